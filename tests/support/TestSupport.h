@@ -1,0 +1,33 @@
+#pragma once
+// Small helpers shared by the tests: temporary folders, files, pictures and
+// waiting on the event loop.
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+
+namespace testsupport {
+
+// Root of the source tree (for resources/ and hand-written golden files).
+QString sourceDir();
+// tests/<sub>/... inside the source tree.
+QString testDataPath(const QString& relative);
+
+QByteArray readFile(const QString& path);
+bool writeFile(const QString& path, const QByteArray& bytes);
+
+// A picture of the given size with a simple pattern, saved in the format the
+// path's extension names (jpg, png, gif...). Returns false when it cannot be written.
+bool makePicture(const QString& path, int width, int height, QColor base = QColor(200, 80, 40),
+                 int quality = 90);
+
+// Runs the Qt event loop until pred() is true or the timeout passes;
+// returns pred()'s last value.
+bool waitUntil(const std::function<bool()>& pred,
+               std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+}  // namespace testsupport
