@@ -1,0 +1,72 @@
+#pragma once
+
+// Operations of the gallery document and of the picture folder: file
+// filters, descriptions file, document file, document commands, choosing
+// the picture folder, and the small file and folder helpers.
+
+#include <QImage>
+#include <QString>
+
+#include "document/DocumentState.h"
+#include "framework/FolderItem.h"
+
+namespace RizadiFichiers {
+
+// --- File filters -------------------------------------------------------
+// Accepted picture or movie (by Mac file type or name ending, per the
+// accepted-kind preferences).  Folders are never accepted.
+bool Filtrer(const framework::FolderItem& item);
+// Accepted movie rather than picture.
+bool FiltrerMovie(const framework::FolderItem& item);
+// Whether the folder browser lists this item.
+bool FilterFolder(const framework::FolderItem& item);
+// Whether an accepted file of the folder has a name too long for its
+// thumbnail's name (affix + name > 254 characters).
+bool CheckLength(const framework::FolderItem& folder);
+
+// --- Descriptions file ("descriptions.plist" of the picture folder) ------
+// Writes every current item's description and check mark into the picture
+// folder's descriptions file.  Throws NilObjectException without a picture
+// folder.
+void DescriptionsSaveToFile();
+
+// --- Gallery document file -----------------------------------------------
+// Writes the current document into Doc.  Reports its own failures.
+void EcrireDoc();
+// Reads Doc back into the document globals.  Reports its own failures.
+void LireDoc();
+
+// --- Document commands ---------------------------------------------------
+void NewDoc();
+void OpenDoc();
+void SauverDoc();
+void EcrireDocSous();
+
+// --- Choosing the picture folder -----------------------------------------
+void SelectOrigin();
+void SaveOrigin(const framework::FolderItem& folder);
+
+// --- File and folder helpers ---------------------------------------------
+// The folder a folder-name setting designates for the picture folder
+// `base`: a plain name is a child of base, ":" is base itself, a name
+// beginning with "/" (or an HFS colon path) is that absolute folder.
+framework::FolderItem CalculerDossierSpecial(const QString& name, const framework::FolderItem& base);
+// Item `name` of the program's folder in the user's application-data folder
+// ($XDG_DATA_HOME/Tervane/Quillary/name).
+framework::FolderItem GetResourceInside(const QString& name);
+// Item `name` of the program's bundled frameworks folder.
+framework::FolderItem GetFrameworkInside(const QString& name);
+// A small icon of the application's own resources (null image when none).
+QImage GetAppIcon(qint32 id);
+// The file's icon at `size` pixels, with its alpha mask.
+QImage fileicon(const framework::FolderItem& file, qint32 size);
+// The sound file that goes with a picture, in the picture folder.
+framework::FolderItem GiveMeWav(const framework::FolderItem& file);
+// Whether the picture's backup exists in the originals folder.
+bool IsThereOriginal(const framework::FolderItem& file);
+// Moves the file to the Trash; true only when the file has really moved.
+bool MoveFileToTrash(const framework::FolderItem& file);
+// Deletes a folder with its files; reports "DELFOL" when it cannot.
+void DeleteFolder(const framework::FolderItem& folder);
+
+} // namespace RizadiFichiers

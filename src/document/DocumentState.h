@@ -1,0 +1,65 @@
+#pragma once
+
+// The gallery document held in memory: its items, the document file, the
+// picture folder and the special folders resolved for it, and the decoration
+// pictures loaded for the current settings.  One document at a time; every
+// part of the program reads and assigns these directly.
+
+#include <QImage>
+#include <QString>
+#include <vector>
+
+#include "document/MyImageItemType.h"
+#include "framework/FolderItem.h"
+
+namespace RizadiFichiers {
+
+// The document's items, index 0 to n, in the image list's row order.
+// Readers go from 0 to n and never by the vector's own size: while a read
+// is running the vector may be longer than n + 1 (elements beyond n are
+// null or stale and are not part of the document).
+inline std::vector<MyImageItemRef> MyImageFiles;
+// Upper index of the items (count - 1); -1 when there is none.
+inline qint32 n = -1;
+
+// The gallery document file; nil for an untitled document.
+inline framework::FolderItem Doc;
+// The picture folder; nil when none is chosen.
+inline framework::FolderItem SelectedFolder;
+
+// Special folders of the picture folder (references only: resolving them
+// neither tests nor creates them).
+inline framework::FolderItem OriginalsFolderItem;
+inline framework::FolderItem SkippedFolderItem;
+inline framework::FolderItem FilesFolderItem;
+
+// First index page written by the last generation of the picture folder.
+inline framework::FolderItem index;
+
+// The folder being chosen comes from the recent-folder menu.
+inline bool DirCalledFromHistory = false;
+// Name of the slideshow movie's folder inside the picture folder.
+inline QString MovieDir;
+
+// Decoration pictures loaded for the current settings.
+inline QImage FrameTop, FrameTopLeft, FrameTopRight, FrameLeft, FrameRight,
+    FrameBottom, FrameBottomLeft, FrameBottomRight, FrameBottomCenterLeft,
+    FrameBottomCenterRight;
+inline QImage NextPicture, PreviousPicture;
+inline QImage HomePicture;
+inline QImage BackPlane;
+inline QImage CopyrightPicture;
+inline QImage Banner;
+inline qint32 wBanner = 0, hBanner = 0;
+inline QImage SupportImage;
+inline qint32 wSupport = 0, hSupport = 0;
+
+// The item at index i when 0 <= i <= n and the slot is filled, else null.
+inline MyImageItemRef ItemAt(qint32 i)
+{
+    if (i < 0 || i > n || static_cast<size_t>(i) >= MyImageFiles.size())
+        return nullptr;
+    return MyImageFiles[static_cast<size_t>(i)];
+}
+
+} // namespace RizadiFichiers
