@@ -1,0 +1,10 @@
+#include "generator/IndexPages.h"
+
+namespace IndexPages {
+
+void MakeIndexPages(MakeAllHTML& job)
+{
+    (void)job;
+}
+
+} // namespace IndexPages
