@@ -1,0 +1,117 @@
+#pragma once
+// The generation job: writes the web site of one picture folder.
+//
+// The make-pages operation creates a job, sets MyImagesFolder (and
+// IsMetaFolder), and calls Run(). Event_Run builds the item list (the
+// document's checked items when the folder is the document's folder, else
+// the folder's accepted files with the descriptions of its
+// "descriptions.plist"), measures every item, resolves the output folders
+// and the relative prefixes between them, counts the index pages, has the
+// pictures resized when the settings ask, then calls the page writers
+// MakeImagesPages, MakeSlideShowFiles and MakeIndexPages in this order.
+//
+// Page writers take no arguments: they read the job's members below and the
+// settings globals, write their own files, report their own failures and
+// always return normally.
+#include <QString>
+
+#include <vector>
+
+#include "document/MyImageItemType.h"
+#include "framework/FolderItem.h"
+#include "framework/Thread.h"
+#include "generator/PageStream.h"
+
+class MakeAllHTML : public framework::Thread {
+public:
+    MakeAllHTML() = default;
+    ~MakeAllHTML() override = default;
+
+    // ---- set by the starter
+    framework::FolderItem MyImagesFolder;  // the picture folder of the run
+    bool IsMetaFolder = false;
+
+    // ---- the run's items, 0 to z, in page order (entries behind z are not items)
+    std::vector<MyImageItemRef> MyImgFiles;
+    // Number text of an index page: the page number zero-padded to the digit
+    // count of NumberPages, empty when there is one page only.
+    QString PageNum;
+    framework::FolderItem MyIndexFolder;      // index pages
+    framework::FolderItem MyHTMLFolder;       // picture, PHP/ASP and slideshow pages
+    framework::FolderItem MyOriginalsFolder;  // backups of the original pictures
+    qint32 NumberPages = 0;                   // index pages, at least 1 after the count
+
+    qint32 z = -1;          // upper index of the items, -1 when there is none
+    qint32 maxi = 0;        // entries in MyImagesFolder minus 1: the progress maximum
+    qint32 MaxWidth = 0;    // largest item width
+    qint32 MaxHeight = 0;   // largest item height
+
+    // Relative URL paths between the output folders, not escaped.
+    QString Dif_IdxF_HTMLF;   // index folder -> HTML folder
+    QString Dif_HTMLF_IdxF;   // HTML folder -> index folder
+    QString Dif_IdxF_PictF;   // index folder -> decoration-files folder
+    QString Dif_HTMLF_PictF;  // HTML folder -> decoration-files folder
+    QString Dif_HTMLF_OrigF;  // HTML folder -> originals folder
+    QString Dif_HTMLF_ImgF;   // HTML folder -> picture folder
+
+    // The decoration-files folder of this run: the selected folder's files
+    // folder when the run is for the selected folder, else the files folder
+    // of MyImagesFolder (so banner and badge links of a run for another
+    // folder point at that folder's own files).
+    framework::FolderItem FilesFolder;
+
+    // ---- the job's body
+    void Event_Run() override;
+
+    // ---- shared page parts
+    // The HEAD block. `title` is unescaped; `refresh` empty for no refresh.
+    void EcrireHEAD(RizadiHTML::PageStream& stream, const QString& title, bool indexPage,
+                    const QString& refresh, qint32 delay);
+    // The title line (styled text or the banner picture); at most one line.
+    void EcrireTitle(const framework::FolderItem& folder, RizadiHTML::PageStream& stream,
+                     bool indexPage, const QString& filesPrefix);
+    // The made-with badge line under index pages; nothing on other pages.
+    void EcrireSupport(RizadiHTML::PageStream& stream, const framework::FolderItem& folder,
+                       bool indexPage, const QString& filesPrefix);
+    // The caption under a picture: description, name, WxH, (size), each
+    // after "<br>" as the settings ask. `name` and `description` unescaped.
+    QString LegendeInImage(qint32 index, const QString& name, qint32 width, qint32 height,
+                           const QString& size, const QString& description);
+
+    // ---- page writers
+    void MakeImagesPages();     // per-picture pages, or images.php / images.asp
+    void MakeSlideShowFiles();  // the slideshow chain
+    void MakeIndexPages();      // the index pages (IndexPages::MakeIndexPages)
+
+    // The relative address from a page in `from` (a folder, or the folder of
+    // the file `from`) to `to` (a folder: ends with "/" or is empty; else the
+    // file itself). Not escaped.
+    QString DifFold(const framework::FolderItem& from, const framework::FolderItem& to);
+
+    // Resizes the run's pictures in place, with backups, as the resize-all
+    // settings ask; then measures them again so the pages give the size of
+    // the picture actually written.
+    void ResizeAllImages();
+
+    // ---- texts of the notices
+    static QString EventTitle();
+    static QString EventDescription();
+    static QString EventTitleResize();
+    static QString EventDescriptionResize();
+
+    // ---- helpers shared by the page writers
+    // Measures item `item` (size in pixels, size text, thumbnail size).
+    void MeasureItem(MyImageItemType& item);
+    // The number text of the first index page ("" for one page, "1", "01"...).
+    QString FirstPageNumber() const;
+    // The number text of the index page that lists item i.
+    QString PageNumberOfItem(qint32 i) const;
+};
+
+namespace MakeAllHTMLText {
+// Outside addresses written into the pages.
+inline const QString QuickTimeCabinet =
+    QStringLiteral("http://www.apple.com/qtactivex/qtplugin.cab");
+inline const QString QuickTimeDownload = QStringLiteral("http://www.apple.com/quicktime/download/");
+inline const QString ProductPage = QStringLiteral("https://quillary.example.org/");
+}  // namespace MakeAllHTMLText
