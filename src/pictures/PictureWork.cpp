@@ -1,0 +1,288 @@
+#include "pictures/PictureWork.h"
+
+#include "platform/MovieInfo.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+namespace pictures {
+
+namespace {
+
+// Pictures larger than this on a side are refused rather than allocated.
+constexpr qint64 kMaxSide = 65535;
+
+qint64 atLeastOne(qint64 v) { return v < 1 ? 1 : v; }
+
+// Gives the file the Finder type and creator, in the extended attribute that
+// Mac-made files carry. Best effort: file systems without user xattrs simply
+// keep no type.
+void setFinderTypeCreator(const QString& path, const char type[4], const QString& creator) {
+    const QByteArray p = QFile::encodeName(path);
+    std::array<char, 32> info{};
+    const ssize_t got = ::getxattr(p.constData(), "user.com.apple.FinderInfo", info.data(), info.size());
+    if (got != static_cast<ssize_t>(info.size())) info.fill(0);
+    std::copy(type, type + 4, info.begin());
+    const QByteArray c = creator.toLatin1().leftJustified(4, ' ', true);
+    std::copy(c.begin(), c.begin() + 4, info.begin() + 4);
+    (void)::setxattr(p.constData(), "user.com.apple.FinderInfo", info.data(), info.size(), 0);
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    struct stat sa {}, sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0) return false;
+    if (::stat(QFile::encodeName(b).constData(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+PictureSize targetSize(qint64 w, qint64 h, qint64 size, int mode) {
+    if (w <= 0 || h <= 0 || size <= 0) return {};
+    switch (mode) {
+    case FixedWidth:
+        return {size, atLeastOne(size * h / w)};
+    case FixedHeight:
+        return {atLeastOne(size * w / h), size};
+    case LongestSide:
+        if (w <= h && size <= h) return {atLeastOne(size * w / h), size};
+        if (h <= w && size <= w) return {size, atLeastOne(size * h / w)};
+        return {w, h};
+    case Percentage:
+        return {atLeastOne(size * w / 100), atLeastOne(size * h / 100)};
+    default:
+        return {};
+    }
+}
+
+int jpegQualityFromScale(int scale) {
+    struct Point { int scale; int quality; };
+    static constexpr Point points[] = {{0, 30}, {256, 50}, {512, 75}, {768, 90}, {1023, 95}, {1024, 100}};
+    if (scale <= points[0].scale) return points[0].quality;
+    for (size_t i = 1; i < std::size(points); ++i) {
+        if (scale <= points[i].scale) {
+            const Point a = points[i - 1], b = points[i];
+            const double q = a.quality + double(scale - a.scale) * (b.quality - a.quality) / (b.scale - a.scale);
+            return int(std::lround(q));
+        }
+    }
+    return 100;
+}
+
+PictureSize measurePicture(const QString& path) {
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    const QSize s = reader.size();
+    if (s.isValid() && !s.isEmpty()) return {s.width(), s.height()};
+    return {};
+}
+
+QImage decodePicture(const QString& path, QSize atLeast, QString* error) {
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    const QByteArray format = reader.format().toLower();
+    if (format.isEmpty()) {
+        if (error) *error = QStringLiteral("Not a readable picture: %1 (%2)").arg(path, reader.errorString());
+        return {};
+    }
+    const QSize full = reader.size();
+    if (full.isValid() && (full.width() > kMaxSide || full.height() > kMaxSide)) {
+        if (error) *error = QStringLiteral("Picture too large: %1").arg(path);
+        return {};
+    }
+    if (format == "jpeg" && full.isValid() && atLeast.isValid() && !atLeast.isEmpty()) {
+        // libjpeg decodes at 1/2, 1/4 or 1/8 of the size directly; pick the
+        // smallest scale that still covers the wanted size and let the
+        // smooth scaling do the rest.
+        for (int denom : {8, 4, 2}) {
+            const int sw = (full.width() + denom - 1) / denom;
+            const int sh = (full.height() + denom - 1) / denom;
+            if (sw >= atLeast.width() && sh >= atLeast.height()) {
+                reader.setScaledSize(QSize(sw, sh));
+                break;
+            }
+        }
+    }
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) {
+        if (error) *error = QStringLiteral("Could not decode the picture %1: %2").arg(path, reader.errorString());
+        return {};
+    }
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage scalePicture(const QImage& picture, qint64 width, qint64 height) {
+    if (picture.isNull() || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return {};
+    QImage out(int(width), int(height), QImage::Format_ARGB32);
+    if (out.isNull()) return {};
+    if (picture.width() == width && picture.height() == height)
+        return picture.convertToFormat(QImage::Format_ARGB32);
+    out.fill(Qt::white);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(QRect(0, 0, int(width), int(height)), picture);
+    painter.end();
+    return out;
+}
+
+QByteArray encodeJpeg(const QImage& picture, int qualityScale, QString* error) {
+    if (picture.isNull()) {
+        if (error) *error = QStringLiteral("No picture to write");
+        return {};
+    }
+    // JPEG has no transparency: flatten onto white, as the picture is shown on a page.
+    QImage flat(picture.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    {
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, picture);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(jpegQualityFromScale(qualityScale));
+    writer.setOptimizedWrite(true);
+    if (!writer.write(flat)) {
+        if (error) *error = QStringLiteral("JPEG encoding failed: %1").arg(writer.errorString());
+        return {};
+    }
+    return bytes;
+}
+
+QString jpegNameFor(const QString& destinationName) {
+    const qsizetype dot = destinationName.indexOf(QLatin1Char('.'));
+    const QString body = dot < 0 ? destinationName : destinationName.left(dot);
+    return body + QStringLiteral(".jpg");
+}
+
+QString jpegPathFor(const QString& destinationPath) {
+    const QFileInfo info(destinationPath);
+    const QString name = info.fileName();
+    QString finalName = jpegNameFor(name);
+    if (finalName.compare(name, Qt::CaseInsensitive) == 0) finalName = name;
+    return QDir(info.absolutePath()).filePath(finalName);
+}
+
+ExportResult writeJpegFile(const QString& destinationPath, const QImage& picture, int qualityScale,
+                           const QString& creator) {
+    ExportResult result;
+    if (destinationPath.isEmpty()) {
+        result.error = QStringLiteral("No destination for the JPEG file");
+        return result;
+    }
+    const QFileInfo dest(destinationPath);
+    result.path = jpegPathFor(destinationPath);
+    const QFileInfo target(result.path);
+    if (QFileInfo(result.path).fileName() == QStringLiteral(".jpg")) {
+        result.error = QStringLiteral("The name %1 leaves no name for its JPEG file").arg(dest.fileName());
+        return result;
+    }
+    if (target.exists() || target.isSymLink()) {
+        const bool isDestination = target.fileName() == dest.fileName();
+        if (!isDestination) {
+            result.error = QStringLiteral("%1 already exists and is another file; it is left alone")
+                               .arg(result.path);
+            return result;
+        }
+        if (!target.isFile() || target.isSymLink()) {
+            result.error = QStringLiteral("%1 is not a plain file; it is left alone").arg(result.path);
+            return result;
+        }
+    }
+    QString error;
+    const QByteArray bytes = encodeJpeg(picture, qualityScale, &error);
+    if (bytes.isEmpty()) {
+        result.error = error;
+        return result;
+    }
+    QSaveFile file(result.path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.error = QStringLiteral("Cannot write %1: %2").arg(result.path, file.errorString());
+        return result;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        result.error = QStringLiteral("Cannot write %1: %2").arg(result.path, file.errorString());
+        file.cancelWriting();
+        return result;
+    }
+    setFinderTypeCreator(result.path, "JPEG", creator);
+    result.written = true;
+    return result;
+}
+
+ThumbnailJob makeThumbnail(const ThumbnailRequest& request) {
+    ThumbnailJob job;
+    if (request.source.isEmpty() || request.destination.isEmpty()) {
+        job.error = QStringLiteral("No source or destination given");
+        return job;
+    }
+    // A thumbnail never takes its source's place: only the in-place rewrite
+    // (destination == source) may write over the source.
+    const QString finalPath = jpegPathFor(request.destination);
+    const bool inPlace = QFileInfo(request.destination).absoluteFilePath() ==
+                             QFileInfo(request.source).absoluteFilePath() ||
+                         sameFile(request.destination, request.source);
+    if (!inPlace && (QFileInfo(finalPath).absoluteFilePath() == QFileInfo(request.source).absoluteFilePath() ||
+                     sameFile(finalPath, request.source))) {
+        job.error = QStringLiteral("The JPEG file %1 would replace its own source picture").arg(finalPath);
+        return job;
+    }
+
+    QImage picture;
+    QString error;
+    if (request.sourceIsMovie) {
+        picture = platform::moviePosterFrame(request.source, &error);
+        if (!picture.isNull()) job.sourceSize = {picture.width(), picture.height()};
+    } else {
+        const PictureSize header = measurePicture(request.source);
+        if (header.isEmpty()) {
+            job.error = QStringLiteral("Not a readable picture: %1").arg(request.source);
+            return job;
+        }
+        job.sourceSize = header;
+        const PictureSize wanted = targetSize(header.width, header.height, request.size, request.mode);
+        QSize atLeast;
+        if (!wanted.isEmpty() && wanted.width <= kMaxSide && wanted.height <= kMaxSide)
+            atLeast = QSize(int(wanted.width), int(wanted.height));
+        picture = decodePicture(request.source, atLeast, &error);
+    }
+    if (picture.isNull()) {
+        job.error = error.isEmpty() ? QStringLiteral("Nothing to read in %1").arg(request.source) : error;
+        return job;
+    }
+    // The size rule works on the picture's own size, not the reduced decode.
+    job.size = targetSize(job.sourceSize.width, job.sourceSize.height, request.size, request.mode);
+    if (job.size.isEmpty()) {
+        job.error = QStringLiteral("The size settings leave nothing to draw for %1").arg(request.source);
+        return job;
+    }
+    const QImage scaled = scalePicture(picture, job.size.width, job.size.height);
+    if (scaled.isNull()) {
+        job.error = QStringLiteral("Could not scale %1 to %2 x %3")
+                        .arg(request.source).arg(job.size.width).arg(job.size.height);
+        return job;
+    }
+    const ExportResult written = writeJpegFile(request.destination, scaled, request.quality, request.creator);
+    job.written = written.written;
+    job.writtenPath = written.path;
+    job.error = written.error;
+    return job;
+}
+
+}  // namespace pictures

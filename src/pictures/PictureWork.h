@@ -1,0 +1,115 @@
+#pragma once
+// The heavy picture work: measuring, decoding, scaling and JPEG encoding.
+// Everything here is a pure function on values: no globals, no widgets, so
+// a job may run it on the thread pool (framework::Await / QtConcurrent)
+// while it goes on writing pages in order.
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QtGlobal>
+
+namespace pictures {
+
+// Width and height of a picture, 64-bit so that size rules never overflow.
+struct PictureSize {
+    qint64 width = 0;
+    qint64 height = 0;
+    bool isEmpty() const { return width <= 0 || height <= 0; }
+    bool operator==(const PictureSize&) const = default;
+};
+
+// The four size modes of the thumbnail and resize settings.
+enum SizeMode : int { FixedWidth = 0, FixedHeight = 1, LongestSide = 2, Percentage = 3 };
+
+// The size a picture of width w and height h is brought to with the size
+// value `size` in mode `mode`:
+//   0: width = size,          height = size*h/w
+//   1: width = size*w/h,      height = size
+//   2: the longer side brought down to size; a picture that fits keeps its size
+//   3: both sides size percent of themselves
+// Quotients drop their fraction. A mode outside 0..3, a size below 1 or an
+// empty picture gives {0,0}; otherwise a side that would drop to 0 (a very
+// long, thin picture) is kept at 1 pixel.
+PictureSize targetSize(qint64 w, qint64 h, qint64 size, int mode);
+
+// JPEG quality (1..100) for a picture quality setting of the 0..1024 scale:
+// piecewise linear through 0->30, 256->50, 512->75, 768->90, 1023->95,
+// 1024->100, rounded; values outside the scale are clamped to it.
+int jpegQualityFromScale(int scale);
+
+// The size stored in a picture file's header, without decoding the pixels;
+// {0,0} when the file is not a readable picture.
+PictureSize measurePicture(const QString& path);
+
+// Decodes a picture file. When `atLeast` is not empty and the file is a
+// JPEG, it is decoded at the smallest DCT scale (1/2, 1/4, 1/8) that still
+// covers atLeast, which is much faster for thumbnails. The result is a
+// 32-bit picture (ARGB32), or a null image with *error set.
+QImage decodePicture(const QString& path, QSize atLeast = QSize(), QString* error = nullptr);
+
+// A new 32-bit picture of width x height with the whole of `picture` drawn
+// into it (smooth scaling, proportions those of the given size). A null
+// picture or a size below 1x1 gives a null image.
+QImage scalePicture(const QImage& picture, qint64 width, qint64 height);
+
+// The picture encoded as a JPEG file's bytes at the JPEG quality that the
+// 0..1024 setting maps to. Empty with *error set when encoding fails.
+QByteArray encodeJpeg(const QImage& picture, int qualityScale, QString* error = nullptr);
+
+// The name a JPEG export gives a destination name: the name up to its first
+// dot (the whole name without a dot, empty when it begins with a dot),
+// followed by ".jpg".
+QString jpegNameFor(const QString& destinationName);
+
+// The file a JPEG export of `destinationPath` writes: jpegNameFor() of its
+// name, in its folder. When that name equals the destination's own name
+// without regard to case ("IMG_1.JPG"), the destination's own spelling is
+// kept, so rewriting a picture in place never leaves a second file beside it.
+QString jpegPathFor(const QString& destinationPath);
+
+struct ExportResult {
+    bool written = false;
+    QString path;    // the file that was (or would have been) written
+    QString error;   // why nothing was written
+};
+
+// Writes `picture` as a JPEG file for `destinationPath` (see jpegPathFor):
+// through a temporary file in the same folder that then takes the final
+// name, so a failed write leaves any earlier file whole. An existing file of
+// the final name is replaced only when it is the destination itself (same
+// name, or same name without regard to case); another file that happens to
+// bear the final name (a.jpg beside the destination a.png) is never
+// replaced and the export fails. The file gets the Finder type "JPEG" and
+// `creator` (best effort).
+ExportResult writeJpegFile(const QString& destinationPath, const QImage& picture, int qualityScale,
+                           const QString& creator = QStringLiteral("prvw"));
+
+// One thumbnail or in-place rewrite, as a plain record: what to read, where
+// to write, and the size rule.
+struct ThumbnailRequest {
+    QString source;                // picture or movie file
+    QString destination;           // gives folder and name (may be the source itself)
+    int quality = 512;             // 0..1024 scale
+    qint64 size = 100;
+    int mode = LongestSide;
+    bool sourceIsMovie = false;    // take the movie's poster frame
+    QString creator = QStringLiteral("prvw");
+};
+
+struct ThumbnailJob {
+    bool written = false;
+    QString writtenPath;           // the JPEG file written
+    PictureSize sourceSize;        // the picture (or poster frame) read
+    PictureSize size;              // the size written
+    QString error;                 // empty when written, or when nothing had to be done
+};
+
+// Decodes the source (at a reduced DCT scale when possible), scales it by the
+// size rule and writes it as JPEG for the destination. Never writes over the
+// source unless the destination is the source itself (the in-place rewrite),
+// and never over another file (see writeJpegFile). An unreadable source
+// writes nothing and says why in `error`.
+ThumbnailJob makeThumbnail(const ThumbnailRequest& request);
+
+}  // namespace pictures

@@ -1,0 +1,178 @@
+#include "platform/MovieInfo.h"
+
+#include <QFile>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+constexpr qint64 kMaxSide = 65535;
+
+QString avError(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
+struct FormatCloser {
+    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
+};
+struct CodecCloser {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameFree {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketFree {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct SwsFree {
+    void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+
+using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
+
+// Opens the container and finds its first video stream; -1 when none.
+FormatPtr openMovie(const QString& path, int* streamIndex, QString* error) {
+    AVFormatContext* raw = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    int rc = avformat_open_input(&raw, name.constData(), nullptr, nullptr);
+    if (rc < 0) {
+        if (error) *error = QStringLiteral("Cannot open the movie %1: %2").arg(path, avError(rc));
+        return nullptr;
+    }
+    FormatPtr format(raw);
+    rc = avformat_find_stream_info(format.get(), nullptr);
+    if (rc < 0) {
+        if (error) *error = QStringLiteral("Cannot read the movie %1: %2").arg(path, avError(rc));
+        return nullptr;
+    }
+    *streamIndex = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (*streamIndex < 0) {
+        if (error) *error = QStringLiteral("The movie %1 holds no video").arg(path);
+        return nullptr;
+    }
+    return format;
+}
+
+qint64 displayWidth(qint64 width, AVRational sar) {
+    if (sar.num > 0 && sar.den > 0 && sar.num != sar.den) {
+        const qint64 w = (width * sar.num + sar.den / 2) / sar.den;
+        return w < 1 ? 1 : w;
+    }
+    return width;
+}
+
+AVRational sampleAspect(AVFormatContext* format, AVStream* stream, AVFrame* frame) {
+    AVRational sar = av_guess_sample_aspect_ratio(format, stream, frame);
+    return sar;
+}
+
+}  // namespace
+
+MovieInfo readMovieInfo(const QString& path) {
+    MovieInfo info;
+    int index = -1;
+    FormatPtr format = openMovie(path, &index, &info.error);
+    if (!format) return info;
+    AVStream* stream = format->streams[index];
+    const AVCodecParameters* par = stream->codecpar;
+    if (par->width <= 0 || par->height <= 0) {
+        info.error = QStringLiteral("The movie %1 has no picture size").arg(path);
+        return info;
+    }
+    info.height = par->height;
+    info.width = displayWidth(par->width, sampleAspect(format.get(), stream, nullptr));
+    if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
+        info.durationSeconds = double(format->duration) / AV_TIME_BASE;
+    else if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+        info.durationSeconds = double(stream->duration) * av_q2d(stream->time_base);
+    info.ok = true;
+    return info;
+}
+
+QImage moviePosterFrame(const QString& path, QString* error) {
+    int index = -1;
+    FormatPtr format = openMovie(path, &index, error);
+    if (!format) return {};
+    AVStream* stream = format->streams[index];
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!codec) {
+        if (error) *error = QStringLiteral("No decoder for the video of %1").arg(path);
+        return {};
+    }
+    std::unique_ptr<AVCodecContext, CodecCloser> ctx(avcodec_alloc_context3(codec));
+    if (!ctx || avcodec_parameters_to_context(ctx.get(), stream->codecpar) < 0) {
+        if (error) *error = QStringLiteral("Cannot set up the decoder for %1").arg(path);
+        return {};
+    }
+    ctx->thread_count = 1;
+    int rc = avcodec_open2(ctx.get(), codec, nullptr);
+    if (rc < 0) {
+        if (error) *error = QStringLiteral("Cannot open the decoder for %1: %2").arg(path, avError(rc));
+        return {};
+    }
+    std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
+    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+    bool got = false;
+    bool flushing = false;
+    // Read packets until the decoder hands out its first frame.
+    while (!got) {
+        if (!flushing) {
+            rc = av_read_frame(format.get(), packet.get());
+            if (rc < 0) {
+                flushing = true;
+                avcodec_send_packet(ctx.get(), nullptr);
+            } else {
+                if (packet->stream_index == index) avcodec_send_packet(ctx.get(), packet.get());
+                av_packet_unref(packet.get());
+            }
+        }
+        rc = avcodec_receive_frame(ctx.get(), frame.get());
+        if (rc == 0) {
+            got = true;
+        } else if (rc == AVERROR(EAGAIN)) {
+            if (flushing) break;
+        } else {
+            break;
+        }
+    }
+    if (!got || frame->width <= 0 || frame->height <= 0) {
+        if (error) *error = QStringLiteral("No picture could be decoded from %1").arg(path);
+        return {};
+    }
+    const qint64 outW = displayWidth(frame->width, sampleAspect(format.get(), stream, frame.get()));
+    const qint64 outH = frame->height;
+    if (outW > kMaxSide || outH > kMaxSide) {
+        if (error) *error = QStringLiteral("The movie picture of %1 is too large").arg(path);
+        return {};
+    }
+    std::unique_ptr<SwsContext, SwsFree> sws(sws_getContext(frame->width, frame->height,
+                                                            AVPixelFormat(frame->format), int(outW), int(outH),
+                                                            AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (!sws) {
+        if (error) *error = QStringLiteral("Cannot convert the movie picture of %1").arg(path);
+        return {};
+    }
+    // BGRA bytes in memory are QImage::Format_ARGB32 on little-endian machines.
+    QImage image(int(outW), int(outH), QImage::Format_ARGB32);
+    if (image.isNull()) {
+        if (error) *error = QStringLiteral("Out of memory for the poster of %1").arg(path);
+        return {};
+    }
+    uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
+    int dstStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
+    sws_scale(sws.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride);
+    return image;
+}
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+#pragma once
+// Movies through FFmpeg's libraries: the display size, the duration and the
+// poster frame. Pure functions on a file path; safe on any thread.
+#include <QImage>
+#include <QString>
+#include <QtGlobal>
+
+namespace platform {
+
+struct MovieInfo {
+    bool ok = false;
+    qint64 width = 0;          // display width: the coded width with the sample aspect ratio applied
+    qint64 height = 0;
+    double durationSeconds = 0;
+    QString error;             // why the file could not be read as a movie
+};
+
+// Opens the file, finds its first video stream and reads its size and the
+// container's duration.
+MovieInfo readMovieInfo(const QString& path);
+
+// The poster frame: the first frame of the first video stream, decoded and
+// brought to the display size (ARGB32). Null with *error set when the file
+// cannot be read or holds no decodable video frame.
+QImage moviePosterFrame(const QString& path, QString* error = nullptr);
+
+}  // namespace platform
