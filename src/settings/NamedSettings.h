@@ -1,0 +1,54 @@
+#pragma once
+// Named settings files ("templates"): "<name>.qls" in the folder "Settings"
+// of the shared resources folder "TervanePlugins"
+// ($XDG_DATA_HOME/Tervane/Quillary/TervanePlugins/Settings). Each is an
+// AppleSingle file (type "QuLs", creator "QuLa") whose resource fork holds the
+// settings block with the resource type "DFLT".
+#include <QString>
+#include <QStringList>
+
+#include "framework/FolderItem.h"
+
+namespace RizadiFichiers {
+
+// The template file of `name`, whether or not it exists. Nil when the name
+// cannot be one file name (empty, "/" or NUL inside, "." or ".."), since the
+// name must never reach another folder.
+framework::FolderItem GetSettingsFileFromName(const QString& name);
+
+// Replaces every gallery setting by those of the selected template
+// (RizadiStrings::SelectedSettingsNumber / SelectedSettingsName), or by the
+// defaults when "Default" (row 0) is selected or the file is missing or holds
+// no "DFLT" resource. A file that exists but cannot be read (truncated,
+// garbage) also gives the defaults and is left untouched. Marks the
+// document changed in every case.
+void ReadSettings();
+
+// Saves every gallery setting as the template `name` (creating the shared
+// resources folder and its "Settings" folder when missing). Written to a
+// temporary file in the same folder and renamed, so a failed save keeps the
+// previous template. Throws framework::NilObjectException for a name that
+// cannot be a file name; an existing file that is not a settings file is
+// refused (the exception goes to the caller) and left as it is.
+void SaveSettingsInFile(const QString& name);
+
+}  // namespace RizadiFichiers
+
+namespace NamedSettings {
+
+// $XDG_DATA_HOME (default ~/.local/share)/Tervane/Quillary/TervanePlugins.
+QString SharedResourcesPath();
+// Its "Settings" folder.
+QString SettingsFolderPath();
+
+// True when `name` can be used as one file or folder name: not empty, no
+// "/" and no NUL, not "." or "..".
+bool IsSafeComponent(const QString& name);
+
+// The template names found in the settings folder, in the folder's order
+// (by name without regard to case): every item not starting with "." whose
+// extension is "qls", listed under its full name without ".qls" (a name with
+// a dot keeps it, so that it loads under that same name).
+QStringList TemplateNames();
+
+}  // namespace NamedSettings
