@@ -55,6 +55,10 @@ QString HtmlLink(const QString& target, const QString& text, const QString& titl
 QString Color2HTMLColor(const QColor& colour);
 QString Color2HTMLColor(quint32 rgb);
 
+// True when a decoration setting holds the "no choice" marker ("<none>"
+// or the current language's text for it), compared without regard to case.
+bool IsNoneName(const QString& name);
+
 // The page's BODY start tag (reads settings: backplane, colours and their
 // switches). `prefix` is the relative address from the page's folder to the
 // decoration-files folder.
