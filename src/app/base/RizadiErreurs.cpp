@@ -1,0 +1,82 @@
+#include "app/base/RizadiErreurs.h"
+
+#include "app/base/AppIdentity.h"
+#include "app/base/RizadiInterface.h"
+#include "texts/Constantes.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace RizadiErreurs {
+
+namespace {
+
+std::function<QString()>& FrontNameSource() {
+    static std::function<QString()> source;
+    return source;
+}
+
+qsizetype CharacterCount(const QString& s) { return s.toUcs4().size(); }
+
+void WriteToStandardError(const QString& message, const QString& text) {
+    const QByteArray line = (AppIdentity::ApplicationName() + QStringLiteral(": ") + message +
+                             (message.isEmpty() || text.isEmpty() ? QString() : QStringLiteral(": ")) + text +
+                             QLatin1Char('\n'))
+                                .toUtf8();
+    std::fputs(line.constData(), stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+QString MessageLine(const QString& code) {
+    if (CharacterCount(code) == 6) return Constantes::ErreurType() + QStringLiteral(" (") + code + QLatin1Char(')');
+    return code;
+}
+
+bool IsProgramName(const QString& frontProcessName) {
+    const QString program = AppIdentity::ApplicationName();
+    if (frontProcessName.size() < program.size()) return false;
+    return QStringView(frontProcessName).left(program.size()).compare(program, Qt::CaseInsensitive) == 0;
+}
+
+QString FrontProcessName() {
+    if (const auto& source = FrontNameSource()) return source();
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+        QGuiApplication::applicationState() == Qt::ApplicationActive)
+        return AppIdentity::ApplicationName();
+    return {};
+}
+
+void SetFrontProcessNameSource(std::function<QString()> source) { FrontNameSource() = std::move(source); }
+
+void RequestAttentionOnce() {
+    // Test and set with nothing in between: two reports or notices arriving
+    // together still make one request.
+    if (NotificationFlag) return;
+    RizadiInterface::WindowPort* port = RizadiInterface::Port();
+    if (!port) return;
+    NotificationFlag = true;
+    port->requestAttention();
+}
+
+void Message(int kind, const QString& text, const QString& code) {
+    (void)kind;
+    QString line = code;
+    try {
+        line = MessageLine(code);
+        if (!IsProgramName(FrontProcessName())) RequestAttentionOnce();
+        if (RizadiInterface::Port()) {
+            RizadiInterface::AskUser(line, text, QStringLiteral("Ok"), QString(), QString());
+            return;
+        }
+    } catch (...) {
+        // The report must reach the user whatever failed on the way.
+    }
+    WriteToStandardError(line, text);
+}
+
+void DebugToConsole(const QString& text) { (void)text; }
+
+}  // namespace RizadiErreurs

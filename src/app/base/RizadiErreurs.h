@@ -1,0 +1,53 @@
+#pragma once
+// The error report: the one way the program tells the user that something
+// went wrong. An operation that can fail ends in a handler that calls
+//     RizadiErreurs::Message(1, Constantes::ErreurNil(), QStringLiteral("MKALHT"));
+// with its explanation and its six-character location code.
+//
+// The alert goes through the main window's port (RizadiInterface::AskUser):
+// a caution alert with the message line, the explanation and the single
+// button "Ok". With no window port installed the report is written to
+// standard error instead. When the program is not in front, an attention
+// request comes first, at most once per run.
+#include <QString>
+
+#include <functional>
+
+namespace RizadiErreurs {
+
+// True once the attention request has been made in this run; never reset.
+// Shared with the end-of-job notices, which make the same request.
+inline bool NotificationFlag = false;
+
+// Shows the report and returns when the user has dismissed it. `kind` is not
+// used (every caller passes 1). When `code` is exactly six characters long the
+// message line is Constantes::ErreurType() + " (" + code + ")"; otherwise
+// `code` itself is the message line, the empty text included. `text` is the
+// explanation. Never throws.
+void Message(int kind, const QString& text, const QString& code);
+
+// The message line of a report for a given third argument (see Message).
+QString MessageLine(const QString& code);
+
+// Whether a front process of that name is this program: its first characters,
+// as many as the program's name "Quillary" has, equal that name without regard
+// to case. A shorter or empty name is another program.
+bool IsProgramName(const QString& frontProcessName);
+
+// The name of the frontmost process as far as the program can tell: the
+// program's own name while one of its windows is active, else the empty text.
+// Tests and the application may replace the source (an empty function
+// restores the default).
+QString FrontProcessName();
+void SetFrontProcessNameSource(std::function<QString()> source);
+
+// The attention request (bouncing task-bar entry) through the window port,
+// made at most once per run: the first call that finds a window port sets
+// NotificationFlag and asks; later calls do nothing. Used by Message and by
+// the end-of-job notices.
+void RequestAttentionOnce();
+
+// Debugging hook: discards its text.
+void DebugToConsole(const QString& text);
+
+}  // namespace RizadiErreurs
