@@ -1,0 +1,157 @@
+#pragma once
+// A reference to an item of the file system: a cheap value holding an
+// absolute POSIX path. The item need not exist. A default-constructed item
+// is the nil item: every member called on it throws NilObjectException
+// (IsNil and the comparison operators excepted).
+//
+// Failures of the operations that change the disk (CreateAsFolder, CopyFileTo,
+// MoveFileTo, Delete, SetName, the Finder-info setters) are reported by their
+// Boolean result and by LastErrorCode()/LastErrorMessage() of the item the
+// operation was called on (0 / empty after a success). Nothing is thrown for
+// them.
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+namespace framework {
+
+class FolderItem {
+public:
+    // Codes of LastErrorCode().
+    enum ErrorCode : int {
+        NoError = 0,
+        DestDoesNotExistError = 100,  // the destination folder is missing
+        FileNotFound = 101,           // the item itself is missing
+        AccessDenied = 102,           // permission or read-only file system
+        NotEnoughMemory = 103,        // no space left
+        FileInUse = 104,              // busy, or a folder that is not empty
+        InvalidName = 105,            // a name that is not one path component
+        DestinationExists = 106,      // refusing to replace an existing item
+        OtherError = 107,             // any other system failure (see LastErrorMessage)
+    };
+
+    FolderItem() = default;  // the nil item
+    // The item at `path`. A relative path is taken from the current folder;
+    // "." and ".." steps and repeated or trailing slashes are removed. An empty
+    // path gives the nil item.
+    explicit FolderItem(const QString& path);
+
+    bool IsNil() const { return path_.isEmpty(); }
+    explicit operator bool() const { return !IsNil(); }
+    friend bool operator==(const FolderItem& a, const FolderItem& b) { return a.path_ == b.path_; }
+    friend bool operator!=(const FolderItem& a, const FolderItem& b) { return a.path_ != b.path_; }
+
+    // ---- Identity
+    QString AbsolutePath() const;  // POSIX, no trailing slash ("/" for the root)
+    QString NativePath() const { return AbsolutePath(); }
+    QString Name() const;          // last component ("/" for the root)
+    // Renames the item in its folder; refuses names that are not one
+    // component and never replaces an existing item.
+    bool SetName(const QString& newName);
+    FolderItem Parent() const;     // nil for the root
+    // The child called `name`: the exact name when present, else an entry
+    // whose name equals it without regard to case, else the (non-existing)
+    // item of that exact name. Nil when this item is not an existing folder or
+    // `name` is not one path component (empty, "/", NUL, "." or "..").
+    FolderItem Child(const QString& name) const;
+
+    // ---- State
+    bool Exists() const;      // also true for a dangling symbolic link
+    bool Directory() const;   // an existing folder (symbolic links followed)
+    bool IsAlias() const;     // a symbolic link
+    bool Visible() const;     // name not starting with "."
+    qint64 Length() const;    // size in bytes of a file; 0 for folders and missing items
+    QDateTime ModificationDate() const;  // invalid when missing
+    QDateTime CreationDate() const;      // birth time when known, else modification date
+    bool IsReadable() const;
+    bool IsWriteable() const;
+    // Locked: the item exists and is not writable. SetLocked(true) removes the
+    // write permissions, SetLocked(false) gives the owner write permission back.
+    bool Locked() const;
+    bool SetLocked(bool locked);
+
+    // ---- Folder content, sorted by name without regard to case.
+    // Count() reads the folder afresh; Item/TrueItem(i) (1-based) use the
+    // listing of the last Count() on this item or its copies (read now when
+    // there is none), so an index loop over a folder sees one stable listing.
+    // An index out of 1..Count gives the nil item; so does a non-folder.
+    int Count() const;
+    FolderItem Item(int index) const { return TrueItem(index); }
+    FolderItem TrueItem(int index) const;
+    QList<FolderItem> Children() const;  // a fresh listing
+
+    // ---- Changes (see the header comment for failures)
+    bool CreateAsFolder();  // also true when the folder already exists
+    // Copies this file or folder (with its content). `dest` is an existing
+    // folder (the copy keeps this name inside it) or a non-existing item (the
+    // copy takes its name). Never replaces an existing item; the copy is made
+    // under a temporary name and renamed, so no half copy carries the name.
+    bool CopyFileTo(const FolderItem& dest);
+    // Moves this item; `dest` as for CopyFileTo. Never replaces an existing
+    // item. Across file systems: copy, then delete the source.
+    bool MoveFileTo(const FolderItem& dest);
+    // Deletes a file, a symbolic link or an empty folder.
+    bool Delete();
+    // Deletes a folder with everything in it (or a file).
+    bool DeleteRecursively();
+    // Opens the item with the desktop's application for it.
+    bool Launch(bool activate = true) const;
+
+    int LastErrorCode() const { return lastError_; }
+    QString LastErrorMessage() const { return lastErrorMessage_; }
+
+    // ---- Finder info (extended attribute "user.com.apple.FinderInfo", 32
+    // bytes: type at 0..3, creator at 4..7), best effort: where the file
+    // system refuses extended attributes the item has no type or creator.
+    // Codes are 4 Latin-1 characters; an empty code reads as "".
+    QString MacType() const;
+    QString MacCreator() const;
+    bool SetMacType(const QString& code);
+    bool SetMacCreator(const QString& code);
+    QByteArray FinderInfo() const;               // the 32 bytes, empty when none
+    bool SetFinderInfo(const QByteArray& info);  // 32 bytes; all zero removes it
+
+private:
+    void requireItem(const char* member) const;
+    void setError(int code, const QString& message) const;
+    void setErrorFromErrno(int err, const QString& what) const;
+    void clearError() const;
+
+    QString path_;
+    struct Listing;
+    mutable std::shared_ptr<Listing> listing_;
+    mutable int lastError_ = 0;
+    mutable QString lastErrorMessage_;
+};
+
+// The item at an absolute POSIX path; nil for an empty or relative path.
+FolderItem GetFolderItem(const QString& absolutePath);
+
+// True when `name` can be used as one path component: not empty, no "/",
+// no NUL, not "." or "..".
+bool IsSingleComponent(const QString& name);
+
+// Converts an HFS colon path ("Volume:Folder:File") to a POSIX path: the
+// startup volume's name (the first component, when `startupVolume` is empty
+// any first component naming no folder of /Volumes) maps to "/", other
+// volumes to "/Volumes/<name>" when it exists, else "/"; each ":" becomes "/"
+// and "/" inside a name becomes ":". Consecutive colons ("::") go up a level.
+QString HFSPathToPOSIX(const QString& hfsPath);
+
+// Well-known folders of the user.
+namespace SpecialFolder {
+FolderItem Home();
+FolderItem ApplicationData();  // $XDG_DATA_HOME, default ~/.local/share
+FolderItem Preferences();      // $XDG_CONFIG_HOME, default ~/.config
+FolderItem Temporary();
+FolderItem Desktop();
+FolderItem Documents();
+FolderItem Pictures();
+FolderItem Trash();            // the freedesktop trash's "files" folder
+}  // namespace SpecialFolder
+
+}  // namespace framework

@@ -1,0 +1,130 @@
+#pragma once
+// Cooperative jobs on the GUI thread. Each job runs its Event_Run on a stack
+// of its own (a fiber); only one job runs at a time and control changes hands
+// only at Yield(). The event loop resumes the ready jobs round-robin, one per
+// turn, so the interface stays responsive between yields.
+//
+// Launching: create the job with std::make_shared, set its properties, call
+// Run() and forget it: the scheduler keeps it alive until Event_Run returns.
+// (A job not owned by a shared_ptr must be kept alive by its starter until it
+// ends; destroying it earlier kills it first.)
+//
+// A failure escaping Event_Run does not cross the event loop: it goes to the
+// unhandled-failure handler (Failure.h).
+#include "framework/Failure.h"
+
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace framework {
+
+enum class ThreadState { Running = 0, Waiting = 1, Suspended = 2, Sleeping = 3, NotRunning = 4 };
+
+// Thrown at a killed job's yield to unwind its stack. It is no std::exception,
+// so handlers that catch std::exception let it pass; a handler that swallows
+// it anyway is met by it again at the next yield.
+struct ThreadKilled {};
+
+class Thread : public std::enable_shared_from_this<Thread> {
+public:
+    Thread();
+    virtual ~Thread();
+    Thread(const Thread&) = delete;
+    Thread& operator=(const Thread&) = delete;
+
+    // Starts the job: Event_Run begins at a coming turn of the event loop,
+    // after Run has returned. Does nothing when the job was already started.
+    void Run();
+    // Ends the job at its next yield (its stack unwinds through ThreadKilled).
+    // A job that has not started yet never starts.
+    void Kill();
+    // A suspended job is not resumed until Resume.
+    void Suspend();
+    void Resume();
+    // Called by the running job on itself: lets the others run for at least
+    // `milliseconds`. Outside a job it does nothing.
+    void Sleep(int milliseconds);
+
+    ThreadState State() const;
+    bool IsRunning() const { return State() != ThreadState::NotRunning; }
+    bool Killed() const { return killed_; }
+
+    // Hands control back to the event loop; the calling job goes on at a later
+    // turn. Outside a job, does nothing. Throws ThreadKilled in a killed job.
+    static void Yield();
+    // The job whose stack is running now, nullptr outside a job.
+    static Thread* Current();
+    // Jobs started and not yet ended.
+    static int ActiveCount();
+
+protected:
+    virtual void Event_Run() = 0;
+
+private:
+    friend class Scheduler;
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+    bool killed_ = false;
+};
+
+namespace detail {
+// Waits until `future` is finished: a job yields meanwhile (parked until the
+// future is done, so the loop sleeps rather than spins); outside a job it
+// simply waits. In a killed job it waits for the work to end, then throws
+// ThreadKilled.
+void AwaitFuture(const QFuture<void>& future);
+
+template <class R>
+struct AwaitBox {
+    std::optional<R> value;
+    std::exception_ptr error;
+    template <class F>
+    void run(F& fn) {
+        try {
+            value.emplace(fn());
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+    R take() {
+        if (error) std::rethrow_exception(error);
+        return std::move(*value);
+    }
+};
+template <>
+struct AwaitBox<void> {
+    std::exception_ptr error;
+    template <class F>
+    void run(F& fn) {
+        try {
+            fn();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+    void take() {
+        if (error) std::rethrow_exception(error);
+    }
+};
+}  // namespace detail
+
+// Runs `fn` on the Qt thread pool and returns its result (or rethrows its
+// failure). Inside a job the job yields until the result is ready, so the
+// interface and the other jobs go on; outside a job it simply waits.
+// `fn` must be pure work on values it owns: no globals, no widgets.
+template <class F>
+auto Await(F fn) -> std::invoke_result_t<F&> {
+    using R = std::invoke_result_t<F&>;
+    auto box = std::make_shared<detail::AwaitBox<R>>();
+    QFuture<void> future = QtConcurrent::run([box, fn = std::move(fn)]() mutable { box->run(fn); });
+    detail::AwaitFuture(future);
+    return box->take();
+}
+
+}  // namespace framework
