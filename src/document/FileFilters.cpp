@@ -1,0 +1,103 @@
+// Which files and folders the program works on.
+
+#include "document/DocumentFiles.h"
+#include "framework/Thread.h"
+#include "settings/RizadiStrings.h"
+#include "settings/Settings.h"
+
+namespace RizadiFichiers {
+
+namespace {
+
+bool SameText(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The name's last characters, as many as `ending` has, equal `ending`.
+bool EndsWith(const QString& name, const QString& ending)
+{
+    if (ending.isEmpty() || name.size() < ending.size())
+        return false;
+    return SameText(name.right(ending.size()), ending);
+}
+
+struct Kinds {
+    bool accepted = false;
+    bool movie = false;
+};
+
+// Runs the accepted-kind tests in their order and says which one passed first.
+Kinds Judge(const framework::FolderItem& item)
+{
+    using namespace RizadiStrings;
+    const QString type = item.MacType();
+    const QString name = item.Name();
+    if (TypeGif && SameText(type, QStringLiteral("GIFf"))) return {true, false};
+    if (TypeJPG && SameText(type, QStringLiteral("JPEG"))) return {true, false};
+    if (TypePNG && SameText(type, QStringLiteral("PNGf"))) return {true, false};
+    if (TypeMooV && SameText(type, QStringLiteral("MooV"))) return {true, true};
+    if (typeMPEG && SameText(type, QStringLiteral("MPEG"))) return {true, true};
+    if (typeDAVI && SameText(type, QStringLiteral("DAVI"))) return {true, true};
+    if (BoolTypeSup && !TypeSup.isEmpty() && !type.isEmpty() && SameText(type, TypeSup)) return {true, false};
+    if (ExtGif && EndsWith(name, QStringLiteral(".gif"))) return {true, false};
+    if (ExtJPG && EndsWith(name, QStringLiteral(".jpg"))) return {true, false};
+    if (ExtPNG && EndsWith(name, QStringLiteral(".png"))) return {true, false};
+    if (ExtMOV && EndsWith(name, QStringLiteral(".mov"))) return {true, true};
+    if (extMPG && EndsWith(name, QStringLiteral(".mpg"))) return {true, true};
+    if (extAVI && EndsWith(name, QStringLiteral(".avi"))) return {true, true};
+    if (BoolExtSup && !ExtSup.isEmpty() && EndsWith(name, ExtSup)) return {true, false};
+    return {};
+}
+
+} // namespace
+
+bool Filtrer(const framework::FolderItem& item)
+{
+    if (item.Directory())
+        return false;
+    return Judge(item).accepted;
+}
+
+bool FiltrerMovie(const framework::FolderItem& item)
+{
+    using namespace RizadiStrings;
+    const QString type = item.MacType();
+    const QString name = item.Name();
+    return (TypeMooV && SameText(type, QStringLiteral("MooV")))
+        || (typeMPEG && SameText(type, QStringLiteral("MPEG")))
+        || (typeDAVI && SameText(type, QStringLiteral("DAVI")))
+        || (ExtMOV && EndsWith(name, QStringLiteral(".mov")))
+        || (extMPG && EndsWith(name, QStringLiteral(".mpg")))
+        || (extAVI && EndsWith(name, QStringLiteral(".avi")));
+}
+
+bool FilterFolder(const framework::FolderItem& item)
+{
+    const QString name = item.Name();
+    if (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('<')))
+        return false;
+    if (!item.Directory())
+        return false;
+    for (const QString* reserved : {&RizadiStrings::minidir, &RizadiStrings::htmldir,
+                                    &OriginalsFolderName, &FilesFolderName, &SkippedFolderName}) {
+        if (SameText(name, *reserved))
+            return false;
+    }
+    return true;
+}
+
+bool CheckLength(const framework::FolderItem& folder)
+{
+    const qint64 affix = RizadiStrings::small.size();
+    const qint32 count = folder.Count();
+    for (qint32 i = 1; i <= count; ++i) {
+        const framework::FolderItem entry = folder.TrueItem(i);
+        if (Filtrer(entry) && affix + entry.Name().size() > 254)
+            return true;
+        framework::Thread::Yield();
+    }
+    return false;
+}
+
+} // namespace RizadiFichiers

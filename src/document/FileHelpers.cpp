@@ -1,0 +1,216 @@
+// Small helpers that find the program's folders and files, resolve the
+// folder-name settings, trash and delete files, and make icon pictures.
+
+#include "document/DocumentFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMimeDatabase>
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include "app/base/AppIdentity.h"
+#include "app/base/RizadiErreurs.h"
+#include "framework/Failure.h"
+#include "framework/Thread.h"
+#include "platform/TrashCan.h"
+#include "settings/Settings.h"
+#include "texts/Constantes.h"
+
+namespace RizadiFichiers {
+
+framework::FolderItem CalculerDossierSpecial(const QString& name, const framework::FolderItem& base)
+{
+    if (name == QLatin1String(":")) {
+        return base;
+    }
+    if (name.startsWith(QLatin1Char('/'))) {
+        // An absolute folder, as the settings may name one.
+        return framework::GetFolderItem(name);
+    }
+    if (name.contains(QLatin1Char(':'))) {
+        // A colon path as Mac-made settings store absolute folders.
+        return framework::GetFolderItem(framework::HFSPathToPOSIX(name));
+    }
+    if (base.IsNil())
+        throw framework::NilObjectException(QStringLiteral("no picture folder for the folder \"%1\"").arg(name));
+    // A plain name is one folder inside the picture folder and never a way
+    // out of it: "..", "." or a name holding "/" designates no folder.
+    if (!framework::IsSingleComponent(name))
+        return framework::FolderItem();
+    return base.Child(name);
+}
+
+framework::FolderItem GetResourceInside(const QString& name)
+{
+    const framework::FolderItem data = framework::SpecialFolder::ApplicationData();
+    if (data.IsNil())
+        throw framework::NilObjectException(QStringLiteral("no application-data folder"));
+    const framework::FolderItem program =
+        framework::GetFolderItem(data.AbsolutePath() + QLatin1Char('/') + AppIdentity::MakerName()
+                                 + QLatin1Char('/') + AppIdentity::ApplicationName());
+    if (!framework::IsSingleComponent(name))
+        return framework::FolderItem();
+    return framework::GetFolderItem(program.AbsolutePath() + QLatin1Char('/') + name);
+}
+
+framework::FolderItem GetFrameworkInside(const QString& name)
+{
+    // The program file's folder, its parent, then "Frameworks" there.
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    if (programFolder.isEmpty())
+        throw framework::NilObjectException(QStringLiteral("no program folder"));
+    if (!framework::IsSingleComponent(name))
+        return framework::FolderItem();
+    const framework::FolderItem contents = framework::GetFolderItem(programFolder).Parent();
+    if (contents.IsNil())
+        throw framework::NilObjectException(QStringLiteral("no folder above the program folder"));
+    return framework::GetFolderItem(contents.AbsolutePath() + QStringLiteral("/Frameworks/") + name);
+}
+
+QImage GetAppIcon(qint32 id)
+{
+    // The small icons of the application's own resources, by id.
+    QImage icon(QStringLiteral(":/icons/%1.png").arg(id));
+    if (icon.isNull())
+        return QImage();
+    if (icon.width() != 16 || icon.height() != 16)
+        icon = icon.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return icon.convertToFormat(QImage::Format_ARGB32);
+}
+
+namespace {
+
+// A plain document or folder glyph, for when the desktop gives no icon.
+QImage DrawnIcon(bool folder, int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const qreal s = size / 16.0;
+    if (folder) {
+        painter.setPen(QColor(70, 110, 160));
+        painter.setBrush(QColor(120, 170, 220));
+        painter.drawRect(QRectF(1 * s, 4 * s, 13 * s, 10 * s));
+        painter.drawRect(QRectF(1 * s, 2 * s, 6 * s, 2 * s));
+    } else {
+        painter.setPen(QColor(110, 110, 110));
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(3 * s, 1 * s, 10 * s, 13 * s));
+        painter.setPen(QColor(160, 160, 160));
+        for (int line = 4; line <= 11; line += 2)
+            painter.drawLine(QPointF(5 * s, line * s), QPointF(11 * s, line * s));
+    }
+    painter.end();
+    return image;
+}
+
+} // namespace
+
+QImage fileicon(const framework::FolderItem& file, qint32 size)
+{
+    if (file.IsNil())
+        throw framework::NilObjectException(QStringLiteral("no file for its icon"));
+    if (size <= 0)
+        size = 16;
+    const bool folder = file.Directory();
+    QImage picture;
+    // The desktop theme's icon for the file's kind, when there is a theme.
+    QMimeDatabase mimes;
+    const QMimeType kind = folder ? mimes.mimeTypeForName(QStringLiteral("inode/directory"))
+                                  : mimes.mimeTypeForFile(file.AbsolutePath(), QMimeDatabase::MatchExtension);
+    if (kind.isValid()) {
+        QIcon icon = QIcon::fromTheme(kind.iconName());
+        if (icon.isNull())
+            icon = QIcon::fromTheme(kind.genericIconName());
+        if (!icon.isNull())
+            picture = icon.pixmap(size, size).toImage();
+    }
+    if (picture.isNull())
+        picture = DrawnIcon(folder, size);
+    // A picture of the icon's own size that carries the mask as its alpha.
+    return picture.convertToFormat(QImage::Format_ARGB32);
+}
+
+framework::FolderItem GiveMeWav(const framework::FolderItem& file)
+{
+    if (file.IsNil())
+        throw framework::NilObjectException(QStringLiteral("no file for its sound"));
+    if (SelectedFolder.IsNil())
+        throw framework::NilObjectException(QStringLiteral("no picture folder for the sound file"));
+    const QString body = RizadiStrings::GetBodyFromString(file.Name());
+    return SelectedFolder.Child(body + QStringLiteral(".wav"));
+}
+
+bool IsThereOriginal(const framework::FolderItem& file)
+{
+    try {
+        const framework::FolderItem originals = CalculerDossierSpecial(OriginalsFolderName, SelectedFolder);
+        if (originals.IsNil() || !originals.Exists())
+            return false;
+        const framework::FolderItem copy = originals.Child(file.Name());
+        return !copy.IsNil() && copy.Exists();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool MoveFileToTrash(const framework::FolderItem& file)
+{
+    if (file.IsNil())
+        throw framework::NilObjectException(QStringLiteral("no file to move to the Trash"));
+    framework::FolderItem current = file;
+    // When the Trash already holds the name, the file takes a numbered name
+    // first; a bounded number of rounds, so that it always ends.
+    for (int round = 0; round < 64; ++round) {
+        if (!current.Exists())
+            return false;
+        if (!TrashCan::HoldsName(current.Name()))
+            return TrashCan::MoveToTrash(current.AbsolutePath());
+        const QString name = current.Name();
+        const QString body = RizadiStrings::GetBodyFromString(name);
+        const QString extension = RizadiStrings::GetExtensionFromString(name);
+        const QString renamed = body + QLatin1Char('_')
+            + QString::number(QRandomGenerator::global()->bounded(1001)) + QLatin1Char('.') + extension;
+        if (renamed != name && !current.Parent().Child(renamed).Exists()) {
+            framework::FolderItem moving = current;
+            if (moving.SetName(renamed))
+                current = current.Parent().Child(renamed);
+        }
+    }
+    // Every drawn name was taken: let the Trash give the name itself.
+    return current.Exists() && TrashCan::MoveToTrash(current.AbsolutePath());
+}
+
+void DeleteFolder(const framework::FolderItem& folder)
+{
+    try {
+        if (folder.IsNil())
+            throw framework::NilObjectException(QStringLiteral("no folder to delete"));
+        int count = folder.Count();
+        while (count > 0) {
+            framework::FolderItem entry = folder.TrueItem(1);
+            if (!entry.IsNil() && entry.Exists())
+                entry.Delete();
+            framework::Thread::Yield();
+            const int after = folder.Count();
+            if (after >= count) {
+                RizadiErreurs::Message(1, Constantes::ErreurDiskDeleteProtected(), QStringLiteral("DELFOL"));
+                return;
+            }
+            count = after;
+        }
+        framework::FolderItem emptied = folder;
+        emptied.Delete();
+    } catch (const framework::NilObjectException&) {
+        RizadiErreurs::Message(1, Constantes::ErreurDiskDeleteProtected(), QStringLiteral("DELFOL"));
+    } catch (const framework::OutOfBoundsException&) {
+        RizadiErreurs::Message(1, Constantes::ErreurOutOfBounds(), QStringLiteral("DELFOL"));
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace RizadiFichiers
