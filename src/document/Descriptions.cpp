@@ -1,0 +1,32 @@
+// The picture folder's "descriptions.plist": each item's description and
+// check mark under the file's name.
+
+#include "document/DocumentFiles.h"
+
+#include "framework/Failure.h"
+#include "framework/Thread.h"
+#include "plist/plist.h"
+
+namespace RizadiFichiers {
+
+void DescriptionsSaveToFile()
+{
+    if (SelectedFolder.IsNil())
+        throw framework::NilObjectException(QStringLiteral("no picture folder for the descriptions"));
+    const framework::FolderItem file = SelectedFolder.Child(QStringLiteral("descriptions.plist"));
+    if (file.IsNil())
+        throw framework::NilObjectException(QStringLiteral("the picture folder is not a folder"));
+    plist descriptions(file.AbsolutePath());
+    for (qint32 i = 0; i <= n; ++i) {
+        const MyImageItemRef item = ItemAt(i);
+        if (item && !item->Chemin.IsNil()) {
+            const QString name = item->Chemin.Name();
+            descriptions.root->SetBoolean(name + QStringLiteral("check"), item->Checked);
+            descriptions.root->SetString(name, item->Description);
+        }
+        framework::Thread::Yield();
+    }
+    descriptions.Save();
+}
+
+} // namespace RizadiFichiers

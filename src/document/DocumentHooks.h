@@ -1,0 +1,38 @@
+#pragma once
+
+// What the document code needs from the layers above it (the main window,
+// the application's menus, the notices).  Each hook is installed once at
+// start-up by the layer that owns it; a hook left empty does nothing.
+
+#include <QString>
+#include <functional>
+
+namespace DocumentHooks {
+
+// End-of-job notice (name, title, description): "Folder read" and
+// "Document Read".
+inline std::function<void(const QString&, const QString&, const QString&)> StartNotify;
+
+// The main window's picture save (writes the corrected preview picture into
+// its file, clears RizadiStrings::Dirty and ThumbsAvailable).
+inline std::function<void()> SavePreviewImage;
+
+// The main window refits and repaints its preview.
+inline std::function<void()> ResizeThenRefreshPicture;
+
+// The recent-folder menu entries ("LastDirItem"), kept by the menu bar.
+// Entry i shows element i of RizadiFichiers::LastFolder.  Left empty, the
+// list is kept without a menu and the entry texts are the elements' paths
+// (or the no-history text for an empty slot).
+inline std::function<QString(int index)> FolderEntryText;
+inline std::function<void(int index, const QString&)> SetFolderEntryText;
+inline std::function<void()> AppendFolderEntry;
+
+} // namespace DocumentHooks
+
+namespace RizadiFichiers {
+// Installs what the settings code asks of the document layer (the item
+// count and forgetting the picture folder).  Called once at start-up; the
+// document's own operations also call it, so it is never missing.
+void InstallDocumentSettingsHooks();
+} // namespace RizadiFichiers
