@@ -1,10 +1,224 @@
+// The index page run: the page loop that writes every index page of a
+// generation run, one file per page, and the frame of each page around its
+// thumbnails.
+
 #include "generator/IndexPages.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "app/base/RizadiErreurs.h"
+#include "app/base/RizadiInterface.h"
+#include "document/DocumentFiles.h"
+#include "framework/Failure.h"
+#include "framework/Thread.h"
+#include "generator/IndexRun.h"
+#include "generator/MakeAllHTML.h"
+#include "generator/RizadiHTML.h"
+#include "settings/Settings.h"
+#include "texts/Constantes.h"
 
 namespace IndexPages {
 
+PageRange ItemsOfPage(qint32 pageIndex, qint32 numberPages, qint32 z)
+{
+    PageRange range;
+    const qint64 perPage = RizadiStrings::NumberImagePage;
+    if (RizadiStrings::LimitImagePage && perPage >= 1) {
+        // 64-bit products, and never past the last item: no overflow and no
+        // index beyond the list, whatever the settings say.
+        const qint64 first = std::min<qint64>(qint64(pageIndex) * perPage, qint64(z) + 1);
+        qint64 last = (pageIndex == numberPages - 1) ? z : (qint64(pageIndex) + 1) * perPage - 1;
+        last = std::min<qint64>(last, z);
+        range.first = static_cast<qint32>(first);
+        range.last = static_cast<qint32>(last);
+    } else {
+        range.first = 0;
+        range.last = z;
+    }
+    return range;
+}
+
+namespace {
+
+// A page file could not be had: the run's own report, after which no later
+// page is written.
+void ReportUnableToCreate()
+{
+    RizadiErreurs::Message(1, Constantes::ErreurUnableCreateFile(), kIndexErrorCode);
+}
+
+// The page file of `name` in the index folder, ready to be written: an item
+// of that name left by an earlier run goes to the Trash first. Nil when the
+// page cannot be had (the name is not one file name, the index folder is
+// missing, or the earlier item could not be moved out of the way: it is
+// never written over).
+framework::FolderItem PageFile(const IndexRun& run, const QString& name)
+{
+    framework::FolderItem file = run.MyIndexFolder.Child(name);
+    if (file.IsNil())
+        return file;
+    if (file.Exists()) {
+        if (RizadiFichiers::MoveFileToTrash(file))
+            file = run.MyIndexFolder.Child(name);
+        if (file.IsNil() || file.Exists())
+            return framework::FolderItem();
+    }
+    return file;
+}
+
+// Header and footer: the user's HTML as it is, or plain text escaped.
+QString UserText(const QString& text)
+{
+    return RizadiStrings::HTMLinEntetePiedPage ? text : RizadiHTML::Htmlize(text);
+}
+
+// Writes page `pageIndex`. False when its file could not be had (reported).
+bool WritePage(IndexRun& run, qint32 pageIndex, std::unique_ptr<RizadiHTML::PageStream>& stream)
+{
+    const PageRange range = ItemsOfPage(pageIndex, run.NumberPages, run.z);
+
+    QString previousAddress, nextAddress;
+    if (RizadiStrings::LimitImagePage && run.NumberPages > 1) {
+        run.PageNum = RizadiHTML::NumeroIndex(run.NumberPages, pageIndex + 1);
+        if (pageIndex > 0)
+            previousAddress = RizadiHTML::OSize(
+                RizadiHTML::NumeroteIndex(RizadiHTML::NumeroIndex(run.NumberPages, pageIndex)));
+        if (pageIndex < run.NumberPages - 1)
+            nextAddress = RizadiHTML::OSize(
+                RizadiHTML::NumeroteIndex(RizadiHTML::NumeroIndex(run.NumberPages, pageIndex + 2)));
+    }
+
+    const framework::FolderItem file = PageFile(run, RizadiHTML::NumeroteIndex(run.PageNum));
+    stream = std::make_unique<RizadiHTML::PageStream>();
+    if (file.IsNil() || !stream->Open(file.AbsolutePath())) {
+        stream.reset();
+        ReportUnableToCreate();
+        return false;
+    }
+    RizadiHTML::PageStream& page = *stream;
+
+    page.WriteLine(QStringLiteral("<HTML>"));
+    if (!run.EcrireHEAD || !run.EcrireTitle || !run.EcrireSupport)
+        throw framework::NilObjectException(QStringLiteral("no shared page parts"));
+    run.EcrireHEAD(page, RizadiStrings::PageTitle, true, QString(), 0);
+    page.WriteLine(RizadiHTML::EcrireCouleurs(run.Dif_IdxF_PictF));
+    if (!RizadiHTML::Entete.isEmpty())
+        page.WriteLine(UserText(RizadiHTML::Entete));
+    run.EcrireTitle(run.MyImagesFolder, page, true, run.Dif_IdxF_PictF);
+    page.WriteLine(QStringLiteral("<div align=\"center\">"));
+
+    RizadiInterface::FixMaxProgress(run.maxi);
+    if (RizadiStrings::ThumbsInTable)
+        WriteThumbTable(run, page, range.first, range.last);
+    else
+        page.WriteLine(ListLine(run, range.first, range.last));
+
+    if (run.NumberPages > 1) {
+        const QString navigation = NavigationLine(run, pageIndex, previousAddress, nextAddress);
+        if (!navigation.isEmpty())
+            page.WriteLine(navigation);
+    }
+    if (RizadiStrings::MakeSlideshow)
+        page.WriteLine(SlideshowLine(run));
+    if (!RizadiHTML::PiedPage.isEmpty())
+        page.WriteLine(UserText(RizadiHTML::PiedPage));
+    run.EcrireSupport(page, run.MyImagesFolder, true, run.Dif_IdxF_PictF);
+    page.WriteLine(QStringLiteral("</BODY>"));
+    page.WriteLine(QStringLiteral("</HTML>"));
+
+    const bool written = page.Close();
+    stream.reset();
+    if (!written) {
+        // The page never reached the disk: as good as a file that could not
+        // be created.
+        ReportUnableToCreate();
+        return false;
+    }
+    framework::FolderItem(file).SetMacCreator(RizadiStrings::Brows);
+    return true;
+}
+
+void CloseQuietly(std::unique_ptr<RizadiHTML::PageStream>& stream)
+{
+    if (stream) {
+        stream->Close();
+        stream.reset();
+    }
+}
+
+} // namespace
+
+void WriteIndexPages(IndexRun& run)
+{
+    std::unique_ptr<RizadiHTML::PageStream> stream;
+    try {
+        if (RizadiHTML::ImagesInHTML == 4 || RizadiHTML::ImagesInHTML == 5) {
+            const auto& copy = RizadiHTML::ImagesInHTML == 4 ? run.CreateLightbox : run.CreateLightbox2;
+            if (!copy)
+                throw framework::NilObjectException(QStringLiteral("no lightbox copy"));
+            copy(run.MyImagesFolder);
+        }
+        for (qint32 pageIndex = 0; pageIndex < run.NumberPages; ++pageIndex) {
+            if (!WritePage(run, pageIndex, stream))
+                return;
+            RizadiInterface::FixNullProgress();
+            framework::Thread::Yield();
+        }
+    } catch (const framework::NilObjectException&) {
+        RizadiErreurs::Message(1, Constantes::ErreurNil(), kIndexErrorCode);
+        RizadiInterface::FixNullProgress();
+        CloseQuietly(stream);
+    } catch (const framework::OutOfBoundsException&) {
+        RizadiErreurs::Message(1, Constantes::ErreurOutOfBounds(), kIndexErrorCode);
+        RizadiInterface::FixNullProgress();
+        CloseQuietly(stream);
+    } catch (const framework::ThreadKilled&) {
+        // The job is being ended: keep what was written and let the stack unwind.
+        RizadiInterface::FixNullProgress();
+        CloseQuietly(stream);
+        throw;
+    } catch (...) {
+        RizadiInterface::FixNullProgress();
+        CloseQuietly(stream);
+    }
+}
+
+IndexRun RunOf(MakeAllHTML& job)
+{
+    IndexRun run;
+    run.MyImagesFolder = job.MyImagesFolder;
+    run.MyIndexFolder = job.MyIndexFolder;
+    run.MyImgFiles = job.MyImgFiles;
+    run.NumberPages = job.NumberPages;
+    run.z = job.z;
+    run.maxi = job.maxi;
+    run.MaxWidth = job.MaxWidth;
+    run.MaxHeight = job.MaxHeight;
+    run.Dif_IdxF_HTMLF = job.Dif_IdxF_HTMLF;
+    run.Dif_IdxF_PictF = job.Dif_IdxF_PictF;
+    run.PageNum = job.PageNum;
+
+    MakeAllHTML* j = &job;
+    run.DifFold = [j](const framework::FolderItem& from, const framework::FolderItem& to) {
+        return j->DifFold(from, to);
+    };
+    run.EcrireHEAD = [j](RizadiHTML::PageStream& s, const QString& title, bool indexPage,
+                         const QString& refresh, qint32 delay) {
+        j->EcrireHEAD(s, title, indexPage, refresh, delay);
+    };
+    run.EcrireTitle = [j](const framework::FolderItem& folder, RizadiHTML::PageStream& s, bool indexPage,
+                          const QString& prefix) { j->EcrireTitle(folder, s, indexPage, prefix); };
+    run.EcrireSupport = [j](RizadiHTML::PageStream& s, const framework::FolderItem& folder, bool indexPage,
+                            const QString& prefix) { j->EcrireSupport(s, folder, indexPage, prefix); };
+    return run;
+}
+
 void MakeIndexPages(MakeAllHTML& job)
 {
-    (void)job;
+    IndexRun run = RunOf(job);
+    WriteIndexPages(run);
+    job.PageNum = run.PageNum;
 }
 
 } // namespace IndexPages

@@ -1,0 +1,135 @@
+#pragma once
+
+// The pieces of the index page run, as plain functions over one IndexRun:
+// the page loop, the items of a page, the thumbnail table with its frame,
+// links and captions, the thumbnail list, the page navigation line and the
+// slideshow link line.
+//
+// Everything the run needs of the generation job (its items, folders,
+// prefixes and page count, and its shared page parts) is gathered in an
+// IndexRun, so the writers can be driven by the job (IndexPages.h) or, in
+// the HTML preview and the tests, by a run made by hand.  Settings globals
+// are read at each use, never copied.
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+#include "document/MyImageItemType.h"
+#include "framework/FolderItem.h"
+#include "generator/PageStream.h"
+
+class MakeAllHTML;
+
+namespace IndexPages {
+
+// What the index writers read of one generation run, and the services they
+// call on it.
+struct IndexRun {
+    framework::FolderItem MyImagesFolder;  // the picture folder
+    framework::FolderItem MyIndexFolder;   // receives the index pages
+    std::vector<MyImageItemRef> MyImgFiles;  // items 0 to z
+    qint32 NumberPages = 1;                // index pages, at least 1
+    qint32 z = -1;                         // last item index, -1 without items
+    qint32 maxi = 0;                       // progress maximum of every page
+    qint32 MaxWidth = 0;                   // largest item width
+    qint32 MaxHeight = 0;                  // largest item height
+    QString Dif_IdxF_HTMLF;                // index folder -> HTML folder, not escaped
+    QString Dif_IdxF_PictF;                // index folder -> decoration files, not escaped
+    QString PageNum;                       // number text of the page being written
+
+    // The relative address from a page in `from` to `to`, not escaped.
+    std::function<QString(const framework::FolderItem& from, const framework::FolderItem& to)>
+        DifFold;
+    // The shared page parts.
+    std::function<void(RizadiHTML::PageStream&, const QString& title, bool indexPage,
+                       const QString& refresh, qint32 delay)>
+        EcrireHEAD;
+    std::function<void(const framework::FolderItem& folder, RizadiHTML::PageStream&,
+                       bool indexPage, const QString& filesPrefix)>
+        EcrireTitle;
+    std::function<void(RizadiHTML::PageStream&, const framework::FolderItem& folder,
+                       bool indexPage, const QString& filesPrefix)>
+        EcrireSupport;
+    // The thumbnail file of a picture file (nil when it has none).
+    std::function<framework::FolderItem(const framework::FolderItem& picture)> TheMini;
+    // The site names of the chosen frame set's pieces and arrow set's arrows.
+    std::function<QString(const QString& piece)> GetDestinationCadreName;
+    std::function<QString(const QString& which)> GetDestinationNextPreviousName;
+    // Copies of the lightbox scripts into the picture folder (display modes 4 and 5).
+    std::function<void(const framework::FolderItem& folder)> CreateLightbox;
+    std::function<void(const framework::FolderItem& folder)> CreateLightbox2;
+};
+
+// The location code of every report of the index page run.
+inline const QString kIndexErrorCode = QStringLiteral("MKALIX");
+
+// The run of a generation job: its properties and its services.
+IndexRun RunOf(MakeAllHTML& job);
+
+// ---- The page loop
+
+// Writes all index pages of `run` (see IndexPages::MakeIndexPages).
+// Always returns normally; failures are reported with "MKALIX".
+void WriteIndexPages(IndexRun& run);
+
+// The item range of page `pageIndex` (0-based): first and last item index;
+// last < first when the page holds no item.
+struct PageRange {
+    qint32 first = 0;
+    qint32 last = -1;
+};
+PageRange ItemsOfPage(qint32 pageIndex, qint32 numberPages, qint32 z);
+
+// ---- The thumbnail table
+
+// Cells per table row: RizadiStrings::NumberColumns, at least 1.
+qint32 ColumnsPerRow();
+
+// Which row of the table a link belongs to: the lightbox 2 group differs.
+enum class ThumbRow { Thumbnail, Caption };
+
+// The link target (the HREF text) and the further attributes of an item's
+// thumbnail or caption link.  `pageNum` is the number text of the index page
+// being written (the PHP and ASP pages link back to it).
+struct ThumbLink {
+    QString target;
+    QString attributes;
+};
+ThumbLink ThumbLinkFor(const IndexRun& run, const MyImageItemType& item, ThumbRow row,
+                       const QString& pageNum);
+
+// Writes the table of items first..last, from its TABLE tag to the "</div>"
+// that closes the block opened before it.
+void WriteThumbTable(IndexRun& run, RizadiHTML::PageStream& stream, qint32 first, qint32 last);
+
+// The lines of one thumbnail cell (5 lines, or 33 with a frame set).
+QStringList ThumbCellLines(const IndexRun& run, const MyImageItemType& item);
+
+// The caption text of an item (its parts joined by "<br>").
+QString CaptionText(const MyImageItemType& item);
+// The lines of one caption cell.
+QStringList CaptionCellLines(const IndexRun& run, const MyImageItemType& item);
+
+// True when any of the four caption settings asks for a caption row.
+bool CaptionRowsWanted();
+
+// ---- The list, the navigation line and the slideshow link
+
+// The list line of items first..last (one link per item, nothing between).
+QString ListLine(IndexRun& run, qint32 first, qint32 last);
+
+// The navigation line of page `pageIndex`; empty when the run has one page
+// (then no line is written).
+QString NavigationLine(const IndexRun& run, qint32 pageIndex, const QString& previousAddress,
+                       const QString& nextAddress);
+
+// The line that links to the first slideshow page.
+QString SlideshowLine(const IndexRun& run);
+
+// The item at index i of the run; throws NilObjectException when there is
+// none (an index beyond z, or an empty slot) or it has no file.
+const MyImageItemType& ItemOfRun(const IndexRun& run, qint32 i);
+
+} // namespace IndexPages

@@ -1,0 +1,272 @@
+// The thumbnail table of the index pages: one row of thumbnail cells per
+// group of NumberColumns items, each optionally framed by the ten pieces of
+// the chosen frame set, with a row of caption cells under each, and the link
+// of every thumbnail and caption.
+
+#include <QStringList>
+
+#include <algorithm>
+
+#include "app/base/RizadiInterface.h"
+#include "document/DocumentState.h"
+#include "framework/Failure.h"
+#include "framework/TextCompare.h"
+#include "framework/Thread.h"
+#include "generator/IndexRun.h"
+#include "generator/RizadiHTML.h"
+#include "settings/Settings.h"
+#include "texts/Constantes.h"
+
+namespace IndexPages {
+
+namespace {
+
+QString Str(qint64 n)
+{
+    return QString::number(n);
+}
+
+// The width or height of a loaded decoration picture; a picture that is not
+// loaded is a nil object.
+const QImage& Loaded(const QImage& picture)
+{
+    if (picture.isNull())
+        throw framework::NilObjectException(QStringLiteral("decoration picture not loaded"));
+    return picture;
+}
+
+bool FrameChosen()
+{
+    return !framework::EqualsIgnoreCase(RizadiFichiers::CadreName, Constantes::none());
+}
+
+// The address of a frame piece's copy in the site.
+QString PieceAddress(const IndexRun& run, const QString& piece)
+{
+    if (!run.GetDestinationCadreName)
+        throw framework::NilObjectException(QStringLiteral("no frame piece names"));
+    return RizadiHTML::OSize(run.Dif_IdxF_PictF + run.GetDestinationCadreName(piece));
+}
+
+} // namespace
+
+qint32 ColumnsPerRow()
+{
+    return std::max<qint32>(1, RizadiStrings::NumberColumns);
+}
+
+bool CaptionRowsWanted()
+{
+    return RizadiStrings::PutDescription || RizadiFichiers::ImagesAndTexts
+           || RizadiFichiers::ImagesDimensions || RizadiStrings::FilesSizes;
+}
+
+const MyImageItemType& ItemOfRun(const IndexRun& run, qint32 i)
+{
+    if (i < 0 || static_cast<size_t>(i) >= run.MyImgFiles.size())
+        throw framework::OutOfBoundsException(QStringLiteral("item %1 of the run").arg(i));
+    const MyImageItemRef& item = run.MyImgFiles[static_cast<size_t>(i)];
+    if (!item)
+        throw framework::NilObjectException(QStringLiteral("item %1 of the run").arg(i));
+    if (item->Chemin.IsNil())
+        throw framework::NilObjectException(QStringLiteral("item %1 has no file").arg(i));
+    return *item;
+}
+
+ThumbLink ThumbLinkFor(const IndexRun& run, const MyImageItemType& item, ThumbRow row,
+                       const QString& pageNum)
+{
+    ThumbLink link;
+    const qint32 mode = RizadiHTML::ImagesInHTML;
+
+    if (mode == 4)
+        link.attributes = QStringLiteral(" rel=\"lightbox\"");
+    else if (mode == 5)
+        link.attributes = row == ThumbRow::Thumbnail ? QStringLiteral(" rel=\"lightbox[minis]\"")
+                                                     : QStringLiteral(" rel=\"lightbox[txt]\"");
+
+    const QString name = item.Chemin.Name();
+    if (mode == 0 || mode == 4 || mode == 5) {
+        // The picture file itself; never a new window or a pop-up.
+        if (!run.DifFold)
+            throw framework::NilObjectException(QStringLiteral("no relative links"));
+        link.target = RizadiHTML::OSize(run.DifFold(run.MyIndexFolder, item.Chemin));
+        return link;
+    }
+    if (mode < 1 || mode > 3)
+        return link;
+
+    // The prefix and the file name are escaped as addresses, so that neither
+    // can end the HREF value or the script's string.
+    const QString prefix = RizadiHTML::OSize(run.Dif_IdxF_HTMLF);
+    QString page;
+    if (mode == 1) {
+        page = prefix + RizadiHTML::OSize(RizadiHTML::NewNameHTML(name));
+    } else {
+        page = prefix + (mode == 2 ? QStringLiteral("images.php?img=") : QStringLiteral("images.asp?img="))
+               + RizadiHTML::OSize(name) + QStringLiteral("&width=") + Str(item.Width)
+               + QStringLiteral("&height=") + Str(item.Height) + QStringLiteral("&index=")
+               + pageNum;
+    }
+
+    const qint32 targetWindow = RizadiStrings::PutTargetWindow;
+    if (targetWindow == 2) {
+        link.target = QStringLiteral("javascript:OpenWindow('") + page + QStringLiteral("','")
+                      + Str(qint64(item.Width) + 30) + QStringLiteral("','")
+                      + Str(qint64(item.Height) + 150) + QStringLiteral("')");
+    } else {
+        link.target = page;
+        if (targetWindow == 1)
+            link.target += QStringLiteral("\" target=\"_blank");
+    }
+    return link;
+}
+
+QStringList ThumbCellLines(const IndexRun& run, const MyImageItemType& item)
+{
+    // The thumbnail link line.
+    const ThumbLink link = ThumbLinkFor(run, item, ThumbRow::Thumbnail, run.PageNum);
+    QString picture, width, height;
+    if (RizadiStrings::CreaMin) {
+        if (!run.TheMini || !run.DifFold)
+            throw framework::NilObjectException(QStringLiteral("no thumbnail file"));
+        const framework::FolderItem mini = run.TheMini(item.Chemin);
+        if (mini.IsNil())
+            throw framework::NilObjectException(QStringLiteral("no thumbnail file"));
+        picture = RizadiHTML::OSize(run.DifFold(run.MyIndexFolder, mini));
+        width = Str(item.WidthMini);
+        height = Str(item.HeightMini);
+    }
+    const QString linkLine =
+        RizadiHTML::HtmlLink(link.target, QString(), RizadiHTML::Htmlize(item.Description), QString(),
+                             link.attributes, picture, width, height, RizadiStrings::ThumbsBorder, false)
+        + QStringLiteral("</A> ");
+
+    const QStringList inner = {
+        QStringLiteral("<TD valign=\"") + RizadiHTML::AttrEscape(RizadiStrings::PosInTable)
+            + QStringLiteral("\">"),
+        QStringLiteral("<div align=\"center\">"),
+        linkLine,
+        QStringLiteral("</div>"),
+        QStringLiteral("</TD>"),
+    };
+    if (!FrameChosen())
+        return inner;
+
+    using namespace RizadiFichiers;
+    QStringList lines;
+    lines << QStringLiteral("<TD>") << QStringLiteral("<div align=\"center\">")
+          << QStringLiteral("<TABLE cellspacing=\"0\" cellpadding=\"0\">") << QStringLiteral("<TR>");
+    lines << QStringLiteral("<TD width=") + Str(Loaded(FrameTopLeft).width()) + QStringLiteral(" height=")
+                 + Str(Loaded(FrameTopLeft).height()) + QStringLiteral(" background=\"")
+                 + PieceAddress(run, QStringLiteral("topleft")) + QStringLiteral("\"></TD>");
+    lines << QStringLiteral("<TD height=") + Str(Loaded(FrameTop).height()) + QStringLiteral(" background=\"")
+                 + PieceAddress(run, QStringLiteral("top")) + QStringLiteral("\"></TD>");
+    lines << QStringLiteral("<TD width=") + Str(Loaded(FrameTopRight).width()) + QStringLiteral(" height=")
+                 + Str(Loaded(FrameTopRight).height()) + QStringLiteral(" background=\"")
+                 + PieceAddress(run, QStringLiteral("topright")) + QStringLiteral("\"></TD>");
+    lines << QStringLiteral("</TR>") << QStringLiteral("<TR>");
+    lines << QStringLiteral("<TD width=") + Str(Loaded(FrameLeft).width()) + QStringLiteral(" background=\"")
+                 + PieceAddress(run, QStringLiteral("left")) + QStringLiteral("\"></TD>");
+    lines << inner;
+    lines << QStringLiteral("<TD width=") + Str(Loaded(FrameRight).width()) + QStringLiteral(" background=\"")
+                 + PieceAddress(run, QStringLiteral("right")) + QStringLiteral("\"></TD>");
+    lines << QStringLiteral("</TR>") << QStringLiteral("<TR>");
+    lines << QStringLiteral("<TD width=") + Str(Loaded(FrameBottomLeft).width()) + QStringLiteral(" height=")
+                 + Str(Loaded(FrameBottomLeft).height()) + QStringLiteral(" background=\"")
+                 + PieceAddress(run, QStringLiteral("bottomleft")) + QStringLiteral("\"></TD>");
+    lines << QStringLiteral("<TD>");
+    lines << QStringLiteral("<TABLE height=") + Str(Loaded(FrameBottom).height())
+                 + QStringLiteral(" width=\"100%\" cellspacing=\"0\" cellpadding=\"0\">");
+    lines << QStringLiteral("<TR>");
+    lines << QStringLiteral("<TD width=") + Str(Loaded(FrameBottomCenterLeft).width())
+                 + QStringLiteral("><img src=\"") + PieceAddress(run, QStringLiteral("bottomcenterleft"))
+                 + QStringLiteral("\"></TD>");
+    lines << QStringLiteral("<TD width=\"100%\" background=\"") + PieceAddress(run, QStringLiteral("bottom"))
+                 + QStringLiteral("\"></TD>");
+    lines << QStringLiteral("<TD width=") + Str(Loaded(FrameBottomCenterRight).width())
+                 + QStringLiteral("><img src=\"") + PieceAddress(run, QStringLiteral("bottomcenterright"))
+                 + QStringLiteral("\"></TD>");
+    lines << QStringLiteral("</TR>") << QStringLiteral("</TABLE>") << QStringLiteral("</TD>");
+    lines << QStringLiteral("<TD width=") + Str(Loaded(FrameBottomRight).width()) + QStringLiteral(" height=")
+                 + Str(Loaded(FrameBottomRight).height()) + QStringLiteral(" background=\"")
+                 + PieceAddress(run, QStringLiteral("bottomright")) + QStringLiteral("\"></TD>");
+    lines << QStringLiteral("</TR>") << QStringLiteral("</TABLE>") << QStringLiteral("</div>")
+          << QStringLiteral("</TD>");
+    return lines;
+}
+
+QString CaptionText(const MyImageItemType& item)
+{
+    QString text;
+    if (RizadiStrings::PutDescription && !item.Description.isEmpty())
+        text += QStringLiteral("<br>") + RizadiHTML::Htmlize(item.Description);
+    if (RizadiFichiers::ImagesAndTexts) {
+        const QString name = item.Chemin.Name();
+        text += QStringLiteral("<br>")
+                + RizadiHTML::Htmlize(RizadiHTML::ImagesInHTML == 0 ? name : RizadiHTML::NewNameHTML(name));
+    }
+    if (RizadiFichiers::ImagesDimensions)
+        text += QStringLiteral("<br>") + Str(item.Width) + QStringLiteral("x") + Str(item.Height);
+    if (RizadiStrings::FilesSizes)
+        text += QStringLiteral("<br>(") + item.Size + QStringLiteral(")");
+    return text.mid(4);
+}
+
+QStringList CaptionCellLines(const IndexRun& run, const MyImageItemType& item)
+{
+    const ThumbLink link = ThumbLinkFor(run, item, ThumbRow::Caption, run.PageNum);
+    return {
+        QStringLiteral("<TD align=\"center\" valign=\"bottom\">"),
+        RizadiHTML::HtmlLink(link.target, CaptionText(item), RizadiHTML::Htmlize(item.Description),
+                             QString(), link.attributes, QString(), QString(), QString(), 0, true),
+        QStringLiteral("</TD>"),
+    };
+}
+
+void WriteThumbTable(IndexRun& run, RizadiHTML::PageStream& stream, qint32 first, qint32 last)
+{
+    stream.WriteLine(QStringLiteral("<TABLE border=\"") + Str(RizadiStrings::TableBorder)
+                     + QStringLiteral("\" cellpadding=\"") + Str(RizadiHTML::CellPadding)
+                     + QStringLiteral("\" cellspacing=\"") + Str(RizadiHTML::CellSpacing)
+                     + QStringLiteral("\">"));
+    stream.WriteLine(QStringLiteral("<TR>"));
+
+    // 64-bit positions: a row start never wraps around, whatever the settings.
+    qint64 rowStart = first;
+    while (rowStart <= last) {
+        RizadiInterface::FixValueProgress(static_cast<int>(rowStart));
+        const qint64 columns = ColumnsPerRow();
+        // Positions past the last item get no cell.
+        const qint64 cells = std::min<qint64>(columns, qint64(last) - rowStart + 1);
+
+        for (qint64 column = 0; column < cells; ++column) {
+            const MyImageItemType& item = ItemOfRun(run, static_cast<qint32>(rowStart + column));
+            for (const QString& line : ThumbCellLines(run, item))
+                stream.WriteLine(line);
+            framework::Thread::Yield();
+        }
+        if (CaptionRowsWanted()) {
+            stream.WriteLine(QStringLiteral("</TR>"));
+            stream.WriteLine(QStringLiteral("<TR>"));
+            for (qint64 column = 0; column < cells; ++column) {
+                const MyImageItemType& item = ItemOfRun(run, static_cast<qint32>(rowStart + column));
+                for (const QString& line : CaptionCellLines(run, item))
+                    stream.WriteLine(line);
+                framework::Thread::Yield();
+            }
+        }
+        if (rowStart + columns <= last) {
+            stream.WriteLine(QStringLiteral("</TR>"));
+            stream.WriteLine(QStringLiteral("<TR>"));
+        }
+        framework::Thread::Yield();
+        rowStart += columns;
+    }
+
+    stream.WriteLine(QStringLiteral("</TR>"));
+    stream.WriteLine(QStringLiteral("</TABLE>"));
+    stream.WriteLine(QStringLiteral("</div>"));
+}
+
+} // namespace IndexPages
