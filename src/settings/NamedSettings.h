@@ -41,10 +41,6 @@ QString SharedResourcesPath();
 // Its "Settings" folder.
 QString SettingsFolderPath();
 
-// True when `name` can be used as one file or folder name: not empty, no
-// "/" and no NUL, not "." or "..".
-bool IsSafeComponent(const QString& name);
-
 // The template names found in the settings folder, in the folder's order
 // (by name without regard to case): every item not starting with "." whose
 // extension is "qls", listed under its full name without ".qls" (a name with
