@@ -1,0 +1,83 @@
+#include "PicturesTestUtil.h"
+#include "pictures/PictureWork.h"
+#include "platform/MovieInfo.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QProcess>
+#include <QStandardPaths>
+
+using picturestest::TempFolderTest;
+
+namespace {
+
+class Movies : public TempFolderTest {
+protected:
+    // A one-second movie of 64x48 coded pixels with a 2:1 sample aspect
+    // ratio (so 128x48 on screen), solid red, made by FFmpeg.
+    QString makeMovie(const QString& name) {
+        const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+        if (ffmpeg.isEmpty()) return {};
+        const QString out = path(name);
+        QProcess p;
+        p.start(ffmpeg, {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                         "color=c=red:s=64x48:r=10:d=1", "-vf", "setsar=2/1", "-c:v", "mpeg4", "-q:v", "2",
+                         "-pix_fmt", "yuv420p", out});
+        if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+        return out;
+    }
+};
+
+TEST_F(Movies, SizeDurationAndPosterFrame) {
+    const QString movie = makeMovie("clip.mov");
+    if (movie.isEmpty()) GTEST_SKIP() << "ffmpeg could not make the test movie";
+    const platform::MovieInfo info = platform::readMovieInfo(movie);
+    ASSERT_TRUE(info.ok) << info.error.toStdString();
+    EXPECT_EQ(info.width, 128);   // display width: 64 * 2/1
+    EXPECT_EQ(info.height, 48);
+    EXPECT_NEAR(info.durationSeconds, 1.0, 0.15);
+
+    QString error;
+    const QImage poster = platform::moviePosterFrame(movie, &error);
+    ASSERT_FALSE(poster.isNull()) << error.toStdString();
+    EXPECT_EQ(poster.size(), QSize(128, 48));
+    const QColor c = poster.pixelColor(64, 24);
+    EXPECT_GT(c.red(), 200);
+    EXPECT_LT(c.green(), 50);
+    EXPECT_LT(c.blue(), 50);
+    EXPECT_EQ(c.alpha(), 255);
+}
+
+TEST_F(Movies, ThumbnailOfAMovieIsItsPosterFrame) {
+    const QString movie = makeMovie("clip.mov");
+    if (movie.isEmpty()) GTEST_SKIP() << "ffmpeg could not make the test movie";
+    pictures::ThumbnailRequest r;
+    r.source = movie;
+    r.destination = path("clipsmall.jpg");
+    r.size = 64;
+    r.mode = pictures::LongestSide;
+    r.sourceIsMovie = true;
+    const pictures::ThumbnailJob job = pictures::makeThumbnail(r);
+    ASSERT_TRUE(job.written) << job.error.toStdString();
+    EXPECT_EQ(job.sourceSize, (pictures::PictureSize{128, 48}));
+    EXPECT_EQ(QImageReader(path("clipsmall.jpg")).size(), QSize(64, 24));
+    EXPECT_TRUE(QFileInfo::exists(movie));
+}
+
+TEST_F(Movies, UnreadableMovieIsAClearErrorAndNoThumbnail) {
+    ASSERT_TRUE(testsupport::writeFile(path("bad.mov"), QByteArray(2000, 'x')));
+    const platform::MovieInfo info = platform::readMovieInfo(path("bad.mov"));
+    EXPECT_FALSE(info.ok);
+    EXPECT_FALSE(info.error.isEmpty());
+    QString error;
+    EXPECT_TRUE(platform::moviePosterFrame(path("missing.mov"), &error).isNull());
+    EXPECT_FALSE(error.isEmpty());
+    pictures::ThumbnailRequest r;
+    r.source = path("bad.mov");
+    r.destination = path("badsmall.jpg");
+    r.sourceIsMovie = true;
+    EXPECT_FALSE(pictures::makeThumbnail(r).written);
+    EXPECT_FALSE(QFileInfo::exists(path("badsmall.jpg")));
+}
+
+}  // namespace
