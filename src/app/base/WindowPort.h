@@ -1,0 +1,78 @@
+#pragma once
+// The seam between the operation layer and the main window.
+//
+// The core libraries never include a widget. Whatever they need of the main
+// window (progress bar, title, modified mark, toolbar items, the image list,
+// the questions and choosers) goes through this interface, which the main
+// window implements and installs with RizadiInterface::SetWindowPort. With no
+// window installed every operation does nothing; tests install their own port
+// to watch what the core asks for and to answer its questions.
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+namespace RizadiInterface {
+
+class WindowPort {
+public:
+    virtual ~WindowPort() = default;
+
+    // Progress bar of the main window.
+    virtual void setProgressMaximum(int maximum) { (void)maximum; }
+    virtual void setProgressValue(int value) { (void)value; }
+    virtual void setProgressVisible(bool visible) { (void)visible; }
+
+    // Title and modified mark.
+    virtual void setTitle(const QString& title) { (void)title; }
+    virtual void setModified(bool modified) { (void)modified; }
+
+    // Toolbar items by full identifier; answer false when no item has it.
+    virtual bool setToolbarItemEnabled(const QString& identifier, bool enabled) {
+        (void)identifier; (void)enabled; return false;
+    }
+    virtual bool setToolbarItemSelected(const QString& identifier, bool selected) {
+        (void)identifier; (void)selected; return false;
+    }
+
+    // The image list: column 0 the check box, 1 the file name, 2 the description.
+    virtual void imageListRemoveAllRows() {}
+    virtual void imageListAddRow() {}
+    virtual void imageListSetCellText(int row, int column, const QString& text) { (void)row; (void)column; (void)text; }
+    virtual void imageListSetRowPicture(int row, const QImage& picture) { (void)row; (void)picture; }
+    virtual void imageListSetChecked(int row, bool checked) { (void)row; (void)checked; }
+    virtual void imageListSelectRow(int row) { (void)row; }
+    virtual void imageListFocus() {}
+
+    // Window-level refreshes.
+    virtual void listVolumes() {}          // folder browser lists the volumes again
+    virtual void showPreview() {}          // rebuild the image list from the items and show the window
+    virtual void refreshPreview() {}       // end-of-job refresh of the image list
+    virtual void refreshSettingsDrawer() {}
+    virtual void refreshHtmlPreview() {}
+    virtual void goToFolder(const QString& absolutePath, bool raise) { (void)absolutePath; (void)raise; }
+
+    // Questions and choosers. `parent` is the window the sheet belongs to
+    // (nullptr: the main window, or application-modal for askUser).
+    // askUser answers 1 (action), 0 (alternate) or -1 (cancel).
+    virtual int askUser(const QString& message, const QString& explanation, const QString& action,
+                        const QString& alternate, const QString& cancel, QObject* parent, bool sheet) {
+        (void)message; (void)explanation; (void)action; (void)alternate; (void)parent; (void)sheet;
+        // Nobody to ask: take the safe way out.
+        return cancel.isEmpty() ? 1 : -1;
+    }
+    // Absolute paths; empty when cancelled.
+    virtual QString chooseFolder(const QString& prompt, const QString& actionCaption, QObject* parent) {
+        (void)prompt; (void)actionCaption; (void)parent; return {};
+    }
+    virtual QString chooseOpenFile(const QString& fileType, const QString& prompt) {
+        (void)fileType; (void)prompt; return {};
+    }
+    virtual QString chooseSaveFile(const QString& fileType, const QString& suggestedName, const QString& prompt) {
+        (void)fileType; (void)suggestedName; (void)prompt; return {};
+    }
+
+    // Attention request when the program is in the background.
+    virtual void requestAttention() {}
+};
+
+}  // namespace RizadiInterface
