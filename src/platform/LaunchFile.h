@@ -18,8 +18,10 @@ namespace LaunchFile {
 // a single file name.
 QString FindDesktopEntry(const QString& id);
 
-// Splits an Exec value into arguments without a shell. Returns false for a
-// malformed line (unterminated quote, reserved characters outside quotes).
+// Splits an Exec value into arguments without a shell: blanks separate
+// arguments, double quotes group them (inside, \" \` \$ \\ stand for the
+// character). Returns false for a malformed line (an unterminated quote, a
+// dangling backslash).
 bool SplitExec(const QString& exec, QStringList* arguments);
 
 // The argument list (program first) that opens `filePath` with the entry's

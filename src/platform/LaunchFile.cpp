@@ -1,0 +1,212 @@
+#include "platform/LaunchFile.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+namespace {
+
+QStringList ApplicationFolders()
+{
+    QStringList folders;
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (dataHome.isEmpty())
+        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    folders << dataHome + QStringLiteral("/applications");
+    QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dataDirs.isEmpty())
+        dataDirs = QStringLiteral("/usr/local/share:/usr/share");
+    for (const QString& dir : dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        folders << dir + QStringLiteral("/applications");
+    return folders;
+}
+
+// General string escapes of a desktop-entry value: \s \n \t \r \\ ; other
+// backslashes are left for the quoting rules.
+QString UnescapeValue(const QString& value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < value.size()) {
+            const QChar next = value.at(i + 1);
+            switch (next.unicode()) {
+            case 's': out += QLatin1Char(' '); ++i; continue;
+            case 'n': out += QLatin1Char('\n'); ++i; continue;
+            case 't': out += QLatin1Char('\t'); ++i; continue;
+            case 'r': out += QLatin1Char('\r'); ++i; continue;
+            case '\\': out += QLatin1Char('\\'); ++i; continue;
+            default: break;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+// The Exec value of the [Desktop Entry] group; empty when none.
+QString ExecValue(const QString& desktopEntryPath)
+{
+    QFile file(desktopEntryPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QString text = QString::fromUtf8(file.readAll());
+    bool inMainGroup = false;
+    bool hidden = false;
+    QString exec;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            inMainGroup = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        if (!inMainGroup)
+            continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (key == QLatin1String("Exec"))
+            exec = UnescapeValue(value);
+        else if (key == QLatin1String("Hidden") && value == QLatin1String("true"))
+            hidden = true;
+    }
+    return hidden ? QString() : exec;
+}
+
+}  // namespace
+
+namespace LaunchFile {
+
+QString FindDesktopEntry(const QString& id)
+{
+    if (id.isEmpty() || id.contains(QChar(u'\0')))
+        return QString();
+    if (id.startsWith(QLatin1Char('/'))) {
+        const QFileInfo info(id);
+        return info.isFile() && id.endsWith(QLatin1String(".desktop")) ? info.absoluteFilePath() : QString();
+    }
+    if (id.contains(QLatin1Char('/')) || id == QLatin1String(".") || id == QLatin1String(".."))
+        return QString();
+    const QString fileName = id.endsWith(QLatin1String(".desktop")) ? id : id + QStringLiteral(".desktop");
+    for (const QString& folder : ApplicationFolders()) {
+        const QFileInfo info(folder + QLatin1Char('/') + fileName);
+        if (info.isFile())
+            return info.absoluteFilePath();
+    }
+    return QString();
+}
+
+bool SplitExec(const QString& exec, QStringList* arguments)
+{
+    QStringList args;
+    QString current;
+    bool inArgument = false;
+    bool quoted = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('\\')) {
+                if (i + 1 >= exec.size())
+                    return false;
+                current += exec.at(++i);
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                current += c;
+            }
+            continue;
+        }
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')) {
+            if (inArgument) {
+                args << current;
+                current.clear();
+                inArgument = false;
+            }
+            continue;
+        }
+        inArgument = true;
+        if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char('\\')) {
+            if (i + 1 >= exec.size())
+                return false;
+            current += exec.at(++i);
+        } else {
+            current += c;
+        }
+    }
+    if (quoted)
+        return false;
+    if (inArgument)
+        args << current;
+    if (arguments)
+        *arguments = args;
+    return true;
+}
+
+QStringList CommandForFile(const QString& desktopEntryPath, const QString& filePath)
+{
+    QStringList words;
+    if (!SplitExec(ExecValue(desktopEntryPath), &words) || words.isEmpty())
+        return QStringList();
+
+    const QString url = QUrl::fromLocalFile(filePath).toString(QUrl::FullyEncoded);
+    QStringList command;
+    bool fileGiven = false;
+    for (const QString& word : words) {
+        QString out;
+        bool dropWord = false;
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            const QChar c = word.at(i);
+            if (c != QLatin1Char('%') || i + 1 >= word.size()) {
+                out += c;
+                continue;
+            }
+            const QChar code = word.at(++i);
+            switch (code.unicode()) {
+            case '%': out += QLatin1Char('%'); break;
+            case 'f': case 'F':
+                out += filePath;
+                fileGiven = true;
+                break;
+            case 'u': case 'U':
+                out += url;
+                fileGiven = true;
+                break;
+            default:
+                // %i %c %k and the deprecated codes: nothing to give.
+                if (word.size() == 2)
+                    dropWord = true;
+                break;
+            }
+        }
+        if (!dropWord)
+            command << out;
+    }
+    if (command.isEmpty() || command.first().isEmpty())
+        return QStringList();
+    if (!fileGiven)
+        command << filePath;
+    return command;
+}
+
+bool OpenWith(const QString& appId, const QString& filePath)
+{
+    const QString entry = FindDesktopEntry(appId);
+    if (!entry.isEmpty()) {
+        const QStringList command = CommandForFile(entry, filePath);
+        if (!command.isEmpty() && QProcess::startDetached(command.first(), command.mid(1)))
+            return true;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(filePath));
+}
+
+}  // namespace LaunchFile
