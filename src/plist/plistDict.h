@@ -1,0 +1,213 @@
+#pragma once
+// One node of a property-list tree: a dictionary or an array level.
+//
+// Every entry of a node is a key with a type name ("string", "integer",
+// "real", "boolean", "date", "data", "dict", "array") and either a value text
+// or, for "dict" and "array", a child node. Array nodes key their elements by
+// position as decimal text ("0", "1", ...). All content is text; the typed
+// operations convert. Keys are compared without regard to letter case.
+//
+// Operations never throw on bad keys or types: they record the outcome in the
+// owning plist's `error` / `errorMessage` (SetError) and give a neutral result
+// (the empty text, no node, or the caller's default). A node that belongs to
+// no file records nothing.
+#include "plist/plistTable.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class plist;
+class plistDict;
+struct plistOwner;
+using plistDictPtr = std::shared_ptr<plistDict>;
+
+// Where the reader takes its lines from: one line per call, line end removed.
+class plistLineInput {
+public:
+    virtual ~plistLineInput() = default;
+    virtual bool AtEnd() const = 0;
+    virtual QString ReadLine() = 0;
+};
+
+// Where the writer puts its lines: each call writes one line and its line end.
+class plistLineOutput {
+public:
+    virtual ~plistLineOutput() = default;
+    virtual void WriteLine(const QString& line) = 0;
+};
+
+class plistDict {
+public:
+    // An empty node: no entries, indexOf -1, no parent, no owning file.
+    plistDict();
+    ~plistDict();
+    plistDict(const plistDict&) = delete;
+    plistDict& operator=(const plistDict&) = delete;
+    static plistDictPtr Create();
+
+    // ---- Reading and writing the line form -------------------------------
+    // Fills this node from `stream` up to its closing "</dict>" / "</array>"
+    // line (or the end of the stream). With `readBody` false nothing is read
+    // and `stream` may be null.
+    void Load(plistLineInput* stream, const QString& name, bool isArray, plistDict* parent, plist* owner,
+              bool readBody);
+    // Writes the node's entries, one element per line, `level` tabs deep.
+    void Write(plistLineOutput& stream, int level) const;
+    // Content escaping: "&" -> "&amp;", "<" -> "&lt;", ">" -> "&gt;".
+    static QString BracketsToCode(const QString& text);
+    // Its inverse: "&lt;", "&gt;", then "&amp;".
+    static QString CodeToBrackets(const QString& text);
+
+    // ---- Simple queries ---------------------------------------------------
+    // The child node of the "dict" / "array" entry `key`; a missing key is
+    // added as an empty dictionary first. Never null: when `key` holds a plain
+    // value (no child can be made, the error is recorded) a detached empty
+    // node is returned, so that writes into it change nothing in the tree.
+    plistDictPtr child(const QString& key);
+    // The child node under `key`, or null; creates nothing.
+    plistDictPtr FindChild(const QString& key) const;
+    // The child of array element `i`, or null (a plain element or no element).
+    plistDictPtr index(int i) const;
+    QString GetValue(const QString& key, const QString& fallback);
+    QString GetValue(const QString& key) { return GetValue(key, QString()); }
+    // The type name of `key` (empty when the node lacks it).
+    QString GetType(const QString& key) const;
+    void SetError(bool failed, const QString& message) const;
+    // The plist that owns this node, or null.
+    plist* rootClass() const;
+
+    // ---- Typed values -----------------------------------------------------
+    void SetString(const QString& key, const QString& text);
+    void SetBoolean(const QString& key, bool value);
+    void SetInteger(const QString& key, double value);
+    void SetDouble(const QString& key, double value);
+    void SetReal(const QString& key, double value);
+    void SetDate(const QString& key, const QDateTime& value);
+    void SetData(const QString& key, const QString& text);
+
+    QString GetString(const QString& key, const QString& fallback);
+    QString GetString(const QString& key) { return GetString(key, QString()); }
+    QString GetData(const QString& key, const QString& fallback);
+    QString GetData(const QString& key) { return GetData(key, QString()); }
+    bool GetBoolean(const QString& key, bool fallback);
+    bool GetBoolean(const QString& key) { return GetBoolean(key, true); }
+    int GetInteger(const QString& key, int fallback);
+    int GetInteger(const QString& key) { return GetInteger(key, 0); }
+    double GetDouble(const QString& key, double fallback);
+    double GetDouble(const QString& key) { return GetDouble(key, 0); }
+    double GetReal(const QString& key, double fallback);
+    double GetReal(const QString& key) { return GetReal(key, 0); }
+    // An invalid QDateTime stands for "none" (a "dict" or "array" entry).
+    QDateTime GetDate(const QString& key, const QDateTime& fallback);
+    QDateTime GetDate(const QString& key) { return GetDate(key, QDateTime::currentDateTime()); }
+
+    // ---- Building and editing the tree -----------------------------------
+    bool Exists(const QString& key) const;
+    int count() const;
+    void AddChild(const QString& key);
+    bool AddArray(const QString& key);
+    bool CheckArray() const;
+    void AppendString(const QString& text);
+    void AppendInteger(int value);
+    void AppendDouble(double value);
+    void AppendBoolean(bool value);
+    void AppendDate(const QDateTime& value);
+    void AppendData(const QString& text);
+    void AppendDict();
+    void AppendArray();
+    // Removes the element at `position` of an array node; later elements move down.
+    void Remove(int position);
+    // Removes the entry under `key` (always taken as a key, never as a position).
+    void Remove(const QString& key);
+    void Remove(const char* key) { Remove(QString::fromUtf8(key)); }
+    void MoveFirst();
+    void MoveNext();
+    void MoveLast();
+    QString CurrentKey();
+
+    // ---- Colours and string lists ----------------------------------------
+    // A colour is kept as a "string" entry of six hexadecimal digits (RRGGBB).
+    void SetColor(const QString& key, const QColor& colour);
+    QColor GetColor(const QString& key) { return GetColor(key, QColor(0, 0, 0)); }
+    QColor GetColor(const QString& key, const QColor& fallback);
+    void AppendColor(const QColor& colour);
+    static QString ColorText(const QColor& colour);
+    // Stores items first..last of `list` as an array of strings under `key`.
+    void SetList(const QString& key, const QStringList& list, int first, int last);
+    // Replaces `list` by the strings stored under `key`; with `leadingSlot`
+    // not 0 the result starts with one empty string.
+    void GetList(const QString& key, QStringList& list, int leadingSlot);
+    // Array node: appends items first..last of `list` as one array element.
+    void AppendList(const QStringList& list, int first, int last);
+
+    // ---- Paths, moving, copying, renaming ---------------------------------
+    QString AbsolutePath();
+    void Move(const QString& key, plistDict* destination, bool remove, const QString& newName);
+    void Move(const QString& key, plistDict* destination) { Move(key, destination, true, QString()); }
+    void Copy(const QString& key, plistDict* destination) { Move(key, destination, false, QString()); }
+    void Rename(const QString& key, const QString& newName);
+
+    // ---- Debug dump ---------------------------------------------------------
+    // Appends the dump of this node (`level` tabs deep, CR line ends) to the
+    // clipboard's text.
+    void Dump(int level) const;
+    QString DumpText(int level) const;
+
+    // ---- Public state -------------------------------------------------------
+    plistTable<QString> values;   // value text of every plain entry
+    plistTable<QString> types;    // type name of every entry; its order is the key order
+    plistTable<bool> searched;    // search marks
+    QString name;                 // own key in the parent; "root" for the top node
+    int indexOf = -1;             // array element counter
+    bool isArray = false;
+    plistDict* parent = nullptr;  // none for the top node
+    int currentIndex = 0;         // key cursor
+    bool eof = false;
+
+protected:
+    static QString StripAll(const QString& text);
+    static QString MakeTwo(int n);
+    int CheckType(const QString& key, const QString& typeName);
+    bool TypeOK(const QString& key);
+
+    std::vector<plistDictPtr> children;
+    QStringList childrenNames;
+
+private:
+    friend class plist;
+    plistDictPtr NewChild(const QString& key, bool array);
+    void Attach(plistDict* parentNode, const std::shared_ptr<plistOwner>& owner);
+    void BindOwner(const std::shared_ptr<plistOwner>& owner);
+    void Detach(int childPosition);
+    void Renumber();
+    plistDictPtr Clone() const;
+    bool IsWithin(const plistDict* node) const;
+    bool MoveEntry(const QString& key, plistDict* destination, bool remove, const QString& newName);
+    void SetPlain(const QString& key, const QString& type, const QString& text);
+    void AppendPlain(const QString& type, const QString& text);
+    void BuildPath(plistDict* node);
+
+    std::shared_ptr<plistOwner> owner_;
+    QString path;
+};
+
+// Conversions shared by the property-list classes (the platform's number and
+// date texts).
+namespace plistText {
+// Text to number: the longest number at the start of `text` (0 when none).
+double ToNumber(const QString& text);
+// A real as the shortest text that reads back as the same number.
+QString FromReal(double value);
+// A whole number (rounded half away from zero) without separators.
+QString FromWhole(double value);
+// A real as a 32-bit integer: truncated toward zero, clamped to the range.
+int ToInt32(double value);
+// True when the whole text is a decimal whole number ("0", "12", "-3").
+bool IsWholeNumber(const QString& text);
+bool Same(const QString& a, const QString& b);
+}  // namespace plistText

@@ -1,0 +1,153 @@
+// The property-list file: choosing the file, the head lines, loading and
+// saving, and the conversion of binary lists.
+#include "plist/plistFile.h"
+
+#include "plist/plistFiles.h"
+
+#include <QDebug>
+#include <QFileInfo>
+
+namespace {
+
+// Lines of a text taken from memory; CR, LF and CRLF all end a line.
+class TextLines : public plistLineInput {
+public:
+    explicit TextLines(const QString& text) : text_(text) {}
+    bool AtEnd() const override { return pos_ >= text_.size(); }
+    QString ReadLine() override {
+        const qsizetype start = pos_;
+        while (pos_ < text_.size() && text_.at(pos_) != u'\n' && text_.at(pos_) != u'\r') ++pos_;
+        const QString line = text_.mid(start, pos_ - start);
+        if (pos_ < text_.size()) {
+            if (text_.at(pos_) == u'\r' && pos_ + 1 < text_.size() && text_.at(pos_ + 1) == u'\n') ++pos_;
+            ++pos_;
+        }
+        return line;
+    }
+
+private:
+    const QString& text_;
+    qsizetype pos_ = 0;
+};
+
+// Collects written lines, each ended by LF.
+class TextCollector : public plistLineOutput {
+public:
+    void WriteLine(const QString& line) override {
+        text += line;
+        text += u'\n';
+    }
+    QString text;
+};
+
+plist::DebugHandler& DebugHandlerSlot() {
+    static plist::DebugHandler handler;
+    return handler;
+}
+
+}  // namespace
+
+QStringList plist::DefaultHeaders() {
+    return {
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
+        QStringLiteral("<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+                       "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">"),
+        QStringLiteral("<plist version=\"1.0\">"),
+        QStringLiteral("<dict>"),
+    };
+}
+
+void plist::SetDebugHandler(DebugHandler handler) { DebugHandlerSlot() = std::move(handler); }
+
+void plist::ShowDebugMessage(const QString& message) const {
+    if (DebugHandlerSlot()) {
+        DebugHandlerSlot()(message);
+    } else {
+        qDebug().noquote() << "plist:" << message;
+    }
+}
+
+plist::plist(const QString& file) : plist(file, file) {}
+
+plist::plist(const QString& file, const QString& alternative) : owner_(std::make_shared<plistOwner>()) {
+    owner_->file = this;
+    Load(file, alternative);
+}
+
+plist::~plist() { owner_->file = nullptr; }
+
+void plist::FailedLoad(const QString& message) {
+    error = true;
+    errorMessage = message;
+    // The tree starts empty under the default head, so that the callers' defaults
+    // apply and the next save writes a complete, valid file.
+    headers = DefaultHeaders();
+    root->Load(nullptr, QStringLiteral("root"), false, nullptr, this, false);
+}
+
+void plist::Load(const QString& file, const QString& alternative) {
+    root = plistDict::Create();
+    savePath = QFileInfo(file).absoluteFilePath();
+    const QString toRead = QFileInfo::exists(file) ? file : alternative;
+    const QString absolute = QFileInfo(toRead).absoluteFilePath();
+    if (!QFileInfo::exists(toRead)) {
+        FailedLoad(absolute + QStringLiteral(" does not exist"));
+        return;
+    }
+    QByteArray bytes;
+    if (!plistFiles::ReadWholeFile(absolute, bytes)) {
+        FailedLoad(absolute + QStringLiteral(" could not be read"));
+        return;
+    }
+    QString text;
+    if (bytes.startsWith("bplist")) {
+        isBinary = true;
+        org = absolute;
+        if (!plistFiles::BinaryToXml(bytes, text)) {
+            FailedLoad(QStringLiteral("Not a plist file"));
+            return;
+        }
+    } else {
+        text = plistFiles::DecodeText(bytes, latin1_);
+    }
+    ReadText(text, QStringLiteral("root"));
+}
+
+void plist::ReadText(const QString& text, const QString& nodeName) {
+    TextLines lines(text);
+    QString current;
+    QStringList head;
+    while (!lines.AtEnd() && !plistText::Same(current, QStringLiteral("<dict>"))) {
+        current = lines.ReadLine();
+        head.append(current);
+    }
+    if (!plistText::Same(current, QStringLiteral("<dict>"))) {
+        FailedLoad(QStringLiteral("Not a plist file"));
+        return;
+    }
+    headers += head;
+    root->Load(&lines, nodeName, false, nullptr, this, true);
+}
+
+void plist::Save(bool cleanup) {
+    TextCollector out;
+    for (const QString& line : headers) out.WriteLine(line);
+    root->Write(out, 1);
+    out.WriteLine(QStringLiteral("</dict>"));
+    out.WriteLine(QStringLiteral("</plist>"));
+
+    QByteArray bytes = latin1_ ? out.text.toLatin1() : out.text.toUtf8();
+    if (isBinary) {
+        QByteArray binary;
+        // When the text cannot be converted the list is written as XML: any
+        // reader of property lists reads it, and nothing is lost.
+        if (plistFiles::XmlToBinary(bytes, binary)) bytes = binary;
+    }
+    if (!plistFiles::WriteFileAtomically(savePath, bytes)) {
+        error = true;
+        errorMessage = QStringLiteral("Could not open file for saving");
+    }
+    if (cleanup) Cleanup();
+}
+
+void plist::Cleanup() {}
