@@ -1,0 +1,147 @@
+#include "settings/NamedSettings.h"
+
+#include "app/base/AppIdentity.h"
+#include "app/base/RizadiErreurs.h"
+#include "app/base/RizadiInterface.h"
+#include "framework/Failure.h"
+#include "framework/ResourceFork.h"
+#include "framework/TextCompare.h"
+#include "settings/Settings.h"
+#include "settings/SettingsBlock.h"
+#include "settings/SettingsHooks.h"
+#include "settings/SettingsValues.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const QString kSettingsType = QStringLiteral("DFLT");
+
+int ProgressMaximum()
+{
+    const qint64 n = SettingsHooks::ItemUpperIndex ? SettingsHooks::ItemUpperIndex() : -1;
+    return static_cast<int>(std::clamp<qint64>(2 * n + 8, 0, std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+namespace NamedSettings {
+
+QString SharedResourcesPath()
+{
+    return framework::SpecialFolder::ApplicationData().AbsolutePath() + QLatin1Char('/')
+        + AppIdentity::MakerName() + QLatin1Char('/') + AppIdentity::ApplicationName()
+        + QStringLiteral("/TervanePlugins");
+}
+
+QString SettingsFolderPath()
+{
+    return SharedResourcesPath() + QStringLiteral("/Settings");
+}
+
+QStringList TemplateNames()
+{
+    QStringList names;
+    const framework::FolderItem folder(SettingsFolderPath());
+    if (!folder.Directory())
+        return names;
+    for (const framework::FolderItem& item : folder.Children()) {
+        const QString fileName = item.Name();
+        if (fileName.startsWith(QLatin1Char('.')))
+            continue;
+        if (!framework::EqualsIgnoreCase(RizadiStrings::GetExtensionFromString(fileName), u"qls"))
+            continue;
+        // The whole name before ".qls", dots included, so that the row reads
+        // back the very file it lists.
+        names << fileName.left(fileName.size() - 4);
+    }
+    return names;
+}
+
+}  // namespace NamedSettings
+
+namespace RizadiFichiers {
+
+framework::FolderItem GetSettingsFileFromName(const QString& name)
+{
+    // The template's name becomes one file name in the settings folder; a
+    // name that would leave that folder designates no file.
+    if (!SettingsValues::IsSafeComponent(name + QStringLiteral(".qls")) || name.isEmpty())
+        return framework::FolderItem();
+    return framework::FolderItem(NamedSettings::SettingsFolderPath() + QLatin1Char('/') + name
+                                 + QStringLiteral(".qls"));
+}
+
+void ReadSettings()
+{
+    const framework::FolderItem file = RizadiStrings::SelectedSettingsNumber != 0
+        ? GetSettingsFileFromName(RizadiStrings::SelectedSettingsName)
+        : framework::FolderItem();
+    if (file.IsNil() || !file.Exists() || file.Directory()) {
+        SettingsParDefaut();
+        return;
+    }
+
+    RizadiStrings::LastIndex = -1;
+
+    std::unique_ptr<framework::ResourceFork> fork;
+    try {
+        fork = framework::ResourceFork::Open(file, /*writable=*/false);
+    } catch (const framework::Failure& failure) {
+        // Not a settings file (empty, cut short, garbage): say so, keep the
+        // file as it is and go on with the defaults.
+        SettingsParDefaut();
+        RizadiErreurs::Message(1, file.Name() + QStringLiteral(": ") + failure.Message(),
+                               QStringLiteral("RDSETT"));
+        return;
+    }
+
+    if (!fork || fork->ResourceCount(kSettingsType) == 0) {
+        SettingsParDefaut();
+    } else {
+        RizadiInterface::FixMaxProgress(ProgressMaximum());
+        RizadiInterface::FixValueProgress(0);
+        ReadSettingsFromResource(*fork, kSettingsType);
+        RizadiInterface::FixNullProgress();
+    }
+    RizadiStrings::DirtyDoc = true;
+}
+
+void SaveSettingsInFile(const QString& name)
+{
+    const framework::FolderItem file = GetSettingsFileFromName(name);
+    if (file.IsNil())
+        throw framework::NilObjectException(
+            QStringLiteral("\"%1\" cannot be the name of a settings file").arg(name));
+
+    framework::FolderItem shared(NamedSettings::SharedResourcesPath());
+    if (!shared.Directory() && !shared.CreateAsFolder())
+        throw framework::IOError(shared.LastErrorMessage());
+    framework::FolderItem settingsFolder(NamedSettings::SettingsFolderPath());
+    if (!settingsFolder.Directory() && !settingsFolder.CreateAsFolder())
+        throw framework::IOError(settingsFolder.LastErrorMessage());
+
+    std::unique_ptr<framework::ResourceFork> fork;
+    if (file.Exists()) {
+        // An existing file that is not a settings file is refused here
+        // (FormatError to the caller) rather than written over.
+        fork = framework::ResourceFork::Open(file, /*writable=*/true);
+    } else {
+        fork = framework::ResourceFork::Create(file, QStringLiteral("QuLs"), QStringLiteral("QuLa"));
+    }
+    if (!fork)
+        throw framework::NilObjectException(
+            QStringLiteral("the settings file %1 cannot be created").arg(file.AbsolutePath()));
+
+    RizadiInterface::FixMaxProgress(ProgressMaximum());
+    RizadiInterface::FixValueProgress(0);
+    SaveSettingsInResource(*fork, kSettingsType);
+    RizadiInterface::FixNullProgress();
+    if (!fork->Close())
+        throw framework::IOError(fork->LastError());
+}
+
+}  // namespace RizadiFichiers
