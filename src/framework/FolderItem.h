@@ -50,7 +50,8 @@ public:
     QString NativePath() const { return AbsolutePath(); }
     QString Name() const;          // last component ("/" for the root)
     // Renames the item in its folder; refuses names that are not one
-    // component and never replaces an existing item.
+    // component and never replaces an existing item. On success this value
+    // names the renamed item.
     bool SetName(const QString& newName);
     FolderItem Parent() const;     // nil for the root
     // The child called `name`: the exact name when present, else an entry
@@ -76,8 +77,9 @@ public:
 
     // ---- Folder content, sorted by name without regard to case.
     // Count() reads the folder afresh; Item/TrueItem(i) (1-based) use the
-    // listing of the last Count() on this item or its copies (read now when
-    // there is none), so an index loop over a folder sees one stable listing.
+    // listing of the last Count() on this item (copies made after it share
+    // it; read now when there is none), so an index loop over a folder sees
+    // one stable listing even while files are moved out of it.
     // An index out of 1..Count gives the nil item; so does a non-folder.
     int Count() const;
     FolderItem Item(int index) const { return TrueItem(index); }
@@ -92,7 +94,8 @@ public:
     // under a temporary name and renamed, so no half copy carries the name.
     bool CopyFileTo(const FolderItem& dest);
     // Moves this item; `dest` as for CopyFileTo. Never replaces an existing
-    // item. Across file systems: copy, then delete the source.
+    // item. Across file systems: copy, then delete the source. This value
+    // keeps naming the old place.
     bool MoveFileTo(const FolderItem& dest);
     // Deletes a file, a symbolic link or an empty folder.
     bool Delete();
@@ -135,11 +138,13 @@ FolderItem GetFolderItem(const QString& absolutePath);
 // no NUL, not "." or "..".
 bool IsSingleComponent(const QString& name);
 
-// Converts an HFS colon path ("Volume:Folder:File") to a POSIX path: the
-// startup volume's name (the first component, when `startupVolume` is empty
-// any first component naming no folder of /Volumes) maps to "/", other
-// volumes to "/Volumes/<name>" when it exists, else "/"; each ":" becomes "/"
-// and "/" inside a name becomes ":". Consecutive colons ("::") go up a level.
+// Converts an absolute HFS colon path ("Volume:Folder:File", as found in
+// files made on the Mac) to a POSIX path. The first component is the volume:
+// a volume mounted under /Volumes, /media/$USER, /run/media/$USER, /media or
+// /mnt by that name maps to that mount, any other (the startup disk) to "/".
+// Each ":" separates two names, a "/" inside a name becomes ":", a trailing
+// ":" (a folder) is dropped. Gives "" for what cannot be a path: no colon,
+// an empty name inside, or a name "." or "..".
 QString HFSPathToPOSIX(const QString& hfsPath);
 
 // Well-known folders of the user.

@@ -50,7 +50,8 @@ public:
     void AddResource(const QByteArray& data, const QString& type, int16_t id, const QString& name = {});
     // The data of the resource; empty when there is none.
     QByteArray GetResource(const QString& type, int16_t id) const;
-    // The data of the first resource of that type named `name` (exact name); empty when none.
+    // The data of the first resource (in id order) of that type whose name
+    // equals `name` without regard to case; empty when none.
     QByteArray GetNamedResource(const QString& type, const QString& name) const;
     bool HasResource(const QString& type, int16_t id) const;
     bool RemoveResource(const QString& type, int16_t id);  // false when absent
@@ -63,7 +64,7 @@ public:
     int ResourceCount(const QString& type) const;  // 0 for an unknown type
     int16_t ResourceID(const QString& type, int index) const;
     QString ResourceName(const QString& type, int index) const;
-    QString ResourceName(const QString& type, int16_t id, bool byId) const;  // "" when absent
+    QString ResourceNameOf(const QString& type, int16_t id) const;  // by id; "" when absent
 
     // ---- Finder info carried by the container
     QString MacType() const { return macType_; }

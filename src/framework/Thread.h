@@ -31,6 +31,10 @@ enum class ThreadState { Running = 0, Waiting = 1, Suspended = 2, Sleeping = 3, 
 // it anyway is met by it again at the next yield.
 struct ThreadKilled {};
 
+namespace detail {
+void AwaitFuture(QFuture<void> future);
+}
+
 class Thread : public std::enable_shared_from_this<Thread> {
 public:
     Thread();
@@ -68,6 +72,7 @@ protected:
 
 private:
     friend class Scheduler;
+    friend void detail::AwaitFuture(QFuture<void> future);
     struct Impl;
     std::unique_ptr<Impl> d_;
     bool killed_ = false;
@@ -78,7 +83,7 @@ namespace detail {
 // future is done, so the loop sleeps rather than spins); outside a job it
 // simply waits. In a killed job it waits for the work to end, then throws
 // ThreadKilled.
-void AwaitFuture(const QFuture<void>& future);
+void AwaitFuture(QFuture<void> future);
 
 template <class R>
 struct AwaitBox {

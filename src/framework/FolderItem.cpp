@@ -1,0 +1,670 @@
+#include "framework/FolderItem.h"
+
+#include "framework/Failure.h"
+#include "framework/TextCompare.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <algorithm>
+#include <filesystem>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace framework {
+
+namespace {
+
+constexpr const char* kFinderInfoAttr = "user.com.apple.FinderInfo";
+constexpr int kFinderInfoSize = 32;
+
+QByteArray enc(const QString& path) { return QFile::encodeName(path); }
+
+bool lstatPath(const QString& path, struct stat& st) { return ::lstat(enc(path).constData(), &st) == 0; }
+bool statPath(const QString& path, struct stat& st) { return ::stat(enc(path).constData(), &st) == 0; }
+
+QString joinPath(const QString& folder, const QString& name) {
+    return folder == QLatin1String("/") ? QStringLiteral("/") + name : folder + QLatin1Char('/') + name;
+}
+
+// Renames without replacing: fails with EEXIST when `to` exists.
+int renameNoReplace(const QString& from, const QString& to) {
+    const QByteArray f = enc(from), t = enc(to);
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+#endif
+    struct stat st {};
+    if (::lstat(t.constData(), &st) == 0) return EEXIST;
+    if (::rename(f.constData(), t.constData()) == 0) return 0;
+    return errno;
+}
+
+QStringList readFolder(const QString& path, bool* ok) {
+    QStringList names;
+    DIR* dir = ::opendir(enc(path).constData());
+    if (!dir) {
+        if (ok) *ok = false;
+        return names;
+    }
+    while (dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        names.append(QFile::decodeName(e->d_name));
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end(), NameLess);
+    if (ok) *ok = true;
+    return names;
+}
+
+QString tempNameIn(const QString& folder, const QString& base) {
+    // A name nobody uses, beside the destination.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const QString candidate = joinPath(
+            folder, QStringLiteral(".%1.part-%2-%3").arg(base.left(40)).arg(::getpid()).arg(attempt));
+        struct stat st {};
+        if (!lstatPath(candidate, st)) return candidate;
+    }
+    return {};
+}
+
+// Copies one file's bytes and permissions; the target must not exist.
+int copyOneFile(const QString& from, const QString& to) {
+    const int in = ::open(enc(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errno;
+    struct stat st {};
+    ::fstat(in, &st);
+    const int out = ::open(enc(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int err = errno;
+        ::close(in);
+        return err;
+    }
+    int result = 0;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            result = errno;
+            break;
+        }
+        ssize_t done = 0;
+        while (done < n) {
+            const ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                result = errno;
+                break;
+            }
+            done += w;
+        }
+        if (result) break;
+    }
+    if (!result) {
+        char info[kFinderInfoSize];
+        const ssize_t len = ::fgetxattr(in, kFinderInfoAttr, info, sizeof info);
+        if (len == kFinderInfoSize) ::fsetxattr(out, kFinderInfoAttr, info, sizeof info, 0);
+        ::fchmod(out, st.st_mode & 07777);
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ::futimens(out, times);
+        if (::fsync(out) != 0) result = errno;
+    }
+    if (::close(out) != 0 && !result) result = errno;
+    ::close(in);
+    if (result) ::unlink(enc(to).constData());
+    return result;
+}
+
+// Copies a file, link or folder tree; the target must not exist.
+int copyTree(const QString& from, const QString& to) {
+    struct stat st {};
+    if (!lstatPath(from, st)) return errno;
+    if (S_ISLNK(st.st_mode)) {
+        QByteArray link(4096, '\0');
+        const ssize_t n = ::readlink(enc(from).constData(), link.data(), static_cast<size_t>(link.size()));
+        if (n < 0) return errno;
+        link.truncate(n);
+        return ::symlink(link.constData(), enc(to).constData()) == 0 ? 0 : errno;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        if (::mkdir(enc(to).constData(), 0700) != 0) return errno;
+        bool ok = false;
+        const QStringList names = readFolder(from, &ok);
+        if (!ok) return errno ? errno : EIO;
+        for (const QString& name : names) {
+            const int err = copyTree(joinPath(from, name), joinPath(to, name));
+            if (err) return err;
+        }
+        ::chmod(enc(to).constData(), st.st_mode & 07777);
+        return 0;
+    }
+    if (S_ISREG(st.st_mode)) return copyOneFile(from, to);
+    return ENOTSUP;  // devices, sockets, pipes are not copied
+}
+
+int errorCodeFor(int err) {
+    switch (err) {
+    case 0: return FolderItem::NoError;
+    case ENOENT: return FolderItem::FileNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS: return FolderItem::AccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case ENOMEM: return FolderItem::NotEnoughMemory;
+    case EBUSY:
+    case ENOTEMPTY:
+    case ETXTBSY: return FolderItem::FileInUse;
+    case ENAMETOOLONG:
+    case EINVAL: return FolderItem::InvalidName;
+    case EEXIST: return FolderItem::DestinationExists;
+    default: return FolderItem::OtherError;
+    }
+}
+
+QString xdgFolder(const char* variable, const QString& fallbackUnderHome) {
+    const QByteArray value = qgetenv(variable);
+    if (!value.isEmpty() && value.startsWith('/')) return QFile::decodeName(value);
+    return QDir::homePath() + QLatin1Char('/') + fallbackUnderHome;
+}
+
+}  // namespace
+
+struct FolderItem::Listing {
+    QStringList names;
+    bool valid = false;
+};
+
+FolderItem::FolderItem(const QString& path) {
+    if (path.isEmpty()) return;
+    QString absolute = path.startsWith(QLatin1Char('/')) ? path : QDir::current().absoluteFilePath(path);
+    absolute = QDir::cleanPath(absolute);
+    // cleanPath keeps leading ".." steps of an absolute path; the root has no parent.
+    while (absolute.startsWith(QLatin1String("/..")) &&
+           (absolute.size() == 3 || absolute.at(3) == QLatin1Char('/')))
+        absolute = absolute.size() == 3 ? QStringLiteral("/") : absolute.mid(3);
+    path_ = absolute;
+}
+
+void FolderItem::requireItem(const char* member) const {
+    if (path_.isEmpty())
+        throw NilObjectException(QStringLiteral("FolderItem.%1 called on a nil item").arg(QLatin1String(member)));
+}
+
+void FolderItem::setError(int code, const QString& message) const {
+    lastError_ = code;
+    lastErrorMessage_ = message;
+}
+
+void FolderItem::setErrorFromErrno(int err, const QString& what) const {
+    setError(errorCodeFor(err), QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(err))));
+}
+
+void FolderItem::clearError() const { setError(NoError, {}); }
+
+QString FolderItem::AbsolutePath() const {
+    requireItem("AbsolutePath");
+    return path_;
+}
+
+QString FolderItem::Name() const {
+    requireItem("Name");
+    if (path_ == QLatin1String("/")) return path_;
+    return path_.mid(path_.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+FolderItem FolderItem::Parent() const {
+    requireItem("Parent");
+    if (path_ == QLatin1String("/")) return {};
+    const qsizetype slash = path_.lastIndexOf(QLatin1Char('/'));
+    return FolderItem(slash == 0 ? QStringLiteral("/") : path_.left(slash));
+}
+
+FolderItem FolderItem::Child(const QString& name) const {
+    requireItem("Child");
+    if (!IsSingleComponent(name) || !Directory()) return {};
+    const QString exact = joinPath(path_, name);
+    struct stat st {};
+    if (lstatPath(exact, st)) return FolderItem(exact);
+    const QStringList names = readFolder(path_, nullptr);
+    for (const QString& entry : names)
+        if (EqualsIgnoreCase(entry, name)) return FolderItem(joinPath(path_, entry));
+    return FolderItem(exact);
+}
+
+bool FolderItem::SetName(const QString& newName) {
+    requireItem("Name");
+    if (!IsSingleComponent(newName) || path_ == QLatin1String("/")) {
+        setError(InvalidName, QStringLiteral("\"%1\" is not a valid name").arg(newName));
+        return false;
+    }
+    const QString parent = Parent().path_;
+    const QString target = joinPath(parent, newName);
+    if (target == path_) {
+        clearError();
+        return true;
+    }
+    if (const int err = renameNoReplace(path_, target)) {
+        setErrorFromErrno(err, QStringLiteral("cannot rename \"%1\" to \"%2\"").arg(path_, newName));
+        return false;
+    }
+    path_ = target;
+    listing_.reset();
+    clearError();
+    return true;
+}
+
+bool FolderItem::Exists() const {
+    requireItem("Exists");
+    struct stat st {};
+    return lstatPath(path_, st);
+}
+
+bool FolderItem::Directory() const {
+    requireItem("Directory");
+    struct stat st {};
+    return statPath(path_, st) && S_ISDIR(st.st_mode);
+}
+
+bool FolderItem::IsAlias() const {
+    requireItem("IsAlias");
+    struct stat st {};
+    return lstatPath(path_, st) && S_ISLNK(st.st_mode);
+}
+
+bool FolderItem::Visible() const { return !Name().startsWith(QLatin1Char('.')); }
+
+qint64 FolderItem::Length() const {
+    requireItem("Length");
+    struct stat st {};
+    if (!statPath(path_, st) || S_ISDIR(st.st_mode)) return 0;
+    return static_cast<qint64>(st.st_size);
+}
+
+QDateTime FolderItem::ModificationDate() const {
+    requireItem("ModificationDate");
+    struct stat st {};
+    if (!statPath(path_, st)) return {};
+    return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
+}
+
+QDateTime FolderItem::CreationDate() const {
+    requireItem("CreationDate");
+    const QFileInfo info(path_);
+    if (!info.exists()) return {};
+    const QDateTime birth = info.birthTime();
+    return birth.isValid() ? birth : ModificationDate();
+}
+
+bool FolderItem::IsReadable() const {
+    requireItem("IsReadable");
+    return ::access(enc(path_).constData(), R_OK) == 0;
+}
+
+bool FolderItem::IsWriteable() const {
+    requireItem("IsWriteable");
+    return ::access(enc(path_).constData(), W_OK) == 0;
+}
+
+bool FolderItem::Locked() const {
+    requireItem("Locked");
+    struct stat st {};
+    if (!statPath(path_, st)) return false;
+    return !(st.st_mode & S_IWUSR) || ::access(enc(path_).constData(), W_OK) != 0;
+}
+
+bool FolderItem::SetLocked(bool locked) {
+    requireItem("Locked");
+    struct stat st {};
+    if (!statPath(path_, st)) {
+        setErrorFromErrno(errno, QStringLiteral("cannot change \"%1\"").arg(path_));
+        return false;
+    }
+    const mode_t mode = locked ? (st.st_mode & 07777 & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH))
+                               : ((st.st_mode & 07777) | S_IWUSR);
+    if (::chmod(enc(path_).constData(), mode) != 0) {
+        setErrorFromErrno(errno, QStringLiteral("cannot change \"%1\"").arg(path_));
+        return false;
+    }
+    clearError();
+    return true;
+}
+
+int FolderItem::Count() const {
+    requireItem("Count");
+    if (!listing_ || listing_.use_count() > 1) listing_ = std::make_shared<Listing>();
+    bool ok = false;
+    listing_->names = readFolder(path_, &ok);
+    listing_->valid = true;
+    return int(listing_->names.size());
+}
+
+FolderItem FolderItem::TrueItem(int index) const {
+    requireItem("TrueItem");
+    if (!listing_ || !listing_->valid) {
+        listing_ = std::make_shared<Listing>();
+        listing_->names = readFolder(path_, nullptr);
+        listing_->valid = true;
+    }
+    if (index < 1 || index > listing_->names.size()) return {};
+    return FolderItem(joinPath(path_, listing_->names.at(index - 1)));
+}
+
+QList<FolderItem> FolderItem::Children() const {
+    requireItem("Children");
+    QList<FolderItem> items;
+    for (const QString& name : readFolder(path_, nullptr)) items.append(FolderItem(joinPath(path_, name)));
+    return items;
+}
+
+bool FolderItem::CreateAsFolder() {
+    requireItem("CreateAsFolder");
+    if (::mkdir(enc(path_).constData(), 0777) == 0) {
+        clearError();
+        return true;
+    }
+    const int err = errno;
+    if (err == EEXIST && Directory()) {
+        clearError();
+        return true;
+    }
+    if (err == ENOENT) {
+        setError(DestDoesNotExistError, QStringLiteral("the folder of \"%1\" does not exist").arg(path_));
+        return false;
+    }
+    setErrorFromErrno(err, QStringLiteral("cannot create the folder \"%1\"").arg(path_));
+    return false;
+}
+
+namespace {
+// Where a copy or move of `source` to `dest` lands: inside `dest` when it is a
+// folder, else at `dest` itself. Empty with `code` set when impossible.
+QString landingPath(const FolderItem& source, const FolderItem& dest, int& code) {
+    code = FolderItem::NoError;
+    if (dest.Directory()) return joinPath(dest.AbsolutePath(), source.Name());
+    const FolderItem parent = dest.Parent();
+    if (parent.IsNil() || !parent.Directory()) {
+        code = FolderItem::DestDoesNotExistError;
+        return {};
+    }
+    return dest.AbsolutePath();
+}
+}  // namespace
+
+bool FolderItem::CopyFileTo(const FolderItem& dest) {
+    requireItem("CopyFileTo");
+    if (dest.IsNil()) throw NilObjectException(QStringLiteral("FolderItem.CopyFileTo: nil destination"));
+    if (!Exists()) {
+        setError(FileNotFound, QStringLiteral("\"%1\" does not exist").arg(path_));
+        return false;
+    }
+    int code = 0;
+    const QString target = landingPath(*this, dest, code);
+    if (target.isEmpty()) {
+        setError(code, QStringLiteral("the destination folder of \"%1\" does not exist").arg(dest.path_));
+        return false;
+    }
+    struct stat st {};
+    if (lstatPath(target, st)) {
+        setError(DestinationExists, QStringLiteral("\"%1\" already exists").arg(target));
+        return false;
+    }
+    if (target == path_ || target.startsWith(path_ + QLatin1Char('/'))) {
+        setError(InvalidName, QStringLiteral("cannot copy \"%1\" into itself").arg(path_));
+        return false;
+    }
+    const QString folder = QFileInfo(target).absolutePath();
+    const QString temp = tempNameIn(folder, Name());
+    if (temp.isEmpty()) {
+        setError(OtherError, QStringLiteral("no temporary name in \"%1\"").arg(folder));
+        return false;
+    }
+    if (const int err = copyTree(path_, temp)) {
+        std::error_code ec;
+        std::filesystem::remove_all(std::filesystem::path(enc(temp).toStdString()), ec);
+        setErrorFromErrno(err, QStringLiteral("cannot copy \"%1\" to \"%2\"").arg(path_, target));
+        return false;
+    }
+    if (const int err = renameNoReplace(temp, target)) {
+        std::error_code ec;
+        std::filesystem::remove_all(std::filesystem::path(enc(temp).toStdString()), ec);
+        setErrorFromErrno(err, QStringLiteral("cannot copy \"%1\" to \"%2\"").arg(path_, target));
+        return false;
+    }
+    clearError();
+    return true;
+}
+
+bool FolderItem::MoveFileTo(const FolderItem& dest) {
+    requireItem("MoveFileTo");
+    if (dest.IsNil()) throw NilObjectException(QStringLiteral("FolderItem.MoveFileTo: nil destination"));
+    if (!Exists()) {
+        setError(FileNotFound, QStringLiteral("\"%1\" does not exist").arg(path_));
+        return false;
+    }
+    int code = 0;
+    const QString target = landingPath(*this, dest, code);
+    if (target.isEmpty()) {
+        setError(code, QStringLiteral("the destination folder of \"%1\" does not exist").arg(dest.path_));
+        return false;
+    }
+    if (target == path_) {
+        clearError();
+        return true;
+    }
+    if (target.startsWith(path_ + QLatin1Char('/'))) {
+        setError(InvalidName, QStringLiteral("cannot move \"%1\" into itself").arg(path_));
+        return false;
+    }
+    const int err = renameNoReplace(path_, target);
+    if (err == 0) {
+        clearError();
+        return true;
+    }
+    if (err != EXDEV) {
+        setErrorFromErrno(err, QStringLiteral("cannot move \"%1\" to \"%2\"").arg(path_, target));
+        return false;
+    }
+    // Another file system: copy (under a temporary name, renamed when
+    // complete), then remove the source.
+    FolderItem self = *this;
+    if (!self.CopyFileTo(FolderItem(target))) {
+        setError(self.lastError_, self.lastErrorMessage_);
+        return false;
+    }
+    if (!self.DeleteRecursively()) {
+        setError(self.lastError_, QStringLiteral("moved \"%1\" by copying, but the original could not be removed: %2")
+                                      .arg(path_, self.lastErrorMessage_));
+        return false;
+    }
+    clearError();
+    return true;
+}
+
+bool FolderItem::Delete() {
+    requireItem("Delete");
+    struct stat st {};
+    if (!lstatPath(path_, st)) {
+        setErrorFromErrno(errno, QStringLiteral("cannot delete \"%1\"").arg(path_));
+        return false;
+    }
+    const int rc = S_ISDIR(st.st_mode) ? ::rmdir(enc(path_).constData()) : ::unlink(enc(path_).constData());
+    if (rc != 0) {
+        setErrorFromErrno(errno, QStringLiteral("cannot delete \"%1\"").arg(path_));
+        return false;
+    }
+    clearError();
+    return true;
+}
+
+bool FolderItem::DeleteRecursively() {
+    requireItem("DeleteRecursively");
+    if (path_ == QLatin1String("/")) {
+        setError(AccessDenied, QStringLiteral("refusing to delete the root folder"));
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::path(enc(path_).toStdString()), ec);
+    if (ec) {
+        setErrorFromErrno(ec.value(), QStringLiteral("cannot delete \"%1\"").arg(path_));
+        return false;
+    }
+    clearError();
+    return true;
+}
+
+bool FolderItem::Launch(bool) const {
+    requireItem("Launch");
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path_));
+}
+
+QByteArray FolderItem::FinderInfo() const {
+    requireItem("FinderInfo");
+    char buffer[kFinderInfoSize];
+    const ssize_t n = ::getxattr(enc(path_).constData(), kFinderInfoAttr, buffer, sizeof buffer);
+    if (n != kFinderInfoSize) return {};
+    return QByteArray(buffer, kFinderInfoSize);
+}
+
+bool FolderItem::SetFinderInfo(const QByteArray& info) {
+    requireItem("FinderInfo");
+    if (info.size() != kFinderInfoSize) {
+        setError(InvalidName, QStringLiteral("Finder info must be 32 bytes"));
+        return false;
+    }
+    const QByteArray p = enc(path_);
+    int rc;
+    if (info.count('\0') == kFinderInfoSize) {
+        rc = ::removexattr(p.constData(), kFinderInfoAttr);
+        if (rc != 0 && errno == ENODATA) rc = 0;
+    } else {
+        rc = ::setxattr(p.constData(), kFinderInfoAttr, info.constData(), kFinderInfoSize, 0);
+    }
+    if (rc != 0) {
+        setErrorFromErrno(errno, QStringLiteral("cannot set the type and creator of \"%1\"").arg(path_));
+        return false;
+    }
+    clearError();
+    return true;
+}
+
+namespace {
+QString codeAt(const QByteArray& info, int offset) {
+    if (info.size() < offset + 4) return {};
+    const QByteArray code = info.mid(offset, 4);
+    if (code == QByteArray(4, '\0')) return {};
+    return QString::fromLatin1(code);
+}
+bool encodeCode(const QString& code, QByteArray& out) {
+    if (code.size() > 4) return false;
+    out = QByteArray(4, '\0');
+    for (int i = 0; i < code.size(); ++i) {
+        if (code.at(i).unicode() > 0xFF) return false;
+        out[i] = char(code.at(i).unicode());
+    }
+    return true;
+}
+}  // namespace
+
+QString FolderItem::MacType() const { return codeAt(FinderInfo(), 0); }
+QString FolderItem::MacCreator() const { return codeAt(FinderInfo(), 4); }
+
+bool FolderItem::SetMacType(const QString& code) {
+    QByteArray bytes;
+    if (!encodeCode(code, bytes)) {
+        setError(InvalidName, QStringLiteral("\"%1\" is not a four-character code").arg(code));
+        return false;
+    }
+    QByteArray info = FinderInfo();
+    if (info.isEmpty()) info = QByteArray(kFinderInfoSize, '\0');
+    info.replace(0, 4, bytes);
+    return SetFinderInfo(info);
+}
+
+bool FolderItem::SetMacCreator(const QString& code) {
+    QByteArray bytes;
+    if (!encodeCode(code, bytes)) {
+        setError(InvalidName, QStringLiteral("\"%1\" is not a four-character code").arg(code));
+        return false;
+    }
+    QByteArray info = FinderInfo();
+    if (info.isEmpty()) info = QByteArray(kFinderInfoSize, '\0');
+    info.replace(4, 4, bytes);
+    return SetFinderInfo(info);
+}
+
+FolderItem GetFolderItem(const QString& absolutePath) {
+    if (!absolutePath.startsWith(QLatin1Char('/')) || absolutePath.contains(QChar(0))) return {};
+    return FolderItem(absolutePath);
+}
+
+bool IsSingleComponent(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+QString HFSPathToPOSIX(const QString& hfsPath) {
+    if (!hfsPath.contains(QLatin1Char(':')) || hfsPath.startsWith(QLatin1Char(':'))) return {};
+    QStringList parts = hfsPath.split(QLatin1Char(':'));
+    if (parts.size() > 1 && parts.last().isEmpty()) parts.removeLast();  // a folder's trailing colon
+    const QString volume = parts.takeFirst();
+    if (volume.isEmpty()) return {};
+    QString root = QStringLiteral("/");
+    const QString volumeName = QString(volume).replace(QLatin1Char('/'), QLatin1Char(':'));
+    if (IsSingleComponent(volumeName)) {
+        const QString user = QString::fromLocal8Bit(qgetenv("USER"));
+        QStringList mounts = {QStringLiteral("/Volumes")};
+        if (IsSingleComponent(user)) {
+            mounts << QStringLiteral("/media/") + user << QStringLiteral("/run/media/") + user;
+        }
+        mounts << QStringLiteral("/media") << QStringLiteral("/mnt");
+        for (const QString& m : mounts) {
+            const QString candidate = m + QLatin1Char('/') + volumeName;
+            if (QFileInfo(candidate).isDir()) {
+                root = candidate;
+                break;
+            }
+        }
+    }
+    QString result = root;
+    for (const QString& part : parts) {
+        const QString name = QString(part).replace(QLatin1Char('/'), QLatin1Char(':'));
+        if (!IsSingleComponent(name)) return {};
+        if (!result.endsWith(QLatin1Char('/'))) result += QLatin1Char('/');
+        result += name;
+    }
+    return result;
+}
+
+namespace SpecialFolder {
+FolderItem Home() { return FolderItem(QDir::homePath()); }
+FolderItem ApplicationData() { return FolderItem(xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share"))); }
+FolderItem Preferences() { return FolderItem(xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config"))); }
+FolderItem Temporary() { return FolderItem(QDir::tempPath()); }
+FolderItem Desktop() {
+    return FolderItem(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+}
+FolderItem Documents() {
+    return FolderItem(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+FolderItem Pictures() {
+    return FolderItem(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+}
+FolderItem Trash() {
+    return FolderItem(xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share")) + QStringLiteral("/Trash/files"));
+}
+}  // namespace SpecialFolder
+
+}  // namespace framework

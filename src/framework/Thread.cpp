@@ -1,0 +1,270 @@
+#include "framework/Thread.h"
+
+#include <QCoreApplication>
+#include <QFutureWatcher>
+#include <QObject>
+#include <QTimer>
+
+#include <boost/context/fiber.hpp>
+#include <boost/context/protected_fixedsize_stack.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <unordered_map>
+
+namespace ctx = boost::context;
+
+namespace framework {
+
+namespace {
+constexpr std::size_t kStackSize = 8 * 1024 * 1024;  // like a main thread's; pages are touched lazily
+}
+
+struct Thread::Impl {
+    ctx::fiber fiber;  // the job's own context while it is switched out
+    ctx::fiber back;   // where the job goes back to at a yield, while it runs
+    uint64_t serial = 0;
+    bool started = false;
+    bool finished = false;
+    bool onStack = false;
+    bool queued = false;
+    bool parked = false;     // waiting for pool work
+    bool sleeping = false;
+    bool suspended = false;
+    std::shared_ptr<Thread> keep;  // holds a launched-and-forgotten job alive
+};
+
+// Resumes the ready jobs round-robin from the event loop, one per turn.
+class Scheduler : public QObject {
+public:
+    static Scheduler& instance() {
+        // Deliberately never destroyed: jobs still alive at exit are left as they are.
+        static Scheduler* s = new Scheduler;
+        return *s;
+    }
+
+    Thread* current = nullptr;
+    std::deque<Thread*> queue;
+    std::unordered_map<uint64_t, Thread*> live;
+    uint64_t nextSerial = 1;
+
+    static bool runnable(const Thread::Impl& d) {
+        return d.started && !d.finished && !d.parked && !d.sleeping && !d.suspended;
+    }
+
+    void makeReady(Thread* t) {
+        Thread::Impl& d = *t->d_;
+        if (d.queued || !runnable(d)) return;
+        d.queued = true;
+        queue.push_back(t);
+        if (!timer_.isActive()) timer_.start();
+    }
+
+    void wake(uint64_t serial) {
+        auto it = live.find(serial);
+        if (it == live.end()) return;
+        makeReady(it->second);
+    }
+
+    void forget(Thread* t) {
+        for (auto it = queue.begin(); it != queue.end();) it = (*it == t) ? queue.erase(it) : it + 1;
+        live.erase(t->d_->serial);
+    }
+
+    // Switches into `t` until it yields, parks or ends.
+    void resume(Thread* t) {
+        Thread::Impl& d = *t->d_;
+        std::shared_ptr<Thread> hold = d.keep;  // alive for the whole switch
+        Thread* previous = current;
+        current = t;
+        d.onStack = true;
+        d.fiber = std::move(d.fiber).resume();
+        d.onStack = false;
+        current = previous;
+        if (d.finished) {
+            forget(t);
+            d.keep.reset();  // `hold` releases it when this returns
+        }
+    }
+
+    // The job `t`, running now, goes back to whoever resumed it.
+    static void switchOut(Thread* t) {
+        Thread::Impl& d = *t->d_;
+        d.back = std::move(d.back).resume();
+    }
+
+private:
+    Scheduler() {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+    }
+
+    void tick() {
+        // Take the first queued job that may run here: not ended, not waiting,
+        // and not already on the stack below us (a job inside a nested loop).
+        const std::size_t n = queue.size();
+        for (std::size_t i = 0; i < n && !queue.empty(); ++i) {
+            Thread* t = queue.front();
+            queue.pop_front();
+            Thread::Impl& d = *t->d_;
+            d.queued = false;
+            if (!runnable(d)) continue;
+            if (d.onStack) {
+                d.queued = true;
+                queue.push_back(t);
+                continue;
+            }
+            resume(t);
+            break;
+        }
+        bool anyRunnable = false;
+        for (Thread* t : queue)
+            if (!t->d_->onStack) anyRunnable = true;
+        if (!anyRunnable) timer_.stop();
+    }
+
+    QTimer timer_;
+};
+
+Thread::Thread() : d_(std::make_unique<Impl>()) {}
+
+Thread::~Thread() {
+    Scheduler& s = Scheduler::instance();
+    if (d_->started && !d_->finished) {
+        if (d_->onStack) {
+            std::fprintf(stderr, "framework::Thread destroyed while it runs\n");
+            std::abort();
+        }
+        // Unwind the job's stack before its memory goes.
+        killed_ = true;
+        d_->parked = d_->sleeping = d_->suspended = false;
+        for (int attempt = 0; attempt < 100 && !d_->finished && d_->fiber; ++attempt) s.resume(this);
+    }
+    s.forget(this);
+}
+
+void Thread::Run() {
+    if (d_->started || killed_) return;
+    Scheduler& s = Scheduler::instance();
+    d_->started = true;
+    d_->serial = s.nextSerial++;
+    d_->keep = weak_from_this().lock();
+    s.live.emplace(d_->serial, this);
+    d_->fiber = ctx::fiber(std::allocator_arg, ctx::protected_fixedsize_stack(kStackSize),
+                           [this](ctx::fiber&& back) {
+                               d_->back = std::move(back);
+                               try {
+                                   if (!killed_) Event_Run();
+                               } catch (const ThreadKilled&) {
+                                   // Killed: the stack is unwound, the job ends.
+                               } catch (const ctx::detail::forced_unwind&) {
+                                   throw;
+                               } catch (...) {
+                                   ReportUnhandledFailure(std::current_exception());
+                               }
+                               d_->finished = true;
+                               return std::move(d_->back);
+                           });
+    s.makeReady(this);
+}
+
+void Thread::Kill() {
+    killed_ = true;
+    if (!d_->started || d_->finished) return;
+    d_->parked = d_->sleeping = d_->suspended = false;
+    if (!d_->onStack) Scheduler::instance().makeReady(this);
+}
+
+void Thread::Suspend() {
+    if (!d_->started || d_->finished) return;
+    d_->suspended = true;
+    if (Scheduler::instance().current == this) {
+        Scheduler::switchOut(this);
+        if (killed_) throw ThreadKilled{};
+    }
+}
+
+void Thread::Resume() {
+    if (!d_->suspended) return;
+    d_->suspended = false;
+    if (d_->started && !d_->finished && !d_->onStack) Scheduler::instance().makeReady(this);
+}
+
+void Thread::Sleep(int milliseconds) {
+    Scheduler& s = Scheduler::instance();
+    if (s.current != this) return;
+    if (killed_) throw ThreadKilled{};
+    d_->sleeping = true;
+    const uint64_t serial = d_->serial;
+    QTimer::singleShot(std::max(0, milliseconds), &s, [serial, &s] {
+        auto it = s.live.find(serial);
+        if (it == s.live.end()) return;
+        it->second->d_->sleeping = false;
+        s.makeReady(it->second);
+    });
+    Scheduler::switchOut(this);
+    d_->sleeping = false;
+    if (killed_) throw ThreadKilled{};
+}
+
+ThreadState Thread::State() const {
+    if (!d_->started || d_->finished) return ThreadState::NotRunning;
+    if (d_->suspended) return ThreadState::Suspended;
+    if (d_->sleeping) return ThreadState::Sleeping;
+    if (d_->parked) return ThreadState::Waiting;
+    return ThreadState::Running;
+}
+
+void Thread::Yield() {
+    Scheduler& s = Scheduler::instance();
+    Thread* t = s.current;
+    if (!t) return;
+    if (t->killed_) throw ThreadKilled{};
+    s.makeReady(t);
+    Scheduler::switchOut(t);
+    if (t->killed_) throw ThreadKilled{};
+}
+
+Thread* Thread::Current() { return Scheduler::instance().current; }
+
+int Thread::ActiveCount() { return int(Scheduler::instance().live.size()); }
+
+namespace detail {
+
+void AwaitFuture(QFuture<void> future) {
+    Scheduler& s = Scheduler::instance();
+    Thread* t = s.current;
+    if (!t) {
+        future.waitForFinished();
+        return;
+    }
+    if (t->Killed()) {
+        future.waitForFinished();
+        throw ThreadKilled{};
+    }
+    Thread::Impl& d = *t->d_;
+    const uint64_t serial = d.serial;
+    QFutureWatcher<void> watcher;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &s, [serial, &s] {
+        auto it = s.live.find(serial);
+        if (it == s.live.end()) return;
+        it->second->d_->parked = false;
+        s.makeReady(it->second);
+    });
+    watcher.setFuture(future);
+    while (!future.isFinished()) {
+        d.parked = true;
+        Scheduler::switchOut(t);
+        d.parked = false;
+        if (t->Killed()) {
+            // The work may still use what the job handed it: let it end first.
+            future.waitForFinished();
+            throw ThreadKilled{};
+        }
+    }
+}
+
+}  // namespace detail
+
+}  // namespace framework
