@@ -11,6 +11,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "framework/FolderItem.h"
 #include "framework/Thread.h"
 
 namespace RizadiFichiers {
@@ -21,6 +22,18 @@ quint64 BeginItemListRebuild();
 bool IsCurrentRebuild(quint64 ticket);
 // Whether a rebuild job is running now.
 bool RebuildRunning();
+
+// Reads the document file Doc under the rebuild turn `ticket` (LireDoc with
+// a turn taken by its caller).  True when the document was taken into
+// memory; false when nothing was changed (no file, a file that is no
+// gallery document or a damaged one, a failure before the items were
+// swapped in, or a newer rebuild took over).
+bool LireDocWithTicket(quint64 ticket);
+
+// Opens `file` as the document on the calling thread (the Finder's open):
+// Doc becomes the file and is read; when the file cannot be read, Doc goes
+// back to what it was.  True when the document was read.
+bool OpenDocumentNow(const framework::FolderItem& file);
 
 } // namespace RizadiFichiers
 
@@ -41,13 +54,18 @@ private:
 };
 
 // Reads the document file RizadiFichiers::Doc (RizadiFichiers::LireDoc).
+// When the file cannot be read, Doc goes back to `previous` (the document
+// file before the open command chose this one).
 class ReadDocument : public framework::Thread {
 public:
     ReadDocument();
+    explicit ReadDocument(const framework::FolderItem& previous);
 
 protected:
     void Event_Run() override;
 
 private:
     quint64 ticket_;
+    framework::FolderItem previous_;
+    bool restore_ = false;
 };

@@ -1,0 +1,175 @@
+// New, Open, Save and Save As, and the document-reading job.
+
+#include <memory>
+
+#include "app/base/RizadiErreurs.h"
+#include "app/base/RizadiInterface.h"
+#include "document/DocumentFile.h"
+#include "document/DocumentFiles.h"
+#include "document/DocumentHooks.h"
+#include "document/DocumentJobs.h"
+#include "document/OperationLayer.h"
+#include "framework/Failure.h"
+#include "settings/NamedSettings.h"
+#include "settings/RecentDocuments.h"
+#include "settings/Settings.h"
+#include "texts/Constantes.h"
+
+namespace RI = RizadiInterface;
+
+namespace {
+
+const QString kDocumentFileType = QStringLiteral("document");
+
+// The picture question: false when the user cancels the command.
+bool AskAboutPicture()
+{
+    if (!RizadiStrings::Dirty)
+        return true;
+    const MyImageItemRef shown = RizadiFichiers::ItemAt(RizadiStrings::LastIndex);
+    const QString name = (shown && !shown->Chemin.IsNil()) ? shown->Chemin.Name() : QString();
+    const int answer = RI::AskUserWithin(Constantes::savemessage(),
+                                         Constantes::StaticSaveModifiedImage() + name + QStringLiteral(" ?"),
+                                         Constantes::Oui(), Constantes::Non(), Constantes::TextUndo());
+    if (answer == -1)
+        return false;
+    if (answer == 1 && DocumentHooks::SavePreviewImage)
+        DocumentHooks::SavePreviewImage();
+    return true;
+}
+
+bool DocumentQuestionWanted()
+{
+    return RizadiStrings::DirtyDoc && !RizadiStrings::Quitting && !RizadiStrings::NeverSaveQLPDocs;
+}
+
+// The document question with its ending (" ?" or "?"): 1, 0 or -1.
+int AskAboutDocument(const QString& ending)
+{
+    const QString name = RizadiFichiers::Doc.IsNil() ? Constantes::TextUntitledDoc() : RizadiFichiers::Doc.Name();
+    return RI::AskUserWithin(Constantes::savemessage(), Constantes::StaticSaveThisDoc() + name + ending,
+                             Constantes::Oui(), Constantes::Non(), Constantes::TextUndo());
+}
+
+} // namespace
+
+namespace RizadiFichiers {
+
+void NewDoc()
+{
+    if (!AskAboutPicture())
+        return;
+    if (DocumentQuestionWanted()) {
+        const int answer = AskAboutDocument(QStringLiteral("?"));
+        if (answer == -1)
+            return;
+        if (answer == 1) {
+            SauverDoc();
+            if (Doc.IsNil())
+                return;
+        }
+    }
+    // A read still filling the list belongs to the document being left.
+    BeginItemListRebuild();
+    ReadSettings();
+    RI::InitWindow(false);
+}
+
+void OpenDoc()
+{
+    if (!AskAboutPicture())
+        return;
+    if (DocumentQuestionWanted()) {
+        const int answer = AskAboutDocument(QStringLiteral(" ?"));
+        if (answer == -1)
+            return;
+        if (answer == 1) {
+            SauverDoc();
+            if (Doc.IsNil())
+                return;
+        }
+    }
+    const framework::FolderItem chosen = RI::MyOpenFolderItemMethod(kDocumentFileType, Constantes::HelpOpenDocument());
+    // Cancelling the sheet leaves the current document as it is.
+    if (chosen.IsNil())
+        return;
+    const framework::FolderItem previous = Doc;
+    Doc = chosen;
+    auto job = std::make_shared<ReadDocument>(previous);
+    job->Run();
+    AddMenuItem();
+}
+
+void SauverDoc()
+{
+    if (!Doc.IsNil())
+        EcrireDoc();
+    else
+        EcrireDocSous();
+}
+
+void EcrireDocSous()
+{
+    QString suggested = Constantes::TextUntitledDoc();
+    if (!Doc.IsNil()) {
+        QString name = Doc.Name();
+        if (name.endsWith(kDocumentExtension, Qt::CaseInsensitive) && name.size() > kDocumentExtension.size())
+            name.chop(kDocumentExtension.size());
+        suggested = name + Constantes::FileCopy();
+    }
+    suggested += kDocumentExtension;
+    framework::FolderItem chosen =
+        RI::MySaveFolderitemMethod(kDocumentFileType, suggested, Constantes::HelpSaveDocument());
+    if (!chosen.IsNil() && !chosen.Name().endsWith(kDocumentExtension, Qt::CaseInsensitive)) {
+        // Saved documents carry the extension; a name the user confirmed
+        // without it is kept when the extended name is taken.
+        const framework::FolderItem extended = framework::GetFolderItem(chosen.AbsolutePath() + kDocumentExtension);
+        if (!extended.IsNil() && !extended.Exists())
+            chosen = extended;
+    }
+    Doc = chosen;
+    if (!Doc.IsNil())
+        EcrireDoc();
+}
+
+bool OpenDocumentNow(const framework::FolderItem& file)
+{
+    const framework::FolderItem previous = Doc;
+    Doc = file;
+    const bool read = LireDocWithTicket(BeginItemListRebuild());
+    if (!read && Doc == file)
+        Doc = previous;
+    return read;
+}
+
+} // namespace RizadiFichiers
+
+// ------------------------------------------------------------------ job
+
+ReadDocument::ReadDocument() : ticket_(RizadiFichiers::BeginItemListRebuild()) {}
+
+ReadDocument::ReadDocument(const framework::FolderItem& previous)
+    : ticket_(RizadiFichiers::BeginItemListRebuild()), previous_(previous), restore_(true)
+{
+}
+
+void ReadDocument::Event_Run()
+{
+    using namespace RizadiFichiers;
+    if (!IsCurrentRebuild(ticket_))
+        return;
+    const framework::FolderItem file = Doc;
+    try {
+        const bool read = LireDocWithTicket(ticket_);
+        if (!read && restore_ && !file.IsNil() && Doc == file && IsCurrentRebuild(ticket_))
+            Doc = previous_;
+    } catch (const framework::NilObjectException&) {
+        RizadiErreurs::Message(1, Constantes::ErreurNil(), QStringLiteral("READOC"));
+        RI::FixNullProgress();
+    } catch (const framework::OutOfBoundsException&) {
+        RizadiErreurs::Message(1, Constantes::ErreurOutOfBounds(), QStringLiteral("READOC"));
+        RI::FixNullProgress();
+    } catch (const std::exception&) {
+        RI::FixNullProgress();
+    }
+}

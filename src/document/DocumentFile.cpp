@@ -1,0 +1,515 @@
+// Writing and reading the gallery document file.
+
+#include "document/DocumentFile.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "app/base/RizadiErreurs.h"
+#include "app/base/RizadiInterface.h"
+#include "app/base/RizadiLogic.h"
+#include "document/DocumentFiles.h"
+#include "document/DocumentHooks.h"
+#include "document/DocumentJobs.h"
+#include "document/OperationLayer.h"
+#include "framework/AliasRecord.h"
+#include "framework/AtomicFile.h"
+#include "framework/Failure.h"
+#include "framework/ResourceFork.h"
+#include "framework/Thread.h"
+#include "settings/RecentDocuments.h"
+#include "settings/Settings.h"
+#include "settings/SettingsBlock.h"
+#include "texts/Constantes.h"
+#include "texts/Localized.h"
+
+namespace RI = RizadiInterface;
+
+namespace RizadiFichiers {
+
+QByteArray DecimalText(qint32 value)
+{
+    return QByteArray::number(value);
+}
+
+qint32 ReadDecimal(const QByteArray& text)
+{
+    const QByteArray t = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) {
+        negative = t[i] == '-';
+        ++i;
+    }
+    qint64 value = 0;
+    bool any = false;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
+        any = true;
+        if (value <= qint64(1) << 32)
+            value = value * 10 + (t[i] - '0');
+    }
+    if (!any)
+        return 0;
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<qint32>::max())
+        return std::numeric_limits<qint32>::max();
+    if (value < std::numeric_limits<qint32>::min())
+        return std::numeric_limits<qint32>::min();
+    return static_cast<qint32>(value);
+}
+
+QByteArray EmptyResourceFork()
+{
+    // Header: data at 256, map at 256, no data, a map of 30 bytes.
+    QByteArray header;
+    auto put32 = [](QByteArray& b, quint32 v) {
+        b.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+    };
+    put32(header, 256);
+    put32(header, 256);
+    put32(header, 0);
+    put32(header, 30);
+    QByteArray fork = header;
+    fork.append(QByteArray(240, '\0'));
+    QByteArray map = header;                // copy of the header
+    map.append(QByteArray(4 + 2 + 2, '\0')); // next map, file ref, attributes
+    map.append(char(0)).append(char(28));    // type list at 28
+    map.append(char(0)).append(char(30));    // name list at 30
+    map.append(char(0xFF)).append(char(0xFF)); // no type (count - 1)
+    fork.append(map.left(30));
+    return fork;
+}
+
+namespace {
+
+const QString kStr = QStringLiteral("#STR");
+
+// One resource of the document, as the writer adds it.
+struct DocResource {
+    QString type;
+    qint16 id;
+    QString name;
+    QByteArray data;
+    bool aliasName;  // the name is an absolute path (may be shortened)
+};
+
+// How the names of the alias resources are written: the absolute path,
+// when the resource map has room for it; else the file's name; else none.
+enum class NameForm { FullPath, FileName, Nothing };
+
+QString FitName(QString name)
+{
+    // Resource names are at most 255 bytes; cut at a character boundary.
+    while (name.toUtf8().size() > 255)
+        name.chop(1);
+    return name;
+}
+
+QString AliasName(const framework::FolderItem& item)
+{
+    return item.IsNil() ? QString() : item.AbsolutePath();
+}
+
+QString FormName(const DocResource& r, NameForm form)
+{
+    if (!r.aliasName || form == NameForm::FullPath)
+        return FitName(r.name);
+    if (form == NameForm::FileName) {
+        const qsizetype slash = r.name.lastIndexOf(QLatin1Char('/'));
+        return FitName(slash >= 0 ? r.name.mid(slash + 1) : r.name);
+    }
+    return QString();
+}
+
+// Builds the file's bytes: the document's own resources with the settings
+// block between the page title and the template's name.
+QByteArray BuildDocumentBytes(const std::vector<DocResource>& head, const std::vector<DocResource>& tail,
+                              NameForm form)
+{
+    std::unique_ptr<framework::ResourceFork> store = framework::ResourceFork::FromBytes(EmptyResourceFork());
+    store->SetMacType(kDocumentType);
+    store->SetMacCreator(kDocumentCreator);
+    for (const DocResource& r : head)
+        store->AddResource(r.data, r.type, r.id, FormName(r, form));
+    SaveSettingsInResource(*store, kStr);
+    for (const DocResource& r : tail)
+        store->AddResource(r.data, r.type, r.id, FormName(r, form));
+    return store->ToBytes();
+}
+
+void Report(const QString& text, const char* code)
+{
+    RizadiErreurs::Message(1, text, QString::fromLatin1(code));
+}
+
+} // namespace
+
+void EcrireDoc()
+{
+    InstallDocumentSettingsHooks();
+    const qint32 upper = n;
+    try {
+        RI::FixMaxProgress(2 * upper + 8);
+        if (SelectedFolder.IsNil()) {
+            Report(Constantes::ErreurAucunDossierSelectionne(), "ECRDOC");
+            RI::FixNullProgress();
+            return;
+        }
+        if (Doc.IsNil())
+            throw framework::NilObjectException(QStringLiteral("no document file"));
+        const framework::FolderItem file = Doc;
+        if (file.Exists() && (file.Locked() || file.Directory())) {
+            Report(file.Directory() ? Constantes::ErreurUnableCreateFile() : Constantes::ErreurDiskWriteProtected(),
+                   "ECRDOC");
+            RI::FixNullProgress();
+            return;
+        }
+        if (upper > 32767)
+            throw framework::OutOfBoundsException(QStringLiteral("too many items for one document"));
+
+        // The items as they are now: the passes below yield, and the user
+        // may change the list meanwhile.
+        std::vector<MyImageItemRef> items;
+        for (qint32 i = 0; i <= upper; ++i) {
+            MyImageItemRef item = ItemAt(i);
+            if (!item)
+                throw framework::NilObjectException(QStringLiteral("an item of the document is missing"));
+            items.push_back(item);
+        }
+        const bool thumbs = RizadiStrings::ThumbsAvailable;
+
+        std::vector<DocResource> head;
+        RI::FixValueProgress(0);
+        head.push_back({kStr, 1, QStringLiteral("n"), DecimalText(upper), false});
+        head.push_back({kStr, 2, QStringLiteral("ThumbsAvailable"),
+                        RizadiLogic::B2Str(thumbs).toUtf8(), false});
+        head.push_back({QStringLiteral("fold"), 0, AliasName(SelectedFolder),
+                        framework::AliasRecord::Encode(SelectedFolder), true});
+        for (qint32 i = 0; i <= upper; ++i) {
+            RI::FixValueProgress(i + 1);
+            const MyImageItemType& item = *items[static_cast<size_t>(i)];
+            const qint16 id = static_cast<qint16>(i);
+            const QString index = QString::number(i);
+            if (item.Checked) {
+                head.push_back({QStringLiteral("widt"), id, QStringLiteral("width(%1)").arg(index),
+                                DecimalText(item.Width), false});
+                head.push_back({QStringLiteral("heit"), id, QStringLiteral("height(%1)").arg(index),
+                                DecimalText(item.Height), false});
+                head.push_back({QStringLiteral("seiz"), id, QStringLiteral("SizeImages(%1)").arg(index),
+                                item.Size.toUtf8(), false});
+            }
+            head.push_back({QStringLiteral("imgs"), id, AliasName(item.Chemin),
+                            framework::AliasRecord::Encode(item.Chemin), true});
+            head.push_back({QStringLiteral("chek"), id, QStringLiteral("checked(%1)").arg(index),
+                            RizadiLogic::B2Str(item.Checked).toUtf8(), false});
+            head.push_back({QStringLiteral("desc"), id, QStringLiteral("description(%1)").arg(index),
+                            item.Description.toUtf8(), false});
+            framework::Thread::Yield();
+        }
+        if (thumbs) {
+            for (qint32 i = 0; i <= upper; ++i) {
+                RI::FixValueProgress(upper + i + 2);
+                const MyImageItemType& item = *items[static_cast<size_t>(i)];
+                const qint16 id = static_cast<qint16>(i);
+                const QString index = QString::number(i);
+                head.push_back({QStringLiteral("wdmn"), id, QStringLiteral("widthMini(%1)").arg(index),
+                                DecimalText(item.WidthMini), false});
+                head.push_back({QStringLiteral("htmn"), id, QStringLiteral("heightMini(%1)").arg(index),
+                                DecimalText(item.HeightMini), false});
+                // A checked item without a thumbnail file has no record to keep.
+                if (item.Checked && !item.Mini.IsNil())
+                    head.push_back({QStringLiteral("mini"), id, AliasName(item.Mini),
+                                    framework::AliasRecord::Encode(item.Mini), true});
+                framework::Thread::Yield();
+            }
+        }
+        head.push_back({kStr, 11, QStringLiteral("PageTitle"), RizadiStrings::PageTitle.toUtf8(), false});
+        std::vector<DocResource> tail;
+        tail.push_back({kStr, 3, QStringLiteral("SettingsName"), RizadiStrings::SelectedSettingsName.toUtf8(), false});
+        tail.push_back({kStr, 4, QStringLiteral("SettingsNumber"),
+                        DecimalText(RizadiStrings::SelectedSettingsNumber), false});
+
+        // The classic resource map addresses its names with 16-bit offsets:
+        // a large document keeps the full paths out of the names (the reader
+        // never uses them).
+        QByteArray bytes;
+        for (NameForm form : {NameForm::FullPath, NameForm::FileName, NameForm::Nothing}) {
+            try {
+                bytes = BuildDocumentBytes(head, tail, form);
+                break;
+            } catch (const framework::FormatError&) {
+                if (form == NameForm::Nothing)
+                    throw;
+            }
+        }
+
+        // The new document replaces the old one only once it is complete on
+        // disk (temporary file in the same folder, then renamed over it).
+        QString error;
+        if (!framework::WriteFileAtomically(file.AbsolutePath(), bytes, &error)) {
+            Report(Constantes::ErreurUnableCreateFile(), "ECRDOC");
+            RizadiStrings::DirtyDoc = true;
+            RI::SetTheDocWindowModified(true);
+            RI::FixNullProgress();
+            return;
+        }
+        framework::FolderItem written = file;
+        written.SetMacType(kDocumentType);
+        written.SetMacCreator(kDocumentCreator);
+
+        RizadiStrings::DirtyDoc = false;
+        RI::FixWindowName(file.Name());
+        RI::SetTheDocWindowModified(RizadiStrings::DirtyDoc);
+        RI::FixValueProgress(2 * upper + 8);
+        RI::FixNullProgress();
+        AddMenuItem();
+    } catch (const framework::NilObjectException&) {
+        Report(Constantes::ErreurNil(), "ECRDOC");
+        RI::FixNullProgress();
+    } catch (const framework::OutOfBoundsException&) {
+        Report(Constantes::ErreurOutOfBounds(), "ECRDOC");
+        RI::FixNullProgress();
+    } catch (const framework::FormatError&) {
+        Report(Constantes::ErreurUnableCreateFile(), "ECRDOC");
+        RI::FixNullProgress();
+    } catch (const std::exception&) {
+        RI::FixNullProgress();
+    }
+}
+
+// ---------------------------------------------------------------- reading
+
+namespace {
+
+// Thrown when a newer rebuild of the item list has started.
+struct ReadSuperseded {};
+
+// Thrown for a file that is no gallery document (or a damaged one).
+struct NotADocument {
+    QString detail;
+};
+
+// A stored item, kept: its record and its stored index.
+struct KeptItem {
+    MyImageItemRef item;
+    qint16 storedIndex;
+};
+
+QString Text(const framework::ResourceFork& fork, const char* type, qint16 id)
+{
+    return QString::fromUtf8(fork.GetResource(QString::fromLatin1(type), id));
+}
+
+qint32 Decimal(const framework::ResourceFork& fork, const char* type, qint16 id)
+{
+    return ReadDecimal(fork.GetResource(QString::fromLatin1(type), id));
+}
+
+bool Flag(const framework::ResourceFork& fork, const char* type, qint16 id)
+{
+    return RizadiLogic::Str2B(Text(fork, type, id));
+}
+
+const char* const kReadToolbarItems[] = {"slideshow", "delete", "next", "back", "crop", "contrast", "bw",
+                                         "sepia", "rotate90", "rotate270", "checkall", "uncheckall",
+                                         "resizecanvas", "horizontal", "vertical", "zoom", "resize", "save",
+                                         "restore", "cancel"};
+
+QString UnreadableText()
+{
+    return texts::Localized(QStringLiteral("LireDoc.Unreadable"),
+                            QStringLiteral("The document could not be read: it is damaged or it is not a Quillary document."));
+}
+
+QString MissingItemsText()
+{
+    return texts::Localized(QStringLiteral("LireDoc.MissingItems"),
+                            QStringLiteral("These pictures of the document could not be found and were left out:"));
+}
+
+void PostDocumentNotice()
+{
+    if (DocumentHooks::StartNotify)
+        DocumentHooks::StartNotify(QStringLiteral("Document Read"), Constantes::EventTitle(),
+                                   Constantes::EventDescription());
+}
+
+} // namespace
+
+void LireDoc()
+{
+    LireDocWithTicket(BeginItemListRebuild());
+}
+
+bool LireDocWithTicket(quint64 ticket)
+{
+    InstallDocumentSettingsHooks();
+    if (Doc.IsNil()) {
+        PostDocumentNotice();
+        return false;
+    }
+    const framework::FolderItem file = Doc;
+    bool taken = false;
+    try {
+        // Open and check the whole file before anything changes.
+        std::unique_ptr<framework::ResourceFork> fork;
+        try {
+            fork = framework::ResourceFork::Open(file, false);
+        } catch (const framework::FormatError& e) {
+            throw NotADocument{e.Message()};
+        } catch (const framework::IOError& e) {
+            throw NotADocument{e.Message()};
+        }
+        if (!fork) {
+            Report(Constantes::ErreurNoFile() + QStringLiteral("\n") + file.AbsolutePath(), "LIRDOC");
+            return false;
+        }
+        const bool typed = fork->MacType() == kDocumentType && fork->MacCreator() == kDocumentCreator;
+        if (!typed && !fork->HasResource(kStr, 1))
+            throw NotADocument{QStringLiteral("no gallery document resources")};
+
+        const qint32 version = Decimal(*fork, "#STR", 0);
+        const qint32 m = Decimal(*fork, "#STR", 1);
+        // Every stored item has its "imgs" and "chek" resources: a count that
+        // the file cannot hold is refused, never allocated.
+        const qint32 room = std::max({1, fork->ResourceCount(QStringLiteral("imgs")),
+                                      fork->ResourceCount(QStringLiteral("chek"))});
+        if (m < -1 || m > 32767 || m + 1 > room)
+            throw framework::OutOfBoundsException(QStringLiteral("stored item count %1").arg(m));
+
+        RI::FixMaxProgress(2 * m + 2);
+        const bool thumbs = Flag(*fork, "#STR", 2);
+
+        framework::FolderItem folder = SelectedFolder;
+        const QByteArray folderRecord = fork->GetResource(QStringLiteral("fold"), 0);
+        if (!folderRecord.isEmpty()) {
+            folder = framework::AliasRecord::Decode(folderRecord);
+            if (folder.IsNil() || !folder.Directory())
+                throw framework::NilObjectException(QStringLiteral("the picture folder of the document is gone"));
+        }
+
+        // The items are built apart and replace the document's only when all
+        // of them are read.
+        std::vector<KeptItem> kept;
+        QStringList missing;
+        for (qint32 i = 0; i <= m; ++i) {
+            RI::FixValueProgress(i + 2);
+            const qint16 id = static_cast<qint16>(i);
+            auto item = std::make_shared<MyImageItemType>();
+            item->Checked = Flag(*fork, "chek", id);
+            item->Description = Text(*fork, "desc", id);
+            const QByteArray record = fork->GetResource(QStringLiteral("imgs"), id);
+            if (!record.isEmpty())
+                item->Chemin = framework::AliasRecord::Decode(record);
+            if (!item->Chemin.IsNil() && item->Chemin.Exists() && !item->Chemin.Directory()) {
+                item->icon = fileicon(item->Chemin, 16);
+                if (item->Checked) {
+                    item->Width = Decimal(*fork, "widt", id);
+                    item->Height = Decimal(*fork, "heit", id);
+                    item->WidthMini = Decimal(*fork, "wdmn", id);
+                    item->HeightMini = Decimal(*fork, "htmn", id);
+                    item->Size = Text(*fork, "seiz", id);
+                }
+                kept.push_back({item, id});
+            } else if (!record.isEmpty() || fork->HasResource(QStringLiteral("imgs"), id)) {
+                QString name = item->Chemin.IsNil() ? QString() : item->Chemin.AbsolutePath();
+                if (name.isEmpty())
+                    name = fork->ResourceNameOf(QStringLiteral("imgs"), id);
+                if (name.isEmpty())
+                    name = QStringLiteral("#%1").arg(i);
+                missing << name;
+            }
+            framework::Thread::Yield();
+            if (!IsCurrentRebuild(ticket))
+                throw ReadSuperseded{};
+        }
+        if (thumbs) {
+            for (size_t j = 0; j < kept.size(); ++j) {
+                RI::FixValueProgress(static_cast<int>(kept.size()) - 1 + static_cast<int>(j) + 2);
+                const QByteArray record = fork->GetResource(QStringLiteral("mini"), kept[j].storedIndex);
+                if (!record.isEmpty())
+                    kept[j].item->Mini = framework::AliasRecord::Decode(record);
+                framework::Thread::Yield();
+                if (!IsCurrentRebuild(ticket))
+                    throw ReadSuperseded{};
+            }
+        }
+
+        // Everything is read: the document takes it at once.
+        taken = true;
+        SettingsParDefaut();
+        RizadiStrings::Version = version;
+        RizadiStrings::ThumbsAvailable = thumbs;
+        SelectedFolder = folder;
+        if (!folderRecord.isEmpty()) {
+            if (RI::WindowPort* port = RI::Port())
+                port->goToFolder(folder.AbsolutePath(), false);
+        }
+        MyImageFiles.clear();
+        for (const KeptItem& k : kept)
+            MyImageFiles.push_back(k.item);
+        n = static_cast<qint32>(kept.size()) - 1;
+        if (RI::WindowPort* port = RI::Port()) {
+            port->imageListRemoveAllRows();
+            for (qint32 row = 0; row <= n; ++row) {
+                const MyImageItemType& item = *MyImageFiles[static_cast<size_t>(row)];
+                port->imageListAddRow();
+                port->imageListSetCellText(row, 1, item.Chemin.Name());
+                port->imageListSetRowPicture(row, item.icon);
+                port->imageListSetCellText(row, 2, item.Description);
+                if (item.Checked)
+                    port->imageListSetChecked(row, true);
+                if (row == 0)
+                    port->imageListSelectRow(0);
+            }
+        }
+        RI::FixValueProgress(2 * n + 2);
+        RizadiStrings::SelectedSettingsName = Text(*fork, "#STR", 3);
+        RizadiStrings::SelectedSettingsNumber = Decimal(*fork, "#STR", 4);
+        RizadiStrings::PageTitle = Text(*fork, "#STR", 11);
+        ReadSettingsFromResource(*fork, kStr);
+        fork.reset();
+        RizadiStrings::DirtyDoc = false;
+
+        RI::FixNullProgress();
+        RI::FixWindowName(file.Name());
+        RI::EnableToolbarItem(QStringLiteral("step2"), true);
+        RI::EnableToolbarItem(QStringLiteral("step3"), false);
+        for (const char* name : kReadToolbarItems)
+            RI::EnableToolbarItem(QString::fromLatin1(name), true);
+
+        const bool keptThumbs = RizadiStrings::ThumbsAvailable;
+        RI::RefreshSettingsWindow();
+        RI::RefreshHTMLPreview();
+        RizadiStrings::ThumbsAvailable = keptThumbs;
+
+        if (!missing.isEmpty())
+            Report(MissingItemsText() + QLatin1Char('\n') + missing.join(QLatin1Char('\n')), "LIRDOC");
+
+        OriginalsFolderItem = CalculerDossierSpecial(OriginalsFolderName, SelectedFolder);
+        SkippedFolderItem = CalculerDossierSpecial(SkippedFolderName, SelectedFolder);
+        FilesFolderItem = CalculerDossierSpecial(FilesFolderName, SelectedFolder);
+        PostDocumentNotice();
+    } catch (const ReadSuperseded&) {
+        RI::FixNullProgress();
+    } catch (const NotADocument& bad) {
+        Report(UnreadableText() + QLatin1Char('\n') + file.AbsolutePath()
+                   + (bad.detail.isEmpty() ? QString() : QStringLiteral("\n(") + bad.detail + QLatin1Char(')')),
+               "LIRDOC");
+        RI::FixNullProgress();
+    } catch (const framework::NilObjectException&) {
+        Report(Constantes::ErreurNil(), "LIRDOC");
+        RI::FixNullProgress();
+    } catch (const framework::OutOfBoundsException&) {
+        Report(Constantes::ErreurOutOfBounds(), "LIRDOC");
+        RI::FixNullProgress();
+    } catch (const std::exception&) {
+        RI::FixNullProgress();
+    }
+    return taken;
+}
+
+} // namespace RizadiFichiers

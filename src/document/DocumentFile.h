@@ -1,0 +1,29 @@
+#pragma once
+
+// The gallery document file: an AppleSingle file (type "QuLd", creator
+// "QuLa") whose resource fork holds the items, the picture folder, the page
+// title, every gallery setting and the selected template.  Saved documents
+// take the file-name extension ".quillary"; reading goes by the content.
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+namespace RizadiFichiers {
+
+// The file-name extension of saved documents, with its dot.
+inline const QString kDocumentExtension = QStringLiteral(".quillary");
+// Mac type and creator of gallery documents.
+inline const QString kDocumentType = QStringLiteral("QuLd");
+inline const QString kDocumentCreator = QStringLiteral("QuLa");
+
+// Decimal text as documents store integers, and its reading: the leading
+// sign and digits of the text; 0 for a missing or non-numeric text;
+// clamped to the 32-bit range.
+QByteArray DecimalText(qint32 value);
+qint32 ReadDecimal(const QByteArray& text);
+
+// The bytes of an empty classic resource fork (no type, no resource).
+QByteArray EmptyResourceFork();
+
+} // namespace RizadiFichiers

@@ -1,0 +1,107 @@
+// Choosing the picture folder and the recent-folder list.
+
+#include "app/base/RizadiErreurs.h"
+#include "app/base/RizadiInterface.h"
+#include "document/DocumentFiles.h"
+#include "document/DocumentHooks.h"
+#include "document/DocumentJobs.h"
+#include "document/OperationLayer.h"
+#include "framework/Failure.h"
+#include "settings/NamedSettings.h"
+#include "settings/Settings.h"
+#include "texts/Constantes.h"
+
+namespace RI = RizadiInterface;
+
+namespace RizadiFichiers {
+
+namespace {
+
+constexpr int kLastFolderUpper = 9;  // 10 entries
+
+QString EntryText(int index)
+{
+    if (DocumentHooks::FolderEntryText)
+        return DocumentHooks::FolderEntryText(index);
+    if (index < 0 || static_cast<size_t>(index) >= LastFolder.size())
+        throw framework::NilObjectException(QStringLiteral("no recent-folder entry %1").arg(index));
+    const framework::FolderItem& element = LastFolder[static_cast<size_t>(index)];
+    return element.IsNil() ? Constantes::NoHistory() : element.AbsolutePath();
+}
+
+void SetEntryText(int index, const QString& text)
+{
+    if (DocumentHooks::SetFolderEntryText)
+        DocumentHooks::SetFolderEntryText(index, text);
+}
+
+void AppendEntry()
+{
+    if (DocumentHooks::AppendFolderEntry)
+        DocumentHooks::AppendFolderEntry();
+}
+
+void RecordRecentFolder(const framework::FolderItem& folder)
+{
+    if (LastFolder.empty())
+        LastFolder.push_back(framework::FolderItem());
+    const int t = static_cast<int>(LastFolder.size()) - 1;
+    if (t >= kLastFolderUpper) {
+        LastFolder.resize(kLastFolderUpper + 1);
+        for (int i = kLastFolderUpper; i >= 1; --i) {
+            LastFolder[static_cast<size_t>(i)] = LastFolder[static_cast<size_t>(i - 1)];
+            SetEntryText(i, EntryText(i - 1));
+        }
+    } else if (EntryText(0) == Constantes::NoHistory()) {
+        // The list holds no folder yet: entry 0 takes it.
+    } else {
+        LastFolder.resize(static_cast<size_t>(t) + 2);
+        AppendEntry();
+        for (int i = t + 1; i >= 1; --i) {
+            LastFolder[static_cast<size_t>(i)] = LastFolder[static_cast<size_t>(i - 1)];
+            SetEntryText(i, EntryText(i - 1));
+        }
+    }
+    LastFolder[0] = folder;
+    SetEntryText(0, folder.AbsolutePath());
+}
+
+} // namespace
+
+void SelectOrigin()
+{
+    try {
+        const framework::FolderItem folder = RI::MySelectFolderMethod(Constantes::HelpSelectOrigin());
+        if (folder.IsNil())
+            return;
+        // The folder browser goes there and, when it lists the folder,
+        // chooses it (which reaches SaveOrigin).
+        if (RI::WindowPort* port = RI::Port())
+            port->goToFolder(folder.AbsolutePath(), true);
+    } catch (const framework::NilObjectException&) {
+        RizadiErreurs::Message(1, Constantes::ErreurNil(), QStringLiteral("SELORG"));
+        RI::FixNullProgress();
+    } catch (const framework::OutOfBoundsException&) {
+        RizadiErreurs::Message(1, Constantes::ErreurOutOfBounds(), QStringLiteral("SELORG"));
+        RI::FixNullProgress();
+    } catch (const std::exception&) {
+        RI::FixNullProgress();
+    }
+}
+
+void SaveOrigin(const framework::FolderItem& folder)
+{
+    RizadiStrings::LastIndex = -1;
+    ReadSettings();
+    SelectedFolder = folder;
+    if (SelectedFolder.IsNil())
+        BeginItemListRebuild();  // a read of the previous folder stops here
+    RI::LoadOrigin();
+    if (!DirCalledFromHistory && !SelectedFolder.IsNil())
+        RecordRecentFolder(SelectedFolder);
+    Doc = framework::FolderItem();
+    if (RI::WindowPort* port = RI::Port())
+        port->imageListFocus();
+}
+
+} // namespace RizadiFichiers
