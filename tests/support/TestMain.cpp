@@ -5,10 +5,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 std::string makeTempRoot() {
@@ -18,6 +24,39 @@ std::string makeTempRoot() {
         std::exit(2);
     }
     return pattern;
+}
+
+// Each test executable gets a session bus of its own, so tests that own bus
+// names (notification service, the program's name) never meet another
+// executable's. Returns the daemon's pid, or 0 when none could be started.
+pid_t startPrivateSessionBus() {
+    int out[2];
+    if (pipe(out) != 0) return 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    char arg0[] = "dbus-daemon", arg1[] = "--session", arg2[] = "--nofork", arg3[] = "--print-address=1";
+    char* argv[] = {arg0, arg1, arg2, arg3, nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, "dbus-daemon", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (rc != 0) {
+        close(out[0]);
+        return 0;
+    }
+    std::string address;
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n') address.push_back(c);
+    close(out[0]);
+    if (address.empty()) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        return 0;
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    return pid;
 }
 }  // namespace
 
@@ -33,6 +72,7 @@ int main(int argc, char** argv) {
         setenv(var, path.c_str(), 1);
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const pid_t busPid = startPrivateSessionBus();
     setenv("USER", getenv("USER") ? getenv("USER") : "tester", 1);
 
     QApplication app(argc, argv);
@@ -40,6 +80,10 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName("Tervane");
     ::testing::InitGoogleMock(&argc, argv);
     const int rc = RUN_ALL_TESTS();
+    if (busPid > 0) {
+        kill(busPid, SIGTERM);
+        waitpid(busPid, nullptr, 0);
+    }
     std::error_code ec;
     if (!getenv("QUILLARY_KEEP_TEST_FILES")) std::filesystem::remove_all(root, ec);
     return rc;

@@ -73,6 +73,10 @@ public:
 
     // Attention request when the program is in the background.
     virtual void requestAttention() {}
+    // Brings the program's windows to the front.
+    virtual void bringToFront() {}
+    // Hides the mouse pointer until the mouse next moves.
+    virtual void obscureCursor() {}
 };
 
 }  // namespace RizadiInterface
