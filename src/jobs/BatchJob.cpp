@@ -1,0 +1,143 @@
+#include "jobs/BatchJob.h"
+
+#include "app/base/RizadiErreurs.h"
+#include "app/base/RizadiInterface.h"
+#include "document/DocumentFiles.h"
+#include "document/DocumentState.h"
+#include "document/OperationLayer.h"
+#include "framework/Failure.h"
+#include "platform/Notices.h"
+#include "settings/RizadiStrings.h"
+#include "texts/Constantes.h"
+
+#include <utility>
+
+using framework::FolderItem;
+
+BatchJob::BatchJob(QString locationCode, bool hideProgressOnFailure)
+    : locationCode_(std::move(locationCode)), hideProgressOnFailure_(hideProgressOnFailure)
+{
+}
+
+BatchJob::~BatchJob() = default;
+
+bool BatchJob::IsSelectedFolder(const FolderItem& folder)
+{
+    if (RizadiFichiers::SelectedFolder.IsNil() || folder.IsNil())
+        return false;
+    return RizadiFichiers::SelectedFolder.AbsolutePath() == folder.AbsolutePath();
+}
+
+void BatchJob::YieldToOthers()
+{
+    framework::Thread::Yield();
+}
+
+void BatchJob::Event_Run()
+{
+    try {
+        Body();
+    } catch (const framework::ThreadKilled&) {
+        throw;
+    } catch (const framework::NilObjectException&) {
+        RizadiErreurs::Message(1, Constantes::ErreurNil(), locationCode_);
+        if (hideProgressOnFailure_)
+            RizadiInterface::FixNullProgress();
+    } catch (const framework::OutOfBoundsException&) {
+        RizadiErreurs::Message(1, Constantes::ErreurOutOfBounds(), locationCode_);
+        if (hideProgressOnFailure_)
+            RizadiInterface::FixNullProgress();
+    } catch (...) {
+        // Any other failure ends the job without a report.
+        if (hideProgressOnFailure_)
+            RizadiInterface::FixNullProgress();
+    }
+}
+
+void BatchJob::Scan(const std::function<void(const FolderItem&)>& accept)
+{
+    if (MyImagesFolder.IsNil())
+        throw framework::NilObjectException(QStringLiteral("the job has no folder"));
+
+    if (IsSelectedFolder()) {
+        // The document's checked items.
+        const qint32 last = RizadiFichiers::n;
+        RizadiInterface::FixMaxProgress(last);
+        for (qint32 j = 0; j <= last; ++j) {
+            RizadiInterface::FixValueProgress(j);
+            if (j > RizadiFichiers::n)
+                throw framework::OutOfBoundsException();
+            const MyImageItemRef item = RizadiFichiers::ItemAt(j);
+            if (!item)
+                throw framework::NilObjectException(QStringLiteral("document item %1").arg(j));
+            if (item->Checked)
+                accept(item->Chemin);
+            YieldToOthers();
+        }
+        return;
+    }
+
+    // Any other folder: the accepted files of one listing taken now, so that
+    // files the job (or anyone) adds, renames or moves meanwhile neither
+    // shift nor repeat the items still to come.
+    const QList<FolderItem> listing = MyImagesFolder.Children();
+    const int last = static_cast<int>(listing.size()) - 1;
+    RizadiInterface::FixMaxProgress(last + 1);
+    int accepted = 0;
+    for (int j = 0; j <= last; ++j) {
+        RizadiInterface::FixValueProgress(accepted - 1);
+        const FolderItem& item = listing.at(j);
+        if (RizadiFichiers::Filtrer(item)) {
+            ++accepted;
+            accept(item);
+        }
+        YieldToOthers();
+    }
+}
+
+std::vector<FolderItem> BatchJob::BuildFileList()
+{
+    std::vector<FolderItem> files;
+    Scan([&files](const FolderItem& file) { files.push_back(file); });
+    return files;
+}
+
+void BatchJob::ScanFiles(const std::function<void(const FolderItem&)>& step)
+{
+    Scan(step);
+}
+
+void BatchJob::WorkThroughList(const std::vector<FolderItem>& files,
+                               const std::function<void(const FolderItem&, int)>& step)
+{
+    for (size_t j = 0; j < files.size(); ++j) {
+        RizadiInterface::FixValueProgress(static_cast<int>(j));
+        step(files[j], static_cast<int>(j));
+        YieldToOthers();
+    }
+}
+
+void BatchJob::MarkDocumentChanged()
+{
+    RizadiStrings::DirtyDoc = true;
+    RizadiInterface::SetTheDocWindowModified(true);
+}
+
+void BatchJob::EndJob(const EndSteps& steps)
+{
+    if (steps.notice && steps.noticeFirst)
+        PostJobNotice(steps.notificationName, steps.title, steps.description);
+    RizadiInterface::FixNullProgress();
+    if (steps.callRefresh)
+        RizadiInterface::RefreshDialogPrev(MyImagesFolder, steps.refreshList, steps.reload);
+    if (steps.markChanged)
+        MarkDocumentChanged();
+    if (steps.notice && !steps.noticeFirst)
+        PostJobNotice(steps.notificationName, steps.title, steps.description);
+}
+
+void PostJobNotice(const QString& notificationName, const QString& title,
+                   const QString& description)
+{
+    DeclareLib::StartNotify(notificationName, title, description);
+}

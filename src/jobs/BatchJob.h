@@ -1,0 +1,118 @@
+#pragma once
+// The common frame of the batch jobs (thumbnails, decoration copies, resizing,
+// restoring originals, renaming, creator codes, icons, copyright, movie).
+//
+// A job is a cooperative framework::Thread. A launcher of RizadiInterface
+// creates it with std::make_shared, sets MyImagesFolder (and the one further
+// property of its class, if any), calls Run() and forgets it:
+//
+//     auto job = std::make_shared<ChangeNameImages>();
+//     job->MyImagesFolder = folder;
+//     job->Reference = name;
+//     job->Run();
+//
+// A job class derives from BatchJob, passes its six-letter location code to
+// the constructor and writes its work in Body(). The frame's Event_Run runs
+// Body() inside the one failure handler every job shares:
+//   - a nil object is reported with Constantes::ErreurNil() and the code,
+//   - an index out of range with Constantes::ErreurOutOfBounds() and the code,
+//   - then (unless the class said otherwise) the progress bar is hidden,
+//   - any other failure is swallowed without a report,
+//   - a killed job's unwinding (framework::ThreadKilled) passes through.
+// After a failure the job ends: no notice, no refresh, nothing rolled back.
+//
+// Body() usually builds its file list with BuildFileList() (or works while
+// scanning with ScanFiles()), works through it with WorkThroughList(), and
+// ends with EndJob(). Every loop of the frame yields once per iteration, at
+// the end of the iteration.
+#include "framework/FolderItem.h"
+#include "framework/Thread.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class BatchJob : public framework::Thread {
+public:
+    ~BatchJob() override;
+
+    // The picture folder the job works on.
+    framework::FolderItem MyImagesFolder;
+
+    // The job's six-letter location code ("MAKMIN", "CHNMIM", ...).
+    const QString& LocationCode() const { return locationCode_; }
+
+    // True when RizadiFichiers::SelectedFolder is set and its absolute path
+    // equals the absolute path of `folder` (text equality). Nil `folder`:
+    // false.
+    static bool IsSelectedFolder(const framework::FolderItem& folder);
+
+    // Hands control to the event loop (the once-per-iteration yield).
+    static void YieldToOthers();
+
+protected:
+    // `hideProgressOnFailure` false for the jobs whose failure handler leaves
+    // the progress bar alone (the decoration copy jobs).
+    explicit BatchJob(QString locationCode, bool hideProgressOnFailure = true);
+
+    // The job's own work, run inside the frame's failure handler.
+    virtual void Body() = 0;
+
+    // Runs Body() inside the shared failure handler. Final: jobs write Body().
+    void Event_Run() final;
+
+    // Whether MyImagesFolder is the selected folder at this moment.
+    bool IsSelectedFolder() const { return IsSelectedFolder(MyImagesFolder); }
+
+    // The job's file list, with the progress bar driven and one yield per
+    // item:
+    //  - MyImagesFolder is the selected folder: the files (Chemin) of the
+    //    document's checked items, maximum RizadiFichiers::n;
+    //  - any other folder: the folder's items that RizadiFichiers::Filtrer
+    //    accepts, taken from one listing made when the scan starts (files
+    //    that the job or others add or move meanwhile do not shift it).
+    // Throws NilObjectException when MyImagesFolder is nil.
+    std::vector<framework::FolderItem> BuildFileList();
+
+    // The same scan, for the jobs that work on each file as it is found and
+    // keep no list: `step(file)` runs for each accepted file, the progress
+    // value counts the accepted files. Same snapshot rule as BuildFileList.
+    void ScanFiles(const std::function<void(const framework::FolderItem&)>& step);
+
+    // For each list index j: FixValueProgress(j), step(file, j), yield.
+    static void WorkThroughList(const std::vector<framework::FolderItem>& files,
+                                const std::function<void(const framework::FolderItem&, int)>& step);
+
+    // The end of a job that ran to its end.
+    struct EndSteps {
+        bool callRefresh = true;    // call RefreshDialogPrev at all
+        bool refreshList = false;   // RefreshDialogPrev's refresh-list flag
+        bool reload = false;        // RefreshDialogPrev's reload flag
+        bool markChanged = false;   // DirtyDoc = true and the modified mark
+        bool notice = true;         // post the notice
+        bool noticeFirst = false;   // notice before FixNullProgress (the movie job)
+        QString notificationName;   // e.g. "Images renamed"
+        QString title;              // EventTitle()
+        QString description;        // EventDescription()
+    };
+    // In this order: FixNullProgress; RefreshDialogPrev(MyImagesFolder,
+    // refreshList, reload) when callRefresh; DirtyDoc and the modified mark
+    // when markChanged; the notice (DeclareLib::StartNotify) when notice.
+    void EndJob(const EndSteps& steps);
+
+    // Marks the document changed: RizadiStrings::DirtyDoc = true and the main
+    // window's modified mark.
+    static void MarkDocumentChanged();
+
+private:
+    void Scan(const std::function<void(const framework::FolderItem&)>& accept);
+
+    QString locationCode_;
+    bool hideProgressOnFailure_;
+};
+
+// Posts an end-of-job notice (the desktop notice and the attention request).
+// Every job goes through here.
+void PostJobNotice(const QString& notificationName, const QString& title,
+                   const QString& description);
