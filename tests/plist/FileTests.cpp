@@ -1,0 +1,247 @@
+// The property-list file: choosing the file, head lines, failed loads,
+// atomic saves and binary lists.
+#include "plist/plistFile.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <plist/plist.h>
+#include <sys/stat.h>
+
+namespace {
+
+QString Golden(const char* name) { return testsupport::testDataPath(QStringLiteral("plist/data/") + QLatin1String(name)); }
+
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+ino_t Inode(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST(PlistFile, MissingFileGivesDefaultsAndSavesACompleteFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("new.plist"));
+    plist file(path);
+    EXPECT_TRUE(file.error);
+    EXPECT_EQ(file.errorMessage, QFileInfo(path).absoluteFilePath() + QStringLiteral(" does not exist"));
+    EXPECT_EQ(file.Headers(), plist::DefaultHeaders());
+    EXPECT_EQ(file.root->count(), 0);
+    EXPECT_EQ(file.root->name, QStringLiteral("root"));
+    EXPECT_EQ(file.root->rootClass(), &file);
+    file.Save();
+    EXPECT_EQ(testsupport::readFile(path), testsupport::readFile(Golden("default_empty.plist")));
+    EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("new.plist")});
+}
+
+TEST(PlistFile, AlternativeIsReadAndTheFirstFileIsWritten) {
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.plist"));
+    const QString alternative = dir.filePath(QStringLiteral("alt.plist"));
+    const QByteArray altBytes = testsupport::readFile(Golden("recovered.plist"));
+    ASSERT_TRUE(testsupport::writeFile(alternative, altBytes));
+    {
+        plist file(first, alternative);
+        EXPECT_FALSE(file.error);
+        EXPECT_EQ(file.root->GetString(QStringLiteral("k")), QStringLiteral("v"));
+        file.Save();
+    }
+    EXPECT_EQ(testsupport::readFile(first), altBytes);
+    EXPECT_EQ(testsupport::readFile(alternative), altBytes);
+
+    plist neither(dir.filePath(QStringLiteral("a.plist")), dir.filePath(QStringLiteral("b.plist")));
+    EXPECT_EQ(neither.errorMessage, dir.filePath(QStringLiteral("b.plist")) + QStringLiteral(" does not exist"));
+}
+
+// A file that is not a property list: the error is reported, the head is the
+// default one, and the next save writes a valid file (not the old text again).
+TEST(PlistFile, NotAPlistIsNotEchoedIntoTheNextSave) {
+    const char* broken[] = {
+        "hello\nworld\n",
+        "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n\t<dict>\n</dict>\n</plist>\n",
+        "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<array>\n<string>x</string>\n</array>\n</plist>\n",
+        "bplist00 this is not really binary",
+        "",
+    };
+    const QByteArray expected = testsupport::readFile(Golden("recovered.plist"));
+    for (const char* bytes : broken) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("broken.plist"));
+        ASSERT_TRUE(testsupport::writeFile(path, QByteArray(bytes)));
+        plist file(path);
+        EXPECT_TRUE(file.error) << bytes;
+        EXPECT_EQ(file.errorMessage, QStringLiteral("Not a plist file")) << bytes;
+        EXPECT_EQ(file.Headers(), plist::DefaultHeaders());
+        EXPECT_EQ(file.root->rootClass(), &file);
+        EXPECT_EQ(testsupport::readFile(path), QByteArray(bytes)) << "loading changes nothing";
+
+        file.root->SetString(QStringLiteral("k"), QStringLiteral("v"));
+        file.isBinary = false;  // compare the XML form
+        file.Save();
+        file.Save();
+        EXPECT_EQ(testsupport::readFile(path), expected) << bytes;
+    }
+}
+
+TEST(PlistFile, RecordedErrorsOfTheTreeLandInTheFile) {
+    QTemporaryDir dir;
+    plist file(dir.filePath(QStringLiteral("x.plist")));
+    file.root->SetInteger(QStringLiteral("n"), 1);
+    EXPECT_FALSE(file.error);
+    file.root->SetBoolean(QStringLiteral("n"), true);
+    EXPECT_TRUE(file.error);
+    EXPECT_EQ(file.errorMessage, QStringLiteral("Type Mismatch: n is a integer"));
+
+    QStringList shown;
+    plist::SetDebugHandler([&](const QString& m) { shown << m; });
+    file.debug = true;
+    file.root->child(QStringLiteral("d"))->AppendString(QStringLiteral("x"));
+    plist::SetDebugHandler({});
+    EXPECT_EQ(shown, QStringList{QStringLiteral("d is not an array")});
+}
+
+TEST(PlistFile, SaveThatCannotWriteKeepsEverything) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing-folder/x.plist"));
+    plist file(path);
+    file.root->SetString(QStringLiteral("k"), QStringLiteral("v"));
+    file.error = false;
+    file.Save();
+    EXPECT_TRUE(file.error);
+    EXPECT_EQ(file.errorMessage, QStringLiteral("Could not open file for saving"));
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    // A folder standing where the file should be is left as it is.
+    const QString blocked = dir.filePath(QStringLiteral("blocked.plist"));
+    ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/inside")));
+    plist other(blocked);
+    other.Save();
+    EXPECT_EQ(other.errorMessage, QStringLiteral("Could not open file for saving"));
+    EXPECT_TRUE(QFileInfo(blocked + QStringLiteral("/inside")).isDir());
+}
+
+TEST(PlistFile, SaveReplacesTheFileByRenameAndLeavesNothingBehind) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("prefs.plist"));
+    ASSERT_TRUE(testsupport::writeFile(path, testsupport::readFile(Golden("recovered.plist"))));
+    const ino_t before = Inode(path);
+    plist file(path);
+    file.root->SetString(QStringLiteral("k"), QStringLiteral("changed"));
+    file.Save();
+    EXPECT_FALSE(file.error);
+    EXPECT_NE(Inode(path), before) << "a new file took the old one's place";
+    EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("prefs.plist")});
+    plist again(path);
+    EXPECT_EQ(again.root->GetString(QStringLiteral("k")), QStringLiteral("changed"));
+}
+
+TEST(PlistFile, BytesThatAreNotUtf8ComeBackUnchanged) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("old.plist"));
+    QByteArray bytes = testsupport::readFile(Golden("recovered.plist"));
+    bytes.replace("<string>v</string>", "<string>caf\x8e</string>");  // a Mac Roman e acute
+    ASSERT_TRUE(testsupport::writeFile(path, bytes));
+    plist file(path);
+    EXPECT_FALSE(file.error);
+    file.Save();
+    EXPECT_EQ(testsupport::readFile(path), bytes);
+}
+
+// ---- Binary lists ---------------------------------------------------------------------
+
+QByteArray MakeBinaryList() {
+    plist_t top = plist_new_dict();
+    plist_dict_set_item(top, "Title", plist_new_string("Caf\xc3\xa9 & <friends>"));
+    plist_dict_set_item(top, "Count", plist_new_uint(42));
+    plist_dict_set_item(top, "On", plist_new_bool(1));
+    plist_t list = plist_new_array();
+    plist_array_append_item(list, plist_new_string("one"));
+    plist_t inner = plist_new_dict();
+    plist_dict_set_item(inner, "x", plist_new_real(1.5));
+    plist_array_append_item(list, inner);
+    plist_dict_set_item(top, "List", list);
+    plist_dict_set_item(top, "Blob", plist_new_data("ABCDEF", 6));
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(top, &bytes, &length);
+    plist_free(top);
+    QByteArray result(bytes, static_cast<qsizetype>(length));
+    plist_to_bin_free(bytes);
+    return result;
+}
+
+TEST(PlistFile, BinaryListIsReadAndWrittenBackInBinaryForm) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("binary.plist"));
+    ASSERT_TRUE(testsupport::writeFile(path, MakeBinaryList()));
+
+    plist file(path);
+    ASSERT_FALSE(file.error) << file.errorMessage.toStdString();
+    EXPECT_TRUE(file.isBinary);
+    EXPECT_EQ(file.org, QFileInfo(path).absoluteFilePath());
+    EXPECT_EQ(file.Headers().last(), QStringLiteral("<dict>"));
+    auto root = file.root;
+    EXPECT_EQ(root->GetString(QStringLiteral("Title")), QStringLiteral("Caf\u00e9 & <friends>"));
+    EXPECT_EQ(root->GetInteger(QStringLiteral("Count")), 42);
+    EXPECT_TRUE(root->GetBoolean(QStringLiteral("On"), false));
+    EXPECT_EQ(root->GetData(QStringLiteral("Blob")), QStringLiteral("QUJDREVG"));
+    auto list = root->child(QStringLiteral("List"));
+    EXPECT_EQ(list->GetString(QStringLiteral("0")), QStringLiteral("one"));
+    ASSERT_TRUE(list->index(1));
+    EXPECT_DOUBLE_EQ(list->index(1)->GetDouble(QStringLiteral("x")), 1.5);
+    EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("binary.plist")}) << "no copy beside the file";
+
+    root->SetInteger(QStringLiteral("Count"), 43);
+    root->SetString(QStringLiteral("Added"), QStringLiteral("a < b"));
+    file.Save(true);
+    EXPECT_FALSE(file.error);
+    EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("binary.plist")});
+
+    const QByteArray saved = testsupport::readFile(path);
+    ASSERT_TRUE(saved.startsWith("bplist00"));
+    plist_t back = nullptr;
+    plist_from_bin(saved.constData(), static_cast<uint32_t>(saved.size()), &back);
+    ASSERT_NE(back, nullptr);
+    uint64_t count = 0;
+    plist_get_uint_val(plist_dict_get_item(back, "Count"), &count);
+    EXPECT_EQ(count, 43u);
+    char* added = nullptr;
+    plist_get_string_val(plist_dict_get_item(back, "Added"), &added);
+    ASSERT_NE(added, nullptr);
+    EXPECT_STREQ(added, "a < b");
+    free(added);
+    char* title = nullptr;
+    plist_get_string_val(plist_dict_get_item(back, "Title"), &title);
+    ASSERT_NE(title, nullptr);
+    EXPECT_STREQ(title, "Caf\xc3\xa9 & <friends>");
+    free(title);
+    plist_free(back);
+}
+
+TEST(PlistFile, BinaryListWhoseTopIsNotADictionary) {
+    plist_t top = plist_new_array();
+    plist_array_append_item(top, plist_new_string("x"));
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(top, &bytes, &length);
+    plist_free(top);
+    const QByteArray binary(bytes, static_cast<qsizetype>(length));
+    plist_to_bin_free(bytes);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("array.plist"));
+    ASSERT_TRUE(testsupport::writeFile(path, binary));
+    plist file(path);
+    EXPECT_TRUE(file.error);
+    EXPECT_EQ(file.errorMessage, QStringLiteral("Not a plist file"));
+    EXPECT_EQ(testsupport::readFile(path), binary);
+}
+
+}  // namespace

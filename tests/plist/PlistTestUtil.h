@@ -1,0 +1,41 @@
+#pragma once
+// Feeding the reader from a list of lines and collecting the writer's lines.
+#include "plist/plistDict.h"
+
+#include <QStringList>
+
+namespace plisttest {
+
+class Lines : public plistLineInput {
+public:
+    explicit Lines(QStringList lines) : lines_(std::move(lines)) {}
+    bool AtEnd() const override { return next_ >= lines_.size(); }
+    QString ReadLine() override { return lines_.at(next_++); }
+    qsizetype consumed() const { return next_; }
+
+private:
+    QStringList lines_;
+    qsizetype next_ = 0;
+};
+
+class Collect : public plistLineOutput {
+public:
+    void WriteLine(const QString& line) override { lines.append(line); }
+    QStringList lines;
+};
+
+// A dictionary node named "root" read from `body` (the lines after "<dict>").
+inline plistDictPtr Read(const QStringList& body) {
+    auto node = plistDict::Create();
+    Lines in(body);
+    node->Load(&in, QStringLiteral("root"), false, nullptr, nullptr, true);
+    return node;
+}
+
+inline QStringList Written(const plistDict& node, int level) {
+    Collect out;
+    node.Write(out, level);
+    return out.lines;
+}
+
+}  // namespace plisttest
