@@ -1,0 +1,333 @@
+#include "framework/AtomicFile.h"
+#include "framework/Failure.h"
+#include "framework/FolderItem.h"
+#include "framework/TextCompare.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+using framework::FolderItem;
+using testsupport::readFile;
+using testsupport::writeFile;
+
+namespace {
+
+class FolderItemTest : public ::testing::Test {
+protected:
+    QTemporaryDir tmp;
+    QString path(const QString& rel) const { return tmp.path() + QLatin1Char('/') + rel; }
+    FolderItem root() const { return FolderItem(tmp.path()); }
+};
+
+QStringList names(const FolderItem& folder) {
+    QStringList out;
+    const int n = folder.Count();
+    for (int i = 1; i <= n; ++i) out << folder.TrueItem(i).Name();
+    return out;
+}
+
+TEST_F(FolderItemTest, ListingIsSortedByNameWithoutRegardToCase) {
+    for (const char* n : {"b.jpg", "A.jpg", "c.JPG", "a2.jpg", "Zed", ".hidden", "B.txt"})
+        ASSERT_TRUE(writeFile(path(QString::fromLatin1(n)), "x"));
+    EXPECT_EQ(names(root()), (QStringList{".hidden", "A.jpg", "a2.jpg", "b.jpg", "B.txt", "c.JPG", "Zed"}));
+    EXPECT_EQ(root().Item(2).Name(), QStringLiteral("A.jpg"));
+}
+
+TEST_F(FolderItemTest, IndexOutsideTheListingIsNil) {
+    ASSERT_TRUE(writeFile(path("one"), "x"));
+    EXPECT_EQ(root().Count(), 1);
+    EXPECT_TRUE(root().TrueItem(0).IsNil());
+    EXPECT_TRUE(root().TrueItem(2).IsNil());
+    EXPECT_EQ(FolderItem(path("one")).Count(), 0);  // a file has no items
+}
+
+TEST_F(FolderItemTest, IndexLoopKeepsTheListingOfItsCount) {
+    for (const char* n : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"}) ASSERT_TRUE(writeFile(path(QString::fromLatin1(n)), n));
+    ASSERT_TRUE(QDir().mkpath(path("sub")));
+    FolderItem folder = root();
+    const int n = folder.Count();
+    QStringList seen;
+    for (int i = 1; i <= n; ++i) {
+        FolderItem item = folder.TrueItem(i);
+        seen << item.Name();
+        if (!item.Directory()) {
+            ASSERT_TRUE(item.MoveFileTo(FolderItem(path("sub"))));
+        }
+    }
+    EXPECT_EQ(seen, (QStringList{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "sub"}));
+    EXPECT_EQ(folder.Count(), 1);  // a new Count reads afresh
+}
+
+TEST_F(FolderItemTest, ChildPrefersTheExactNameThenIgnoresCase) {
+    ASSERT_TRUE(QDir().mkpath(path("Frames")));
+    ASSERT_TRUE(writeFile(path("Photo.JPG"), "upper"));
+    ASSERT_TRUE(writeFile(path("photo.jpg"), "lower"));
+
+    EXPECT_EQ(root().Child("frames").AbsolutePath(), path("Frames"));
+    EXPECT_TRUE(root().Child("FRAMES").Directory());
+    EXPECT_EQ(root().Child("photo.jpg").AbsolutePath(), path("photo.jpg"));
+    EXPECT_EQ(root().Child("Photo.JPG").AbsolutePath(), path("Photo.JPG"));
+
+    FolderItem missing = root().Child("Nothing.txt");
+    ASSERT_FALSE(missing.IsNil());
+    EXPECT_FALSE(missing.Exists());
+    EXPECT_EQ(missing.AbsolutePath(), path("Nothing.txt"));
+}
+
+TEST_F(FolderItemTest, ChildRefusesWhatIsNotOneComponentAndNeedsAFolder) {
+    ASSERT_TRUE(writeFile(path("file"), "x"));
+    for (const QString& bad : {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("a/b"),
+                               QStringLiteral("../etc"), QStringLiteral("a") + QChar(0) + QStringLiteral("b")})
+        EXPECT_TRUE(root().Child(bad).IsNil()) << bad.toStdString();
+    EXPECT_TRUE(FolderItem(path("file")).Child("x").IsNil());
+    EXPECT_TRUE(FolderItem(path("missing")).Child("x").IsNil());
+}
+
+TEST_F(FolderItemTest, NilItemThrowsNilObjectException) {
+    FolderItem nil;
+    EXPECT_TRUE(nil.IsNil());
+    EXPECT_FALSE(bool(nil));
+    EXPECT_THROW(nil.Exists(), framework::NilObjectException);
+    EXPECT_THROW(nil.Name(), framework::NilObjectException);
+    EXPECT_THROW(nil.Child("a"), framework::NilObjectException);
+    EXPECT_THROW(nil.Count(), framework::NilObjectException);
+    EXPECT_THROW(nil.Delete(), framework::NilObjectException);
+    EXPECT_THROW(root().MoveFileTo(nil), framework::NilObjectException);
+    EXPECT_THROW(root().CopyFileTo(nil), framework::NilObjectException);
+}
+
+TEST(FolderItemPaths, PathsAreCleanedAndNamed) {
+    struct Case {
+        const char* in;
+        const char* path;
+        const char* name;
+        const char* parent;  // "" for nil
+    };
+    const Case cases[] = {
+        {"/a/b/c.jpg", "/a/b/c.jpg", "c.jpg", "/a/b"},
+        {"/a//b/", "/a/b", "b", "/a"},
+        {"/a/./b/../c", "/a/c", "c", "/a"},
+        {"/x", "/x", "x", "/"},
+        {"/", "/", "/", ""},
+        {"/../..", "/", "/", ""},
+    };
+    for (const Case& c : cases) {
+        FolderItem f(QString::fromUtf8(c.in));
+        EXPECT_EQ(f.AbsolutePath(), QString::fromUtf8(c.path)) << c.in;
+        EXPECT_EQ(f.Name(), QString::fromUtf8(c.name)) << c.in;
+        if (*c.parent)
+            EXPECT_EQ(f.Parent().AbsolutePath(), QString::fromUtf8(c.parent)) << c.in;
+        else
+            EXPECT_TRUE(f.Parent().IsNil()) << c.in;
+    }
+    EXPECT_TRUE(framework::GetFolderItem("relative/path").IsNil());
+    EXPECT_TRUE(framework::GetFolderItem("").IsNil());
+    EXPECT_EQ(framework::GetFolderItem("/tmp/x").AbsolutePath(), QStringLiteral("/tmp/x"));
+}
+
+TEST_F(FolderItemTest, MoveFileToNeverReplaces) {
+    ASSERT_TRUE(writeFile(path("src.jpg"), "source"));
+    ASSERT_TRUE(QDir().mkpath(path("dest")));
+    ASSERT_TRUE(writeFile(path("dest/src.jpg"), "already here"));
+    ASSERT_TRUE(writeFile(path("other.jpg"), "other"));
+
+    FolderItem src(path("src.jpg"));
+    // Into a folder that holds the same name.
+    EXPECT_FALSE(src.MoveFileTo(FolderItem(path("dest"))));
+    EXPECT_EQ(src.LastErrorCode(), FolderItem::DestinationExists);
+    EXPECT_FALSE(src.LastErrorMessage().isEmpty());
+    // Onto an existing file named directly.
+    EXPECT_FALSE(src.MoveFileTo(FolderItem(path("other.jpg"))));
+    EXPECT_EQ(src.LastErrorCode(), FolderItem::DestinationExists);
+
+    EXPECT_EQ(readFile(path("src.jpg")), QByteArray("source"));
+    EXPECT_EQ(readFile(path("dest/src.jpg")), QByteArray("already here"));
+    EXPECT_EQ(readFile(path("other.jpg")), QByteArray("other"));
+}
+
+TEST_F(FolderItemTest, MoveFileToMovesIntoAFolderOrToANewName) {
+    ASSERT_TRUE(writeFile(path("a.jpg"), "A"));
+    ASSERT_TRUE(writeFile(path("b.jpg"), "B"));
+    ASSERT_TRUE(QDir().mkpath(path("Originals")));
+    FolderItem a(path("a.jpg"));
+    ASSERT_TRUE(a.MoveFileTo(FolderItem(path("Originals"))));
+    EXPECT_EQ(a.LastErrorCode(), 0);
+    EXPECT_FALSE(QFile::exists(path("a.jpg")));
+    EXPECT_EQ(readFile(path("Originals/a.jpg")), QByteArray("A"));
+
+    FolderItem b(path("b.jpg"));
+    ASSERT_TRUE(b.MoveFileTo(FolderItem(path("Originals/renamed.jpg"))));
+    EXPECT_EQ(readFile(path("Originals/renamed.jpg")), QByteArray("B"));
+
+    FolderItem gone(path("missing.jpg"));
+    EXPECT_FALSE(gone.MoveFileTo(root()));
+    EXPECT_EQ(gone.LastErrorCode(), FolderItem::FileNotFound);
+    FolderItem c(path("Originals/renamed.jpg"));
+    EXPECT_FALSE(c.MoveFileTo(FolderItem(path("no/such/folder/x.jpg"))));
+    EXPECT_EQ(c.LastErrorCode(), FolderItem::DestDoesNotExistError);
+    EXPECT_TRUE(QFile::exists(path("Originals/renamed.jpg")));
+}
+
+TEST_F(FolderItemTest, CopyFileToCopiesFoldersAndNeverReplaces) {
+    ASSERT_TRUE(writeFile(path("lightbox/js/a.js"), "alert(1)"));
+    ASSERT_TRUE(writeFile(path("lightbox/css/b.css"), "body{}"));
+    ASSERT_TRUE(QDir().mkpath(path("site")));
+    FolderItem src(path("lightbox"));
+    ASSERT_TRUE(src.CopyFileTo(FolderItem(path("site")))) << src.LastErrorMessage().toStdString();
+    EXPECT_EQ(readFile(path("site/lightbox/js/a.js")), QByteArray("alert(1)"));
+    EXPECT_EQ(readFile(path("site/lightbox/css/b.css")), QByteArray("body{}"));
+    EXPECT_EQ(readFile(path("lightbox/js/a.js")), QByteArray("alert(1)"));  // the source stays
+    // No temporary leftovers beside the copy.
+    EXPECT_EQ(QDir(path("site")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"lightbox"});
+
+    ASSERT_TRUE(writeFile(path("site/lightbox/js/a.js"), "changed"));
+    EXPECT_FALSE(src.CopyFileTo(FolderItem(path("site"))));
+    EXPECT_EQ(src.LastErrorCode(), FolderItem::DestinationExists);
+    EXPECT_EQ(readFile(path("site/lightbox/js/a.js")), QByteArray("changed"));
+
+    ASSERT_TRUE(writeFile(path("one.txt"), "1"));
+    FolderItem one(path("one.txt"));
+    ASSERT_TRUE(one.CopyFileTo(FolderItem(path("two.txt"))));
+    EXPECT_EQ(readFile(path("two.txt")), QByteArray("1"));
+    EXPECT_FALSE(src.CopyFileTo(FolderItem(path("lightbox/js"))));  // into itself
+}
+
+TEST_F(FolderItemTest, DeleteRemovesFilesAndOnlyEmptyFolders) {
+    ASSERT_TRUE(writeFile(path("full/a.txt"), "a"));
+    FolderItem full(path("full"));
+    EXPECT_FALSE(full.Delete());
+    EXPECT_EQ(full.LastErrorCode(), FolderItem::FileInUse);
+    EXPECT_TRUE(QFile::exists(path("full/a.txt")));
+    FolderItem a(path("full/a.txt"));
+    EXPECT_TRUE(a.Delete());
+    EXPECT_TRUE(full.Delete());
+    EXPECT_FALSE(full.Exists());
+    EXPECT_FALSE(full.Delete());
+    EXPECT_EQ(full.LastErrorCode(), FolderItem::FileNotFound);
+}
+
+TEST_F(FolderItemTest, CreateAsFolderAndRename) {
+    FolderItem sub = root().Child("New");
+    EXPECT_TRUE(sub.CreateAsFolder());
+    EXPECT_TRUE(sub.Directory());
+    EXPECT_TRUE(sub.CreateAsFolder());  // already there
+    FolderItem deep(path("no/such/x"));
+    EXPECT_FALSE(deep.CreateAsFolder());
+    EXPECT_EQ(deep.LastErrorCode(), FolderItem::DestDoesNotExistError);
+
+    ASSERT_TRUE(writeFile(path("taken"), "keep"));
+    EXPECT_FALSE(sub.SetName("taken"));
+    EXPECT_EQ(sub.LastErrorCode(), FolderItem::DestinationExists);
+    EXPECT_FALSE(sub.SetName("../escape"));
+    EXPECT_EQ(sub.LastErrorCode(), FolderItem::InvalidName);
+    EXPECT_TRUE(sub.SetName("js"));
+    EXPECT_EQ(sub.AbsolutePath(), path("js"));
+    EXPECT_TRUE(QFileInfo(path("js")).isDir());
+    EXPECT_EQ(readFile(path("taken")), QByteArray("keep"));
+}
+
+TEST_F(FolderItemTest, LengthDatesAndLock) {
+    ASSERT_TRUE(writeFile(path("f.bin"), QByteArray(1234, 'x')));
+    FolderItem f(path("f.bin"));
+    EXPECT_EQ(f.Length(), 1234);
+    EXPECT_EQ(root().Length(), 0);
+    EXPECT_EQ(root().Child("none").Length(), 0);
+    EXPECT_TRUE(f.ModificationDate().isValid());
+    EXPECT_FALSE(root().Child("none").ModificationDate().isValid());
+    EXPECT_FALSE(f.Locked());
+    ASSERT_TRUE(f.SetLocked(true));
+    EXPECT_TRUE(f.Locked());
+    ASSERT_TRUE(f.SetLocked(false));
+    EXPECT_FALSE(f.Locked());
+    EXPECT_TRUE(f.IsWriteable());
+}
+
+TEST_F(FolderItemTest, FinderInfoTypeAndCreator) {
+    ASSERT_TRUE(writeFile(path("pic.jpg"), "jpeg"));
+    const QByteArray p = QFile::encodeName(path("pic.jpg"));
+    if (::setxattr(p.constData(), "user.com.apple.FinderInfo", QByteArray(32, 'a').constData(), 32, 0) != 0)
+        GTEST_SKIP() << "this file system refuses extended attributes";
+    ::removexattr(p.constData(), "user.com.apple.FinderInfo");
+
+    FolderItem f(path("pic.jpg"));
+    EXPECT_EQ(f.MacType(), QString());
+    EXPECT_EQ(f.MacCreator(), QString());
+    ASSERT_TRUE(f.SetMacType("JPEG"));
+    ASSERT_TRUE(f.SetMacCreator("8BIM"));
+    EXPECT_EQ(f.MacType(), QStringLiteral("JPEG"));
+    EXPECT_EQ(f.MacCreator(), QStringLiteral("8BIM"));
+
+    // The attribute's layout: type at 0..3, creator at 4..7, 32 bytes.
+    char raw[64];
+    const ssize_t n = ::getxattr(p.constData(), "user.com.apple.FinderInfo", raw, sizeof raw);
+    ASSERT_EQ(n, 32);
+    QByteArray expected(32, '\0');
+    expected.replace(0, 8, "JPEG8BIM");
+    EXPECT_EQ(QByteArray(raw, 32), expected);
+
+    // A creator of four NULs clears it; with no type either the attribute goes.
+    ASSERT_TRUE(f.SetMacCreator(QString(4, QChar(0))));
+    EXPECT_EQ(f.MacCreator(), QString());
+    EXPECT_EQ(f.MacType(), QStringLiteral("JPEG"));
+    ASSERT_TRUE(f.SetMacType(QString()));
+    EXPECT_EQ(::getxattr(p.constData(), "user.com.apple.FinderInfo", raw, sizeof raw), -1);
+
+    EXPECT_FALSE(f.SetMacType("TOOLONG"));
+    EXPECT_EQ(f.LastErrorCode(), FolderItem::InvalidName);
+}
+
+TEST(HFSPaths, ColonPathsBecomePOSIX) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Macintosh HD:Users:bob:Pictures:Trip:", "/Users/bob/Pictures/Trip"},
+        {"Macintosh HD:Users:bob:a/b.jpg", "/Users/bob/a:b.jpg"},
+        {"Macintosh HD:", "/"},
+        {"Disk:..:etc", ""},
+        {"Disk:a::b", ""},
+        {":relative:path", ""},
+        {"no colon", ""},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(framework::HFSPathToPOSIX(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+}
+
+TEST(TextCompare, EqualityIgnoresCase) {
+    EXPECT_TRUE(framework::EqualsIgnoreCase(u"<None>", u"<none>"));
+    EXPECT_TRUE(framework::EqualsIgnoreCase(u"ÉTÉ.JPG", u"été.jpg"));
+    EXPECT_FALSE(framework::EqualsIgnoreCase(u"a.jpg", u"a.jpeg"));
+    EXPECT_TRUE(framework::EndsWithIgnoreCase(u"photo.JPG", u".jpg"));
+    EXPECT_EQ(framework::IndexOfIgnoreCase(u"abcFRAMES", u"frames"), 3);
+    EXPECT_TRUE(framework::NameLess("a", "B"));
+    EXPECT_TRUE(framework::NameLess("B", "b"));  // total order for names differing in case
+    EXPECT_FALSE(framework::NameLess("b", "B"));
+}
+
+TEST_F(FolderItemTest, AtomicWriteReplacesOrLeavesThePreviousFile) {
+    const QString target = path("doc.qld");
+    ASSERT_TRUE(framework::WriteFileAtomically(target, "first"));
+    EXPECT_EQ(readFile(target), QByteArray("first"));
+    ASSERT_TRUE(framework::WriteFileAtomically(target, "second"));
+    EXPECT_EQ(readFile(target), QByteArray("second"));
+
+    framework::SetAtomicWriteFaultForTesting([](const QString&) { return true; });
+    QString error;
+    EXPECT_FALSE(framework::WriteFileAtomically(target, "third", &error));
+    framework::SetAtomicWriteFaultForTesting({});
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readFile(target), QByteArray("second"));
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"doc.qld"});
+
+    EXPECT_FALSE(framework::WriteFileAtomically(path("missing/doc.qld"), "x", &error));
+    EXPECT_FALSE(framework::WriteFileAtomically(tmp.path(), "x", &error));  // a folder
+}
+
+}  // namespace
