@@ -1,0 +1,227 @@
+#include "PicturesTestUtil.h"
+#include "document/DocumentState.h"
+#include "framework/Failure.h"
+#include "pictures/RizadiFichiersPictures.h"
+#include "settings/RizadiFichiersSettings.h"
+#include "settings/RizadiHTMLSettings.h"
+#include "settings/RizadiStrings.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QProcess>
+#include <QStandardPaths>
+
+using framework::FolderItem;
+using picturestest::TempFolderTest;
+using testsupport::makePicture;
+using testsupport::readFile;
+
+namespace {
+
+class RoutinesTest : public TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        RizadiStrings::small = QStringLiteral("small");
+        RizadiStrings::after = true;
+        RizadiStrings::minidir = QStringLiteral("mini");
+        RizadiFichiers::ImagesKind = QStringLiteral("prvw");
+        RizadiFichiers::CadreName = QStringLiteral("<none>");
+        RizadiFichiers::NextPreviousName = QStringLiteral("<none>");
+        RizadiFichiers::FilesFolderName = QStringLiteral("files");
+    }
+    FolderItem item(const QString& rel) const { return FolderItem(path(rel)); }
+
+    // Copies the shipped decoration sets into this user's shared resources folder.
+    static void installDecorations() {
+        const QString from = testsupport::sourceDir() + "/resources/TervanePlugins";
+        const QString to = RizadiFichiers::DecorationsFolder().AbsolutePath();
+        QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            const QString dest = to + f.mid(from.size());
+            QDir().mkpath(QFileInfo(dest).absolutePath());
+            QFile::remove(dest);
+            ASSERT_TRUE(QFile::copy(f, dest)) << dest.toStdString();
+        }
+    }
+};
+
+TEST_F(RoutinesTest, TheMiniNameCases) {
+    struct Case {
+        const char* name;
+        const char* affix;
+        bool after;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"IMG_0001.JPG", "small", true, "IMG_0001small.jpg"}, {"my.photo.png", "small", true, "mysmall.jpg"},
+        {"README", "small", true, "READMEsmall.jpg"},         {".hidden", "small", true, ".hiddensmall.jpg"},
+        {"IMG_0001.JPG", "small", false, "smallIMG_0001.jpg"}, {"photo.png", "", true, "photo.jpg"},
+    };
+    for (const Case& c : cases) {
+        RizadiStrings::small = QString::fromUtf8(c.affix);
+        RizadiStrings::after = c.after;
+        EXPECT_EQ(RizadiFichiers::TheMiniName(item(c.name)), QString::fromUtf8(c.want)) << c.name;
+    }
+    RizadiStrings::small = QStringLiteral("small");
+    RizadiStrings::after = true;
+    const QString longName = QString(300, QLatin1Char('a'));
+    const QString cut = RizadiFichiers::TheMiniName(FolderItem("/tmp/" + longName));
+    EXPECT_EQ(cut.size(), 254);
+    EXPECT_FALSE(cut.endsWith(".jpg"));
+}
+
+TEST_F(RoutinesTest, TheMiniLiesInTheThumbnailsFolderWithoutCreatingIt) {
+    ASSERT_TRUE(makePicture(path("a.jpg"), 10, 10));
+    EXPECT_EQ(RizadiFichiers::TheMini(item("a.jpg")).AbsolutePath(), path("mini/asmall.jpg"));
+    EXPECT_FALSE(QFileInfo::exists(path("mini")));
+    RizadiStrings::minidir = QStringLiteral(":");
+    EXPECT_EQ(RizadiFichiers::TheMini(item("a.jpg")).AbsolutePath(), path("asmall.jpg"));
+    RizadiStrings::minidir = QStringLiteral("..");   // never a way out of the picture folder
+    EXPECT_TRUE(RizadiFichiers::TheMini(item("a.jpg")).IsNil());
+}
+
+TEST_F(RoutinesTest, CreateOneMiniWritesTheThumbnailAndToleratesBadSources) {
+    ASSERT_TRUE(makePicture(path("a.jpg"), 400, 300));
+    QDir().mkpath(path("mini"));
+    RizadiFichiers::CreateOneMini(RizadiFichiers::TheMini(item("a.jpg")), item("a.jpg"), 512, 100, 2);
+    EXPECT_EQ(QImageReader(path("mini/asmall.jpg")).size(), QSize(100, 75));
+    // nil source: nothing; unreadable source: nothing, no failure
+    RizadiFichiers::CreateOneMini(item("mini/x.jpg"), FolderItem(), 512, 100, 2);
+    ASSERT_TRUE(testsupport::writeFile(path("bad.jpg"), "nonsense"));
+    RizadiFichiers::CreateOneMini(item("mini/badsmall.jpg"), item("bad.jpg"), 512, 100, 2);
+    EXPECT_FALSE(QFileInfo::exists(path("mini/badsmall.jpg")));
+    EXPECT_EQ(readFile(path("bad.jpg")), QByteArray("nonsense"));
+}
+
+TEST_F(RoutinesTest, CreateOneMiniOfAnAcceptedMovieUsesThePosterFrame) {
+    const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+    if (ffmpeg.isEmpty()) GTEST_SKIP() << "no ffmpeg to make the test movie";
+    QProcess p;
+    p.start(ffmpeg, {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "color=c=blue:s=80x60:r=5:d=1",
+                     "-c:v", "mpeg4", path("m.mov")});
+    ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0);
+    RizadiStrings::ExtMOV = true;
+    RizadiFichiers::CreateOneMini(item("msmall.jpg"), item("m.mov"), 512, 40, 2);
+    EXPECT_EQ(QImageReader(path("msmall.jpg")).size(), QSize(40, 30));
+    EXPECT_TRUE(QFileInfo::exists(path("m.mov")));
+}
+
+TEST_F(RoutinesTest, ExportJpegFourArgumentsHandsBackTheFileEvenOnFailure) {
+    ASSERT_TRUE(makePicture(path("photo.jpg"), 8, 8, QColor(0, 0, 255)));
+    const QByteArray other = readFile(path("photo.jpg"));
+    FolderItem written;
+    QImage picture(10, 10, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    // photo.jpg belongs to another picture: the export refuses, yet names it
+    EXPECT_FALSE(RizadiFichiers::ExportJPEG(item("photo.png"), picture, 512, written));
+    EXPECT_EQ(written.AbsolutePath(), path("photo.jpg"));
+    EXPECT_EQ(readFile(path("photo.jpg")), other);
+    EXPECT_TRUE(RizadiFichiers::ExportJPEG(item("other.png"), picture, 512, written));
+    EXPECT_EQ(written.AbsolutePath(), path("other.jpg"));
+    if (!written.MacType().isEmpty()) {   // where the file system keeps Finder info
+        EXPECT_EQ(written.MacType(), QStringLiteral("JPEG"));
+        EXPECT_EQ(written.MacCreator(), QStringLiteral("prvw"));
+    }
+    // a nil destination is a failure reported under its own code, not a crash
+    EXPECT_FALSE(RizadiFichiers::ExportJPEG(FolderItem(), picture, 512));
+}
+
+TEST_F(RoutinesTest, ReduireImageScalesOrGivesNull) {
+    QImage src(40, 20, QImage::Format_ARGB32);
+    src.fill(Qt::green);
+    EXPECT_EQ(RizadiFichiers::ReduireImage(src, 10, 30).size(), QSize(10, 30));
+    EXPECT_TRUE(RizadiFichiers::ReduireImage(QImage(), 10, 10).isNull());
+    EXPECT_TRUE(RizadiFichiers::ReduireImage(src, 0, 0).isNull());
+}
+
+TEST_F(RoutinesTest, CreateBannerTakesTheTitleAndBackgroundFromTheSettings) {
+    QDir().mkpath(path("Holiday"));
+    RizadiFichiers::SelectedFolder = FolderItem();
+    RizadiStrings::PageTitle = QStringLiteral("A rather long page title");
+    RizadiStrings::TextSize = 1;
+    RizadiStrings::PutColorTitle = true;
+    RizadiHTML::ColorTitle = QColor(0, 0, 255);
+    RizadiFichiers::HTMLBackAsBannerBack = false;
+    RizadiFichiers::PutColorBackTitle = true;
+    RizadiFichiers::ColorBackTitle = QColor(255, 255, 0);
+    RizadiFichiers::CreateBanner(item("Holiday"));
+    // not the selected folder: the banner shows the folder's name
+    const QImage forFolder(path("Holiday/files/banner.png"));
+    ASSERT_FALSE(forFolder.isNull());
+    EXPECT_EQ(forFolder.size(), QSize(RizadiFichiers::wBanner, RizadiFichiers::hBanner));
+    EXPECT_EQ(forFolder.pixel(0, 0), qRgb(255, 255, 0));
+
+    RizadiFichiers::SelectedFolder = item("Holiday");
+    RizadiFichiers::CreateBanner(item("Holiday"));
+    const QImage forTitle(path("Holiday/files/banner.png"));
+    EXPECT_GT(forTitle.width(), forFolder.width());   // the longer page title
+
+    // background from the page, but the page colour is off: own colour
+    RizadiFichiers::HTMLBackAsBannerBack = true;
+    RizadiStrings::PutColorhtml = false;
+    RizadiFichiers::CreateBanner(item("Holiday"));
+    EXPECT_EQ(QImage(path("Holiday/files/banner.png")).pixel(0, 0), qRgb(255, 255, 0));
+    RizadiStrings::PutColorhtml = true;
+    RizadiFichiers::CreateBanner(item("Holiday"));
+    EXPECT_EQ(qAlpha(QImage(path("Holiday/files/banner.png")).pixel(0, 0)), 0);
+    RizadiFichiers::SelectedFolder = FolderItem();
+}
+
+TEST_F(RoutinesTest, DecorationLookupsThroughTheChosenNames) {
+    installDecorations();
+    using namespace RizadiFichiers;
+    // nothing chosen: nothing found, and the site names are a failure for the caller
+    EXPECT_TRUE(GetCadreFromString("topleft").isNull());
+    EXPECT_TRUE(GetExistingCadre("topleft").IsNil());
+    EXPECT_THROW(GetDestinationCadreName("topleft"), framework::NilObjectException);
+    EXPECT_THROW(GetDestinationNextPreviousName("next"), framework::NilObjectException);
+
+    CadreName = QStringLiteral("gold");   // matched without regard to case
+    EXPECT_FALSE(GetCadreFromString("BottomCenterLeft").isNull());
+    EXPECT_EQ(GetExistingCadre("top").Name(), QStringLiteral("top.png"));
+    EXPECT_EQ(GetDestinationCadreName("topleft"), QStringLiteral("Goldtopleft.png"));
+    EXPECT_TRUE(Has10Sides(DecorationsFolder().Child("Frames").Child("Slate")));
+    EXPECT_FALSE(Has10Sides(DecorationsFolder().Child("Frames")));
+
+    NextPreviousName = QStringLiteral("Round");
+    EXPECT_FALSE(GetNextFromString(NextPreviousName).isNull());
+    EXPECT_FALSE(GetPreviousFromString(NextPreviousName).isNull());
+    EXPECT_EQ(GetExistingNextPrevious("previous").Name(), QStringLiteral("previous.jpg"));
+    EXPECT_EQ(GetDestinationNextPreviousName("next"), QStringLiteral("Roundnext.jpg"));
+    EXPECT_TRUE(Has2Directions(DecorationsFolder().Child("NextPrevious").Child("Classic")));
+
+    EXPECT_FALSE(GetHomeFromString("House.png").isNull());
+    EXPECT_TRUE(GetHomeFromString("<none>").isNull());
+    EXPECT_FALSE(GetBackPlaneFromString("paper.JPG").isNull());
+    EXPECT_TRUE(GetBackPlaneFromString("").isNull());
+    EXPECT_TRUE(GetBackPlaneFromString("../copyrights/Circle.png").isNull());
+    const QImage mark = GetCopyrightPictureFromString("Circle.png");
+    ASSERT_FALSE(mark.isNull());
+    EXPECT_EQ(qAlpha(mark.pixel(0, 0)), 0);
+    EXPECT_TRUE(GetCopyrightPictureFromString("Missing.png").isNull());   // reported, not fatal
+}
+
+TEST_F(RoutinesTest, CopyFileAndRenameDestinationReplacesTheOldCopy) {
+    QDir().mkpath(path("files"));
+    ASSERT_TRUE(testsupport::writeFile(path("src/topleft.gif"), "new piece"));
+    ASSERT_TRUE(testsupport::writeFile(path("files/Goldtopleft.gif"), "old piece"));
+    RizadiFichiers::CopyFileAndRenameDestination(item("src/topleft.gif"), item("files"), "Goldtopleft.gif");
+    EXPECT_EQ(readFile(path("files/Goldtopleft.gif")), QByteArray("new piece"));
+    EXPECT_EQ(QDir(path("files")).entryList(QDir::Files | QDir::Hidden), QStringList{"Goldtopleft.gif"});
+    EXPECT_EQ(readFile(path("src/topleft.gif")), QByteArray("new piece"));
+    EXPECT_THROW(RizadiFichiers::CopyFileAndRenameDestination(item("src/topleft.gif"), item("files"), "../x.gif"),
+                 framework::NilObjectException);
+}
+
+TEST_F(RoutinesTest, BlackAndWhiteAndSepiaThroughTheModule) {
+    QImage one(1, 1, QImage::Format_ARGB32);
+    one.setPixel(0, 0, qRgb(200, 100, 50));
+    EXPECT_EQ(RizadiFichiers::MakeBW(one).pixel(0, 0), qRgb(124, 124, 124));
+    EXPECT_EQ(RizadiFichiers::MakeSepia(one).pixel(0, 0), qRgb(156, 146, 72));
+    EXPECT_TRUE(RizadiFichiers::MakeSepia(QImage()).isNull());
+}
+
+}  // namespace
