@@ -5,7 +5,7 @@
 
 #include "framework/Failure.h"
 #include "framework/Thread.h"
-#include "plist/plist.h"
+#include "plist/plistFile.h"
 
 namespace RizadiFichiers {
 

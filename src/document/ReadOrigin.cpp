@@ -10,7 +10,7 @@
 #include "document/DocumentHooks.h"
 #include "document/DocumentState.h"
 #include "framework/Failure.h"
-#include "plist/plist.h"
+#include "plist/plistFile.h"
 #include "settings/Settings.h"
 #include "texts/Constantes.h"
 #include "texts/Localized.h"
