@@ -159,6 +159,37 @@ FolderItem TheMini(const FolderItem& file) {
     }
 }
 
+// ------------------------------------------------ resizing with backups
+
+FolderItem PrepareOriginalsFolder(const FolderItem& pictureFolder) {
+    const FolderItem originals = SpecialFolder(OriginalsFolderName, pictureFolder);
+    RequireItem(originals, "originals folder");
+    QString error;
+    if (!pictures::prepareOriginalsFolder(originals.AbsolutePath(), RizadiStrings::BackupImages, &error))
+        throw framework::NilObjectException(error);
+    return originals;
+}
+
+pictures::ResizeSettings CurrentResizeSettings() {
+    pictures::ResizeSettings s;
+    s.quality = ImageQualityAll;
+    s.size = RizadiStrings::TailleAll;
+    s.mode = RizadiStrings::Size4Pics;
+    s.noBackups = RizadiStrings::BackupImages;
+    s.creator = Creator();
+    return s;
+}
+
+pictures::ResizeStep ResizeOnePicture(const FolderItem& picture, const FolderItem& originals) {
+    RequireItem(picture, "picture");
+    const pictures::ResizeSettings s = CurrentResizeSettings();
+    if (!s.noBackups) RequireItem(originals, "originals folder");
+    pictures::ResizeStep step =
+        pictures::resizePicture(picture.AbsolutePath(), originals.IsNil() ? QString() : originals.AbsolutePath(), s);
+    if (!step.error().isEmpty()) qWarning("%s", qPrintable(step.error()));
+    return step;
+}
+
 // --------------------------------------------------------- drawn pictures
 
 void CreateBanner(const FolderItem& folder) {

@@ -11,6 +11,7 @@
 // code, an index out of range with Constantes::ErreurOutOfBounds; any other
 // failure is dropped, and the routine returns its "nothing" result.
 #include "framework/FolderItem.h"
+#include "pictures/Originals.h"
 
 #include <QImage>
 #include <QString>
@@ -49,6 +50,26 @@ QString TheMiniName(const framework::FolderItem& file);
 // (RizadiStrings::minidir for the picture's folder). Nothing is tested or
 // created ("THEMIN"; nil after a failure).
 framework::FolderItem TheMini(const framework::FolderItem& file);
+
+// ------------------------------------------------ resizing with backups
+// The originals folder of a picture folder (OriginalsFolderName: ":" the
+// folder itself, an absolute path, or one sub-folder), created (one level)
+// when backups are on (RizadiStrings::BackupImages false) and it is missing.
+// Throws NilObjectException when the setting designates no folder or the
+// folder cannot be made, so the caller's handler reports it.
+framework::FolderItem PrepareOriginalsFolder(const framework::FolderItem& pictureFolder);
+
+// One picture of a resize run: its original copied into `originals` when
+// backups are on and no backup of that name is there yet (a backup is never
+// replaced), then the picture rewritten in place at the resize-all settings
+// (ImageQualityAll, TailleAll, Size4Pics). A failed backup leaves the picture
+// untouched; so does a picture that cannot be read. The record says what
+// happened; nothing is thrown for a picture that is skipped.
+pictures::ResizeStep ResizeOnePicture(const framework::FolderItem& picture, const framework::FolderItem& originals);
+
+// The resize-all settings as a value, for callers that run the rewrite on
+// the thread pool (pictures::resizePicture).
+pictures::ResizeSettings CurrentResizeSettings();
 
 // --------------------------------------------------------- drawn pictures
 // Draws the gallery title as "banner.png" in the files folder of `folder`

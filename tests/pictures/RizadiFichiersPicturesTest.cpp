@@ -225,3 +225,41 @@ TEST_F(RoutinesTest, BlackAndWhiteAndSepiaThroughTheModule) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RoutinesTest, ResizeOnePictureFollowsTheResizeSettingsAndKeepsTheFirstBackup) {
+    RizadiFichiers::OriginalsFolderName = QStringLiteral("originals");
+    RizadiStrings::BackupImages = false;
+    RizadiStrings::TailleAll = 64;
+    RizadiStrings::Size4Pics = 0;   // fixed width
+    RizadiFichiers::ImageQualityAll = 512;
+    QDir().mkpath(path("pics"));
+    ASSERT_TRUE(makePicture(path("pics/a.jpg"), 128, 96));
+    const QByteArray original = readFile(path("pics/a.jpg"));
+
+    const FolderItem originals = RizadiFichiers::PrepareOriginalsFolder(item("pics"));
+    EXPECT_EQ(originals.AbsolutePath(), path("pics/originals"));
+    EXPECT_TRUE(originals.Directory());
+    const pictures::ResizeStep first = RizadiFichiers::ResizeOnePicture(item("pics/a.jpg"), originals);
+    EXPECT_TRUE(first.rewritten()) << first.error().toStdString();
+    EXPECT_EQ(QImageReader(path("pics/a.jpg")).size(), QSize(64, 48));
+    RizadiStrings::TailleAll = 32;
+    const pictures::ResizeStep second = RizadiFichiers::ResizeOnePicture(item("pics/a.jpg"), originals);
+    EXPECT_EQ(second.backup.result, pictures::BackupResult::AlreadyKept);
+    EXPECT_EQ(QImageReader(path("pics/a.jpg")).size(), QSize(32, 24));
+    EXPECT_EQ(readFile(path("pics/originals/a.jpg")), original);
+
+    // an originals setting that leaves the picture folder designates no folder
+    RizadiFichiers::OriginalsFolderName = QStringLiteral("../elsewhere");
+    EXPECT_THROW(RizadiFichiers::PrepareOriginalsFolder(item("pics")), framework::NilObjectException);
+    EXPECT_FALSE(QFileInfo::exists(path("elsewhere")));
+    // with backups off no folder is made
+    RizadiFichiers::OriginalsFolderName = QStringLiteral("kept");
+    RizadiStrings::BackupImages = true;
+    RizadiFichiers::PrepareOriginalsFolder(item("pics"));
+    EXPECT_FALSE(QFileInfo::exists(path("pics/kept")));
+    RizadiStrings::BackupImages = false;
+}
+
+}  // namespace
