@@ -1,0 +1,322 @@
+// Reading the picture folder into the document's items, the descriptions
+// file, and choosing the picture folder.
+
+#include "DocumentFixture.h"
+
+#include "document/OperationLayer.h"
+#include "plist/plistFile.h"
+
+using doctest::DocumentTest;
+using framework::FolderItem;
+
+namespace {
+
+const QByteArray kDescriptions =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+    "<plist version=\"1.0\">\n"
+    "<dict>\n"
+    "\t<key>a.jpg</key>\n\t<string>Alpha</string>\n"
+    "\t<key>a.jpgcheck</key>\n\t<false/>\n"
+    "\t<key>D.JPG</key>\n\t<string>Delta</string>\n"
+    "\t<key>e.jpg</key>\n\t<string>Echo</string>\n"
+    "\t<key>gone.jpg</key>\n\t<string>Nobody</string>\n"
+    "</dict>\n"
+    "</plist>\n";
+
+// A 1 x 1 GIF picture, byte by byte (Qt writes no GIF).
+const QByteArray kTinyGif = QByteArray::fromHex(
+    "474946383961010001008000000000ffffff21f90401000000002c00000000010001000002024401003b");
+
+class FolderRead : public DocumentTest {
+protected:
+    // The fixture folder: pictures of three kinds, an upper-case ending, a
+    // movie, a text file, a sub-folder, a skipped-pictures folder and a
+    // descriptions file.
+    void MakeFixture()
+    {
+        makeFolder("pics/sub");
+        makeFolder("pics/skipped");
+        makePicture("pics/a.jpg");
+        makePicture("pics/B.png");
+        makeText("pics/c.gif", kTinyGif);
+        makePicture("pics/D.JPG");
+        makeText("pics/clip.mov", "not opened by the read");
+        makeText("pics/notes.txt");
+        makePicture("pics/sub/inside.jpg");
+        makePicture("pics/skipped/a.jpg");
+        makePicture("pics/skipped/e.jpg");
+        makeText("pics/skipped/readme.txt");
+        makeText("pics/descriptions.plist", kDescriptions);
+    }
+
+    void ReadFolder(const QString& relative)
+    {
+        RizadiFichiers::SelectedFolder = item(relative);
+        RizadiInterface::LoadOrigin();
+        ASSERT_TRUE(WaitForJobs());
+    }
+};
+
+TEST_F(FolderRead, FixtureFolderGivesTheItemsInOrder)
+{
+    MakeFixture();
+    doctest::PortScope scope;
+    RizadiStrings::ThumbsAvailable = true;
+    RizadiStrings::PageTitle = QStringLiteral("typed title");
+    ReadFolder("pics");
+
+    struct Expected {
+        const char* folder;
+        const char* name;
+        bool checked;
+        const char* description;
+    } expected[] = {
+        {"pics", "a.jpg", true, "Alpha"},  {"pics", "B.png", true, ""},
+        {"pics", "c.gif", true, ""},       {"pics", "clip.mov", true, ""},
+        {"pics", "D.JPG", true, "Delta"},  {"pics/skipped", "a.jpg", false, "Alpha"},
+        {"pics/skipped", "e.jpg", false, "Echo"},
+    };
+    ASSERT_EQ(RizadiFichiers::n, 6) << ItemNames().join(", ").toStdString();
+    ASSERT_EQ(RizadiFichiers::MyImageFiles.size(), 7u);
+    ASSERT_EQ(scope.port.rows.size(), 7u);
+    for (int i = 0; i < 7; ++i) {
+        const Expected& e = expected[i];
+        const MyImageItemRef it = RizadiFichiers::ItemAt(i);
+        ASSERT_TRUE(it);
+        EXPECT_EQ(it->Chemin.AbsolutePath(), path(QString::fromLatin1(e.folder) + "/" + e.name)) << i;
+        EXPECT_EQ(it->Checked, e.checked) << i;
+        EXPECT_EQ(it->Description, QString::fromLatin1(e.description)) << i;
+        EXPECT_FALSE(it->icon.isNull()) << i;
+        // A folder read leaves sizes and thumbnails to the generator.
+        EXPECT_EQ(it->Width, 0);
+        EXPECT_EQ(it->Height, 0);
+        EXPECT_TRUE(it->Size.isEmpty());
+        EXPECT_TRUE(it->Mini.IsNil());
+        const doctest::Row& row = scope.port.rows[size_t(i)];
+        EXPECT_EQ(row.name, QString::fromLatin1(e.name)) << i;
+        EXPECT_EQ(row.checked, e.checked) << i;
+        EXPECT_EQ(row.description, QString::fromLatin1(e.description)) << i;
+        EXPECT_TRUE(row.hasPicture) << i;
+    }
+    EXPECT_EQ(scope.port.selectedRow, 0);
+    EXPECT_EQ(scope.port.badRowCalls, 0);
+    EXPECT_EQ(scope.port.maxima.front(), 9) << "the progress maximum counts every entry";
+    EXPECT_FALSE(scope.port.progressVisible);
+
+    EXPECT_EQ(RizadiStrings::PageTitle, QStringLiteral("pics"));
+    EXPECT_FALSE(RizadiStrings::ThumbsAvailable);
+    EXPECT_TRUE(RizadiStrings::DirtyDoc);
+    EXPECT_TRUE(scope.port.modified);
+    EXPECT_EQ(scope.port.title, QStringLiteral("Untitled"));
+    EXPECT_EQ(RizadiFichiers::SkippedFolderItem.AbsolutePath(), path("pics/skipped"));
+    EXPECT_EQ(RizadiFichiers::OriginalsFolderItem.AbsolutePath(), path("pics/originals"));
+    EXPECT_EQ(RizadiFichiers::FilesFolderItem.AbsolutePath(), path("pics/files"));
+    EXPECT_TRUE(scope.port.toolbar["step2"]);
+    EXPECT_FALSE(scope.port.toolbar["step3"]);
+    EXPECT_TRUE(scope.port.toolbar["save"]);
+    EXPECT_FALSE(scope.port.toolbar["restore"]);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].name, QStringLiteral("Folder read"));
+    EXPECT_EQ(notices[0].title, QStringLiteral("Open complete"));
+    EXPECT_EQ(notices[0].description, QStringLiteral("The folder has been read correctly"));
+    EXPECT_TRUE(scope.port.reports.empty());
+    // The read never writes the descriptions file.
+    EXPECT_EQ(testsupport::readFile(path("pics/descriptions.plist")), kDescriptions);
+}
+
+TEST_F(FolderRead, WithoutDescriptionsFileNothingIsCreated)
+{
+    makeFolder("pics");
+    makePicture("pics/x.jpg");
+    ReadFolder("pics");
+    ASSERT_EQ(RizadiFichiers::n, 0);
+    EXPECT_TRUE(RizadiFichiers::ItemAt(0)->Description.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path("pics/descriptions.plist")));
+}
+
+TEST_F(FolderRead, SkippedSettingColonListsEveryFileTwice)
+{
+    makeFolder("pics");
+    makePicture("pics/x.jpg");
+    makePicture("pics/y.png");
+    RizadiFichiers::SkippedFolderName = QStringLiteral(":");
+    ReadFolder("pics");
+    EXPECT_EQ(ItemNames(), (QStringList{"x.jpg", "y.png", "x.jpg", "y.png"}));
+    EXPECT_TRUE(RizadiFichiers::ItemAt(1)->Checked);
+    EXPECT_FALSE(RizadiFichiers::ItemAt(2)->Checked);
+}
+
+TEST_F(FolderRead, FolderWithoutPicturesEndsEmptyAndComplete)
+{
+    makeFolder("pics");
+    makeText("pics/readme.txt");
+    doctest::PortScope scope;
+    RizadiFichiers::MyImageFiles.push_back(std::make_shared<MyImageItemType>());
+    RizadiFichiers::n = 0;
+    ReadFolder("pics");
+    EXPECT_EQ(RizadiFichiers::n, -1);
+    EXPECT_TRUE(RizadiFichiers::MyImageFiles.empty());
+    EXPECT_TRUE(scope.port.rows.empty());
+    EXPECT_TRUE(scope.port.toolbar["step2"]);
+    EXPECT_FALSE(scope.port.toolbar["restore"]);
+    EXPECT_TRUE(RizadiStrings::DirtyDoc);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].name, QStringLiteral("Folder read"));
+}
+
+TEST_F(FolderRead, AFolderThatIsGoneReadsAsEmpty)
+{
+    ReadFolder("nowhere");
+    EXPECT_EQ(RizadiFichiers::n, -1);
+    EXPECT_EQ(notices.size(), 1u);
+}
+
+TEST_F(FolderRead, ANewReadSupersedesTheRunningOne)
+{
+    makeFolder("first");
+    for (int i = 0; i < 40; ++i)
+        makeText(QStringLiteral("first/f%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+    makeFolder("second");
+    makeText("second/s1.jpg");
+    makeText("second/s2.jpg");
+
+    // While the first read adds its third row, the second folder is chosen.
+    bool started = false;
+    int firstRowsSeen = 0;
+    struct Port : doctest::RecordingPort {
+        std::function<void()> onRow;
+        void imageListAddRow() override {
+            RecordingPort::imageListAddRow();
+            if (onRow) onRow();
+        }
+    } port;
+    RizadiInterface::SetWindowPort(&port);
+    port.onRow = [&] {
+        if (!started && port.rows.size() == 3) {
+            started = true;
+            firstRowsSeen = RizadiFichiers::n + 1;
+            RizadiFichiers::SelectedFolder = item("second");
+            RizadiInterface::LoadOrigin();
+        }
+    };
+    RizadiFichiers::SelectedFolder = item("first");
+    RizadiInterface::LoadOrigin();
+    ASSERT_TRUE(WaitForJobs());
+
+    RizadiInterface::SetWindowPort(nullptr);
+    ASSERT_TRUE(started);
+    EXPECT_LE(firstRowsSeen, 3);
+    EXPECT_EQ(ItemNames(), (QStringList{"s1.jpg", "s2.jpg"}));
+    EXPECT_EQ(port.rows.size(), 2u);
+    EXPECT_EQ(port.badRowCalls, 0);
+    EXPECT_EQ(RizadiFichiers::MyImageFiles.size(), 2u);
+    ASSERT_EQ(notices.size(), 1u) << "only the second read completes";
+}
+
+TEST_F(FolderRead, DescriptionsAreWrittenForEveryItem)
+{
+    makeFolder("pics/skipped");
+    makePicture("pics/a.jpg");
+    makePicture("pics/skipped/b.jpg");
+    ReadFolder("pics");
+    ASSERT_EQ(RizadiFichiers::n, 1);
+    RizadiFichiers::ItemAt(0)->Description = QStringLiteral("Sunrise & <sea>");
+    RizadiFichiers::DescriptionsSaveToFile();
+
+    plist written(path("pics/descriptions.plist"));
+    ASSERT_FALSE(written.error) << written.errorMessage.toStdString();
+    EXPECT_EQ(written.root->GetString("a.jpg"), QStringLiteral("Sunrise & <sea>"));
+    EXPECT_EQ(written.root->GetType("a.jpgcheck"), QStringLiteral("boolean"));
+    EXPECT_TRUE(written.root->GetBoolean("a.jpgcheck", false));
+    EXPECT_EQ(written.root->GetString("b.jpg"), QString());
+    EXPECT_EQ(written.root->GetType("b.jpgcheck"), QStringLiteral("boolean"));
+    EXPECT_FALSE(written.root->GetBoolean("b.jpgcheck", true));
+
+    // Read again: descriptions come back, check marks come from where the files lie.
+    ReadFolder("pics");
+    EXPECT_EQ(RizadiFichiers::ItemAt(0)->Description, QStringLiteral("Sunrise & <sea>"));
+    EXPECT_TRUE(RizadiFichiers::ItemAt(0)->Checked);
+    EXPECT_FALSE(RizadiFichiers::ItemAt(1)->Checked);
+}
+
+TEST_F(FolderRead, DescriptionsNeedAPictureFolder)
+{
+    EXPECT_THROW(RizadiFichiers::DescriptionsSaveToFile(), framework::NilObjectException);
+}
+
+// ---------------------------------------------------------- choosing
+
+class ChoosingFolder : public DocumentTest {};
+
+TEST_F(ChoosingFolder, ChoosingReadsTheFolderForgetsTheDocumentAndRecordsIt)
+{
+    makeFolder("pics");
+    makePicture("pics/a.jpg");
+    doctest::PortScope scope;
+    RizadiFichiers::Doc = item("old.quillary");
+    RizadiFichiers::SaveOrigin(item("pics"));
+    ASSERT_TRUE(WaitForJobs());
+    EXPECT_EQ(RizadiFichiers::SelectedFolder, item("pics"));
+    EXPECT_TRUE(RizadiFichiers::Doc.IsNil());
+    EXPECT_EQ(ItemNames(), QStringList{"a.jpg"});
+    ASSERT_EQ(RizadiFichiers::LastFolder.size(), 1u) << "the empty list takes it in entry 0";
+    EXPECT_EQ(RizadiFichiers::LastFolder[0], item("pics"));
+
+    // The same folder again is listed twice, newest first.
+    RizadiFichiers::SaveOrigin(item("pics"));
+    ASSERT_TRUE(WaitForJobs());
+    ASSERT_EQ(RizadiFichiers::LastFolder.size(), 2u);
+    EXPECT_EQ(RizadiFichiers::LastFolder[1], item("pics"));
+}
+
+TEST_F(ChoosingFolder, TheRecentListKeepsTenEntries)
+{
+    for (int i = 0; i < 11; ++i) {
+        makeFolder(QStringLiteral("f%1").arg(i));
+        RizadiFichiers::SaveOrigin(item(QStringLiteral("f%1").arg(i)));
+    }
+    ASSERT_TRUE(WaitForJobs());
+    ASSERT_EQ(RizadiFichiers::LastFolder.size(), 10u);
+    EXPECT_EQ(RizadiFichiers::LastFolder[0], item("f10"));
+    EXPECT_EQ(RizadiFichiers::LastFolder[9], item("f1")) << "the oldest dropped out";
+}
+
+TEST_F(ChoosingFolder, NilFolderForgetsTheDocumentAndStartsNoRead)
+{
+    RizadiFichiers::Doc = item("old.quillary");
+    RizadiFichiers::SaveOrigin(FolderItem());
+    EXPECT_EQ(framework::Thread::ActiveCount(), 0);
+    EXPECT_TRUE(RizadiFichiers::SelectedFolder.IsNil());
+    EXPECT_TRUE(RizadiFichiers::Doc.IsNil());
+    EXPECT_EQ(RizadiFichiers::LastFolder.size(), 1u);
+    EXPECT_TRUE(RizadiFichiers::LastFolder[0].IsNil());
+}
+
+TEST_F(ChoosingFolder, FromHistoryTheListIsLeftAlone)
+{
+    makeFolder("pics");
+    RizadiFichiers::DirCalledFromHistory = true;
+    RizadiFichiers::SaveOrigin(item("pics"));
+    RizadiFichiers::DirCalledFromHistory = false;
+    ASSERT_TRUE(WaitForJobs());
+    EXPECT_TRUE(RizadiFichiers::LastFolder[0].IsNil());
+}
+
+TEST_F(ChoosingFolder, TheChooserHandsTheFolderToTheBrowser)
+{
+    makeFolder("pics");
+    doctest::PortScope scope;
+    scope.port.folderToChoose = path("pics");
+    RizadiFichiers::SelectOrigin();
+    ASSERT_EQ(scope.port.goTo.size(), 1u);
+    EXPECT_EQ(scope.port.goTo[0].first, path("pics"));
+    EXPECT_TRUE(scope.port.goTo[0].second);
+
+    scope.port.folderToChoose.clear();
+    RizadiFichiers::SelectOrigin();
+    EXPECT_EQ(scope.port.goTo.size(), 1u) << "cancelling changes nothing";
+}
+
+}  // namespace
