@@ -154,6 +154,53 @@ TEST(PlistFile, BytesThatAreNotUtf8ComeBackUnchanged) {
     EXPECT_EQ(testsupport::readFile(path), bytes);
 }
 
+// Keys are escaped like values, so that what we write is a property list any
+// reader accepts.
+TEST(PlistFile, SavedListIsValidXmlForOtherReaders) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("keys.plist"));
+    {
+        plist file(path);
+        file.root->SetString(QStringLiteral("Tom & Jerry <1>.jpg"), QStringLiteral("cat & mouse"));
+        file.root->child(QStringLiteral("a>b"))->SetBoolean(QStringLiteral("x<y"), true);
+        file.Save();
+    }
+    const QByteArray saved = testsupport::readFile(path);
+    EXPECT_TRUE(saved.contains("<key>Tom &amp; Jerry &lt;1&gt;.jpg</key>"));
+    plist_t parsed = nullptr;
+    plist_from_xml(saved.constData(), static_cast<uint32_t>(saved.size()), &parsed);
+    ASSERT_NE(parsed, nullptr);
+    char* value = nullptr;
+    plist_get_string_val(plist_dict_get_item(parsed, "Tom & Jerry <1>.jpg"), &value);
+    ASSERT_NE(value, nullptr);
+    EXPECT_STREQ(value, "cat & mouse");
+    free(value);
+    EXPECT_NE(plist_dict_get_item(plist_dict_get_item(parsed, "a>b"), "x<y"), nullptr);
+    plist_free(parsed);
+
+    plist again(path);
+    EXPECT_EQ(again.root->GetString(QStringLiteral("Tom & Jerry <1>.jpg")), QStringLiteral("cat & mouse"));
+}
+
+// A value with line breaks comes back with CR between its lines; a CR in a
+// value comes back exactly.
+TEST(PlistFile, MultiLineValues) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lines.plist"));
+    {
+        plist file(path);
+        file.root->SetString(QStringLiteral("cr"), QStringLiteral("one\rtwo"));
+        file.root->SetString(QStringLiteral("lf"), QStringLiteral("one\n\tthree"));
+        file.root->SetString(QStringLiteral("after"), QStringLiteral("x"));
+        file.Save();
+    }
+    plist again(path);
+    EXPECT_EQ(again.root->GetString(QStringLiteral("cr")), QStringLiteral("one\rtwo"));
+    EXPECT_EQ(again.root->GetString(QStringLiteral("lf")), QStringLiteral("one\rthree"));
+    EXPECT_EQ(again.root->GetString(QStringLiteral("after")), QStringLiteral("x"));
+    EXPECT_EQ(again.root->count(), 3);
+}
+
 // ---- Binary lists ---------------------------------------------------------------------
 
 QByteArray MakeBinaryList() {
