@@ -20,6 +20,7 @@
 #include "document/MyImageItemType.h"
 #include "framework/FolderItem.h"
 #include "framework/Thread.h"
+#include "generator/GeneratorSupport.h"
 #include "generator/PageStream.h"
 
 class MakeAllHTML : public framework::Thread {
@@ -53,6 +54,7 @@ public:
     QString Dif_HTMLF_PictF;  // HTML folder -> decoration-files folder
     QString Dif_HTMLF_OrigF;  // HTML folder -> originals folder
     QString Dif_HTMLF_ImgF;   // HTML folder -> picture folder
+    QString Dif_IdxF_ImgF;    // index folder -> picture folder (where "js" is)
 
     // The decoration-files folder of this run: the selected folder's files
     // folder when the run is for the selected folder, else the files folder
@@ -87,6 +89,9 @@ public:
     // the file `from`) to `to` (a folder: ends with "/" or is empty; else the
     // file itself). Not escaped.
     QString DifFold(const framework::FolderItem& from, const framework::FolderItem& to);
+    // The same, with `to` taken as a folder even when it does not exist yet
+    // (toIsFolder true): the result then ends with "/" or is empty.
+    QString RelativeLink(const framework::FolderItem& from, const framework::FolderItem& to, bool toIsFolder);
 
     // Resizes the run's pictures in place, with backups, as the resize-all
     // settings ask; then measures them again so the pages give the size of
@@ -106,6 +111,17 @@ public:
     QString FirstPageNumber() const;
     // The number text of the index page that lists item i.
     QString PageNumberOfItem(qint32 i) const;
+    // Item i of the run (0..z); throws OutOfBoundsException / NilObjectException.
+    MyImageItemType& Item(qint32 i);
+    // True once a run has gone through to its end (notice posted).
+    bool Completed = false;
+
+private:
+    void ApplyMeasure(MyImageItemType& item, const generator::ItemMeasure& m);
+    void MeasureAll();
+    void WritePicturePage(qint32 i);
+    void WriteServerPage(bool php);
+    void WriteSlideshowPage(qint32 i);
 };
 
 namespace MakeAllHTMLText {

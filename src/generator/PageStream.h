@@ -5,16 +5,12 @@
 // that ISO-8859-1 holds is one byte, every other character is written as the
 // numeric reference "&#N;" (N its Unicode code point). Lines end with LF.
 //
-// A page opened on a file is written to a temporary file in the same folder
-// and renamed over the target when it is closed, so the earlier page stays
-// whole until the new one is complete. A default-constructed stream writes
+// A page opened on a file is collected in memory and written at Close()
+// through a temporary file in the same folder renamed over the target, so
+// the earlier page stays whole until the new one is complete. A default-constructed stream writes
 // into memory (Bytes()), for tests and previews.
 #include <QByteArray>
 #include <QString>
-
-#include <memory>
-
-class QSaveFile;
 
 namespace RizadiHTML {
 
@@ -26,10 +22,10 @@ public:
     PageStream(const PageStream&) = delete;
     PageStream& operator=(const PageStream&) = delete;
 
-    // Starts the page file at `path` (absolute POSIX path). False when the
-    // temporary file cannot be created; the stream is then closed and every
-    // write throws framework::NilObjectException, as writing to a missing
-    // stream does.
+    // Starts the page file at `path` (absolute POSIX path). False when its
+    // folder is missing or cannot be written; the stream is then closed and
+    // every write throws framework::NilObjectException, as writing to a
+    // missing stream does.
     bool Open(const QString& path);
 
     bool IsOpen() const;
@@ -41,10 +37,13 @@ public:
     // Writes `text` alone.
     void Write(const QString& text);
 
-    // Finishes the page: renames the temporary file over the target. True
-    // when the page is on disk (or for a memory stream). A page that failed
-    // to be written leaves the earlier file untouched. Safe to call twice.
-    bool Close();
+    // Finishes the page: writes it over the target (atomically) and, when
+    // `creator` is not empty, gives it that creator code (best effort). True
+    // when the page is on disk (or for a memory stream). A page that fails
+    // to be written leaves the earlier file untouched and returns false with
+    // LastError() set. Safe to call twice.
+    bool Close(const QString& creator = QString());
+    QString LastError() const { return error_; }
 
     // What a memory stream holds (ISO-8859-1 bytes).
     const QByteArray& Bytes() const { return buffer_; }
@@ -53,10 +52,11 @@ public:
     static QByteArray Encode(const QString& text);
 
 private:
-    std::unique_ptr<QSaveFile> file_;
+    QString path_;
+    QString error_;
     QByteArray buffer_;
     bool memory_ = true;
-    bool failed_ = false;
+    bool open_ = true;
 };
 
 }  // namespace RizadiHTML

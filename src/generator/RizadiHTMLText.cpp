@@ -64,21 +64,19 @@ QString OSize(const QString& text)
 {
     QString out;
     out.reserve(text.size() + 8);
-    for (const QChar c : text) {
+    const qsizetype count = text.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const QChar c = text.at(i);
         const char16_t u = c.unicode();
         if ((u >= 46 && u <= 58) || (u >= 65 && u <= 90) || (u >= 97 && u <= 122)) {
             out += c;
         } else if (u < 128) {
             appendPercent(out, static_cast<unsigned char>(u));
         } else {
-            // Non-ASCII: its UTF-8 bytes (a surrogate pair is encoded whole
-            // from its first half; the second half adds nothing).
-            if (c.isLowSurrogate())
-                continue;
+            // Non-ASCII: the character's UTF-8 bytes, a surrogate pair whole.
             QString one(c);
-            const qsizetype pos = &c - text.constData();
-            if (c.isHighSurrogate() && pos + 1 < text.size())
-                one += text.at(pos + 1);
+            if (c.isHighSurrogate() && i + 1 < count && text.at(i + 1).isLowSurrogate())
+                one += text.at(++i);
             const QByteArray utf8 = one.toUtf8();
             for (const char b : utf8)
                 appendPercent(out, static_cast<unsigned char>(b));

@@ -1,0 +1,76 @@
+// The end-of-run notice of the generator.
+#include "generator/GeneratorSupport.h"
+
+#include "app/base/RizadiErreurs.h"
+
+namespace generator {
+
+namespace {
+NoticeSink& sink()
+{
+    static NoticeSink s;
+    return s;
+}
+}  // namespace
+
+void SetNoticeSink(NoticeSink s)
+{
+    sink() = std::move(s);
+}
+
+void PostNotice(const QString& name, const QString& title, const QString& description)
+{
+    if (!RizadiErreurs::IsProgramName(RizadiErreurs::FrontProcessName()))
+        RizadiErreurs::RequestAttentionOnce();
+    if (sink())
+        sink()(name, title, description);
+}
+
+}  // namespace generator
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "document/DocumentState.h"
+#include "pictures/Banner.h"
+#include "settings/RizadiFichiersSettings.h"
+
+namespace generator {
+
+namespace {
+QImage loadProgramBadge()
+{
+    QStringList folders;
+    const QString env = qEnvironmentVariable("QUILLARY_RESOURCES");
+    if (!env.isEmpty())
+        folders << env;
+    const QString app = QCoreApplication::applicationDirPath();
+    folders << app + QLatin1String("/../share/quillary") << app + QLatin1String("/../resources")
+            << app + QLatin1String("/resources") << app + QLatin1String("/../../resources");
+    for (const QString& folder : folders) {
+        if (!QFileInfo(folder + QLatin1String("/dadodurerivireve.jpg")).isFile())
+            continue;
+        const QImage badge = pictures::loadBadge(QDir::cleanPath(folder));
+        if (!badge.isNull())
+            return badge;
+    }
+    return QImage();
+}
+}  // namespace
+
+void CreateSupport(const framework::FolderItem& filesFolder)
+{
+    if (RizadiFichiers::SupportImage.isNull())
+        RizadiFichiers::SupportImage = loadProgramBadge();
+    const QImage& badge = RizadiFichiers::SupportImage;
+    if (badge.isNull())
+        return;
+    RizadiFichiers::wSupport = badge.width();
+    RizadiFichiers::hSupport = badge.height();
+    QString error;
+    pictures::writeBadge(filesFolder.AbsolutePath(), badge, RizadiFichiers::ImageQualitySave,
+                         RizadiFichiers::ImagesKind, &error);
+}
+
+}  // namespace generator

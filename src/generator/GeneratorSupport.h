@@ -1,0 +1,57 @@
+#pragma once
+// Small helpers of the page writers: measuring an item, the thumbnail size
+// rule, the failure report of a writer and the end-of-run notice.
+#include <QString>
+
+#include "framework/FolderItem.h"
+#include <QtGlobal>
+
+#include <exception>
+#include <functional>
+
+namespace generator {
+
+// What measuring one file gives (a pure function of the file; thread-safe).
+struct ItemMeasure {
+    qint32 width = 0;   // 0 when the file cannot be opened
+    qint32 height = 0;
+    qint64 bytes = 0;   // the file's length
+    bool movieOpened = false;
+    double durationSeconds = 0;  // movies that opened
+};
+ItemMeasure MeasureFile(const QString& path, bool movie);
+
+// The thumbnail display size of a w x h item for the size mode and size of
+// the thumbnail settings. Quotients drop their fraction; a zero divisor
+// gives 0; a mode outside 0..3 leaves wMini and hMini as they are.
+void ThumbnailSize(qint32 mode, qint32 t, qint32 w, qint32 h, qint32& wMini, qint32& hMini);
+
+// The seconds a slideshow page shows its picture for the stored delay row:
+// rows 0..10 are that many seconds, rows 11 and 12 are 20 and 30 seconds.
+qint32 SlideshowDelaySeconds(qint32 storedRow);
+// The period of a movie's slideshow page: its duration times 1.3, in whole
+// seconds (fraction dropped).
+qint32 MoviePeriodSeconds(double durationSeconds);
+
+// RizadiStrings::FormatSize of a byte count (clamped to 32 bits).
+QString SizeText(qint64 bytes);
+
+// A writer's failure handler: a nil object is reported with
+// Constantes::ErreurNil, an index out of range with ErreurOutOfBounds, both
+// with `code`; any other std::exception is dropped.
+void ReportFailure(std::exception_ptr failure, const QString& code);
+
+// Writes the made-with badge "support.jpg" into `filesFolder` and sets
+// RizadiFichiers::wSupport / hSupport to its size. The badge picture is the
+// program's "dadodurerivireve.jpg" (first found in $QUILLARY_RESOURCES, then
+// the program's resources folders); kept in RizadiFichiers::SupportImage
+// once read. A badge that cannot be read or written leaves the sizes at 0.
+void CreateSupport(const framework::FolderItem& filesFolder);
+
+// The end-of-run notice (attention request, then the notice sink). The sink
+// receives (name, title, description); none is installed by default.
+using NoticeSink = std::function<void(const QString&, const QString&, const QString&)>;
+void SetNoticeSink(NoticeSink sink);
+void PostNotice(const QString& name, const QString& title, const QString& description);
+
+}  // namespace generator

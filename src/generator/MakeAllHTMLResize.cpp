@@ -1,0 +1,79 @@
+// The resize step of a generation run: every picture of the run rewritten
+// in place at the resize-all settings, its original kept first.
+#include "generator/MakeAllHTML.h"
+
+#include <QtConcurrent/QtConcurrentMap>
+
+#include "app/base/RizadiErreurs.h"
+#include "app/base/RizadiInterface.h"
+#include "document/DocumentFiles.h"
+#include "framework/Failure.h"
+#include "pictures/Originals.h"
+#include "settings/RizadiFichiersSettings.h"
+#include "settings/RizadiStrings.h"
+#include "texts/Constantes.h"
+
+void MakeAllHTML::ResizeAllImages()
+{
+    try {
+        if (MyImagesFolder.IsNil())
+            throw framework::NilObjectException(QStringLiteral("no picture folder"));
+        if (MyOriginalsFolder.IsNil())
+            MyOriginalsFolder =
+                RizadiFichiers::CalculerDossierSpecial(RizadiFichiers::OriginalsFolderName, MyImagesFolder);
+        if (MyOriginalsFolder.IsNil())
+            throw framework::NilObjectException(QStringLiteral("no originals folder"));
+        const QString originals = MyOriginalsFolder.AbsolutePath();
+
+        pictures::ResizeSettings settings;
+        settings.quality = RizadiFichiers::ImageQualityAll;
+        settings.size = RizadiStrings::TailleAll;
+        settings.mode = RizadiStrings::Size4Pics;
+        settings.noBackups = RizadiStrings::BackupImages;
+        settings.creator = RizadiFichiers::ImagesKind.isEmpty() ? QStringLiteral("prvw") : RizadiFichiers::ImagesKind;
+
+        QString error;
+        if (!pictures::prepareOriginalsFolder(originals, settings.noBackups, &error)) {
+            // Without a place for the backups no picture is rewritten.
+            RizadiErreurs::Message(1, Constantes::ErreurDiskWriteProtected(), QStringLiteral("RSZIMG"));
+            RizadiInterface::FixNullProgress();
+            return;
+        }
+
+        QStringList pictureFiles;
+        for (qint32 i = 0; i <= z; ++i) {
+            const MyImageItemType& item = Item(i);
+            if (item.Chemin.IsNil())
+                throw framework::NilObjectException(QStringLiteral("item without a file"));
+            if (!RizadiFichiers::FiltrerMovie(item.Chemin))
+                pictureFiles.append(item.Chemin.AbsolutePath());
+        }
+        RizadiInterface::FixMaxProgress(z);
+        // Every picture is read, scaled and written on the thread pool; the
+        // pool bounds how many run at once.
+        const QList<pictures::ResizeStep> steps = framework::Await([pictureFiles, originals, settings]() {
+            return QtConcurrent::blockingMapped(pictureFiles, [originals, settings](const QString& picture) {
+                return pictures::resizePicture(picture, originals, settings);
+            });
+        });
+        bool backupFailed = false;
+        for (const pictures::ResizeStep& step : steps)
+            if (step.backup.result == pictures::BackupResult::Failed && !settings.noBackups)
+                backupFailed = true;
+        if (backupFailed)
+            RizadiErreurs::Message(1, Constantes::ErreurDiskWriteProtected(), QStringLiteral("RSZIMG"));
+
+        // The pages give the size of the pictures as they are now.
+        MaxWidth = 0;
+        MaxHeight = 0;
+        MeasureAll();
+
+        RizadiInterface::FixNullProgress();
+        RizadiStrings::DirtyDoc = true;
+        RizadiInterface::SetTheDocWindowModified(true);
+        generator::PostNotice(QStringLiteral("All images resized"), EventTitleResize(), EventDescriptionResize());
+    } catch (const std::exception&) {
+        generator::ReportFailure(std::current_exception(), QStringLiteral("RSZIMG"));
+        RizadiInterface::FixNullProgress();
+    }
+}

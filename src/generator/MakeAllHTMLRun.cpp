@@ -1,0 +1,389 @@
+// The generation job's run: items, measurements, folders, prefixes, page
+// count, resizing, then the three page writers.
+#include "generator/MakeAllHTML.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app/base/RizadiErreurs.h"
+#include "app/base/RizadiInterface.h"
+#include "document/DocumentFiles.h"
+#include "document/DocumentState.h"
+#include "framework/Failure.h"
+#include "framework/TextCompare.h"
+#include "generator/DescriptionsFile.h"
+#include "generator/GeneratorSupport.h"
+#include "generator/IndexPages.h"
+#include "generator/RizadiHTML.h"
+#include "pictures/PictureWork.h"
+#include "platform/MovieInfo.h"
+#include "settings/RizadiFichiersSettings.h"
+#include "settings/RizadiStrings.h"
+#include "texts/Constantes.h"
+#include "texts/Localized.h"
+
+using framework::FolderItem;
+
+namespace {
+
+qint32 clampToInt32(qint64 v)
+{
+    if (v > std::numeric_limits<qint32>::max())
+        return std::numeric_limits<qint32>::max();
+    if (v < std::numeric_limits<qint32>::min())
+        return std::numeric_limits<qint32>::min();
+    return static_cast<qint32>(v);
+}
+
+// A real quotient stored into an integer: the fraction is dropped; a zero
+// divisor gives 0.
+qint32 quotient(qint64 numerator, qint64 divisor)
+{
+    if (divisor == 0)
+        return 0;
+    return clampToInt32(static_cast<qint64>(std::trunc(static_cast<double>(numerator) /
+                                                       static_cast<double>(divisor))));
+}
+
+bool isDocumentCase(const FolderItem& folder)
+{
+    const FolderItem& selected = RizadiFichiers::SelectedFolder;
+    return !selected.IsNil() && !folder.IsNil() &&
+           framework::EqualsIgnoreCase(selected.AbsolutePath(), folder.AbsolutePath());
+}
+
+}  // namespace
+
+namespace generator {
+
+void ThumbnailSize(qint32 mode, qint32 t, qint32 w, qint32 h, qint32& wMini, qint32& hMini)
+{
+    const qint64 T = t, W = w, H = h;
+    switch (mode) {
+    case 0:
+        wMini = t;
+        hMini = quotient(T * H, W);
+        break;
+    case 1:
+        wMini = quotient(T * W, H);
+        hMini = t;
+        break;
+    case 2:
+        if (W <= H && T <= H) {
+            wMini = quotient(T * W, H);
+            hMini = t;
+        } else if (H <= W && T <= W) {
+            wMini = t;
+            hMini = quotient(T * H, W);
+        } else {
+            wMini = w;
+            hMini = h;
+        }
+        break;
+    case 3:
+        wMini = quotient(T * W, 100);
+        hMini = quotient(T * H, 100);
+        break;
+    default:
+        break;  // left as it was
+    }
+}
+
+ItemMeasure MeasureFile(const QString& path, bool movie)
+{
+    ItemMeasure m;
+    if (movie) {
+        const platform::MovieInfo info = platform::readMovieInfo(path);
+        if (info.ok) {
+            m.width = clampToInt32(info.width);
+            m.height = clampToInt32(info.height);
+            m.durationSeconds = info.durationSeconds;
+            m.movieOpened = true;
+        }
+    } else {
+        const pictures::PictureSize size = pictures::measurePicture(path);
+        m.width = clampToInt32(size.width);
+        m.height = clampToInt32(size.height);
+    }
+    m.bytes = QFileInfo(path).size();
+    return m;
+}
+
+QString SizeText(qint64 bytes)
+{
+    return RizadiStrings::FormatSize(clampToInt32(bytes));
+}
+
+void ReportFailure(std::exception_ptr failure, const QString& code)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const framework::NilObjectException&) {
+        RizadiErreurs::Message(1, Constantes::ErreurNil(), code);
+    } catch (const framework::OutOfBoundsException&) {
+        RizadiErreurs::Message(1, Constantes::ErreurOutOfBounds(), code);
+    } catch (const std::exception&) {
+        // any other failure ends the operation without a report
+    }
+}
+
+}  // namespace generator
+
+QString MakeAllHTML::EventTitle()
+{
+    return texts::Localized(QStringLiteral("MakeAllHTML.EventTitle"), QStringLiteral("All pages created"));
+}
+
+QString MakeAllHTML::EventDescription()
+{
+    return texts::Localized(QStringLiteral("MakeAllHTML.EventDescription"),
+                            QStringLiteral("All pages were created successfully"));
+}
+
+QString MakeAllHTML::EventTitleResize()
+{
+    return texts::Localized(QStringLiteral("MakeAllHTML.EventTitleResize"), QStringLiteral("All images resized"));
+}
+
+QString MakeAllHTML::EventDescriptionResize()
+{
+    return texts::Localized(QStringLiteral("MakeAllHTML.EventDescriptionResize"),
+                            QStringLiteral("All images were resized successfully"));
+}
+
+void MakeAllHTML::MeasureItem(MyImageItemType& item)
+{
+    const bool movie = RizadiFichiers::FiltrerMovie(item.Chemin);
+    const generator::ItemMeasure m = generator::MeasureFile(item.Chemin.AbsolutePath(), movie);
+    ApplyMeasure(item, m);
+}
+
+void MakeAllHTML::ApplyMeasure(MyImageItemType& item, const generator::ItemMeasure& m)
+{
+    item.Width = m.width;
+    item.Height = m.height;
+    MaxWidth = std::max(MaxWidth, item.Width);
+    MaxHeight = std::max(MaxHeight, item.Height);
+    item.Size = generator::SizeText(m.bytes);
+    generator::ThumbnailSize(RizadiStrings::Size4Thumbs, RizadiStrings::Taille, item.Width, item.Height,
+                             item.WidthMini, item.HeightMini);
+}
+
+void MakeAllHTML::MeasureAll()
+{
+    // The measuring (reading picture headers, opening movies) runs on the
+    // thread pool; the results are applied in item order on the job's thread.
+    struct Job {
+        QString path;
+        bool movie;
+    };
+    QList<Job> jobs;
+    for (qint32 i = 0; i <= z; ++i) {
+        MyImageItemType& item = Item(i);
+        jobs.append({item.Chemin.AbsolutePath(), RizadiFichiers::FiltrerMovie(item.Chemin)});
+    }
+    const QList<generator::ItemMeasure> results = framework::Await([jobs]() {
+        return QtConcurrent::blockingMapped(jobs, [](const Job& j) {
+            return generator::MeasureFile(j.path, j.movie);
+        });
+    });
+    for (qint32 i = 0; i <= z; ++i) {
+        ApplyMeasure(Item(i), results.at(i));
+        framework::Thread::Yield();
+    }
+}
+
+MyImageItemType& MakeAllHTML::Item(qint32 i)
+{
+    if (i < 0 || i > z || static_cast<size_t>(i) >= MyImgFiles.size())
+        throw framework::OutOfBoundsException(QStringLiteral("item index out of range"));
+    if (!MyImgFiles[static_cast<size_t>(i)])
+        throw framework::NilObjectException(QStringLiteral("no item"));
+    return *MyImgFiles[static_cast<size_t>(i)];
+}
+
+QString MakeAllHTML::DifFold(const FolderItem& from, const FolderItem& to)
+{
+    return RelativeLink(from, to, false);
+}
+
+QString MakeAllHTML::RelativeLink(const FolderItem& from, const FolderItem& to, bool toIsFolder)
+{
+    if (from.IsNil() || to.IsNil())
+        throw framework::NilObjectException(QStringLiteral("no folder to link"));
+    const auto folderOf = [](const FolderItem& item) {
+        if (item.Directory())
+            return item.AbsolutePath();
+        const FolderItem parent = item.Parent();
+        if (parent.IsNil())
+            throw framework::NilObjectException(QStringLiteral("no parent folder"));
+        return parent.AbsolutePath();
+    };
+    const bool folderTarget = toIsFolder || to.Directory();
+    const QStringList a = folderOf(from).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QStringList b =
+        (folderTarget ? to.AbsolutePath() : folderOf(to)).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    qsizetype common = 0;
+    // Both paths come from the same file system, which tells names apart by
+    // their case: folders whose names differ only in case are two folders.
+    while (common < a.size() && common < b.size() && a[common] == b[common]) {
+        ++common;
+        framework::Thread::Yield();
+    }
+    QString result;
+    for (qsizetype i = common; i < a.size(); ++i)
+        result += QLatin1String("../");
+    for (qsizetype i = common; i < b.size(); ++i)
+        result += b[i] + QLatin1Char('/');
+    if (!folderTarget)
+        result += to.Name();
+    return result;
+}
+
+QString MakeAllHTML::FirstPageNumber() const
+{
+    if (NumberPages > 1)
+        return QString(QString::number(NumberPages).size() - 1, QLatin1Char('0')) + QLatin1Char('1');
+    return QString();
+}
+
+QString MakeAllHTML::PageNumberOfItem(qint32 i) const
+{
+    if (RizadiStrings::LimitImagePage && RizadiStrings::NumberImagePage > 0 && NumberPages > 1) {
+        const qint32 p = static_cast<qint32>(
+            std::ceil(static_cast<double>(i + 1) / static_cast<double>(RizadiStrings::NumberImagePage)));
+        return RizadiHTML::NumeroIndex(NumberPages, p);
+    }
+    return PageNum;
+}
+
+void MakeAllHTML::MakeIndexPages()
+{
+    IndexPages::MakeIndexPages(*this);
+}
+
+void MakeAllHTML::Event_Run()
+{
+    try {
+        if (MyImagesFolder.IsNil())
+            throw framework::NilObjectException(QStringLiteral("no picture folder"));
+        // 1. Count
+        maxi = MyImagesFolder.Count() - 1;
+        // 2. Descriptions file (read only, never saved)
+        const FolderItem descriptionsFile = MyImagesFolder.Child(QStringLiteral("descriptions.plist"));
+        generator::Descriptions descriptions;
+        const bool haveDescriptions = !descriptionsFile.IsNil();
+        if (haveDescriptions)
+            descriptions.Load(descriptionsFile.AbsolutePath());
+        // 3. Progress
+        RizadiInterface::FixNullProgress();
+        RizadiInterface::FixMaxProgress(maxi);
+        // 4-6. Items
+        MyImgFiles.clear();
+        z = 0;
+        if (isDocumentCase(MyImagesFolder)) {
+            RizadiInterface::FixMaxProgress(RizadiFichiers::n + 1);
+            for (qint32 i = 0; i <= RizadiFichiers::n; ++i) {
+                RizadiInterface::FixValueProgress(i);
+                const MyImageItemRef item = RizadiFichiers::ItemAt(i);
+                if (!item)
+                    throw framework::NilObjectException(QStringLiteral("missing document item"));
+                if (item->Checked) {
+                    MyImgFiles.push_back(item);
+                    ++z;
+                }
+                framework::Thread::Yield();
+            }
+        } else {
+            const int count = MyImagesFolder.Count();
+            for (int i = 1; i <= count; ++i) {
+                RizadiInterface::FixValueProgress(i);
+                const FolderItem entry = MyImagesFolder.TrueItem(i);
+                if (!entry.IsNil() && RizadiFichiers::Filtrer(entry)) {
+                    auto item = std::make_shared<MyImageItemType>();
+                    item->Chemin = entry;
+                    if (haveDescriptions)
+                        item->Description = descriptions.DescriptionOf(entry.Name());
+                    MyImgFiles.push_back(item);
+                    ++z;
+                }
+                framework::Thread::Yield();
+            }
+        }
+        --z;
+        // 7. Measure
+        MaxWidth = 0;
+        MaxHeight = 0;
+        MeasureAll();
+        // 8. Output folders
+        MyHTMLFolder = RizadiFichiers::CalculerDossierSpecial(RizadiStrings::htmldir, MyImagesFolder);
+        if (MyHTMLFolder.IsNil())
+            throw framework::NilObjectException(QStringLiteral("no HTML folder"));
+        if (!MyHTMLFolder.Exists())
+            MyHTMLFolder.CreateAsFolder();
+        MyOriginalsFolder =
+            RizadiFichiers::CalculerDossierSpecial(RizadiFichiers::OriginalsFolderName, MyImagesFolder);
+        if (MyOriginalsFolder.IsNil())
+            throw framework::NilObjectException(QStringLiteral("no originals folder"));
+        MyIndexFolder = RizadiFichiers::CalculerDossierSpecial(RizadiFichiers::IndexFolder, MyImagesFolder);
+        if (MyIndexFolder.IsNil())
+            throw framework::NilObjectException(QStringLiteral("no index folder"));
+        if (!MyIndexFolder.Exists())
+            MyIndexFolder.CreateAsFolder();
+        // The decoration files of this run: the selected folder's files
+        // folder for the selected folder, else the run's own folder's.
+        if (isDocumentCase(MyImagesFolder) && !RizadiFichiers::FilesFolderItem.IsNil())
+            FilesFolder = RizadiFichiers::FilesFolderItem;
+        else
+            FilesFolder =
+                RizadiFichiers::CalculerDossierSpecial(RizadiFichiers::FilesFolderName, MyImagesFolder);
+        if (FilesFolder.IsNil())
+            throw framework::NilObjectException(QStringLiteral("no files folder"));
+        // 9. Relative prefixes
+        // The files and originals folders may not exist yet (the copy jobs
+        // and the resize step make them): they are linked as folders all
+        // the same, so "files/banner.png" is never "filesbanner.png".
+        Dif_IdxF_HTMLF = RelativeLink(MyIndexFolder, MyHTMLFolder, true);
+        Dif_HTMLF_IdxF = RelativeLink(MyHTMLFolder, MyIndexFolder, true);
+        Dif_IdxF_PictF = RelativeLink(MyIndexFolder, FilesFolder, true);
+        Dif_HTMLF_PictF = RelativeLink(MyHTMLFolder, FilesFolder, true);
+        Dif_HTMLF_OrigF = RelativeLink(MyHTMLFolder, MyOriginalsFolder, true);
+        Dif_HTMLF_ImgF = RelativeLink(MyHTMLFolder, MyImagesFolder, true);
+        Dif_IdxF_ImgF = RelativeLink(MyIndexFolder, MyImagesFolder, true);
+        // 10. Progress
+        RizadiInterface::FixNullProgress();
+        // 11. Page count
+        const qint32 count = z + 1;
+        if (RizadiStrings::LimitImagePage && RizadiStrings::NumberImagePage > 0)
+            NumberPages = std::max<qint32>(
+                1, static_cast<qint32>((static_cast<qint64>(count) + RizadiStrings::NumberImagePage - 1) /
+                                       RizadiStrings::NumberImagePage));
+        else
+            NumberPages = 1;
+        // 12. Resizing
+        if (RizadiStrings::ResizeImagesWhileAll)
+            ResizeAllImages();
+        // 13. Pages
+        PageNum.clear();
+        MakeImagesPages();
+        MakeSlideShowFiles();
+        MakeIndexPages();
+        // 14-15. First index page
+        PageNum = FirstPageNumber();
+        const FolderItem firstPage = MyIndexFolder.Child(RizadiHTML::NumeroteIndex(PageNum));
+        // 16-18.
+        RizadiInterface::EnableToolbarItem(QStringLiteral("step3"), true);
+        if (isDocumentCase(MyImagesFolder))
+            RizadiFichiers::index = firstPage;
+        generator::PostNotice(QStringLiteral("Make all completed"), EventTitle(), EventDescription());
+        Completed = true;
+    } catch (const std::exception&) {
+        generator::ReportFailure(std::current_exception(), QStringLiteral("MKALHT"));
+        RizadiInterface::FixNullProgress();
+    }
+}

@@ -1,0 +1,233 @@
+// The generation run: relative links, item list, measurements, page count,
+// folders, and what the run leaves behind.
+#include "GenFixture.h"
+
+#include "generator/DescriptionsFile.h"
+#include "generator/MakeAllHTML.h"
+#include "generator/RizadiHTML.h"
+
+using framework::FolderItem;
+
+namespace {
+
+class RunTest : public gentest::GeneratorTest {
+protected:
+    // A generation job with nothing run yet.
+    std::shared_ptr<MakeAllHTML> job()
+    {
+        auto j = std::make_shared<MakeAllHTML>();
+        j->MyImagesFolder = folder();
+        return j;
+    }
+    void run(MakeAllHTML& j) { j.Event_Run(); }
+};
+
+TEST_F(RunTest, DifFoldTable)
+{
+    const QString root = tmp.path();
+    for (const char* d : {"Disk/Pics/html", "Disk/Pics/files", "Disk/Pics/mini", "Disk/Sites/gallery", "Disk/Pic",
+                          "Disk/Pics/a b#%", "Disk/PICS"})
+        ASSERT_TRUE(QDir().mkpath(root + QLatin1Char('/') + QLatin1String(d)));
+    ASSERT_TRUE(testsupport::writeFile(root + QStringLiteral("/Disk/Pics/photo.jpg"), "x"));
+    ASSERT_TRUE(testsupport::writeFile(root + QStringLiteral("/Disk/Pics/mini/photo.jpg"), "x"));
+    struct Row {
+        const char* from;
+        const char* to;
+        const char* out;
+    };
+    const Row rows[] = {
+        {"Disk/Pics", "Disk/Pics/html", "html/"},
+        {"Disk/Pics/html", "Disk/Pics", "../"},
+        {"Disk/Pics", "Disk/Pics", ""},
+        {"Disk/Pics/html", "Disk/Pics/files", "../files/"},
+        {"Disk/Pics/html", "Disk/Pics/photo.jpg", "../photo.jpg"},
+        {"Disk/Pics", "Disk/Pics/mini/photo.jpg", "mini/photo.jpg"},
+        {"Disk/Pics", "Disk/Pics/photo.jpg", "photo.jpg"},
+        {"Disk/Sites/gallery", "Disk/Pics/html", "../../Pics/html/"},
+        {"Disk/Pics/html", "Disk/Pics/originals", "../originals"},
+        // Names differing in case are different folders here.
+        {"Disk/PICS", "Disk/Pics/html", "../Pics/html/"},
+        {"Disk/Pic", "Disk/Pics", "../Pics/"},
+        // A file as `from` counts from its folder.
+        {"Disk/Pics/photo.jpg", "Disk/Pics/html", "html/"},
+        // Nothing is escaped here.
+        {"Disk/Pics/html", "Disk/Pics/a b#%", "../a b#%/"},
+    };
+    MakeAllHTML j;
+    for (const Row& r : rows) {
+        const FolderItem from(root + QLatin1Char('/') + QLatin1String(r.from));
+        const FolderItem to(root + QLatin1Char('/') + QLatin1String(r.to));
+        EXPECT_EQ(j.DifFold(from, to), QString::fromLatin1(r.out)) << r.from << " -> " << r.to;
+    }
+    EXPECT_THROW(j.DifFold(FolderItem(), FolderItem(root)), framework::NilObjectException);
+}
+
+TEST_F(RunTest, ThumbnailSizeRules)
+{
+    struct Row {
+        int mode, t, w, h, wm, hm;
+    };
+    const Row rows[] = {
+        {0, 100, 640, 480, 100, 75}, {1, 100, 640, 480, 133, 100}, {2, 100, 480, 640, 75, 100},
+        {2, 100, 100, 100, 100, 100}, {2, 100, 50, 40, 50, 40},    {3, 25, 640, 480, 160, 120},
+        {3, 3, 640, 480, 19, 14},     {2, 100, 640, 480, 100, 75}, {0, 100, 0, 0, 100, 0},
+        {1, 100, 0, 0, 0, 100},       {2, 100, 0, 0, 0, 0},        {7, 100, 640, 480, -1, -1},
+    };
+    for (const Row& r : rows) {
+        qint32 wm = -1, hm = -1;
+        generator::ThumbnailSize(r.mode, r.t, r.w, r.h, wm, hm);
+        EXPECT_EQ(wm, r.wm) << r.mode << " " << r.w << "x" << r.h;
+        EXPECT_EQ(hm, r.hm) << r.mode << " " << r.w << "x" << r.h;
+    }
+}
+
+TEST_F(RunTest, SlideshowDelayRows)
+{
+    EXPECT_EQ(generator::SlideshowDelaySeconds(0), 0);
+    EXPECT_EQ(generator::SlideshowDelaySeconds(3), 3);
+    EXPECT_EQ(generator::SlideshowDelaySeconds(10), 10);
+    EXPECT_EQ(generator::SlideshowDelaySeconds(11), 20);
+    EXPECT_EQ(generator::SlideshowDelaySeconds(12), 30);
+    EXPECT_EQ(generator::MoviePeriodSeconds(2.0), 2);  // 2.6 s drops its fraction
+    EXPECT_EQ(generator::MoviePeriodSeconds(10.0), 13);
+}
+
+TEST_F(RunTest, FolderCaseItemsDescriptionsAndMeasures)
+{
+    RizadiStrings::ResizeImagesWhileAll = false;
+    ASSERT_TRUE(testsupport::makePicture(path("b.jpg"), 640, 480));
+    ASSERT_TRUE(testsupport::makePicture(path("A.png"), 30, 60));
+    ASSERT_TRUE(testsupport::writeFile(path("broken.jpg"), "not a picture"));
+    ASSERT_TRUE(testsupport::writeFile(path("notes.txt"), "text"));
+    ASSERT_TRUE(testsupport::writeFile(
+        path("descriptions.plist"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+        "<key>b.jpg</key><string>Sunset</string>\n<key>b.jpgcheck</key><string>false</string>\n"
+        "</dict>\n</plist>\n"));
+    auto j = job();
+    run(*j);
+    ASSERT_EQ(j->z, 2);
+    EXPECT_EQ(j->MyImgFiles[0]->Chemin.Name(), QStringLiteral("A.png"));
+    EXPECT_EQ(j->MyImgFiles[1]->Chemin.Name(), QStringLiteral("b.jpg"));
+    EXPECT_EQ(j->MyImgFiles[2]->Chemin.Name(), QStringLiteral("broken.jpg"));
+    EXPECT_EQ(j->MyImgFiles[1]->Description, QStringLiteral("Sunset"));
+    EXPECT_EQ(j->MyImgFiles[0]->Description, QString());
+    EXPECT_EQ(j->MyImgFiles[1]->Width, 640);
+    EXPECT_EQ(j->MyImgFiles[1]->HeightMini, 75);
+    EXPECT_EQ(j->MyImgFiles[0]->WidthMini, 30);  // smaller than the thumbnail size: kept
+    EXPECT_EQ(j->MyImgFiles[2]->Width, 0);      // unreadable: 0 x 0, no failure
+    EXPECT_FALSE(j->MyImgFiles[2]->Size.isEmpty());
+    EXPECT_EQ(j->MaxWidth, 640);
+    EXPECT_EQ(j->MaxHeight, 480);
+    EXPECT_EQ(j->NumberPages, 1);
+    EXPECT_EQ(j->PageNum, QString());
+    EXPECT_EQ(j->Dif_HTMLF_IdxF, QStringLiteral("../"));
+    EXPECT_EQ(j->Dif_IdxF_HTMLF, QStringLiteral("html/"));
+    EXPECT_EQ(j->Dif_HTMLF_ImgF, QStringLiteral("../"));
+    EXPECT_EQ(j->Dif_IdxF_PictF, QStringLiteral("files/"));  // linked as a folder before it exists
+    EXPECT_EQ(j->Dif_HTMLF_OrigF, QStringLiteral("../originals/"));
+    EXPECT_TRUE(QFileInfo(path("html")).isDir());
+    EXPECT_TRUE(QFileInfo(path("html/b.html")).isFile());
+    EXPECT_TRUE(QFileInfo(path("html/Slideshow2.html")).isFile());
+    EXPECT_TRUE(j->Completed);
+    EXPECT_TRUE(notices.contains(QStringLiteral("Make all completed")));
+    EXPECT_TRUE(port.toolbar.filter(QStringLiteral(".maintoolbar.step3=1")).size() == 1) << port.toolbar.join(',').toStdString();
+    // Not the document's folder: the document's first page is left alone.
+    EXPECT_TRUE(RizadiFichiers::index.IsNil());
+    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join('\n').toStdString();
+}
+
+TEST_F(RunTest, DocumentCaseKeepsOrderAndSkipsUnchecked)
+{
+    RizadiStrings::ResizeImagesWhileAll = false;
+    for (const char* name : {"x.jpg", "y.jpg", "z.jpg"})
+        ASSERT_TRUE(testsupport::makePicture(path(name), 20, 10));
+    RizadiFichiers::SelectedFolder = FolderItem(pics.toUpper() == pics ? pics : pics);
+    const char* order[] = {"z.jpg", "x.jpg", "y.jpg"};
+    for (int i = 0; i < 3; ++i) {
+        auto item = std::make_shared<MyImageItemType>();
+        item->Chemin = FolderItem(path(order[i]));
+        item->Checked = i != 1;
+        RizadiFichiers::MyImageFiles.push_back(item);
+    }
+    RizadiFichiers::n = 2;
+    RizadiFichiers::FilesFolderItem = FolderItem(path("files"));
+    auto j = job();
+    run(*j);
+    ASSERT_EQ(j->z, 1);
+    EXPECT_EQ(j->MyImgFiles[0]->Chemin.Name(), QStringLiteral("z.jpg"));
+    EXPECT_EQ(j->MyImgFiles[1]->Chemin.Name(), QStringLiteral("y.jpg"));
+    // The document's own records are measured.
+    EXPECT_EQ(RizadiFichiers::MyImageFiles[0]->Width, 20);
+    EXPECT_EQ(RizadiFichiers::MyImageFiles[1]->Width, 0);
+    EXPECT_EQ(RizadiFichiers::index.AbsolutePath(), path("index.html"));
+}
+
+TEST_F(RunTest, PageCountAndFirstPageNumber)
+{
+    RizadiStrings::ResizeImagesWhileAll = false;
+    RizadiStrings::MakeSlideshow = false;
+    RizadiHTML::ImagesInHTML = 0;
+    for (int i = 0; i < 21; ++i)
+        ASSERT_TRUE(testsupport::makePicture(path(QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0'))), 4, 4));
+    struct Row {
+        bool limit;
+        int perPage;
+        int pages;
+        const char* first;
+    };
+    const Row rows[] = {{true, 20, 2, "1"}, {true, 0, 1, ""}, {false, 20, 1, ""}, {true, 2, 11, "01"}, {true, -3, 1, ""}};
+    for (const Row& r : rows) {
+        RizadiStrings::LimitImagePage = r.limit;
+        RizadiStrings::NumberImagePage = r.perPage;
+        auto j = job();
+        run(*j);
+        EXPECT_EQ(j->NumberPages, r.pages) << r.perPage;
+        EXPECT_EQ(j->PageNum, QString::fromLatin1(r.first)) << r.perPage;
+        if (r.pages > 1) {
+            EXPECT_EQ(j->PageNumberOfItem(0), QString::fromLatin1(r.first));
+            EXPECT_EQ(j->PageNumberOfItem(20), RizadiHTML::NumeroIndex(r.pages, r.pages));
+        }
+    }
+}
+
+TEST_F(RunTest, EmptyFolderStillRunsTheWriters)
+{
+    auto j = job();
+    run(*j);
+    EXPECT_EQ(j->z, -1);
+    EXPECT_EQ(j->NumberPages, 1);
+    EXPECT_EQ(j->MaxWidth, 0);
+    EXPECT_TRUE(j->Completed);
+    EXPECT_TRUE(notices.contains(QStringLiteral("Make all completed")));
+}
+
+TEST_F(RunTest, MissingFolderIsReportedNotCrashed)
+{
+    auto j = std::make_shared<MakeAllHTML>();
+    run(*j);
+    EXPECT_FALSE(j->Completed);
+    ASSERT_EQ(port.reports.size(), 1);
+    EXPECT_TRUE(port.reports[0].contains(QStringLiteral("MKALHT")));
+    EXPECT_TRUE(notices.isEmpty());
+}
+
+TEST_F(RunTest, ResizeStepKeepsOriginalsAndPagesShowTheNewSize)
+{
+    RizadiStrings::TailleAll = 100;
+    RizadiHTML::ImagesInHTML = 1;
+    ASSERT_TRUE(testsupport::makePicture(path("big.jpg"), 400, 200));
+    const QByteArray original = read(QStringLiteral("big.jpg"));
+    auto j = job();
+    run(*j);
+    EXPECT_EQ(testsupport::readFile(path("originals/big.jpg")), original);
+    ASSERT_EQ(j->z, 0);
+    EXPECT_EQ(j->MyImgFiles[0]->Width, 100);
+    EXPECT_EQ(j->MyImgFiles[0]->Height, 50);
+    const QByteArray page = read(QStringLiteral("html/big.html"));
+    EXPECT_TRUE(page.contains("<IMG width=\"100\" height=\"50\" SRC=\"../big.jpg\"")) << page.constData();
+    EXPECT_TRUE(page.contains("<br>100x50<br>")) << page.constData();
+    EXPECT_TRUE(notices.contains(QStringLiteral("All images resized")));
+}
+
+}  // namespace
