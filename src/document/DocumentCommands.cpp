@@ -97,7 +97,7 @@ void OpenDoc()
     Doc = chosen;
     auto job = std::make_shared<ReadDocument>(previous);
     job->Run();
-    AddMenuItem();
+    AddMenuItemFor(Doc);
 }
 
 void SauverDoc()

@@ -265,7 +265,7 @@ void EcrireDoc()
         RI::SetTheDocWindowModified(RizadiStrings::DirtyDoc);
         RI::FixValueProgress(2 * upper + 8);
         RI::FixNullProgress();
-        AddMenuItem();
+        AddMenuItemFor(file);
     } catch (const framework::NilObjectException&) {
         Report(Constantes::ErreurNil(), "ECRDOC");
         RI::FixNullProgress();

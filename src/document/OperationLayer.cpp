@@ -10,6 +10,7 @@
 #include "document/DocumentHooks.h"
 #include "document/DocumentJobs.h"
 #include "framework/Failure.h"
+#include "settings/RecentDocuments.h"
 #include "settings/Settings.h"
 #include "settings/SettingsHooks.h"
 #include "texts/Constantes.h"
@@ -22,6 +23,8 @@ void InstallDocumentSettingsHooks()
         SettingsHooks::ItemUpperIndex = [] { return n; };
     if (!SettingsHooks::ForgetPictureFolder)
         SettingsHooks::ForgetPictureFolder = [] { SelectedFolder = framework::FolderItem(); };
+    if (!RecentMenuHooks::CurrentDocument)
+        RecentMenuHooks::CurrentDocument = [] { return Doc; };
 }
 
 } // namespace RizadiFichiers

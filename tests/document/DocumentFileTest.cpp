@@ -1,0 +1,498 @@
+// Saving and reading gallery documents.
+
+#include "DocumentFixture.h"
+
+#include <QFileInfo>
+
+#include "document/DocumentFile.h"
+#include "document/OperationLayer.h"
+#include "framework/AliasRecord.h"
+#include "framework/AtomicFile.h"
+#include "framework/ResourceFork.h"
+#include "settings/SettingsBlock.h"
+
+using doctest::DocumentTest;
+using framework::FolderItem;
+
+namespace {
+
+class DocumentFile : public DocumentTest {
+protected:
+    // The three-item example: a checked picture, an unchecked one, a checked
+    // one; thumbnails current.
+    void MakeThreeItems()
+    {
+        makeFolder("pics/mini");
+        makePicture("pics/a.jpg");
+        makePicture("pics/b.png");
+        makePicture("pics/c.jpg");
+        makePicture("pics/mini/asmall.jpg");
+        makePicture("pics/mini/csmall.jpg");
+        RizadiFichiers::SelectedFolder = item("pics");
+        auto make = [&](const char* name, bool checked, qint32 w, qint32 h, const char* size, qint32 wm, qint32 hm,
+                        const char* mini, const char* description) {
+            auto it = std::make_shared<MyImageItemType>();
+            it->Chemin = item(QStringLiteral("pics/") + name);
+            it->Checked = checked;
+            it->Width = w;
+            it->Height = h;
+            it->Size = QString::fromUtf8(size);
+            it->WidthMini = wm;
+            it->HeightMini = hm;
+            if (mini)
+                it->Mini = item(QStringLiteral("pics/mini/") + mini);
+            it->Description = QString::fromUtf8(description);
+            return it;
+        };
+        RizadiFichiers::MyImageFiles = {
+            make("a.jpg", true, 640, 480, "12 K", 100, 75, "asmall.jpg", "Sunrise"),
+            make("b.png", false, 300, 200, "3 K", 50, 38, nullptr, ""),
+            make("c.jpg", true, 800, 600, "2 Mb", 100, 75, "csmall.jpg", "Harbour & boats"),
+        };
+        RizadiFichiers::n = 2;
+        RizadiStrings::ThumbsAvailable = true;
+        RizadiStrings::PageTitle = QStringLiteral("Three pictures");
+        RizadiStrings::SelectedSettingsName = QStringLiteral("Holiday look");
+        RizadiStrings::SelectedSettingsNumber = 3;
+    }
+
+    // Changes a few gallery settings away from their defaults.
+    static void ChangeSettings()
+    {
+        RizadiStrings::NumberColumns = 7;
+        RizadiStrings::TitlePut = !RizadiStrings::TitlePut;
+        RizadiFichiers::CopyrightString = QStringLiteral("\u00a9 Ana");
+        RizadiStrings::Keywords = QStringLiteral("sea, boats");
+        RizadiStrings::Version = 5;
+    }
+
+    void Save(const QString& relative)
+    {
+        RizadiFichiers::Doc = item(relative);
+        RizadiFichiers::EcrireDoc();
+    }
+
+    bool Read(const QString& relative)
+    {
+        return RizadiFichiers::OpenDocumentNow(item(relative));
+    }
+
+    // The document's resources as the golden listing shows them.
+    QStringList Listing(const QString& relative) const
+    {
+        std::unique_ptr<framework::ResourceFork> fork = framework::ResourceFork::Open(item(relative), false);
+        QStringList lines;
+        if (!fork)
+            return lines;
+        const QList<int> documentIds{1, 2, 3, 4, 11};
+        for (int t = 1; t <= fork->TypeCount(); ++t) {
+            const QString type = fork->ResourceType(t);
+            const bool alias = type == "fold" || type == "imgs" || type == "mini";
+            for (int i = 1; i <= fork->ResourceCount(type); ++i) {
+                const int16_t id = fork->ResourceID(type, i);
+                if (type == "#STR" && !documentIds.contains(id))
+                    continue;
+                const QByteArray data = fork->GetResource(type, id);
+                const QString shown = alias ? "alias " + framework::AliasRecord::Decode(data).AbsolutePath()
+                                            : QString::fromUtf8(data);
+                lines << QStringList{type, QString::number(id), fork->ResourceName(type, i), shown}.join('\t');
+            }
+        }
+        return lines;
+    }
+
+    QStringList Golden(const QString& name) const
+    {
+        const QString text = QString::fromUtf8(testsupport::readFile(testsupport::testDataPath("document/data/" + name)));
+        QStringList lines;
+        for (const QString& line : text.split('\n')) {
+            if (line.isEmpty() || line.startsWith("# "))
+                continue;
+            lines << QString(line).replace("$DIR", dir.path());
+        }
+        return lines;
+    }
+};
+
+TEST_F(DocumentFile, ThreeItemResourceTableMatchesTheListing)
+{
+    MakeThreeItems();
+    doctest::PortScope scope;
+    Save("three.quillary");
+    ASSERT_TRUE(scope.port.reports.empty()) << scope.port.reports[0].explanation.toStdString();
+    const QStringList golden = Golden("three-items.txt");
+    ASSERT_EQ(golden.size(), 29);
+    EXPECT_EQ(Listing("three.quillary"), golden);
+
+    // The "#STR" resources are the document's five and the settings block,
+    // no id twice; the container says what the file is.
+    std::unique_ptr<framework::ResourceFork> fork = framework::ResourceFork::Open(item("three.quillary"), false);
+    ASSERT_TRUE(fork);
+    EXPECT_EQ(fork->ResourceCount("#STR"), int(5 + SettingsBlock::Rows().size()));
+    for (const SettingsBlock::Row& row : SettingsBlock::Rows())
+        EXPECT_TRUE(fork->HasResource("#STR", row.id)) << row.id;
+    EXPECT_EQ(fork->MacType(), QStringLiteral("QuLd"));
+    EXPECT_EQ(fork->MacCreator(), QStringLiteral("QuLa"));
+    EXPECT_EQ(testsupport::readFile(path("three.quillary")).left(4), QByteArray::fromHex("00051600"));
+
+    // A complete save: unsaved mark cleared, titled, listed as recent.
+    EXPECT_FALSE(RizadiStrings::DirtyDoc);
+    EXPECT_FALSE(scope.port.modified);
+    EXPECT_EQ(scope.port.title, QStringLiteral("three.quillary"));
+    EXPECT_EQ(RizadiFichiers::LastFile[0], item("three.quillary"));
+    EXPECT_FALSE(scope.port.progressVisible);
+}
+
+TEST_F(DocumentFile, SavedAndOpenedAgainGivesTheSameDocument)
+{
+    MakeThreeItems();
+    ChangeSettings();
+    const QByteArray settingsBefore = [] {
+        QByteArray all;
+        for (const SettingsBlock::Resource& r : SettingsBlock::CurrentBlock())
+            all += QByteArray::number(r.id) + '=' + r.data + '\n';
+        return all;
+    }();
+    const std::vector<MyImageItemRef> before = RizadiFichiers::MyImageFiles;
+    Save("trip.quillary");
+
+    doctest::ResetDocumentState();
+    ASSERT_NE(RizadiStrings::NumberColumns, 7);
+    doctest::PortScope scope;
+    ASSERT_TRUE(Read("trip.quillary"));
+
+    ASSERT_EQ(RizadiFichiers::n, 2);
+    ASSERT_EQ(RizadiFichiers::MyImageFiles.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const MyImageItemType& want = *before[size_t(i)];
+        const MyImageItemType& got = *RizadiFichiers::ItemAt(i);
+        EXPECT_EQ(got.Chemin, want.Chemin) << i;
+        EXPECT_EQ(got.Checked, want.Checked) << i;
+        EXPECT_EQ(got.Description, want.Description) << i;
+        EXPECT_FALSE(got.icon.isNull()) << i;
+        if (want.Checked) {
+            EXPECT_EQ(got.Width, want.Width) << i;
+            EXPECT_EQ(got.Height, want.Height) << i;
+            EXPECT_EQ(got.Size, want.Size) << i;
+            EXPECT_EQ(got.WidthMini, want.WidthMini) << i;
+            EXPECT_EQ(got.HeightMini, want.HeightMini) << i;
+            EXPECT_EQ(got.Mini, want.Mini) << i;
+        } else {
+            // Sizes of unchecked items are not kept.
+            EXPECT_EQ(got.Width, 0);
+            EXPECT_EQ(got.Height, 0);
+            EXPECT_TRUE(got.Size.isEmpty());
+            EXPECT_EQ(got.WidthMini, 0);
+            EXPECT_EQ(got.HeightMini, 0);
+            EXPECT_TRUE(got.Mini.IsNil());
+        }
+    }
+    EXPECT_EQ(RizadiFichiers::SelectedFolder, item("pics"));
+    EXPECT_TRUE(RizadiStrings::ThumbsAvailable);
+    EXPECT_EQ(RizadiStrings::PageTitle, QStringLiteral("Three pictures"));
+    EXPECT_EQ(RizadiStrings::SelectedSettingsName, QStringLiteral("Holiday look"));
+    EXPECT_EQ(RizadiStrings::SelectedSettingsNumber, 3);
+    EXPECT_EQ(RizadiStrings::Version, 5);
+    EXPECT_EQ(RizadiStrings::NumberColumns, 7);
+    EXPECT_EQ(RizadiFichiers::CopyrightString, QStringLiteral("\u00a9 Ana"));
+    QByteArray settingsAfter;
+    for (const SettingsBlock::Resource& r : SettingsBlock::CurrentBlock())
+        settingsAfter += QByteArray::number(r.id) + '=' + r.data + '\n';
+    EXPECT_EQ(settingsAfter, settingsBefore);
+    EXPECT_FALSE(RizadiStrings::DirtyDoc);
+
+    // The window shows the document.
+    ASSERT_EQ(scope.port.rows.size(), 3u);
+    EXPECT_EQ(scope.port.rows[0].name, QStringLiteral("a.jpg"));
+    EXPECT_TRUE(scope.port.rows[0].checked);
+    EXPECT_FALSE(scope.port.rows[1].checked);
+    EXPECT_EQ(scope.port.rows[2].description, QStringLiteral("Harbour & boats"));
+    EXPECT_EQ(scope.port.selectedRow, 0);
+    EXPECT_EQ(scope.port.title, QStringLiteral("trip.quillary"));
+    EXPECT_TRUE(scope.port.toolbar["step2"]);
+    EXPECT_FALSE(scope.port.toolbar["step3"]);
+    EXPECT_TRUE(scope.port.toolbar["restore"]);
+    ASSERT_EQ(scope.port.goTo.size(), 1u);
+    EXPECT_EQ(scope.port.goTo[0].first, path("pics"));
+    EXPECT_FALSE(scope.port.goTo[0].second) << "the browser shows the folder without choosing it";
+    EXPECT_EQ(RizadiFichiers::SkippedFolderItem.AbsolutePath(), path("pics/skipped"));
+    EXPECT_TRUE(scope.port.reports.empty());
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].name, QStringLiteral("Document Read"));
+    EXPECT_EQ(notices[0].description, QStringLiteral("The document has been read correctly"));
+}
+
+TEST_F(DocumentFile, EmptyDocumentRoundTrip)
+{
+    makeFolder("pics");
+    RizadiFichiers::SelectedFolder = item("pics");
+    Save("empty.quillary");
+    std::unique_ptr<framework::ResourceFork> fork = framework::ResourceFork::Open(item("empty.quillary"), false);
+    ASSERT_TRUE(fork);
+    EXPECT_EQ(fork->GetResource("#STR", 1), QByteArray("-1"));
+    for (const char* type : {"imgs", "chek", "desc", "widt", "mini"})
+        EXPECT_EQ(fork->ResourceCount(type), 0) << type;
+    fork.reset();
+
+    RizadiFichiers::MyImageFiles = {std::make_shared<MyImageItemType>()};
+    RizadiFichiers::n = 0;
+    doctest::PortScope scope;
+    ASSERT_TRUE(Read("empty.quillary"));
+    EXPECT_EQ(RizadiFichiers::n, -1);
+    EXPECT_TRUE(scope.port.rows.empty());
+}
+
+TEST_F(DocumentFile, WithoutThumbnailsNoThumbnailResources)
+{
+    MakeThreeItems();
+    RizadiStrings::ThumbsAvailable = false;
+    Save("plain.quillary");
+    std::unique_ptr<framework::ResourceFork> fork = framework::ResourceFork::Open(item("plain.quillary"), false);
+    ASSERT_TRUE(fork);
+    for (const char* type : {"wdmn", "htmn", "mini"})
+        EXPECT_EQ(fork->ResourceCount(type), 0) << type;
+    fork.reset();
+    doctest::ResetDocumentState();
+    ASSERT_TRUE(Read("plain.quillary"));
+    ASSERT_EQ(RizadiFichiers::n, 2);
+    EXPECT_TRUE(RizadiFichiers::ItemAt(0)->Mini.IsNil());
+    EXPECT_EQ(RizadiFichiers::ItemAt(0)->WidthMini, 0);
+}
+
+TEST_F(DocumentFile, MissingItemIsReportedAndTheOthersKeepTheirOwnResources)
+{
+    MakeThreeItems();
+    Save("three.quillary");
+    ASSERT_TRUE(QFile::remove(path("pics/a.jpg")));
+    doctest::ResetDocumentState();
+    doctest::PortScope scope;
+    ASSERT_TRUE(Read("three.quillary"));
+    ASSERT_EQ(RizadiFichiers::n, 1);
+    EXPECT_EQ(ItemNames(), (QStringList{"b.png", "c.jpg"}));
+    const MyImageItemType& c = *RizadiFichiers::ItemAt(1);
+    EXPECT_TRUE(c.Checked);
+    EXPECT_EQ(c.Description, QStringLiteral("Harbour & boats"));
+    EXPECT_EQ(c.Width, 800);
+    EXPECT_EQ(c.Size, QStringLiteral("2 Mb"));
+    EXPECT_EQ(c.Mini, item("pics/mini/csmall.jpg")) << "the thumbnail of stored index 2";
+    ASSERT_TRUE(scope.port.reported("LIRDOC"));
+    EXPECT_TRUE(scope.port.reports[0].explanation.contains(path("pics/a.jpg")))
+        << scope.port.reports[0].explanation.toStdString();
+    ASSERT_EQ(notices.size(), 1u) << "the document is still read";
+}
+
+// ---------------------------------------------------------------- saving
+
+TEST_F(DocumentFile, InterruptedSaveLeavesThePreviousDocument)
+{
+    MakeThreeItems();
+    Save("keep.quillary");
+    const QByteArray previous = testsupport::readFile(path("keep.quillary"));
+    ASSERT_FALSE(previous.isEmpty());
+    const QStringList entriesBefore = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    RizadiFichiers::ItemAt(0)->Description = QStringLiteral("changed");
+    RizadiStrings::DirtyDoc = true;
+    doctest::PortScope scope;
+    scope.port.title = QStringLiteral("before");
+    const auto recentBefore = RizadiFichiers::LastFile;
+    framework::SetAtomicWriteFaultForTesting([](const QString&) { return true; });
+    RizadiFichiers::EcrireDoc();
+    framework::SetAtomicWriteFaultForTesting(nullptr);
+
+    EXPECT_EQ(testsupport::readFile(path("keep.quillary")), previous);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entriesBefore)
+        << "no temporary file is left";
+    EXPECT_TRUE(scope.port.reported("ECRDOC"));
+    EXPECT_TRUE(RizadiStrings::DirtyDoc);
+    EXPECT_EQ(scope.port.title, QStringLiteral("before")) << "a failed save does not retitle the window";
+    EXPECT_EQ(RizadiFichiers::LastFile, recentBefore) << "nor list the file as recent";
+    EXPECT_FALSE(scope.port.progressVisible);
+}
+
+TEST_F(DocumentFile, SaveWithoutPictureFolderIsRefusedAndChangesNothing)
+{
+    makeText("old.quillary", "an older file");
+    RizadiFichiers::Doc = item("old.quillary");
+    doctest::PortScope scope;
+    RizadiFichiers::EcrireDoc();
+    ASSERT_EQ(scope.port.reports.size(), 1u);
+    EXPECT_TRUE(scope.port.reported("ECRDOC"));
+    EXPECT_EQ(scope.port.reports[0].explanation,
+              QStringLiteral("You can not save your document, no images folder has been selected."));
+    EXPECT_EQ(testsupport::readFile(path("old.quillary")), QByteArray("an older file"));
+    EXPECT_EQ(scope.port.titleChanges, 0);
+    EXPECT_TRUE(RizadiFichiers::LastFile[0].IsNil());
+}
+
+// ---------------------------------------------------------------- reading
+
+struct BadDocument {
+    const char* label;
+    std::function<QByteArray(const QByteArray& good)> bytes;
+};
+
+TEST_F(DocumentFile, DamagedDocumentsAreRefusedAndChangeNothing)
+{
+    MakeThreeItems();
+    Save("good.quillary");
+    const QByteArray good = testsupport::readFile(path("good.quillary"));
+    ASSERT_GT(good.size(), 200);
+    const BadDocument cases[] = {
+        {"empty", [](const QByteArray&) { return QByteArray(); }},
+        {"truncated", [](const QByteArray& g) { return g.left(g.size() / 2); }},
+        {"garbage", [](const QByteArray&) { return QByteArray("This is no gallery document at all.\n").repeated(20); }},
+        {"header only", [](const QByteArray& g) { return g.left(26); }},
+    };
+    for (const BadDocument& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QByteArray bytes = c.bytes(good);
+        makeText("bad.quillary", bytes);
+        // The document in memory before the read.
+        MakeThreeItems();
+        RizadiStrings::NumberColumns = 9;
+        RizadiFichiers::Doc = item("three.quillary");
+        const std::vector<MyImageItemRef> itemsBefore = RizadiFichiers::MyImageFiles;
+        doctest::PortScope scope;
+        notices.clear();
+        EXPECT_FALSE(Read("bad.quillary"));
+        ASSERT_EQ(scope.port.reports.size(), 1u);
+        EXPECT_TRUE(scope.port.reported("LIRDOC"));
+        EXPECT_TRUE(scope.port.reports[0].explanation.contains("could not be read"))
+            << scope.port.reports[0].explanation.toStdString();
+        EXPECT_EQ(testsupport::readFile(path("bad.quillary")), bytes);
+        EXPECT_EQ(RizadiFichiers::MyImageFiles, itemsBefore);
+        EXPECT_EQ(RizadiFichiers::n, 2);
+        EXPECT_EQ(RizadiStrings::NumberColumns, 9);
+        EXPECT_EQ(RizadiFichiers::Doc, item("three.quillary")) << "the document keeps its file";
+        EXPECT_TRUE(notices.empty());
+        EXPECT_EQ(scope.port.titleChanges, 0);
+    }
+}
+
+TEST_F(DocumentFile, ANamedSettingsFileIsNoDocument)
+{
+    makeFolder("pics");
+    {
+        std::unique_ptr<framework::ResourceFork> fork =
+            framework::ResourceFork::Create(item("look.qls"), QStringLiteral("QuLs"), QStringLiteral("QuLa"));
+        ASSERT_TRUE(fork);
+        fork->AddResource("7", QStringLiteral("DFLT"), 6, QStringLiteral("setting"));
+        ASSERT_TRUE(fork->Save());
+    }
+    const QByteArray bytes = testsupport::readFile(path("look.qls"));
+    doctest::PortScope scope;
+    EXPECT_FALSE(Read("look.qls"));
+    EXPECT_TRUE(scope.port.reported("LIRDOC"));
+    EXPECT_EQ(testsupport::readFile(path("look.qls")), bytes);
+}
+
+TEST_F(DocumentFile, AbsurdItemCountIsRefused)
+{
+    makeFolder("pics");
+    for (const char* count : {"1000000", "-7", "2147483647"}) {
+        SCOPED_TRACE(count);
+        {
+            std::unique_ptr<framework::ResourceFork> fork =
+                framework::ResourceFork::Create(item("odd.quillary"), QStringLiteral("QuLd"), QStringLiteral("QuLa"));
+            ASSERT_TRUE(fork);
+            fork->AddResource(count, QStringLiteral("#STR"), 1, QStringLiteral("n"));
+            fork->AddResource(framework::AliasRecord::Encode(item("pics")), QStringLiteral("fold"), 0);
+            ASSERT_TRUE(fork->Save());
+        }
+        RizadiFichiers::MyImageFiles.clear();
+        RizadiFichiers::n = -1;
+        doctest::PortScope scope;
+        EXPECT_FALSE(Read("odd.quillary"));
+        EXPECT_TRUE(scope.port.reported("LIRDOC"));
+        EXPECT_EQ(RizadiFichiers::n, -1);
+        EXPECT_TRUE(RizadiFichiers::MyImageFiles.empty());
+        EXPECT_TRUE(RizadiFichiers::SelectedFolder.IsNil());
+        QFile::remove(path("odd.quillary"));
+    }
+}
+
+TEST_F(DocumentFile, MissingResourcesReadAsEmpty)
+{
+    makeFolder("pics");
+    makePicture("pics/a.jpg");
+    {
+        // Only the folder and one item's file: no count, no flags, no title.
+        std::unique_ptr<framework::ResourceFork> fork =
+            framework::ResourceFork::Create(item("bare.quillary"), QStringLiteral("QuLd"), QStringLiteral("QuLa"));
+        ASSERT_TRUE(fork);
+        fork->AddResource(framework::AliasRecord::Encode(item("pics")), QStringLiteral("fold"), 0);
+        fork->AddResource(framework::AliasRecord::Encode(item("pics/a.jpg")), QStringLiteral("imgs"), 0);
+        ASSERT_TRUE(fork->Save());
+    }
+    RizadiStrings::ThumbsAvailable = true;
+    RizadiStrings::PageTitle = QStringLiteral("old");
+    ASSERT_TRUE(Read("bare.quillary"));
+    ASSERT_EQ(RizadiFichiers::n, 0) << "a missing count is the upper index 0";
+    EXPECT_FALSE(RizadiFichiers::ItemAt(0)->Checked);
+    EXPECT_FALSE(RizadiStrings::ThumbsAvailable);
+    EXPECT_EQ(RizadiStrings::SelectedSettingsNumber, 0);
+    EXPECT_TRUE(RizadiStrings::PageTitle.isEmpty());
+}
+
+TEST_F(DocumentFile, FolderThatIsGoneStopsTheRead)
+{
+    MakeThreeItems();
+    Save("three.quillary");
+    ASSERT_TRUE(QDir(path("pics")).removeRecursively());
+    doctest::ResetDocumentState();
+    doctest::PortScope scope;
+    EXPECT_FALSE(Read("three.quillary"));
+    EXPECT_TRUE(scope.port.reported("LIRDOC"));
+    EXPECT_TRUE(RizadiFichiers::SelectedFolder.IsNil());
+    EXPECT_EQ(RizadiFichiers::n, -1);
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(DocumentFile, ADocumentReadSupersedesAFolderRead)
+{
+    MakeThreeItems();
+    Save("three.quillary");
+    makeFolder("big");
+    for (int i = 0; i < 30; ++i)
+        makeText(QStringLiteral("big/p%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+
+    struct Port : doctest::RecordingPort {
+        std::function<void()> onRow;
+        void imageListAddRow() override {
+            RecordingPort::imageListAddRow();
+            if (onRow) onRow();
+        }
+    } port;
+    RizadiInterface::SetWindowPort(&port);
+    bool opened = false;
+    port.onRow = [&] {
+        if (!opened && port.rows.size() == 2) {
+            opened = true;
+            port.onRow = nullptr;
+            EXPECT_TRUE(Read("three.quillary"));
+        }
+    };
+    RizadiFichiers::SelectedFolder = item("big");
+    RizadiInterface::LoadOrigin();
+    ASSERT_TRUE(WaitForJobs());
+    RizadiInterface::SetWindowPort(nullptr);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(ItemNames(), (QStringList{"a.jpg", "b.png", "c.jpg"}));
+    EXPECT_EQ(port.rows.size(), 3u);
+    EXPECT_EQ(RizadiFichiers::SelectedFolder, item("pics"));
+    EXPECT_EQ(RizadiFichiers::MyImageFiles.size(), 3u);
+}
+
+TEST_F(DocumentFile, DecimalTextReading)
+{
+    struct Case {
+        const char* text;
+        qint32 value;
+    } cases[] = {{"", 0}, {"12", 12}, {"-1", -1}, {"abc", 0}, {"7px", 7}, {" 3", 3},
+                 {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(RizadiFichiers::ReadDecimal(c.text), c.value) << c.text;
+}
+
+}  // namespace
