@@ -127,16 +127,11 @@ QImage decodePicture(const QString& path, QSize atLeast, QString* error) {
 
 QImage scalePicture(const QImage& picture, qint64 width, qint64 height) {
     if (picture.isNull() || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return {};
-    QImage out(int(width), int(height), QImage::Format_ARGB32);
-    if (out.isNull()) return {};
-    if (picture.width() == width && picture.height() == height)
-        return picture.convertToFormat(QImage::Format_ARGB32);
-    out.fill(Qt::white);
-    QPainter painter(&out);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawImage(QRect(0, 0, int(width), int(height)), picture);
-    painter.end();
-    return out;
+    const QImage src = picture.convertToFormat(QImage::Format_ARGB32);
+    if (src.width() == width && src.height() == height) return src;
+    // Area-averaging when shrinking, bilinear when enlarging.
+    return src.scaled(int(width), int(height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_ARGB32);
 }
 
 QByteArray encodeJpeg(const QImage& picture, int qualityScale, QString* error) {

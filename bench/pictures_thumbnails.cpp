@@ -1,0 +1,123 @@
+// Thumbnail speed: our decode-scale-encode (reduced JPEG decoding, smooth
+// scaling, JPEG at the normal quality) on the thread pool, against
+// vipsthumbnail run the fair way: the file list split into 8 parts, one
+// process per part (VIPS_CONCURRENCY=1, -s 100, quality 75), all 8 at once.
+// Prints the median of several runs of each and their ratio.
+//
+//   bench_pictures_thumbnails [pictures] [runs]
+#include "pictures/PictureWork.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void makePhoto(const QString& path, int w, int h, quint32 seed) {
+    QImage img(w, h, QImage::Format_RGB32);
+    QRandomGenerator rng(seed);
+    QPainter p(&img);
+    QLinearGradient g(0, 0, w, h);
+    g.setColorAt(0, QColor::fromHsv(int(rng.bounded(360)), 120, 220));
+    g.setColorAt(1, QColor::fromHsv(int(rng.bounded(360)), 200, 90));
+    p.fillRect(img.rect(), g);
+    for (int i = 0; i < 300; ++i) {
+        p.setBrush(QColor::fromHsv(int(rng.bounded(360)), 150, int(rng.bounded(255))));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(rng.bounded(w), rng.bounded(h)), rng.bounded(w / 8) + 4, rng.bounded(h / 8) + 4);
+    }
+    p.end();
+    QImageWriter writer(path, "jpeg");
+    writer.setQuality(90);
+    writer.write(img);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(8, atoi(argv[1])) : 48;
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    QTemporaryDir tmp;
+    const QString in = tmp.path() + "/in", ours = tmp.path() + "/ours", vips = tmp.path() + "/vips";
+    QDir().mkpath(in);
+    QDir().mkpath(ours);
+    QDir().mkpath(vips);
+    std::printf("making %d pictures of 3000x2000...\n", count);
+    QStringList files;
+    for (int i = 0; i < count; ++i) {
+        const QString f = QStringLiteral("%1/IMG_%2.jpg").arg(in).arg(i, 4, 10, QLatin1Char('0'));
+        makePhoto(f, 3000, 2000, quint32(i + 1));
+        files << f;
+    }
+
+    QThreadPool::globalInstance()->setMaxThreadCount(8);
+    std::vector<double> oursMs;
+    for (int r = 0; r < runs; ++r) {
+        std::vector<pictures::ThumbnailRequest> requests;
+        for (const QString& f : files) {
+            pictures::ThumbnailRequest req;
+            req.source = f;
+            req.destination = ours + "/" + QFileInfo(f).fileName();
+            req.size = 100;
+            req.mode = pictures::LongestSide;
+            req.quality = 512;
+            requests.push_back(req);
+        }
+        QElapsedTimer t;
+        t.start();
+        const QList<pictures::ThumbnailJob> jobs = QtConcurrent::blockingMapped<QList<pictures::ThumbnailJob>>(
+            requests, [](const pictures::ThumbnailRequest& req) { return pictures::makeThumbnail(req); });
+        oursMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        const auto written = std::count_if(jobs.begin(), jobs.end(), [](const auto& j) { return j.written; });
+        if (written != count) std::printf("warning: only %lld of %d thumbnails written\n", (long long)written, count);
+    }
+    std::printf("ours:  median %.1f ms for %d pictures (%.2f ms each)\n", median(oursMs), count, median(oursMs) / count);
+
+    const QString vipsthumbnail = QStandardPaths::findExecutable("vipsthumbnail");
+    if (vipsthumbnail.isEmpty()) {
+        std::printf("vipsthumbnail not found: no baseline\n");
+        return 0;
+    }
+    std::vector<double> vipsMs;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer t;
+        t.start();
+        std::vector<std::unique_ptr<QProcess>> procs;
+        for (int part = 0; part < 8; ++part) {
+            QStringList args{"-s", "100", "-o", vips + "/%s.jpg[Q=75]"};
+            for (int i = part; i < files.size(); i += 8) args << files[i];
+            auto p = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("VIPS_CONCURRENCY", "1");
+            p->setProcessEnvironment(env);
+            p->start(vipsthumbnail, args);
+            procs.push_back(std::move(p));
+        }
+        for (auto& p : procs) p->waitForFinished(-1);
+        vipsMs.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::printf("vips:  median %.1f ms for %d pictures (%.2f ms each)\n", median(vipsMs), count, median(vipsMs) / count);
+    std::printf("ratio ours/vips: %.2f\n", median(oursMs) / median(vipsMs));
+    return 0;
+}
