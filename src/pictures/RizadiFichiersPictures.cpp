@@ -151,7 +151,12 @@ FolderItem TheMini(const FolderItem& file) {
         RequireItem(folder, "thumbnails folder");
         const QString name = TheMiniName(file);
         if (!framework::IsSingleComponent(name)) return FolderItem();
-        return FolderItem(QDir(folder.AbsolutePath()).filePath(name));
+        const FolderItem mini(QDir(folder.AbsolutePath()).filePath(name));
+        // Thumbnails folder ":" with no affix would make the picture its own
+        // thumbnail: there is no thumbnail file then, rather than one that
+        // replaces the picture.
+        if (mini.AbsolutePath() == file.AbsolutePath()) return FolderItem();
+        return mini;
     } catch (...) {
         Report(std::current_exception(), "THEMIN");
         RizadiInterface::FixNullProgress();

@@ -48,7 +48,8 @@ bool ExportJPEG(const framework::FolderItem& destination, const QImage& picture,
 QString TheMiniName(const framework::FolderItem& file);
 // The thumbnail file of a picture: TheMiniName in the thumbnails folder
 // (RizadiStrings::minidir for the picture's folder). Nothing is tested or
-// created ("THEMIN"; nil after a failure).
+// created ("THEMIN"; nil after a failure). Nil, too, when that file would be
+// the picture itself (thumbnails folder ":" with an empty affix).
 framework::FolderItem TheMini(const framework::FolderItem& file);
 
 // ------------------------------------------------ resizing with backups

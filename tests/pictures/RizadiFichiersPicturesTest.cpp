@@ -79,6 +79,14 @@ TEST_F(RoutinesTest, TheMiniLiesInTheThumbnailsFolderWithoutCreatingIt) {
     EXPECT_FALSE(QFileInfo::exists(path("mini")));
     RizadiStrings::minidir = QStringLiteral(":");
     EXPECT_EQ(RizadiFichiers::TheMini(item("a.jpg")).AbsolutePath(), path("asmall.jpg"));
+    // an empty affix beside the pictures would name the picture itself
+    RizadiStrings::small = QString();
+    ASSERT_TRUE(makePicture(path("b.jpg"), 10, 10));
+    const QByteArray b = readFile(path("b.jpg"));
+    EXPECT_TRUE(RizadiFichiers::TheMini(item("b.jpg")).IsNil());
+    RizadiFichiers::CreateOneMini(RizadiFichiers::TheMini(item("b.jpg")), item("b.jpg"), 512, 4, 2);
+    EXPECT_EQ(readFile(path("b.jpg")), b);
+    RizadiStrings::small = QStringLiteral("small");
     RizadiStrings::minidir = QStringLiteral("..");   // never a way out of the picture folder
     EXPECT_TRUE(RizadiFichiers::TheMini(item("a.jpg")).IsNil());
 }

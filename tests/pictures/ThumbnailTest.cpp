@@ -199,3 +199,19 @@ TEST_F(JpegExport, FileGetsJpegTypeAndTheCreator) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(JpegExport, RewriteKeepsTheFilePermissionsAndNewFilesAreReadable) {
+    ASSERT_TRUE(makePicture(path("p.jpg"), 40, 30));
+    const QFileDevice::Permissions wanted =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther |
+        QFileDevice::ReadUser | QFileDevice::WriteUser;
+    ASSERT_TRUE(QFile::setPermissions(path("p.jpg"), wanted));
+    ASSERT_TRUE(makeThumbnail({path("p.jpg"), path("p.jpg"), 512, 20, LongestSide}).written);
+    EXPECT_EQ(QFile::permissions(path("p.jpg")), wanted);
+    ASSERT_TRUE(writeJpegFile(path("fresh.png"), QImage(4, 4, QImage::Format_ARGB32), 512).written);
+    EXPECT_TRUE(QFile::permissions(path("fresh.jpg")) & QFileDevice::ReadOther);
+}
+
+}  // namespace
