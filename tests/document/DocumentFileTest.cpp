@@ -9,6 +9,8 @@
 #include "framework/AliasRecord.h"
 #include "framework/AtomicFile.h"
 #include "framework/ResourceFork.h"
+#include "TinyMovie.h"
+#include "platform/MovieInfo.h"
 #include "settings/SettingsBlock.h"
 
 using doctest::DocumentTest;
@@ -220,6 +222,35 @@ TEST_F(DocumentFile, SavedAndOpenedAgainGivesTheSameDocument)
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].name, QStringLiteral("Document Read"));
     EXPECT_EQ(notices[0].description, QStringLiteral("The document has been read correctly"));
+}
+
+TEST_F(DocumentFile, MovieItemKeepsItsSizeAcrossSaveAndOpen)
+{
+    makeFolder("pics");
+    if (!doctest::MakeTinyMovie(path("pics/clip.mov"), 32, 24))
+        GTEST_SKIP() << "FFmpeg could not write the test movie";
+    makePicture("pics/still.jpg", 20, 10);
+    RizadiFichiers::SelectedFolder = item("pics");
+    RizadiInterface::LoadOrigin();
+    ASSERT_TRUE(WaitForJobs());
+    ASSERT_EQ(ItemNames(), (QStringList{"clip.mov", "still.jpg"}));
+    const MyImageItemRef movie = RizadiFichiers::ItemAt(0);
+    ASSERT_TRUE(RizadiFichiers::FiltrerMovie(movie->Chemin));
+    // What the generator fills in for the picture folder's items.
+    const platform::MovieInfo info = platform::readMovieInfo(movie->Chemin.AbsolutePath());
+    ASSERT_TRUE(info.ok) << info.error.toStdString();
+    movie->Width = qint32(info.width);
+    movie->Height = qint32(info.height);
+    movie->Size = RizadiStrings::FormatSize(qint32(movie->Chemin.Length()));
+    Save("movie.quillary");
+
+    doctest::ResetDocumentState();
+    ASSERT_TRUE(Read("movie.quillary"));
+    ASSERT_EQ(ItemNames(), (QStringList{"clip.mov", "still.jpg"}));
+    EXPECT_EQ(RizadiFichiers::ItemAt(0)->Width, 32);
+    EXPECT_EQ(RizadiFichiers::ItemAt(0)->Height, 24);
+    EXPECT_FALSE(RizadiFichiers::ItemAt(0)->Size.isEmpty());
+    EXPECT_EQ(RizadiFichiers::ItemAt(0)->Size, movie->Size);
 }
 
 TEST_F(DocumentFile, EmptyDocumentRoundTrip)

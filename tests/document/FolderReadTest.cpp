@@ -4,6 +4,7 @@
 #include "DocumentFixture.h"
 
 #include "document/OperationLayer.h"
+#include "TinyMovie.h"
 #include "plist/plistFile.h"
 
 using doctest::DocumentTest;
@@ -42,7 +43,8 @@ protected:
         makePicture("pics/B.png");
         makeText("pics/c.gif", kTinyGif);
         makePicture("pics/D.JPG");
-        makeText("pics/clip.mov", "not opened by the read");
+        if (!doctest::MakeTinyMovie(path("pics/clip.mov"), 32, 24))
+            makeText("pics/clip.mov", "stands in for a movie");
         makeText("pics/notes.txt");
         makePicture("pics/sub/inside.jpg");
         makePicture("pics/skipped/a.jpg");

@@ -1,0 +1,9 @@
+#pragma once
+// Makes a tiny movie file with FFmpeg's libraries (MPEG-4 video in a
+// QuickTime container), for the fixtures that need a real movie.
+#include <QString>
+
+namespace doctest {
+// Writes `frames` frames of width x height; false when it cannot.
+bool MakeTinyMovie(const QString& path, int width, int height, int frames = 5);
+}  // namespace doctest
