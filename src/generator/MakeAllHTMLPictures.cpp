@@ -24,13 +24,19 @@ QString link(const QString& href, const QString& text, const QString& title, con
     return RizadiHTML::HtmlLink(href, text, title, QString(), QString(), picture, width, height, border, close);
 }
 
-// The sound file that goes with a picture, when there is one.
+// The sound file that goes with a picture: the same name up to its first
+// dot with ".wav", beside the picture (in a run for the document's folder
+// that is the document's folder; in a run for another folder, that folder).
 FolderItem soundOf(const FolderItem& file)
 {
-    if (RizadiFichiers::SelectedFolder.IsNil())
+    const FolderItem folder = file.Parent();
+    if (folder.IsNil())
         return FolderItem();
-    const FolderItem wav = RizadiFichiers::GiveMeWav(file);
-    return (!wav.IsNil() && wav.Exists()) ? wav : FolderItem();
+    const QString body = RizadiStrings::GetBodyFromString(file.Name());
+    if (body.isEmpty())
+        return FolderItem();
+    const FolderItem wav = folder.Child(body + QLatin1String(".wav"));
+    return (!wav.IsNil() && wav.Exists() && !wav.Directory()) ? wav : FolderItem();
 }
 
 void writeHeaderOrFooter(PageStream& stream, const QString& text)

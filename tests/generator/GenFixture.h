@@ -13,6 +13,7 @@
 #include "document/DocumentState.h"
 #include "framework/Failure.h"
 #include "framework/FolderItem.h"
+#include "framework/Thread.h"
 #include "generator/GeneratorSupport.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiHTMLSettings.h"

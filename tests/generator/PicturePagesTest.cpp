@@ -1,0 +1,142 @@
+// Per-picture pages with buttons, movies and sounds; the run as a real job.
+#include "GenFixture.h"
+
+#include "generator/MakeAllHTML.h"
+#include "pictures/Decorations.h"
+
+namespace {
+
+class PicturePagesTest : public gentest::GeneratorTest {
+protected:
+    std::shared_ptr<MakeAllHTML> runGallery()
+    {
+        auto job = std::make_shared<MakeAllHTML>();
+        job->MyImagesFolder = folder();
+        job->Event_Run();
+        EXPECT_TRUE(job->Completed);
+        return job;
+    }
+    void SetUp() override
+    {
+        gentest::GeneratorTest::SetUp();
+        RizadiStrings::ResizeImagesWhileAll = false;
+    }
+};
+
+TEST_F(PicturePagesTest, ArrowButtonsAndHomeButton)
+{
+    ASSERT_TRUE(testsupport::makePicture(path("a.jpg"), 8, 6));
+    ASSERT_TRUE(testsupport::makePicture(path("b.jpg"), 8, 6));
+    ASSERT_TRUE(testsupport::makePicture(path("c.jpg"), 8, 6));
+    const QString set = pictures::sharedResourcesFolder() + QStringLiteral("/NextPrevious/Blue");
+    ASSERT_TRUE(QDir().mkpath(set));
+    ASSERT_TRUE(testsupport::makePicture(set + QStringLiteral("/previous.jpg"), 20, 10));
+    ASSERT_TRUE(testsupport::makePicture(set + QStringLiteral("/next.jpg"), 20, 10));
+    RizadiFichiers::NextPreviousName = QStringLiteral("Blue");
+    RizadiFichiers::PreviousPicture = QImage(20, 10, QImage::Format_RGB32);
+    RizadiFichiers::NextPicture = QImage(20, 10, QImage::Format_RGB32);
+    runGallery();
+    // First item: next button, then the text link to the index on the second row.
+    EXPECT_TRUE(read(QStringLiteral("html/a.html"))
+                    .contains("\n<P><A HREF=\"b.html\" title=\"Next\"><IMG width=\"20\" height=\"10\" "
+                              "SRC=\"../files/Bluenext.jpg\" border=\"0\" alt=\"Next\"></A><br>"
+                              "<A HREF=\"../index.html#a.jpg\" title=\"index\">index</A> </P>\n"))
+        << read(QStringLiteral("html/a.html")).constData();
+
+    // Arrows and home button: buttons only.
+    RizadiFichiers::HomeName = QStringLiteral("home.png");
+    RizadiFichiers::HomePicture = QImage(16, 16, QImage::Format_RGB32);
+    runGallery();
+    EXPECT_TRUE(read(QStringLiteral("html/b.html"))
+                    .contains("\n<P><A HREF=\"a.html\" title=\"Previous\"><IMG width=\"20\" height=\"10\" "
+                              "SRC=\"../files/Blueprevious.jpg\" border=\"0\" alt=\"Previous\"></A> "
+                              "<A HREF=\"../index.html#b.jpg\" title=\"index\"><IMG width=\"16\" height=\"16\" "
+                              "SRC=\"../files/home.png\" border=\"0\" alt=\"index\"></A> "
+                              "<A HREF=\"c.html\" title=\"Next\"><IMG width=\"20\" height=\"10\" "
+                              "SRC=\"../files/Bluenext.jpg\" border=\"0\" alt=\"Next\"></A><br></P>\n"))
+        << read(QStringLiteral("html/b.html")).constData();
+
+    // Text links as well, on the second row.
+    RizadiHTML::InsertTextWhenNoImage = false;
+    runGallery();
+    EXPECT_TRUE(read(QStringLiteral("html/c.html"))
+                    .contains("<br><A HREF=\"b.html\" title=\"Previous\">Previous</A> "
+                              "<A HREF=\"../index.html#c.jpg\" title=\"index\">index</A> </P>\n"))
+        << read(QStringLiteral("html/c.html")).constData();
+    RizadiFichiers::PreviousPicture = RizadiFichiers::NextPicture = RizadiFichiers::HomePicture = QImage();
+}
+
+TEST_F(PicturePagesTest, MovieGetsThePlayerLineAndNoCaption)
+{
+    ASSERT_TRUE(testsupport::writeFile(path("m.mov"), "not really a movie"));
+    RizadiStrings::HTMLSlideShowDelay = 11;
+    runGallery();
+    const QByteArray movieLine =
+        "<P><OBJECT CODEBASE=\"http://www.apple.com/qtactivex/qtplugin.cab\" "
+        "CLASSID=\"clsid:02BF25D5-8C17-4B23-BC80-D3488ABDDC6B\" width=\"0\" height=\"0\">"
+        "<PARAM name=\"SRC\" value=\"../m.mov\"><PARAM name=\"CONTROLLER\" value=\"true\">"
+        "<PARAM name=\"scale\" value=\"Aspect\"><PARAM name=\"AUTOPLAY\" value=\"true\">"
+        "<PARAM name=\"border\" value=\"0\"><PARAM name=\"target\" value=\"myself\"><PARAM name=\"href\">"
+        "<video src=\"../m.mov\" width=\"0\" height=\"0\" controls>"
+        "<EMBED height=\"0\" autoplay=\"false\" target=\"myself\" bgcolor=\"#000000\" controller=\"true\" "
+        "scale=\"Aspect\" pluginspage=\"http://www.apple.com/quicktime/download/\" width=\"0\" border=\"1\" "
+        "src=\"../m.mov\"></EMBED></video></OBJECT></P><A name=\"NOFOCUS\"></A>\n";
+    const QByteArray page = read(QStringLiteral("html/m.html"));
+    EXPECT_TRUE(page.contains("\n" + movieLine)) << page.constData();
+    EXPECT_FALSE(page.contains("<br>m.html"));
+    // The slideshow page plays at once; a movie that cannot be opened keeps the delay (row 11: 20 s).
+    const QByteArray slide = read(QStringLiteral("html/Slideshow0.html"));
+    EXPECT_TRUE(slide.contains("autoplay=\"true\" target=\"myself\"")) << slide.constData();
+    EXPECT_TRUE(slide.contains("<video src=\"../m.mov\" width=\"0\" height=\"0\" controls autoplay>"));
+    EXPECT_TRUE(slide.contains("content=\"20;URL=../index.html\"")) << slide.constData();
+}
+
+TEST_F(PicturePagesTest, SoundBlockInsideThePictureLink)
+{
+    ASSERT_TRUE(testsupport::makePicture(path("a.jpg"), 64, 48));
+    ASSERT_TRUE(testsupport::writeFile(path("a.wav"), "RIFF"));
+    RizadiHTML::ImagesAndTextsInImage = false;
+    RizadiHTML::ImagesDimensionsInImage = false;
+    RizadiHTML::FilesSizesInImage = false;
+    RizadiHTML::PutDescriptionInImage = false;
+    RizadiHTML::ImagesInHTML = 1;
+    runGallery();
+    const QByteArray expected =
+        "<P><A HREF=\"../index.html#a.jpg\" title=\" \"><IMG width=\"64\" height=\"48\" SRC=\"../a.jpg\" border=\"1\">"
+        "</A><br><OBJECT CODEBASE=\"http://www.apple.com/qtactivex/qtplugin.cab\" "
+        "CLASSID=\"clsid:02BF25D5-8C17-4B23-BC80-D3488ABDDC6B\" width=\"64\" height=\"16\">"
+        "<PARAM name=\"SRC\" value=\"../a.wav\"><PARAM name=\"CONTROLLER\" value=\"true\">"
+        "<PARAM name=\"scale\" value=\"Aspect\"><PARAM name=\"AUTOPLAY\" value=\"true\">"
+        "<PARAM name=\"border\" value=\"0\"><PARAM name=\"target\" value=\"myself\"><PARAM name=\"href\">"
+        "<audio src=\"../a.wav\" controls>"
+        "<EMBED height=\"16\" autoplay=\"false\" target=\"myself\" bgcolor=\"#000000\" controller=\"true\" "
+        "scale=\"Aspect\" pluginspage=\"http://www.apple.com/quicktime/download/\" width=\"64\" border=\"1\" "
+        "src=\"../a.wav\"></EMBED></audio></OBJECT><A HREF=\"../index.html#a.jpg\" title=\" \"></A></P>\n";
+    const QByteArray page = read(QStringLiteral("html/a.html"));
+    EXPECT_TRUE(page.contains(expected)) << page.constData();
+}
+
+TEST_F(PicturePagesTest, RunsAsACooperativeJob)
+{
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(testsupport::makePicture(path(QStringLiteral("p%1.jpg").arg(i)), 40 + i, 30));
+    RizadiStrings::ResizeImagesWhileAll = true;
+    RizadiStrings::TailleAll = 20;
+    auto job = std::make_shared<MakeAllHTML>();
+    job->MyImagesFolder = folder();
+    std::weak_ptr<MakeAllHTML> watch = job;
+    bool done = false;
+    job->Run();
+    job.reset();  // the scheduler keeps it alive
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        auto j = watch.lock();
+        done = !j || j->Completed;
+        return done && !framework::Thread::ActiveCount();
+    }));
+    EXPECT_TRUE(notices.contains(QStringLiteral("Make all completed")));
+    const QByteArray page = read(QStringLiteral("html/p5.html"));
+    EXPECT_TRUE(page.contains("<IMG width=\"20\" height=\"13\" SRC=\"../p5.jpg\"")) << page.constData();
+    EXPECT_TRUE(QFileInfo(path("originals/p5.jpg")).isFile());
+}
+
+}  // namespace
