@@ -140,4 +140,6 @@ void PostJobNotice(const QString& notificationName, const QString& title,
                    const QString& description)
 {
     DeclareLib::StartNotify(notificationName, title, description);
+    if (JobNoticeObserver)
+        JobNoticeObserver(notificationName, title, description);
 }

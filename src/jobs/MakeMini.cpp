@@ -1,0 +1,127 @@
+#include "jobs/MakeMini.h"
+
+#include "app/base/RizadiErreurs.h"
+#include "app/base/RizadiInterface.h"
+#include "document/DocumentFiles.h"
+#include "document/DocumentState.h"
+#include "framework/Failure.h"
+#include "pictures/PictureWork.h"
+#include "pictures/RizadiFichiersPictures.h"
+#include "settings/RizadiFichiersSettings.h"
+#include "settings/RizadiStrings.h"
+#include "texts/Constantes.h"
+#include "texts/Localized.h"
+
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <deque>
+
+using framework::FolderItem;
+
+namespace {
+
+// The request for one thumbnail, with the settings of this moment.
+pictures::ThumbnailRequest RequestFor(const FolderItem& destination, const FolderItem& source)
+{
+    pictures::ThumbnailRequest request;
+    request.source = source.AbsolutePath();
+    request.destination = destination.AbsolutePath();
+    request.quality = RizadiFichiers::ImageQuality;
+    request.size = RizadiStrings::Taille;
+    request.mode = RizadiStrings::Size4Thumbs;
+    request.sourceIsMovie = RizadiFichiers::FiltrerMovie(source);
+    request.creator = RizadiFichiers::ImagesKind.isEmpty() ? QStringLiteral("prvw") : RizadiFichiers::ImagesKind;
+    return request;
+}
+
+void Await(const QFuture<pictures::ThumbnailJob>& work)
+{
+    framework::detail::AwaitFuture(QFuture<void>(work));
+}
+
+}  // namespace
+
+MakeMini::MakeMini() : BatchJob(QStringLiteral("MAKMIN")) {}
+
+QString MakeMini::EventTitle()
+{
+    return texts::Localized(QStringLiteral("MakeMini.EventTitle"), QStringLiteral("Thumbs were created"));
+}
+
+QString MakeMini::EventDescription()
+{
+    return texts::Localized(QStringLiteral("MakeMini.EventDescription"),
+                            QStringLiteral("The thumbs were created successfully."));
+}
+
+void MakeMini::Body()
+{
+    if (MyImagesFolder.IsNil())
+        throw framework::NilObjectException(QStringLiteral("the thumbnail job has no folder"));
+
+    FolderItem thumbs = RizadiFichiers::CalculerDossierSpecial(RizadiStrings::minidir, MyImagesFolder);
+    if (!thumbs.IsNil() && !thumbs.Exists())
+        thumbs.CreateAsFolder();
+
+    const std::vector<FolderItem> files = BuildFileList();
+
+    // The pictures are read, scaled and written on the thread pool, a few
+    // ahead of the one the progress bar shows, so that every core works.
+    // Destinations and settings are taken here, at the step of each file.
+    const size_t ahead = static_cast<size_t>(qMax(1, QThread::idealThreadCount()));
+    std::deque<QFuture<pictures::ThumbnailJob>> pending;
+    size_t next = 0;
+    auto startNext = [&]() {
+        const FolderItem& file = files[next++];
+        if (thumbs.IsNil())
+            throw framework::NilObjectException(QStringLiteral("no thumbnails folder"));
+        const FolderItem destination = thumbs.Child(RizadiFichiers::TheMiniName(file));
+        if (destination.IsNil() || file.IsNil()) {
+            // Nothing can be written for this file: reported, and the job goes on.
+            RizadiErreurs::Message(1, Constantes::ErreurNil(), QStringLiteral("CRONMN"));
+            pending.emplace_back();
+            return;
+        }
+        pending.push_back(QtConcurrent::run(pictures::makeThumbnail, RequestFor(destination, file)));
+    };
+
+    try {
+        for (size_t j = 0; j < files.size(); ++j) {
+            RizadiInterface::FixValueProgress(static_cast<int>(j));
+            while (next < files.size() && next < j + ahead)
+                startNext();
+            QFuture<pictures::ThumbnailJob> work = pending.front();
+            pending.pop_front();
+            if (work.isValid())
+                Await(work);
+            YieldToOthers();
+        }
+    } catch (...) {
+        // Work already handed to the pool finishes before the job ends.
+        for (auto& work : pending)
+            if (work.isValid())
+                work.waitForFinished();
+        throw;
+    }
+
+    RizadiInterface::FixNullProgress();
+
+    if (IsSelectedFolder()) {
+        RizadiStrings::ThumbsAvailable = true;
+        const qint32 last = RizadiFichiers::n;
+        for (qint32 k = 0; k <= last; ++k) {
+            RizadiInterface::FixValueProgress(k);
+            if (k > RizadiFichiers::n)
+                throw framework::OutOfBoundsException();
+            const MyImageItemRef item = RizadiFichiers::ItemAt(k);
+            if (!item)
+                throw framework::NilObjectException(QStringLiteral("document item %1").arg(k));
+            if (item->Checked)
+                item->Mini = RizadiFichiers::TheMini(item->Chemin);
+            YieldToOthers();
+        }
+    }
+
+    PostJobNotice(QStringLiteral("Thumbs created"), EventTitle(), EventDescription());
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The thumbnail job: one JPEG thumbnail per picture or movie of a folder, in
+// the thumbnails folder the settings name. When the folder is the document's
+// picture folder, the checked items' thumbnail files are recorded and the
+// thumbnails marked current.
+#include "jobs/BatchJob.h"
+
+class MakeMini : public BatchJob {
+public:
+    MakeMini();
+
+    static QString EventTitle();
+    static QString EventDescription();
+
+protected:
+    void Body() override;
+};

@@ -1,0 +1,69 @@
+#include "jobs/ResizeImages.h"
+
+#include "app/base/RizadiErreurs.h"
+#include "document/DocumentFiles.h"
+#include "framework/Failure.h"
+#include "pictures/Originals.h"
+#include "settings/RizadiFichiersSettings.h"
+#include "settings/RizadiStrings.h"
+#include "texts/Constantes.h"
+#include "texts/Localized.h"
+
+using framework::FolderItem;
+
+ResizeImages::ResizeImages() : BatchJob(QStringLiteral("RSZIMG")) {}
+
+QString ResizeImages::EventTitle()
+{
+    return texts::Localized(QStringLiteral("ResizeImages.EventTitle"), QStringLiteral("Images resized"));
+}
+
+QString ResizeImages::EventDescription()
+{
+    return texts::Localized(QStringLiteral("ResizeImages.EventDescription"),
+                            QStringLiteral("The images were resized successfully"));
+}
+
+void ResizeImages::Body()
+{
+    if (MyImagesFolder.IsNil())
+        throw framework::NilObjectException(QStringLiteral("the resize job has no folder"));
+    FolderItem originals =
+        RizadiFichiers::CalculerDossierSpecial(RizadiFichiers::OriginalsFolderName, MyImagesFolder);
+    if (originals.IsNil())
+        throw framework::NilObjectException(QStringLiteral("no originals folder"));
+    if (!originals.Exists() && !RizadiStrings::BackupImages)
+        originals.CreateAsFolder();
+    const QString originalsPath = originals.AbsolutePath();
+
+    bool backupFailed = false;
+    ScanFiles([&](const FolderItem& file) {
+        if (RizadiFichiers::FiltrerMovie(file))
+            return;
+        pictures::ResizeSettings settings;
+        settings.quality = RizadiFichiers::ImageQualityAll;
+        settings.size = RizadiStrings::TailleAll;
+        settings.mode = RizadiStrings::Size4Pics;
+        settings.noBackups = RizadiStrings::BackupImages;
+        settings.creator =
+            RizadiFichiers::ImagesKind.isEmpty() ? QStringLiteral("prvw") : RizadiFichiers::ImagesKind;
+        const QString picture = file.AbsolutePath();
+        const pictures::ResizeStep step = framework::Await(
+            [picture, originalsPath, settings]() { return pictures::resizePicture(picture, originalsPath, settings); });
+        if (step.backup.result == pictures::BackupResult::Failed && !settings.noBackups)
+            backupFailed = true;
+    });
+    if (backupFailed) {
+        // Those pictures were left as they were: no rewrite without a backup.
+        RizadiErreurs::Message(1, Constantes::ErreurDiskWriteProtected(), LocationCode());
+    }
+
+    EndSteps end;
+    end.refreshList = true;
+    end.reload = true;
+    end.markChanged = true;
+    end.notificationName = QStringLiteral("All images resized");
+    end.title = EventTitle();
+    end.description = EventDescription();
+    EndJob(end);
+}
