@@ -89,11 +89,11 @@ bool FilterFolder(const framework::FolderItem& item)
 
 bool CheckLength(const framework::FolderItem& folder)
 {
-    const qint64 affix = RizadiStrings::small.size();
+    const qint64 affix = RizadiStrings::small.toUcs4().size();
     const qint32 count = folder.Count();
     for (qint32 i = 1; i <= count; ++i) {
         const framework::FolderItem entry = folder.TrueItem(i);
-        if (Filtrer(entry) && affix + entry.Name().size() > 254)
+        if (Filtrer(entry) && affix + entry.Name().toUcs4().size() > 254)
             return true;
         framework::Thread::Yield();
     }

@@ -41,6 +41,7 @@ const char* const kDocumentToolbarItems[] = {
 void InitWindow(bool keep)
 {
     using namespace RizadiFichiers;
+    InstallDocumentSettingsHooks();
     try {
         if (!keep) {
             SelectedFolder = framework::FolderItem();

@@ -253,6 +253,43 @@ TEST_F(DocumentFile, MovieItemKeepsItsSizeAcrossSaveAndOpen)
     EXPECT_EQ(RizadiFichiers::ItemAt(0)->Size, movie->Size);
 }
 
+TEST_F(DocumentFile, ALargeDocumentWithLongPathsIsSavedAndReadBack)
+{
+    // Four hundred items whose paths do not all fit in the resource map's
+    // names: the document is still saved whole.
+    const QString folder = "pics-" + QString(60, 'p');
+    makeFolder(folder);
+    RizadiFichiers::SelectedFolder = item(folder);
+    RizadiFichiers::MyImageFiles.clear();
+    for (int i = 0; i < 400; ++i) {
+        const QString name = QStringLiteral("%1-%2.jpg").arg(i, 3, 10, QLatin1Char('0')).arg(QString(90, 'n'));
+        makeText(folder + "/" + name, "x");
+        auto it = std::make_shared<MyImageItemType>();
+        it->Chemin = item(folder + "/" + name);
+        it->Checked = i % 3 != 1;
+        it->Width = i;
+        it->Mini = item(folder + "/mini/" + name);
+        it->Description = QStringLiteral("picture %1").arg(i);
+        RizadiFichiers::MyImageFiles.push_back(it);
+    }
+    RizadiFichiers::n = 399;
+    RizadiStrings::ThumbsAvailable = true;
+    doctest::PortScope scope;
+    Save("large.quillary");
+    ASSERT_TRUE(scope.port.reports.empty()) << scope.port.reports[0].explanation.toStdString();
+
+    doctest::ResetDocumentState();
+    ASSERT_TRUE(Read("large.quillary"));
+    ASSERT_EQ(RizadiFichiers::n, 399);
+    for (int i : {0, 1, 2, 250, 399}) {
+        const MyImageItemType& got = *RizadiFichiers::ItemAt(i);
+        EXPECT_EQ(got.Description, QStringLiteral("picture %1").arg(i));
+        EXPECT_EQ(got.Checked, i % 3 != 1);
+        EXPECT_EQ(got.Width, got.Checked ? i : 0);
+        EXPECT_EQ(got.Mini.IsNil(), !got.Checked);
+    }
+}
+
 TEST_F(DocumentFile, EmptyDocumentRoundTrip)
 {
     makeFolder("pics");

@@ -150,6 +150,21 @@ TEST_F(FolderRead, SkippedSettingColonListsEveryFileTwice)
     EXPECT_FALSE(RizadiFichiers::ItemAt(2)->Checked);
 }
 
+TEST_F(FolderRead, ASkippedFolderNameNeverLeadsOutOfThePictureFolder)
+{
+    makeFolder("pics");
+    makePicture("pics/x.jpg");
+    makeFolder("outside");
+    makePicture("outside/secret.jpg");
+    for (const char* name : {"../outside", "..", "sub/../../outside"}) {
+        SCOPED_TRACE(name);
+        RizadiFichiers::SkippedFolderName = QString::fromLatin1(name);
+        ReadFolder("pics");
+        EXPECT_EQ(ItemNames(), QStringList{"x.jpg"});
+        EXPECT_TRUE(RizadiFichiers::SkippedFolderItem.IsNil());
+    }
+}
+
 TEST_F(FolderRead, FolderWithoutPicturesEndsEmptyAndComplete)
 {
     makeFolder("pics");
