@@ -1,0 +1,94 @@
+// A complete site made by the generation run, index pages included: every
+// address that a page names leads to a file that is on disk.
+#include "GenFixture.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+#include "generator/MakeAllHTML.h"
+
+namespace {
+
+class SiteTest : public gentest::GeneratorTest {
+protected:
+    void SetUp() override
+    {
+        gentest::GeneratorTest::SetUp();
+        qputenv("QUILLARY_RESOURCES", (testsupport::sourceDir() + QStringLiteral("/resources")).toLocal8Bit());
+        RizadiFichiers::SupportImage = QImage();
+        ASSERT_TRUE(testsupport::makePicture(path("sea side.jpg"), 120, 90));
+        ASSERT_TRUE(testsupport::makePicture(path("\u00E9t\u00E9 & co.png"), 90, 120));
+        ASSERT_TRUE(testsupport::makePicture(path("it's.jpg"), 50, 50));
+    }
+    void TearDown() override
+    {
+        qunsetenv("QUILLARY_RESOURCES");
+        gentest::GeneratorTest::TearDown();
+    }
+
+    // Every HREF / SRC / refresh address of every page under `folder` that
+    // names a file of the site must name an existing file. Addresses into
+    // the thumbnails folder are made by the thumbnail job, not by this run.
+    void expectAllLinksResolve(const QString& folder, int* checked)
+    {
+        static const QRegularExpression address(
+            QStringLiteral("(?:HREF|SRC|src|href|background)=\"([^\"]*)\"|URL=([^\"]*)\""));
+        const QStringList pages = QDir(folder).entryList({QStringLiteral("*.html")}, QDir::Files);
+        for (const QString& name : pages) {
+            const QString text = QString::fromLatin1(testsupport::readFile(folder + QLatin1Char('/') + name));
+            for (auto it = address.globalMatch(text); it.hasNext();) {
+                const auto m = it.next();
+                QString v = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+                v = v.section(QLatin1Char('#'), 0, 0).section(QLatin1Char('?'), 0, 0);
+                const bool thumbnail = v.split(QLatin1Char('/')).contains(QStringLiteral("mini"));
+                if (v.isEmpty() || v.contains(QLatin1Char(':')) || thumbnail)
+                    continue;
+                const QString decoded = QUrl::fromPercentEncoding(v.toLatin1());
+                const QString target = QDir::cleanPath(folder + QLatin1Char('/') + decoded);
+                EXPECT_TRUE(QFileInfo::exists(target)) << name.toStdString() << ": " << v.toStdString();
+                ++*checked;
+            }
+        }
+    }
+};
+
+TEST_F(SiteTest, EveryLinkOfTheSiteLeadsToAFile)
+{
+    RizadiStrings::TitleAsBanner = false;
+    auto job = std::make_shared<MakeAllHTML>();
+    job->MyImagesFolder = folder();
+    job->Event_Run();
+    ASSERT_TRUE(job->Completed);
+    ASSERT_TRUE(QFileInfo(path("index.html")).isFile());
+    int checked = 0;
+    expectAllLinksResolve(pics, &checked);
+    expectAllLinksResolve(path("html"), &checked);
+    // Picture pages, slideshow pages and the index page link to each other.
+    EXPECT_GT(checked, 15);
+    EXPECT_TRUE(read(QStringLiteral("index.html")).contains("html/sea%20side.html"));
+    EXPECT_TRUE(read(QStringLiteral("index.html")).contains("files/support.jpg"));
+    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join('\n').toStdString();
+}
+
+TEST_F(SiteTest, LightboxScriptsReachableFromEveryPageThatLoadsThem)
+{
+    // The program's lightbox folders are found among the shipped resources.
+    RizadiHTML::ImagesInHTML = 5;
+    // Index pages in a folder of their own: their "js/" lines must still
+    // reach the copy in the picture folder.
+    RizadiFichiers::IndexFolder = QStringLiteral("site");
+    auto job = std::make_shared<MakeAllHTML>();
+    job->MyImagesFolder = folder();
+    job->Event_Run();
+    ASSERT_TRUE(job->Completed);
+    EXPECT_TRUE(QFileInfo(path("js/scriptaculous.js")).isFile());
+    EXPECT_TRUE(read(QStringLiteral("html/Slideshow0.html")).contains("src=\"../js/lightbox.js\""));
+    EXPECT_TRUE(read(QStringLiteral("site/index.html")).contains("src=\"../js/lightbox.js\""))
+        << read(QStringLiteral("site/index.html")).constData();
+    int checked = 0;
+    expectAllLinksResolve(path("site"), &checked);
+    expectAllLinksResolve(path("html"), &checked);
+    EXPECT_GT(checked, 10);
+}
+
+}  // namespace
