@@ -1,7 +1,14 @@
-// The end-of-run notice of the generator.
+// The end-of-run notice and the made-with badge of the generator.
 #include "generator/GeneratorSupport.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
 #include "app/base/RizadiErreurs.h"
+#include "document/DocumentState.h"
+#include "pictures/Banner.h"
+#include "settings/RizadiFichiersSettings.h"
 
 namespace generator {
 
@@ -26,17 +33,6 @@ void PostNotice(const QString& name, const QString& title, const QString& descri
         sink()(name, title, description);
 }
 
-}  // namespace generator
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-
-#include "document/DocumentState.h"
-#include "pictures/Banner.h"
-#include "settings/RizadiFichiersSettings.h"
-
-namespace generator {
 
 namespace {
 QImage loadProgramBadge()
