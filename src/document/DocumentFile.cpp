@@ -332,9 +332,8 @@ QString MissingItemsText()
 
 void PostDocumentNotice()
 {
-    if (DocumentHooks::StartNotify)
-        DocumentHooks::StartNotify(QStringLiteral("Document Read"), Constantes::EventTitle(),
-                                   Constantes::EventDescription());
+    DocumentHooks::PostNotice(QStringLiteral("Document Read"), Constantes::EventTitle(),
+                              Constantes::EventDescription());
 }
 
 } // namespace

@@ -9,9 +9,12 @@
 
 namespace DocumentHooks {
 
-// End-of-job notice (name, title, description): "Folder read" and
-// "Document Read".
+// End-of-job notices (name, title, description): "Folder read" and
+// "Document Read" go to DeclareLib::StartNotify; when this hook is set they
+// go to it instead (a window that shows them itself, or a test).
 inline std::function<void(const QString&, const QString&, const QString&)> StartNotify;
+// Posts a notice through the hook or DeclareLib::StartNotify.
+void PostNotice(const QString& name, const QString& title, const QString& description);
 
 // The main window's picture save (writes the corrected preview picture into
 // its file, clears RizadiStrings::Dirty and ThumbsAvailable).

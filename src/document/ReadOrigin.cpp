@@ -184,8 +184,7 @@ void ReadOrigin::Event_Run()
         RizadiStrings::DirtyDoc = true;
         RI::SetTheDocWindowModified(true);
         RI::FixNullProgress();
-        if (DocumentHooks::StartNotify)
-            DocumentHooks::StartNotify(QStringLiteral("Folder read"), EventTitle(), EventDescription());
+        DocumentHooks::PostNotice(QStringLiteral("Folder read"), EventTitle(), EventDescription());
     } catch (const Superseded&) {
         // A newer read owns the list now.
     } catch (const framework::NilObjectException&) {

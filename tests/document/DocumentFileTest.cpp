@@ -503,6 +503,44 @@ TEST_F(DocumentFile, MissingResourcesReadAsEmpty)
     EXPECT_TRUE(RizadiStrings::PageTitle.isEmpty());
 }
 
+TEST_F(DocumentFile, WithoutAStoredFolderThePictureFolderStaysAsItWas)
+{
+    makeFolder("pics");
+    makePicture("pics/a.jpg");
+    auto makeDocument = [&] {
+        std::unique_ptr<framework::ResourceFork> fork =
+            framework::ResourceFork::Create(item("nofolder.quillary"), QStringLiteral("QuLd"), QStringLiteral("QuLa"));
+        ASSERT_TRUE(fork);
+        fork->AddResource("0", QStringLiteral("#STR"), 1, QStringLiteral("n"));
+        fork->AddResource(framework::AliasRecord::Encode(item("pics/a.jpg")), QStringLiteral("imgs"), 0);
+        fork->AddResource("1", QStringLiteral("chek"), 0);
+        ASSERT_TRUE(fork->Save());
+    };
+    makeDocument();
+
+    // A picture folder is selected: it stays, and the read completes.
+    makeFolder("current");
+    RizadiFichiers::SelectedFolder = item("current");
+    {
+        doctest::PortScope scope;
+        ASSERT_TRUE(Read("nofolder.quillary"));
+        EXPECT_EQ(RizadiFichiers::SelectedFolder, item("current"));
+        EXPECT_TRUE(scope.port.goTo.empty());
+        EXPECT_TRUE(scope.port.reports.empty());
+        EXPECT_EQ(notices.size(), 1u);
+    }
+    // None is selected: the special folders cannot be resolved, which is
+    // reported once the window shows the document; no notice.
+    doctest::ResetDocumentState();
+    notices.clear();
+    doctest::PortScope scope;
+    Read("nofolder.quillary");
+    EXPECT_EQ(ItemNames(), QStringList{"a.jpg"});
+    EXPECT_EQ(scope.port.title, QStringLiteral("nofolder.quillary"));
+    EXPECT_TRUE(scope.port.reported("LIRDOC"));
+    EXPECT_TRUE(notices.empty());
+}
+
 TEST_F(DocumentFile, FolderThatIsGoneStopsTheRead)
 {
     MakeThreeItems();
