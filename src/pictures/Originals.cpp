@@ -93,6 +93,7 @@ ThumbnailRequest rewriteRequest(const QString& picture, const ResizeSettings& se
     r.size = settings.size;
     r.mode = settings.mode;
     r.creator = settings.creator;
+    r.rewriteInPlace = true;
     return r;
 }
 

@@ -230,11 +230,10 @@ ThumbnailJob makeThumbnail(const ThumbnailRequest& request) {
     // A thumbnail never takes its source's place: only the in-place rewrite
     // (destination == source) may write over the source.
     const QString finalPath = jpegPathFor(request.destination);
-    const bool inPlace = QFileInfo(request.destination).absoluteFilePath() ==
-                             QFileInfo(request.source).absoluteFilePath() ||
-                         sameFile(request.destination, request.source);
-    if (!inPlace && (QFileInfo(finalPath).absoluteFilePath() == QFileInfo(request.source).absoluteFilePath() ||
-                     sameFile(finalPath, request.source))) {
+    const QString sourcePath = QFileInfo(request.source).absoluteFilePath();
+    const bool inPlace = request.rewriteInPlace && (QFileInfo(request.destination).absoluteFilePath() == sourcePath ||
+                                                    sameFile(request.destination, request.source));
+    if (!inPlace && (QFileInfo(finalPath).absoluteFilePath() == sourcePath || sameFile(finalPath, request.source))) {
         job.error = QStringLiteral("The JPEG file %1 would replace its own source picture").arg(finalPath);
         return job;
     }

@@ -95,6 +95,10 @@ struct ThumbnailRequest {
     int mode = LongestSide;
     bool sourceIsMovie = false;    // take the movie's poster frame
     QString creator = QStringLiteral("prvw");
+    // Set only for the in-place rewrite of the resize run (destination ==
+    // source). Without it, a request whose JPEG file would be the source
+    // itself is refused, so a thumbnail never replaces its own picture.
+    bool rewriteInPlace = false;
 };
 
 struct ThumbnailJob {
@@ -107,8 +111,8 @@ struct ThumbnailJob {
 
 // Decodes the source (at a reduced DCT scale when possible), scales it by the
 // size rule and writes it as JPEG for the destination. Never writes over the
-// source unless the destination is the source itself (the in-place rewrite),
-// and never over another file (see writeJpegFile). An unreadable source
+// source unless the request is the in-place rewrite (rewriteInPlace with the
+// source as destination), and never over another file (see writeJpegFile). An unreadable source
 // writes nothing and says why in `error`.
 ThumbnailJob makeThumbnail(const ThumbnailRequest& request);
 

@@ -91,6 +91,8 @@ void CreateOneMini(const FolderItem& destination, const FolderItem& source, qint
         request.mode = mode;
         request.sourceIsMovie = IsAcceptedMovie(source);
         request.creator = Creator();
+        // The resize run rewrites a picture by giving it as its own destination.
+        request.rewriteInPlace = destination.AbsolutePath() == source.AbsolutePath();
         (void)pictures::makeThumbnail(request);
     } catch (...) {
         Report(std::current_exception(), "CRONMN");

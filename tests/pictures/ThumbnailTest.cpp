@@ -107,6 +107,18 @@ TEST_F(Thumbnails, NeverReplacesItsOwnSource) {
     EXPECT_EQ(entries(tmp.path()), QStringList{"IMG.jpg"});
 }
 
+TEST_F(Thumbnails, SourceAsItsOwnThumbnailIsRefusedUnlessRewritingInPlace) {
+    // Thumbnails folder ":" with an empty affix: a.jpg would be its own thumbnail.
+    ASSERT_TRUE(makePicture(path("a.jpg"), 300, 200));
+    const QByteArray before = readFile(path("a.jpg"));
+    ThumbnailRequest r{path("a.jpg"), path("a.jpg"), 512, 50, LongestSide};
+    EXPECT_FALSE(makeThumbnail(r).written);
+    EXPECT_EQ(readFile(path("a.jpg")), before);
+    r.rewriteInPlace = true;
+    EXPECT_TRUE(makeThumbnail(r).written);
+    EXPECT_EQ(sizeOf(path("a.jpg")), QSize(50, 33));
+}
+
 TEST_F(Thumbnails, ExistingThumbnailIsReplaced) {
     const QString src = path("a.jpg");
     ASSERT_TRUE(makePicture(src, 400, 300));
@@ -170,6 +182,7 @@ TEST_F(JpegExport, NeverReplacesAnotherFileOfTheJpegName) {
 TEST_F(JpegExport, RewriteInPlaceKeepsOneFileEvenWithUpperCaseEnding) {
     ASSERT_TRUE(makePicture(path("IMG_1.JPG"), 400, 300));
     ThumbnailRequest r{path("IMG_1.JPG"), path("IMG_1.JPG"), 512, 200, LongestSide};
+    r.rewriteInPlace = true;
     const ThumbnailJob job = makeThumbnail(r);
     ASSERT_TRUE(job.written) << job.error.toStdString();
     EXPECT_EQ(job.writtenPath, path("IMG_1.JPG"));
@@ -208,7 +221,9 @@ TEST_F(JpegExport, RewriteKeepsTheFilePermissionsAndNewFilesAreReadable) {
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther |
         QFileDevice::ReadUser | QFileDevice::WriteUser;
     ASSERT_TRUE(QFile::setPermissions(path("p.jpg"), wanted));
-    ASSERT_TRUE(makeThumbnail({path("p.jpg"), path("p.jpg"), 512, 20, LongestSide}).written);
+    ThumbnailRequest rewrite{path("p.jpg"), path("p.jpg"), 512, 20, LongestSide};
+    rewrite.rewriteInPlace = true;
+    ASSERT_TRUE(makeThumbnail(rewrite).written);
     EXPECT_EQ(QFile::permissions(path("p.jpg")), wanted);
     ASSERT_TRUE(writeJpegFile(path("fresh.png"), QImage(4, 4, QImage::Format_ARGB32), 512).written);
     EXPECT_TRUE(QFile::permissions(path("fresh.jpg")) & QFileDevice::ReadOther);
