@@ -173,8 +173,7 @@ QString jpegPathFor(const QString& destinationPath) {
     return QDir(info.absolutePath()).filePath(finalName);
 }
 
-ExportResult writeJpegFile(const QString& destinationPath, const QImage& picture, int qualityScale,
-                           const QString& creator) {
+ExportResult checkJpegTarget(const QString& destinationPath) {
     ExportResult result;
     if (destinationPath.isEmpty()) {
         result.error = QStringLiteral("No destination for the JPEG file");
@@ -183,15 +182,14 @@ ExportResult writeJpegFile(const QString& destinationPath, const QImage& picture
     const QFileInfo dest(destinationPath);
     result.path = jpegPathFor(destinationPath);
     const QFileInfo target(result.path);
-    if (QFileInfo(result.path).fileName() == QStringLiteral(".jpg")) {
+    if (target.fileName() == QStringLiteral(".jpg")) {
         result.error = QStringLiteral("The name %1 leaves no name for its JPEG file").arg(dest.fileName());
         return result;
     }
     if (target.exists() || target.isSymLink()) {
         const bool isDestination = target.fileName() == dest.fileName();
         if (!isDestination) {
-            result.error = QStringLiteral("%1 already exists and is another file; it is left alone")
-                               .arg(result.path);
+            result.error = QStringLiteral("%1 already exists and is another file; it is left alone").arg(result.path);
             return result;
         }
         if (!target.isFile() || target.isSymLink()) {
@@ -199,10 +197,27 @@ ExportResult writeJpegFile(const QString& destinationPath, const QImage& picture
             return result;
         }
     }
+    return result;
+}
+
+ExportResult writeJpegFile(const QString& destinationPath, const QImage& picture, int qualityScale,
+                           const QString& creator) {
+    ExportResult result = checkJpegTarget(destinationPath);
+    if (!result.error.isEmpty()) return result;
     QString error;
     const QByteArray bytes = encodeJpeg(picture, qualityScale, &error);
     if (bytes.isEmpty()) {
         result.error = error;
+        return result;
+    }
+    return writeJpegBytes(destinationPath, bytes, creator);
+}
+
+ExportResult writeJpegBytes(const QString& destinationPath, const QByteArray& jpeg, const QString& creator) {
+    ExportResult result = checkJpegTarget(destinationPath);
+    if (!result.error.isEmpty()) return result;
+    if (jpeg.isEmpty()) {
+        result.error = QStringLiteral("No JPEG data to write");
         return result;
     }
     QSaveFile file(result.path);
@@ -211,7 +226,7 @@ ExportResult writeJpegFile(const QString& destinationPath, const QImage& picture
         result.error = QStringLiteral("Cannot write %1: %2").arg(result.path, file.errorString());
         return result;
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    if (file.write(jpeg) != jpeg.size() || !file.commit()) {
         result.error = QStringLiteral("Cannot write %1: %2").arg(result.path, file.errorString());
         file.cancelWriting();
         return result;
@@ -221,7 +236,7 @@ ExportResult writeJpegFile(const QString& destinationPath, const QImage& picture
     return result;
 }
 
-ThumbnailJob makeThumbnail(const ThumbnailRequest& request) {
+ThumbnailJob renderThumbnail(const ThumbnailRequest& request) {
     ThumbnailJob job;
     if (request.source.isEmpty() || request.destination.isEmpty()) {
         job.error = QStringLiteral("No source or destination given");
@@ -272,7 +287,21 @@ ThumbnailJob makeThumbnail(const ThumbnailRequest& request) {
                         .arg(request.source).arg(job.size.width).arg(job.size.height);
         return job;
     }
-    const ExportResult written = writeJpegFile(request.destination, scaled, request.quality, request.creator);
+    // Refuse early what the write would refuse, so no work is wasted on it.
+    const ExportResult target = checkJpegTarget(request.destination);
+    job.writtenPath = target.path;
+    if (!target.error.isEmpty()) {
+        job.error = target.error;
+        return job;
+    }
+    job.jpeg = encodeJpeg(scaled, request.quality, &job.error);
+    return job;
+}
+
+ThumbnailJob makeThumbnail(const ThumbnailRequest& request) {
+    ThumbnailJob job = renderThumbnail(request);
+    if (job.jpeg.isEmpty()) return job;
+    const ExportResult written = writeJpegBytes(request.destination, job.jpeg, request.creator);
     job.written = written.written;
     job.writtenPath = written.path;
     job.error = written.error;

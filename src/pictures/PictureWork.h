@@ -85,6 +85,15 @@ struct ExportResult {
 ExportResult writeJpegFile(const QString& destinationPath, const QImage& picture, int qualityScale,
                            const QString& creator = QStringLiteral("prvw"));
 
+// The check writeJpegFile makes before writing: `path` is the JPEG file it
+// would write, `error` why it must not (empty when it may).
+ExportResult checkJpegTarget(const QString& destinationPath);
+
+// Writes already encoded JPEG bytes for `destinationPath`, by the rules of
+// writeJpegFile (same file name, same refusals, temporary file and rename).
+ExportResult writeJpegBytes(const QString& destinationPath, const QByteArray& jpeg,
+                            const QString& creator = QStringLiteral("prvw"));
+
 // One thumbnail or in-place rewrite, as a plain record: what to read, where
 // to write, and the size rule.
 struct ThumbnailRequest {
@@ -107,6 +116,7 @@ struct ThumbnailJob {
     PictureSize sourceSize;        // the picture (or poster frame) read
     PictureSize size;              // the size written
     QString error;                 // empty when written, or when nothing had to be done
+    QByteArray jpeg;               // the encoded file (renderThumbnail, makeThumbnail)
 };
 
 // Decodes the source (at a reduced DCT scale when possible), scales it by the
@@ -115,5 +125,11 @@ struct ThumbnailJob {
 // source as destination), and never over another file (see writeJpegFile). An unreadable source
 // writes nothing and says why in `error`.
 ThumbnailJob makeThumbnail(const ThumbnailRequest& request);
+
+// makeThumbnail without the write: decodes, scales and encodes, and checks
+// the target, leaving the JPEG bytes in `jpeg` and the file to write in
+// `writtenPath` (written stays false). For jobs that keep every change of
+// the disk on their own thread: run this on the pool, then writeJpegBytes.
+ThumbnailJob renderThumbnail(const ThumbnailRequest& request);
 
 }  // namespace pictures

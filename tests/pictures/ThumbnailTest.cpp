@@ -230,3 +230,28 @@ TEST_F(JpegExport, RewriteKeepsTheFilePermissionsAndNewFilesAreReadable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Thumbnails, RenderWithoutWritingThenWriteTheBytes) {
+    ASSERT_TRUE(makePicture(path("r.jpg"), 400, 200));
+    QDir().mkpath(path("mini"));
+    const ThumbnailRequest r{path("r.jpg"), path("mini/rsmall.jpg"), 512, 100, LongestSide};
+    const ThumbnailJob job = renderThumbnail(r);
+    EXPECT_FALSE(job.written);
+    ASSERT_FALSE(job.jpeg.isEmpty()) << job.error.toStdString();
+    EXPECT_EQ(job.writtenPath, path("mini/rsmall.jpg"));
+    EXPECT_FALSE(QFileInfo::exists(path("mini/rsmall.jpg")));   // nothing on disk yet
+    const ExportResult w = writeJpegBytes(r.destination, job.jpeg);
+    ASSERT_TRUE(w.written) << w.error.toStdString();
+    EXPECT_EQ(readFile(path("mini/rsmall.jpg")), job.jpeg);
+    EXPECT_EQ(sizeOf(path("mini/rsmall.jpg")), QSize(100, 50));
+    // the same refusals as the direct export
+    ASSERT_TRUE(makePicture(path("x.jpg"), 4, 4));
+    const QByteArray other = readFile(path("x.jpg"));
+    EXPECT_FALSE(writeJpegBytes(path("x.png"), job.jpeg).written);
+    EXPECT_EQ(readFile(path("x.jpg")), other);
+    EXPECT_FALSE(renderThumbnail({path("r.jpg"), path("r.jpg"), 512, 10, LongestSide}).error.isEmpty());
+}
+
+}  // namespace
