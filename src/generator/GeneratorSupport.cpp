@@ -6,7 +6,11 @@
 #include <QFileInfo>
 
 #include "app/base/RizadiErreurs.h"
+#include <QFile>
+
+#include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
+#include "framework/Failure.h"
 #include "pictures/Banner.h"
 #include "settings/RizadiFichiersSettings.h"
 
@@ -67,6 +71,22 @@ void CreateSupport(const framework::FolderItem& filesFolder)
     QString error;
     pictures::writeBadge(filesFolder.AbsolutePath(), badge, RizadiFichiers::ImageQualitySave,
                          RizadiFichiers::ImagesKind, &error);
+}
+
+void MakeRoomForPage(const framework::FolderItem& page)
+{
+    if (page.IsNil())
+        throw framework::NilObjectException(QStringLiteral("no page file"));
+    if (!page.Exists())
+        return;
+    if (!page.Directory() && !page.IsAlias()) {
+        QFile file(page.AbsolutePath());
+        if (file.open(QIODevice::ReadOnly) &&
+            file.read(4096).contains("<META name=\"generator\" content=\"Quillary\">"))
+            return;
+    }
+    if (!RizadiFichiers::MoveFileToTrash(page) || page.Exists())
+        throw framework::NilObjectException(QStringLiteral("cannot move away ") + page.AbsolutePath());
 }
 
 }  // namespace generator

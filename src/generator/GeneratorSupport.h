@@ -48,6 +48,13 @@ void ReportFailure(std::exception_ptr failure, const QString& code);
 // once read. A badge that cannot be read or written leaves the sizes at 0.
 void CreateSupport(const framework::FolderItem& filesFolder);
 
+// Makes room for a page file before it is written: a page this program
+// wrote earlier (it carries the generator META line) is simply replaced;
+// any other file of that name is first moved to the Trash, so no file of
+// the user's is ever lost. Throws framework::NilObjectException when such a
+// file cannot be moved away (the page is then not written).
+void MakeRoomForPage(const framework::FolderItem& page);
+
 // The end-of-run notice (attention request, then the notice sink). The sink
 // receives (name, title, description); none is installed by default.
 using NoticeSink = std::function<void(const QString&, const QString&, const QString&)>;

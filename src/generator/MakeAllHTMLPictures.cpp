@@ -164,6 +164,7 @@ void MakeAllHTML::WritePicturePage(qint32 i)
     const FolderItem page = MyHTMLFolder.Child(pageName);
     if (page.IsNil())
         throw framework::NilObjectException(QStringLiteral("no page file"));
+    generator::MakeRoomForPage(page);
     stream.Open(page.AbsolutePath());
     stream.WriteLine(QStringLiteral("<HTML>"));
     EcrireHEAD(stream, pageName, false, QString(), 0);
@@ -223,6 +224,7 @@ void MakeAllHTML::WriteServerPage(bool php)
     const FolderItem page = MyHTMLFolder.Child(php ? QStringLiteral("images.php") : QStringLiteral("images.asp"));
     if (page.IsNil())
         throw framework::NilObjectException(QStringLiteral("no page file"));
+    generator::MakeRoomForPage(page);
     PageStream stream;
     stream.Open(page.AbsolutePath());
     stream.WriteLine(QStringLiteral("<HTML>"));

@@ -109,6 +109,7 @@ void MakeAllHTML::WriteSlideshowPage(qint32 i)
     const FolderItem page = MyHTMLFolder.Child(pageName);
     if (page.IsNil())
         throw framework::NilObjectException(QStringLiteral("no page file"));
+    generator::MakeRoomForPage(page);
     PageStream stream;
     stream.Open(page.AbsolutePath());
     stream.WriteLine(QStringLiteral("<HTML>"));

@@ -139,4 +139,21 @@ TEST_F(PicturePagesTest, RunsAsACooperativeJob)
     EXPECT_TRUE(QFileInfo(path("originals/p5.jpg")).isFile());
 }
 
+TEST_F(PicturePagesTest, UsersFileUnderAPageNameGoesToTheTrashNotLost)
+{
+    ASSERT_TRUE(testsupport::makePicture(path("a.jpg"), 8, 6));
+    ASSERT_TRUE(QDir().mkpath(path("html")));
+    ASSERT_TRUE(testsupport::writeFile(path("html/a.html"), "my own notes"));
+    runGallery();
+    EXPECT_TRUE(read(QStringLiteral("html/a.html")).contains("<META name=\"generator\" content=\"Quillary\">"));
+    const QString trash = framework::SpecialFolder::Trash().AbsolutePath();
+    EXPECT_EQ(testsupport::readFile(trash + QStringLiteral("/a.html")), QByteArray("my own notes"));
+
+    // Our own page of an earlier run is replaced in place, not trashed again.
+    ASSERT_TRUE(QFile::remove(trash + QStringLiteral("/a.html")));
+    runGallery();
+    EXPECT_FALSE(QFileInfo::exists(trash + QStringLiteral("/a.html")));
+    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join('\n').toStdString();
+}
+
 }  // namespace
