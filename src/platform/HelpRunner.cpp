@@ -1,0 +1,86 @@
+#include "platform/HelpRunner.h"
+
+#include "app/base/AppIdentity.h"
+#include "app/base/RizadiInterface.h"
+#include "framework/FolderItem.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace HelpRunner {
+
+namespace {
+QString& bookFolder() {
+    static QString folder;
+    return folder;
+}
+QString& registeredFolder() {
+    static QString folder;
+    return folder;
+}
+std::function<bool(const QUrl&)>& opener() {
+    static std::function<bool(const QUrl&)> f;
+    return f;
+}
+const QString kFirstPage = QStringLiteral("index.html");
+}  // namespace
+
+void SetHelpBookFolder(const QString& folder) { bookFolder() = folder; }
+QString HelpBookFolder() { return bookFolder(); }
+
+void HelpError(const QString& text) {
+    if (RizadiInterface::Port()) {
+        RizadiInterface::AskUser(text, QString(), QStringLiteral("OK"), QString(), QString());
+        return;
+    }
+    const QByteArray line = (AppIdentity::ApplicationName() + QStringLiteral(": ") + text + QLatin1Char('\n')).toUtf8();
+    std::fputs(line.constData(), stderr);
+    std::fflush(stderr);
+}
+
+bool RegisterAppleHelp() {
+    AHRegistered = false;
+    registeredFolder().clear();
+    const QString folder = bookFolder();
+    if (folder.isEmpty()) {
+        HelpError(QStringLiteral("Help Book was not successfully registered. (bundleRef=0)"));
+        return false;
+    }
+    if (!QFileInfo(folder).isDir()) {
+        HelpError(QStringLiteral("Help Book was not successfully registered. (urlRef=0)"));
+        return false;
+    }
+    QFile first(QDir(folder).filePath(kFirstPage));
+    if (!first.open(QIODevice::ReadOnly)) {
+        HelpError(QStringLiteral("Help Book was not successfully registered."));
+        return false;
+    }
+    registeredFolder() = QFileInfo(folder).absoluteFilePath();
+    AHRegistered = true;
+    return true;
+}
+
+QUrl HelpPageUrl(const QString& page) {
+    if (!AHRegistered || registeredFolder().isEmpty()) return {};
+    const QString name = page.isEmpty() ? kFirstPage : page;
+    // A page is a file of the book itself, never a path leading elsewhere.
+    if (!framework::IsSingleComponent(name)) return {};
+    const QString path = QDir(registeredFolder()).filePath(name);
+    if (!QFileInfo(path).isFile()) return {};
+    return QUrl::fromLocalFile(path);
+}
+
+bool ShowHelp(const QString& page) {
+    const QUrl url = HelpPageUrl(page);
+    if (!url.isValid()) return false;
+    if (opener()) return opener()(url);
+    return QDesktopServices::openUrl(url);
+}
+
+void SetUrlOpener(std::function<bool(const QUrl&)> f) { opener() = std::move(f); }
+
+}  // namespace HelpRunner
