@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -92,6 +93,12 @@ PictureSize measurePicture(const QString& path) {
 }
 
 QImage decodePicture(const QString& path, QSize atLeast, QString* error) {
+    // Qt refuses pictures above 256 MB of pixels by default; camera pictures
+    // of 100 megapixels need more when they are read whole.
+    static std::once_flag limitRaised;
+    std::call_once(limitRaised, [] {
+        if (QImageReader::allocationLimit() < 2048) QImageReader::setAllocationLimit(2048);
+    });
     QImageReader reader(path);
     reader.setAutoTransform(false);
     const QByteArray format = reader.format().toLower();

@@ -15,6 +15,8 @@ namespace pictures {
 namespace {
 
 constexpr png_uint_32 kMaxSide = 65535;
+// Larger pictures are refused rather than allocated (400 megapixels).
+constexpr quint64 kMaxPixels = 400ull * 1000 * 1000;
 
 struct ReadState {
     const QByteArray* bytes;
@@ -83,7 +85,9 @@ QImage readPng(const QString& path, QString* error) {
     png_uint_32 width = 0, height = 0;
     int depth = 0, colorType = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
-    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) png_error(png, "unsupported picture size");
+    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide ||
+        quint64(width) * height > kMaxPixels)
+        png_error(png, "unsupported picture size");
     if (depth == 16) png_set_strip_16(png);
     if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);

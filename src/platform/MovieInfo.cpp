@@ -16,6 +16,7 @@ namespace platform {
 namespace {
 
 constexpr qint64 kMaxSide = 65535;
+constexpr qint64 kMaxPixels = 400LL * 1000 * 1000;
 
 QString avError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -152,7 +153,7 @@ QImage moviePosterFrame(const QString& path, QString* error) {
     }
     const qint64 outW = displayWidth(frame->width, sampleAspect(format.get(), stream, frame.get()));
     const qint64 outH = frame->height;
-    if (outW > kMaxSide || outH > kMaxSide) {
+    if (outW > kMaxSide || outH > kMaxSide || outW * outH > kMaxPixels) {
         if (error) *error = QStringLiteral("The movie picture of %1 is too large").arg(path);
         return {};
     }
