@@ -134,26 +134,25 @@ void ReportFailure(std::exception_ptr failure, const QString& code)
 
 }  // namespace generator
 
+// The notice texts come from the localized text table with its defaults.
 QString MakeAllHTML::EventTitle()
 {
-    return texts::Localized(QStringLiteral("MakeAllHTML.EventTitle"), QStringLiteral("All pages created"));
+    return texts::Localized(QStringLiteral("MakeAllHTML.EventTitle"));
 }
 
 QString MakeAllHTML::EventDescription()
 {
-    return texts::Localized(QStringLiteral("MakeAllHTML.EventDescription"),
-                            QStringLiteral("All pages were created successfully"));
+    return texts::Localized(QStringLiteral("MakeAllHTML.EventDescription"));
 }
 
 QString MakeAllHTML::EventTitleResize()
 {
-    return texts::Localized(QStringLiteral("MakeAllHTML.EventTitleResize"), QStringLiteral("All images resized"));
+    return texts::Localized(QStringLiteral("MakeAllHTML.EventTitleResize"));
 }
 
 QString MakeAllHTML::EventDescriptionResize()
 {
-    return texts::Localized(QStringLiteral("MakeAllHTML.EventDescriptionResize"),
-                            QStringLiteral("All images were resized successfully"));
+    return texts::Localized(QStringLiteral("MakeAllHTML.EventDescriptionResize"));
 }
 
 void MakeAllHTML::MeasureItem(MyImageItemType& item)

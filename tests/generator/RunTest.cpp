@@ -230,4 +230,12 @@ TEST_F(RunTest, ResizeStepKeepsOriginalsAndPagesShowTheNewSize)
     EXPECT_TRUE(notices.contains(QStringLiteral("All images resized")));
 }
 
+TEST_F(RunTest, NoticeTexts)
+{
+    EXPECT_EQ(MakeAllHTML::EventTitle(), QStringLiteral("All pages created"));
+    EXPECT_EQ(MakeAllHTML::EventDescription(), QStringLiteral("All pages were created successfully"));
+    EXPECT_FALSE(MakeAllHTML::EventTitleResize().isEmpty());
+    EXPECT_FALSE(MakeAllHTML::EventDescriptionResize().isEmpty());
+}
+
 }  // namespace
