@@ -151,12 +151,12 @@ void backplane(const QString& file, QColor a, QColor b, int step) {
 }
 
 void copyright(const QString& file, const QString& text, bool circle) {
-    QImage img = canvas(circle ? 64 : 120, circle ? 64 : 32, true);
+    QImage img = canvas(circle ? 64 : 150, circle ? 64 : 32, true);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     QFont f;
-    f.setPixelSize(circle ? 40 : 18);
+    f.setPixelSize(circle ? 40 : 16);
     f.setBold(true);
     p.setFont(f);
     if (circle) {
