@@ -1,6 +1,8 @@
 #include "framework/Thread.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
 #include <QFutureWatcher>
 #include <QObject>
 #include <QTimer>
@@ -32,6 +34,8 @@ struct Thread::Impl {
     bool parked = false;     // waiting for pool work
     bool sleeping = false;
     bool suspended = false;
+    bool dying = false;      // being destroyed: waits may block
+    int loopLevel = 0;       // the event-loop depth it was resumed at
     std::shared_ptr<Thread> keep;  // holds a launched-and-forgotten job alive
 };
 
@@ -58,7 +62,7 @@ public:
         if (d.queued || !runnable(d)) return;
         d.queued = true;
         queue.push_back(t);
-        if (!timer_.isActive()) timer_.start();
+        scheduleTick();
     }
 
     void wake(uint64_t serial) {
@@ -79,6 +83,7 @@ public:
         Thread* previous = current;
         current = t;
         d.onStack = true;
+        d.loopLevel = QThread::currentThread()->loopLevel();
         d.fiber = std::move(d.fiber).resume();
         d.onStack = false;
         current = previous;
@@ -86,6 +91,14 @@ public:
             forget(t);
             d.keep.reset();  // `hold` releases it when this returns
         }
+        if (!queue.empty()) scheduleTick();
+    }
+
+    // True when the running job `t` may switch out now: not from inside an
+    // event loop it started itself (a modal dialog), whose frames must end
+    // before the stack it was resumed from goes on.
+    static bool canSwitch(const Thread* t) {
+        return QThread::currentThread()->loopLevel() == t->d_->loopLevel;
     }
 
     // The job `t`, running now, goes back to whoever resumed it.
@@ -95,9 +108,21 @@ public:
     }
 
 private:
-    Scheduler() {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+    Scheduler() = default;
+
+    // One turn is posted at a time. A posted call rather than a timer: Qt does
+    // not fire a timer again while its handler runs, and a job in a nested
+    // loop (a modal dialog) is inside that handler.
+    void scheduleTick() {
+        if (tickPosted_) return;
+        tickPosted_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                tickPosted_ = false;
+                tick();
+            },
+            Qt::QueuedConnection);
     }
 
     void tick() {
@@ -115,16 +140,20 @@ private:
                 queue.push_back(t);
                 continue;
             }
+            // The next turn is asked for before switching: the job may run a
+            // nested loop (a modal dialog) in which the others must go on.
+            if (!queue.empty()) scheduleTick();
             resume(t);
             break;
         }
-        bool anyRunnable = false;
         for (Thread* t : queue)
-            if (!t->d_->onStack) anyRunnable = true;
-        if (!anyRunnable) timer_.stop();
+            if (!t->d_->onStack) {
+                scheduleTick();
+                break;
+            }
     }
 
-    QTimer timer_;
+    bool tickPosted_ = false;
 };
 
 Thread::Thread() : d_(std::make_unique<Impl>()) {}
@@ -138,6 +167,7 @@ Thread::~Thread() {
         }
         // Unwind the job's stack before its memory goes.
         killed_ = true;
+        d_->dying = true;
         d_->parked = d_->sleeping = d_->suspended = false;
         for (int attempt = 0; attempt < 100 && !d_->finished && d_->fiber; ++attempt) s.resume(this);
     }
@@ -179,7 +209,7 @@ void Thread::Kill() {
 void Thread::Suspend() {
     if (!d_->started || d_->finished) return;
     d_->suspended = true;
-    if (Scheduler::instance().current == this) {
+    if (Scheduler::instance().current == this && Scheduler::canSwitch(this)) {
         Scheduler::switchOut(this);
         if (killed_) throw ThreadKilled{};
     }
@@ -195,6 +225,12 @@ void Thread::Sleep(int milliseconds) {
     Scheduler& s = Scheduler::instance();
     if (s.current != this) return;
     if (killed_) throw ThreadKilled{};
+    if (!Scheduler::canSwitch(this)) {
+        QEventLoop loop;
+        QTimer::singleShot(std::max(0, milliseconds), &loop, &QEventLoop::quit);
+        loop.exec();
+        return;
+    }
     d_->sleeping = true;
     const uint64_t serial = d_->serial;
     QTimer::singleShot(std::max(0, milliseconds), &s, [serial, &s] {
@@ -221,6 +257,7 @@ void Thread::Yield() {
     Thread* t = s.current;
     if (!t) return;
     if (t->killed_) throw ThreadKilled{};
+    if (!Scheduler::canSwitch(t)) return;  // inside its own nested loop: the loop lets the others run
     s.makeReady(t);
     Scheduler::switchOut(t);
     if (t->killed_) throw ThreadKilled{};
@@ -239,9 +276,16 @@ void AwaitFuture(QFuture<void> future) {
         future.waitForFinished();
         return;
     }
-    if (t->Killed()) {
+    if (!Scheduler::canSwitch(t)) {
+        // Inside the job's own nested loop: wait in a loop of our own.
+        QFutureWatcher<void> watcher;
+        QEventLoop loop;
+        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+        watcher.setFuture(future);
+        if (!future.isFinished()) loop.exec();
         future.waitForFinished();
-        throw ThreadKilled{};
+        if (t->Killed()) throw ThreadKilled{};
+        return;
     }
     Thread::Impl& d = *t->d_;
     const uint64_t serial = d.serial;
@@ -253,16 +297,18 @@ void AwaitFuture(QFuture<void> future) {
         s.makeReady(it->second);
     });
     watcher.setFuture(future);
+    // Even a killed job waits for its work (which may use what the job handed
+    // it) before it unwinds; it waits parked, so the loop goes on meanwhile.
     while (!future.isFinished()) {
+        if (d.dying) {
+            future.waitForFinished();
+            break;
+        }
         d.parked = true;
         Scheduler::switchOut(t);
         d.parked = false;
-        if (t->Killed()) {
-            // The work may still use what the job handed it: let it end first.
-            future.waitForFinished();
-            throw ThreadKilled{};
-        }
     }
+    if (t->Killed()) throw ThreadKilled{};
 }
 
 }  // namespace detail

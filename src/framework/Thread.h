@@ -11,6 +11,11 @@
 //
 // A failure escaping Event_Run does not cross the event loop: it goes to the
 // unhandled-failure handler (Failure.h).
+//
+// Nested loops: a job that runs an event loop of its own (a modal dialog) is
+// never resumed from inside that loop, while the other jobs go on in it. A
+// Yield reached from inside such a loop of the running job does nothing;
+// Await and Sleep there wait in a local loop.
 #include "framework/Failure.h"
 
 #include <QFuture>
