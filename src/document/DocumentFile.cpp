@@ -366,7 +366,8 @@ bool LireDocWithTicket(quint64 ticket)
             Report(Constantes::ErreurNoFile() + QStringLiteral("\n") + file.AbsolutePath(), "LIRDOC");
             return false;
         }
-        const bool typed = fork->MacType() == kDocumentType && fork->MacCreator() == kDocumentCreator;
+        const bool typed = fork->MacType().compare(kDocumentType, Qt::CaseInsensitive) == 0
+            && fork->MacCreator().compare(kDocumentCreator, Qt::CaseInsensitive) == 0;
         if (!typed && !fork->HasResource(kStr, 1))
             throw NotADocument{QStringLiteral("no gallery document resources")};
 

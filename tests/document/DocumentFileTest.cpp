@@ -393,6 +393,18 @@ TEST_F(DocumentFile, SaveWithoutPictureFolderIsRefusedAndChangesNothing)
     EXPECT_TRUE(RizadiFichiers::LastFile[0].IsNil());
 }
 
+TEST_F(DocumentFile, SaveOverAFolderIsRefused)
+{
+    MakeThreeItems();
+    makeText("taken.quillary/inside.txt", "kept");
+    doctest::PortScope scope;
+    Save("taken.quillary");
+    EXPECT_TRUE(scope.port.reported("ECRDOC"));
+    EXPECT_EQ(testsupport::readFile(path("taken.quillary/inside.txt")), QByteArray("kept"));
+    EXPECT_EQ(scope.port.titleChanges, 0);
+    EXPECT_TRUE(RizadiFichiers::LastFile[0].IsNil());
+}
+
 // ---------------------------------------------------------------- reading
 
 struct BadDocument {
