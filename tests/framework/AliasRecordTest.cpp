@@ -1,0 +1,89 @@
+#include "framework/AliasRecord.h"
+#include "framework/Failure.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+using framework::FolderItem;
+namespace AliasRecord = framework::AliasRecord;
+
+namespace {
+
+TEST(AliasRecord, OurRecordRoundTripsAndHasItsLayout) {
+    const FolderItem folder(QStringLiteral(u"/home/me/Images/Été 2024"));
+    const QByteArray record = AliasRecord::Encode(folder);
+    const QByteArray path = QStringLiteral(u"/home/me/Images/Été 2024").toUtf8();
+    QByteArray expected("QPal\x00\x01", 6);
+    expected.append(char(0)).append(char(0)).append(char(0)).append(char(path.size()));
+    expected.append(path);
+    EXPECT_EQ(record, expected);
+    EXPECT_EQ(AliasRecord::Decode(record), folder);
+    EXPECT_TRUE(AliasRecord::Encode(FolderItem()).isEmpty());
+}
+
+TEST(AliasRecord, GarbageDecodesToNil) {
+    const QByteArray good = AliasRecord::Encode(FolderItem("/tmp/x"));
+    const QList<QByteArray> bad = {
+        QByteArray(),
+        QByteArray("QPal"),
+        good.left(good.size() - 1),                       // truncated
+        good + "more",                                    // length disagrees
+        QByteArray("QPal\x00\x02\x00\x00\x00\x02/x", 12), // unknown version
+        QByteArray("QPal\x00\x01\x00\x00\x00\x01x", 11),  // not absolute
+        QByteArray("QPal\x00\x01\x00\x00\x00\x03/\xFF\xFE", 13),  // not UTF-8
+        QByteArray("QPal\x00\x01\x00\x00\x00\x03/a\n", 13),       // control character
+        QByteArray("just some text"),
+    };
+    for (const QByteArray& b : bad) EXPECT_TRUE(AliasRecord::Decode(b).IsNil()) << b.toHex().constData();
+    QRandomGenerator rng(3);
+    for (int i = 0; i < 500; ++i) {
+        QByteArray junk(1 + rng.bounded(400), '\0');
+        for (char& c : junk) c = char(rng.bounded(256));
+        junk[0] = char(0x80 | rng.bounded(128));  // never the start of a text path
+        EXPECT_TRUE(AliasRecord::Decode(junk).IsNil()) << i;
+    }
+}
+
+// A version 2 record of the Mac's Alias Manager, built by hand: 150 bytes of
+// fixed part, then tagged data (tag, length, bytes padded to even), ended by -1.
+QByteArray macAlias(const QList<std::pair<int, QByteArray>>& tags) {
+    QByteArray r(150, '\0');
+    r[7] = 2;  // version
+    for (const auto& [tag, data] : tags) {
+        r.append(char((tag >> 8) & 0xFF)).append(char(tag & 0xFF));
+        r.append(char((data.size() >> 8) & 0xFF)).append(char(data.size() & 0xFF));
+        r.append(data);
+        if (data.size() & 1) r.append('\0');
+    }
+    r.append('\xFF').append('\xFF').append('\0').append('\0');
+    r[4] = char((r.size() >> 8) & 0xFF);
+    r[5] = char(r.size() & 0xFF);
+    return r;
+}
+
+TEST(AliasRecord, MacRecordsGiveTheirPathInPOSIXForm) {
+    // With a POSIX path (tag 18) on the startup volume (tag 19 "/").
+    EXPECT_EQ(AliasRecord::Decode(macAlias({{2, "Macintosh HD:Users:bob:Pictures:Trip"},
+                                            {18, "/Users/bob/Pictures/Trip"},
+                                            {19, "/"}}))
+                  .AbsolutePath(),
+              QStringLiteral("/Users/bob/Pictures/Trip"));
+    // Only the HFS path (tag 2): converted, a "/" inside a name becoming ":".
+    EXPECT_EQ(AliasRecord::Decode(macAlias({{2, "Macintosh HD:Users:bob:Fotos 1/2"}})).AbsolutePath(),
+              QStringLiteral("/Users/bob/Fotos 1:2"));
+    // A tag running past the record's end.
+    QByteArray broken = macAlias({{2, "Macintosh HD:Users:bob"}});
+    broken[153] = char(0x7F);
+    EXPECT_TRUE(AliasRecord::Decode(broken).IsNil());
+    // An HFS path that would climb out of its folders.
+    EXPECT_TRUE(AliasRecord::Decode(macAlias({{2, "Disk:Users:..:etc"}})).IsNil());
+}
+
+TEST(AliasRecord, BareColonPathsAreConverted) {
+    EXPECT_EQ(AliasRecord::Decode("Macintosh HD:Users:bob:Pictures:").AbsolutePath(),
+              QStringLiteral("/Users/bob/Pictures"));
+    EXPECT_TRUE(AliasRecord::Decode(":relative").IsNil());
+}
+
+}  // namespace
