@@ -1,0 +1,172 @@
+// Making the site: the refusals, and the whole chain of jobs on a fixture
+// folder.
+#include "JobsFixture.h"
+
+#include "jobs/JobLaunchers.h"
+#include "pictures/RizadiFichiersPictures.h"
+
+using framework::FolderItem;
+
+class MakePagesTest : public jobtest::JobsTest {
+protected:
+    void SetUp() override
+    {
+        JobsTest::SetUp();
+        shared = framework::SpecialFolder::ApplicationData().AbsolutePath() +
+                 QStringLiteral("/Tervane/Quillary/TervanePlugins");
+        QDir(shared).removeRecursively();
+        ASSERT_TRUE(testsupport::makePicture(path("alpha.jpg"), 160, 120));
+        ASSERT_TRUE(testsupport::makePicture(path("beta.png"), 90, 140));
+        ASSERT_TRUE(testsupport::makePicture(path("gamma.jpg"), 300, 200));
+        RizadiStrings::ResizeImagesWhileAll = false;
+    }
+    void TearDown() override
+    {
+        JobsTest::TearDown();
+        using namespace RizadiFichiers;
+        for (QImage* picture : {&FrameTop, &FrameLeft, &FrameRight, &FrameBottom, &FrameTopLeft, &FrameTopRight,
+                                &FrameBottomLeft, &FrameBottomRight, &FrameBottomCenterLeft, &FrameBottomCenterRight,
+                                &NextPicture, &PreviousPicture, &HomePicture, &BackPlane})
+            *picture = QImage();
+        QDir(shared).removeRecursively();
+    }
+    bool put(const QString& rel, const QByteArray& bytes)
+    {
+        const QString p = shared + QLatin1Char('/') + rel;
+        QDir().mkpath(QFileInfo(p).path());
+        return testsupport::writeFile(p, bytes);
+    }
+    QString shared;
+};
+
+TEST_F(MakePagesTest, RefusalsChangeNothingOnDisk)
+{
+    struct Case {
+        const char* name;
+        QString minidir, small;
+        QString longName;
+        QString explanationStart;
+    };
+    const std::vector<Case> cases = {
+        {"thumbnails over the pictures", ":", "", {}, "Images and thumbnails can not have the same names"},
+        {"thumbnails folder naming the picture folder", "", "", {}, "Images and thumbnails can not have the same names"},
+        {"name plus affix too long", "mini", "small", QString(247, QLatin1Char('n')) + QStringLiteral(".jpg"),
+         "The thumbnails could not be generated"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.longName.isEmpty()) {
+            ASSERT_TRUE(testsupport::makePicture(path(c.longName), 8, 8));
+        }
+        RizadiStrings::minidir = c.minidir.isEmpty() ? pics : c.minidir;
+        RizadiStrings::small = c.small;
+        RizadiStrings::DirtyDoc = false;
+        port.modified = false;
+        port.reports.clear();
+        const auto before = Snapshot(tmp.path());
+        RizadiInterface::MakePages(folder(), false);
+        EXPECT_EQ(framework::Thread::ActiveCount(), 0);
+        ASSERT_TRUE(WaitForJobs());
+        ASSERT_EQ(port.reports.size(), 1);
+        EXPECT_TRUE(port.reports[0].startsWith(QStringLiteral("An error has occured (MAKPAG)|") + c.explanationStart))
+            << port.reports[0].toStdString();
+        EXPECT_EQ(Snapshot(tmp.path()), before);
+        EXPECT_FALSE(RizadiStrings::DirtyDoc);
+        EXPECT_FALSE(port.modified);
+        EXPECT_TRUE(notices.isEmpty());
+    }
+}
+
+TEST_F(MakePagesTest, NameOfExactlyTheLimitIsAccepted)
+{
+    // 249 + "small" = 254 characters: not too long.
+    ASSERT_TRUE(testsupport::makePicture(path(QString(245, QLatin1Char('n')) + QStringLiteral(".jpg")), 8, 8));
+    RizadiStrings::small = QStringLiteral("small");
+    RizadiInterface::MakePages(folder(), false);
+    ASSERT_TRUE(WaitForJobs());
+    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(notices.contains(QStringLiteral("Thumbs created")));
+}
+
+TEST_F(MakePagesTest, OverThePicturesIsNoRefusalWhenThumbnailsAreNotWanted)
+{
+    RizadiStrings::minidir = QStringLiteral(":");
+    RizadiStrings::small.clear();
+    RizadiStrings::CreaMin = false;
+    const QByteArray alpha = read("alpha.jpg");
+    RizadiInterface::MakePages(folder(), false);
+    ASSERT_TRUE(WaitForJobs());
+    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(notices.contains(QStringLiteral("Thumbs created")));
+    EXPECT_TRUE(exists("index.html"));
+    EXPECT_EQ(read("alpha.jpg"), alpha);
+}
+
+TEST_F(MakePagesTest, StartsTheJobsBackToBackAndTheWholeSiteAppears)
+{
+    for (const char* piece : {"top", "left", "right", "bottom", "topleft", "topright", "bottomcenterleft",
+                              "bottomleft", "bottomcenterright", "bottomright"})
+        ASSERT_TRUE(testsupport::makePicture(shared + QStringLiteral("/Frames/Wood/") + QString::fromLatin1(piece) +
+                                                 QStringLiteral(".png"),
+                                             8, 8));
+    ASSERT_TRUE(testsupport::makePicture(shared + QStringLiteral("/NextPrevious/Arrows/next.jpg"), 12, 12));
+    ASSERT_TRUE(testsupport::makePicture(shared + QStringLiteral("/NextPrevious/Arrows/previous.jpg"), 12, 12));
+    ASSERT_TRUE(testsupport::makePicture(shared + QStringLiteral("/backplanes/paper.jpg"), 16, 16));
+    ASSERT_TRUE(testsupport::makePicture(shared + QStringLiteral("/Home/house.png"), 16, 16));
+    RizadiFichiers::CadreName = QStringLiteral("Wood");
+    RizadiFichiers::NextPreviousName = QStringLiteral("Arrows");
+    RizadiFichiers::BackPlaneName = QStringLiteral("paper.jpg");
+    RizadiFichiers::HomeName = QStringLiteral("house.png");
+    // The pictures the settings drawer loads when a decoration is chosen.
+    using namespace RizadiFichiers;
+    FrameTop = GetCadreFromString(QStringLiteral("top"));
+    FrameLeft = GetCadreFromString(QStringLiteral("left"));
+    FrameRight = GetCadreFromString(QStringLiteral("right"));
+    FrameBottom = GetCadreFromString(QStringLiteral("bottom"));
+    FrameTopLeft = GetCadreFromString(QStringLiteral("topleft"));
+    FrameTopRight = GetCadreFromString(QStringLiteral("topright"));
+    FrameBottomLeft = GetCadreFromString(QStringLiteral("bottomleft"));
+    FrameBottomRight = GetCadreFromString(QStringLiteral("bottomright"));
+    FrameBottomCenterLeft = GetCadreFromString(QStringLiteral("bottomcenterleft"));
+    FrameBottomCenterRight = GetCadreFromString(QStringLiteral("bottomcenterright"));
+    NextPicture = GetNextFromString(NextPreviousName);
+    PreviousPicture = GetPreviousFromString(NextPreviousName);
+    HomePicture = GetHomeFromString(HomeName);
+    BackPlane = GetBackPlaneFromString(BackPlaneName);
+    ASSERT_FALSE(FrameBottomCenterLeft.isNull());
+    ASSERT_FALSE(HomePicture.isNull());
+
+    RizadiInterface::MakePages(folder(), false);
+    // The operation returns before the jobs have done their work.
+    EXPECT_GE(framework::Thread::ActiveCount(), 15);
+    EXPECT_TRUE(RizadiStrings::DirtyDoc);
+    EXPECT_TRUE(port.modified);
+    // The banner is made at once.
+    EXPECT_TRUE(exists("files/banner.png"));
+
+    ASSERT_TRUE(testsupport::waitUntil(
+        [this] { return framework::Thread::ActiveCount() == 0 && notices.contains(QStringLiteral("Make all completed")); },
+        std::chrono::seconds(30)));
+    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(notices.contains(QStringLiteral("Thumbs created")));
+    for (const char* name : {"mini/alphasmall.jpg", "mini/betasmall.jpg", "mini/gammasmall.jpg", "files/Woodtop.png",
+                             "files/Woodbottomcenterleft.png", "files/Woodbottomright.png", "files/Arrowsnext.jpg",
+                             "files/Arrowsprevious.jpg", "files/paper.jpg", "files/house.png", "index.html"})
+        EXPECT_TRUE(exists(QString::fromLatin1(name))) << name;
+    const QByteArray index = read("index.html");
+    EXPECT_TRUE(index.contains("alphasmall.jpg"));
+    EXPECT_TRUE(index.contains("gammasmall.jpg"));
+}
+
+TEST_F(MakePagesTest, CurrentThumbnailsAndMetaFolderStartNoThumbnailJob)
+{
+    for (bool meta : {false, true}) {
+        SCOPED_TRACE(meta);
+        RizadiStrings::ThumbsAvailable = !meta;
+        notices.clear();
+        RizadiInterface::MakePages(folder(), meta);
+        ASSERT_TRUE(testsupport::waitUntil([this] { return framework::Thread::ActiveCount() == 0; }));
+        EXPECT_FALSE(notices.contains(QStringLiteral("Thumbs created")));
+        EXPECT_FALSE(exists("mini/alphasmall.jpg"));
+    }
+}
