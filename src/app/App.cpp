@@ -1,0 +1,295 @@
+#include "app/App.h"
+
+#include "app/FileTypes.h"
+#include "app/base/AppIdentity.h"
+#include "app/base/RizadiErreurs.h"
+#include "app/base/RizadiInterface.h"
+#include "document/DocumentFile.h"
+#include "document/DocumentFiles.h"
+#include "document/DocumentState.h"
+#include "document/OperationLayer.h"
+#include "framework/Failure.h"
+#include "framework/Thread.h"
+#include "platform/HelpRunner.h"
+#include "platform/Notices.h"
+#include "platform/SystemChecks.h"
+#include "settings/Preferences.h"
+#include "settings/RecentDocuments.h"
+#include "settings/RizadiFichiersSettings.h"
+#include "settings/RizadiInterfacePrefs.h"
+#include "settings/RizadiStrings.h"
+#include "texts/Constantes.h"
+#include "texts/Localized.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+using framework::FolderItem;
+
+namespace {
+
+const QString kMakerFolder = QStringLiteral("Tervane");
+const QString kProgramFolder = QStringLiteral("Quillary");
+const QString kOldPreferences = QStringLiteral("Quillary preferences 4.0.plist");
+const char* const kSharedFolders[] = {"TervanePlugins", "lightbox", "lightbox2"};
+
+// A gallery document given to the program: Finder type "QuLd" and creator
+// "QuLa". A file that carries no Finder info at all (file systems without
+// extended attributes) is taken by the ending the program gives documents.
+bool IsGalleryDocument(const FolderItem& item) {
+    if (item.Directory()) return false;
+    if (FileTypes::pDocument && FileTypes::IsOfType(item, *FileTypes::pDocument)) return true;
+    return item.FinderInfo().isEmpty() &&
+           item.Name().endsWith(RizadiFichiers::kDocumentExtension, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+App& App::Instance() {
+    static App app;
+    return app;
+}
+
+void App::SetResourcesFolder(const QString& folder) {
+    resources_ = folder.isEmpty() ? QString() : QFileInfo(folder).absoluteFilePath();
+}
+
+QString App::LocateResources(const QString& fallback) {
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    QStringList candidates;
+    if (!programFolder.isEmpty()) {
+        const QDir dir(programFolder);
+        candidates << dir.filePath(QStringLiteral("../Resources")) << dir.filePath(QStringLiteral("../share/quillary/resources"))
+                   << dir.filePath(QStringLiteral("resources"));
+    }
+    candidates << fallback;
+    for (const QString& candidate : candidates)
+        if (!candidate.isEmpty() && QFileInfo(candidate).isDir() &&
+            QFileInfo(QDir(candidate).filePath(QStringLiteral("TervanePlugins"))).isDir())
+            return QDir::cleanPath(QFileInfo(candidate).absoluteFilePath());
+    return {};
+}
+
+bool App::RunGuarded(const std::function<void()>& body) {
+    try {
+        body();
+        return true;
+    } catch (const framework::ThreadKilled&) {
+        throw;  // a killed job's unwinding belongs to its scheduler
+    } catch (...) {
+        Instance().Event_UnhandledException(std::current_exception());
+        return false;
+    }
+}
+
+void App::_Startup() {
+    if (started_) return;
+    started_ = true;
+    FileTypes::_Initialize();
+    if (!resources_.isEmpty()) texts::LoadTranslationFolder(QDir(resources_).filePath(QStringLiteral("texts")));
+    framework::SetUnhandledFailureHandler(
+        [](std::exception_ptr failure) { Instance().Event_UnhandledException(failure); });
+    framework::AppleEvent::SetApplicationSignature(AppIdentity::Creator());
+    framework::AppleEvent::SetHandler([](const framework::AppleEvent& event, const QString& cls, const QString& id) {
+        return Instance().Event_HandleAppleEvent(event, cls, id);
+    });
+}
+
+void App::Launch(const QStringList& items) {
+    RunGuarded([this] { Event_Open(); });
+    if (mustQuit_) return;
+    if (items.isEmpty()) {
+        RunGuarded([this] { Event_NewDocument(); });
+        return;
+    }
+    for (const QString& path : items) {
+        const FolderItem item = framework::GetFolderItem(QFileInfo(path).absoluteFilePath());
+        RunGuarded([this, item] { Event_OpenDocument(item); });
+    }
+}
+
+void App::Event_Open() {
+    // 1. Help book.
+    HelpRunner::SetHelpBookFolder(resources_.isEmpty() ? QString() : QDir(resources_).filePath(QStringLiteral("help")));
+    if (!HelpRunner::RegisterAppleHelp())
+        RizadiErreurs::DebugToConsole(QStringLiteral("A problem occured while registering the bundle help book"));
+
+    // 2. Maker's folder. The user's data folder may itself be missing on a
+    // fresh account; it is the user's, so it is made like any program does.
+    const FolderItem data = framework::SpecialFolder::ApplicationData();
+    if (data.IsNil()) throw framework::NilObjectException(QStringLiteral("no application-data folder"));
+    QDir().mkpath(data.AbsolutePath());
+    FolderItem maker = data.Child(kMakerFolder);
+    if (maker.IsNil()) throw framework::NilObjectException(QStringLiteral("no maker's folder"));
+    if (!maker.Exists()) maker.CreateAsFolder();
+
+    // 3. Program's folder.
+    FolderItem program = maker.Child(kProgramFolder);
+    if (program.IsNil()) throw framework::NilObjectException(QStringLiteral("no program folder"));
+    if (!program.Exists()) program.CreateAsFolder();
+    program = data.Child(kMakerFolder).Child(kProgramFolder);
+    if (program.IsNil()) throw framework::NilObjectException(QStringLiteral("no program folder"));
+
+    // 4. Shared folders, copied once and never brought up to date. The copy
+    // is made under a temporary name and renamed, so a copy cut short never
+    // looks complete (and is made again at the next start).
+    const FolderItem resources = resources_.isEmpty() ? FolderItem() : framework::GetFolderItem(resources_);
+    for (const char* name : kSharedFolders) {
+        const QString shared = QString::fromLatin1(name);
+        const FolderItem target = program.Child(shared);
+        if (target.IsNil()) throw framework::NilObjectException(shared);
+        if (target.Exists()) continue;
+        if (resources.IsNil() || !resources.Directory())
+            throw framework::NilObjectException(QStringLiteral("no resources folder"));
+        FolderItem source = resources.Child(shared);
+        if (source.IsNil()) throw framework::NilObjectException(shared);
+        source.CopyFileTo(program);
+    }
+
+    // 5. System checks.
+    if (!RizadiSysteme::TestSystem()) {
+        mustQuit_ = true;
+        if (windows.Exit) windows.Exit(1);
+        return;
+    }
+
+    // 6. An older preferences file takes the current name in the maker's
+    // folder; a current file already there is never replaced.
+    const FolderItem current = RizadiFichiers::PreferencesFile();
+    const FolderItem older = framework::SpecialFolder::Preferences().Child(kOldPreferences);
+    if (!older.IsNil() && older.Exists() && !current.IsNil() && !current.Exists()) {
+        FolderItem moving = older;
+        moving.MoveFileTo(current);
+    }
+
+    // 7. Preferences: read, then written back at once.
+    RizadiFichiers::OpenPrefs();
+    RizadiFichiers::PrefsRead();
+    RizadiFichiers::PrefsWrite();
+
+    // 8. Notification client, in every run.
+    RizadiErreurs::CreateNotificationClient();
+}
+
+void App::Event_NewDocument() {
+    if (windows.DialogPrev) windows.DialogPrev();
+    RizadiFichiers::NewDoc();
+    if (!RizadiInterface::DoNotShowAssistantAtStartup && windows.ShowAssistant) windows.ShowAssistant();
+}
+
+void App::Event_OpenDocument(const FolderItem& item) {
+    try {
+        RizadiFichiers::PrefsRead();
+        if (windows.DialogPrev) windows.DialogPrev();
+        if (item.IsNil()) {
+            RizadiInterface::InitWindow(false);
+            return;
+        }
+        if (item.Directory()) {
+            if (RizadiInterface::WindowPort* port = RizadiInterface::Port())
+                port->goToFolder(item.AbsolutePath(), true);
+            else
+                RizadiFichiers::SaveOrigin(item);
+            return;
+        }
+        if (IsGalleryDocument(item)) {
+            RizadiFichiers::Doc = item;
+            RizadiFichiers::LireDoc();
+            RizadiFichiers::AddMenuItem();
+        }
+        // Any other file is ignored.
+    } catch (const framework::NilObjectException&) {
+        RizadiErreurs::Message(1, Constantes::ErreurNil(), QStringLiteral("APOPDO"));
+    } catch (const framework::OutOfBoundsException&) {
+        RizadiErreurs::Message(1, Constantes::ErreurOutOfBounds(), QStringLiteral("APOPDO"));
+    } catch (const std::exception&) {
+        // dropped
+    }
+}
+
+void App::Event_Close() { RizadiFichiers::PrefsWrite(); }
+
+bool App::Event_UnhandledException(std::exception_ptr failure) {
+    try {
+        if (failure) std::rethrow_exception(failure);
+        RizadiErreurs::Message(1, QStringLiteral("unknown error, please forward to Tervane"), QStringLiteral("QLPAPP"));
+    } catch (const framework::NilObjectException&) {
+        RizadiErreurs::Message(1, Constantes::ErreurNil(), QStringLiteral("QLPAPP"));
+    } catch (const framework::OutOfBoundsException&) {
+        RizadiErreurs::Message(1, Constantes::ErreurOutOfBounds(), QStringLiteral("QLPAPP"));
+    } catch (...) {
+        RizadiErreurs::Message(1, QStringLiteral("unknown error, please forward to Tervane"), QStringLiteral("QLPAPP"));
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- quitting
+
+void App::AbandonQuit() {
+    RizadiStrings::Quitting = false;
+    if (clearedDirty_) {
+        RizadiStrings::DirtyDoc = dirtyBeforeQuit_;
+        RizadiInterface::SetTheDocWindowModified(RizadiStrings::DirtyDoc);
+    }
+    clearedDirty_ = false;
+}
+
+bool App::_FileQuit_Action() {
+    if (quitting_) return false;
+    clearedDirty_ = false;
+    dirtyBeforeQuit_ = RizadiStrings::DirtyDoc;
+    RizadiStrings::Quitting = true;
+    if (!RizadiStrings::DirtyDoc || RizadiStrings::NeverSaveQLPDocs) return false;
+
+    const QString name = RizadiFichiers::Doc.IsNil() ? Constantes::TextUntitledDoc() : RizadiFichiers::Doc.Name();
+    const int answer = RizadiInterface::AskUserWithin(Constantes::savemessage(),
+                                                      Constantes::StaticSaveThisDoc() + name + QStringLiteral(" ?"),
+                                                      Constantes::Oui(), Constantes::Non(), Constantes::TextUndo());
+    if (answer == 1) {
+        RizadiFichiers::SauverDoc();
+        // No file chosen, or the save failed (the document is still marked
+        // changed): the changes are not on disk, so the program stays.
+        if (RizadiFichiers::Doc.IsNil() || RizadiStrings::DirtyDoc) {
+            AbandonQuit();
+            return true;
+        }
+        return !Quit(0);
+    }
+    if (answer == 0) {
+        clearedDirty_ = true;
+        RizadiStrings::DirtyDoc = false;
+        return !Quit(0);
+    }
+    AbandonQuit();
+    return true;
+}
+
+bool App::Quit(int exitCode) {
+    if (quitting_) return true;
+    bool closed = true;
+    if (windows.CloseAllWindows) {
+        try {
+            closed = windows.CloseAllWindows();
+        } catch (...) {
+            Event_UnhandledException(std::current_exception());
+            closed = false;
+        }
+    }
+    if (!closed) {
+        AbandonQuit();
+        return false;
+    }
+    quitting_ = true;
+    clearedDirty_ = false;
+    RunGuarded([this] { Event_Close(); });
+    if (windows.Exit) windows.Exit(exitCode);
+    return true;
+}
+
+bool App::QuitRequested() {
+    if (quitting_) return true;
+    if (_FileQuit_Action()) return false;  // abandoned (state already restored)
+    if (quitting_) return true;
+    return Quit(0);
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The application object: start-up, the application's events (open, new
+// document, open document, close, unhandled failures), the Apple-event
+// handler and the quit command.
+//
+// The core knows no widget. What it needs of the windows goes through the
+// hooks of AppWindows, which the window layer installs at start-up; a hook
+// left empty does nothing (tests install their own).
+#include "framework/AppleEvent.h"
+#include "framework/FolderItem.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+
+struct AppWindows {
+    // The main window's single instance: created (and shown) when missing.
+    std::function<void()> DialogPrev;
+    // The start-up wizard, shown modeless.
+    std::function<void()> ShowAssistant;
+    // The preferences window, shown modally.
+    std::function<void()> ShowPreferences;
+    // Closes every window for the quit; false when one of them refused
+    // (the user cancelled), in which case the windows stay open.
+    std::function<bool()> CloseAllWindows;
+    // Ends the event loop with that exit code.
+    std::function<void(int)> Exit;
+    // Brings the program's windows to the front.
+    std::function<void()> BringToFront;
+};
+
+class App {
+public:
+    // The running application object (created on first use).
+    static App& Instance();
+
+    AppWindows windows;
+
+    // ---- start-up
+    // The program's resources folder (lightbox scripts, shared resources,
+    // help book, translations). Empty until set.
+    void SetResourcesFolder(const QString& folder);
+    QString ResourcesFolder() const { return resources_; }
+    // The resources folder found relative to the program file: "Resources"
+    // beside its folder, "share/quillary/resources" above it, "resources"
+    // in it; else `fallback` (the source tree's, in a build tree). Empty when
+    // none of them is a folder.
+    static QString LocateResources(const QString& fallback);
+    // The start-up routine: file types, translations, the Apple-event handler
+    // and the unhandled-failure handler. Once per run.
+    void _Startup();
+    // Raises the Open event, then the new-document event when `items` is
+    // empty, else one open-document event per item (absolute or relative
+    // paths). Stops after the Open event when the program must quit.
+    void Launch(const QStringList& items);
+    // True once start-up found that the program cannot run (system check).
+    bool MustQuit() const { return mustQuit_; }
+
+    // ---- the application's events
+    void Event_Open();
+    void Event_NewDocument();
+    void Event_OpenDocument(const framework::FolderItem& item);
+    void Event_Close();
+    // Reports the failure with the location code "QLPAPP"; always true (the
+    // program goes on).
+    bool Event_UnhandledException(std::exception_ptr failure);
+    // One of the program's events: acts on it and answers true; any other
+    // event: false.
+    bool Event_HandleAppleEvent(const framework::AppleEvent& event, const QString& eventClass,
+                                const QString& eventID);
+
+    // ---- quitting
+    // The quit command: asks about an unsaved document, then quits. Answers
+    // true when the quit was abandoned (Cancel, a save that did not happen,
+    // or a window that refused to close); the program's state is then as it
+    // was before the command.
+    bool _FileQuit_Action();
+    // The quit itself: closes the windows, raises the Close event and ends
+    // the event loop. When a window refuses to close, the quit is abandoned:
+    // Quitting is cleared and the document's changed flag and modified mark
+    // are what they were when the quit command began. Answers whether the
+    // program is quitting.
+    bool Quit(int exitCode);
+    // The quit command followed by the framework's quit; what the window
+    // layer calls for the Quit menu item and the window's close box.
+    // Answers whether the program is quitting.
+    bool QuitRequested();
+    // True between a successful Quit and the end of the program.
+    bool Quitting() const { return quitting_; }
+
+    // Runs `body` so that no failure escapes: one that does is reported by
+    // Event_UnhandledException. Answers false when it failed.
+    static bool RunGuarded(const std::function<void()>& body);
+
+private:
+    App() = default;
+    // Clears Quitting and puts back what the quit command changed.
+    void AbandonQuit();
+
+    QString resources_;
+    bool started_ = false;
+    bool mustQuit_ = false;
+    bool quitting_ = false;
+    // The document's changed flag when the quit command began.
+    bool dirtyBeforeQuit_ = false;
+    // The quit command cleared the changed flag (answer No).
+    bool clearedDirty_ = false;
+};
+
+namespace AppleEventsDispatch {
+// The operation an event of class "QuLa" starts, by its ID (tests replace
+// one to watch the call; an empty function restores the real operation).
+using FolderOperation = std::function<void(const framework::FolderItem& folder, const QString& text)>;
+void SetOperation(const QString& eventID, FolderOperation operation);
+}  // namespace AppleEventsDispatch

@@ -1,0 +1,97 @@
+// The application's Apple-event handler: each of the program's events
+// becomes one call of the operation layer, which starts its job and returns.
+#include "app/App.h"
+
+#include "app/base/AppIdentity.h"
+#include "app/base/RizadiErreurs.h"
+#include "app/base/RizadiInterface.h"
+#include "jobs/JobLaunchers.h"
+
+#include <QHash>
+
+using framework::FolderItem;
+
+namespace {
+
+// Operations whose jobs this build does not have yet: the request is
+// reported instead of being dropped silently.
+void Unavailable(const QString& eventID) {
+    RizadiErreurs::Message(1, QStringLiteral("This operation (%1) is not available in this version.").arg(eventID),
+                           QStringLiteral("QLPAEV"));
+}
+
+using Operation = AppleEventsDispatch::FolderOperation;
+
+// The events of the program's own class, in the order they are tested,
+// with the further parameter each one reads ("" for none).
+struct Row {
+    const char* id;
+    const char* parameter;
+};
+constexpr Row kRows[] = {
+    {"MKPG", ""},     {"RIMG", "NAME"}, {"MKIC", ""}, {"ERIC", ""},     {"MKTS", ""},
+    {"MKCP", "NAME"}, {"RSZI", ""},     {"MKQT", ""}, {"CCRE", "CREA"}, {"RORG", ""},
+};
+
+Operation RealOperation(const QString& id) {
+    if (id == QLatin1String("MKPG"))
+        return [](const FolderItem& folder, const QString&) { RizadiInterface::MakePages(folder, false); };
+    if (id == QLatin1String("RIMG"))
+        return [](const FolderItem& folder, const QString& name) { RizadiInterface::MakeNames(folder, name); };
+    if (id == QLatin1String("MKTS"))
+        return [](const FolderItem& folder, const QString&) { RizadiInterface::MakeThumbs(folder); };
+    if (id == QLatin1String("RSZI"))
+        return [](const FolderItem& folder, const QString&) { RizadiInterface::MakeResize(folder); };
+    if (id == QLatin1String("RORG"))
+        return [](const FolderItem& folder, const QString&) { RizadiInterface::MakeRestoreAll(folder); };
+    return [id](const FolderItem&, const QString&) { Unavailable(id); };
+}
+
+QHash<QString, Operation>& Replaced() {
+    static QHash<QString, Operation> table;
+    return table;
+}
+
+}  // namespace
+
+namespace AppleEventsDispatch {
+void SetOperation(const QString& eventID, FolderOperation operation) {
+    if (operation)
+        Replaced().insert(eventID, std::move(operation));
+    else
+        Replaced().remove(eventID);
+}
+}  // namespace AppleEventsDispatch
+
+bool App::Event_HandleAppleEvent(const framework::AppleEvent& event, const QString& eventClass,
+                                 const QString& eventID) {
+    if (eventClass == QLatin1String("aevt")) {
+        if (eventID == QLatin1String("pref")) {
+            if (windows.ShowPreferences) windows.ShowPreferences();
+            return true;
+        }
+        // The standard requests that the framework itself answers elsewhere:
+        // open a file or folder, and the program brought to the front.
+        if (eventID == QLatin1String("odoc")) {
+            const QString path = event.StringParam(QStringLiteral("----"));
+            Event_OpenDocument(path.isEmpty() ? FolderItem() : framework::GetFolderItem(path));
+            return true;
+        }
+        if (eventID == QLatin1String("rapp")) {
+            if (windows.BringToFront) windows.BringToFront();
+            return true;
+        }
+        return false;
+    }
+    if (eventClass != AppIdentity::Creator()) return false;
+    for (const Row& row : kRows) {
+        const QString id = QString::fromLatin1(row.id);
+        if (id != eventID) continue;
+        const FolderItem folder = framework::GetFolderItem(event.StringParam(QStringLiteral("----")));
+        const QString parameter = *row.parameter ? event.StringParam(QString::fromLatin1(row.parameter)) : QString();
+        const Operation operation = Replaced().value(id, RealOperation(id));
+        operation(folder, parameter);
+        return true;
+    }
+    return false;
+}
