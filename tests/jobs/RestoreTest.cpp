@@ -156,3 +156,15 @@ TEST_F(RestoreTest, RestoreOneLeavesBothFilesWhenItCannot)
     EXPECT_EQ(read("b.jpg"), QByteArray("old b"));
     EXPECT_FALSE(exists("originals/b.jpg"));
 }
+
+TEST_F(RestoreTest, ResizeOfTheDocumentFolderSkipsUncheckedItemsAndMovies)
+{
+    MakeDocument({"a.png", "b.jpg", "c.mov"}, {false, true, true});
+    Resize();
+    EXPECT_EQ(read("a.png"), pngBytes);
+    EXPECT_FALSE(exists("a.jpg"));
+    EXPECT_FALSE(exists("originals/a.png"));
+    EXPECT_EQ(QImageReader(path("b.jpg")).size(), QSize(37, 50));
+    EXPECT_EQ(read("c.mov"), QByteArray("not really a movie"));
+    EXPECT_FALSE(exists("originals/c.mov"));
+}
