@@ -13,6 +13,7 @@
 #include "framework/Failure.h"
 #include "pictures/Banner.h"
 #include "settings/RizadiFichiersSettings.h"
+#include "texts/Constantes.h"
 
 namespace generator {
 
@@ -64,13 +65,17 @@ void CreateSupport(const framework::FolderItem& filesFolder)
     if (RizadiFichiers::SupportImage.isNull())
         RizadiFichiers::SupportImage = loadProgramBadge();
     const QImage& badge = RizadiFichiers::SupportImage;
-    if (badge.isNull())
+    if (badge.isNull()) {
+        // The program's badge picture is missing: reported, no file written.
+        RizadiErreurs::Message(1, Constantes::ErreurNil(), QStringLiteral("CRESUP"));
         return;
+    }
     RizadiFichiers::wSupport = badge.width();
     RizadiFichiers::hSupport = badge.height();
     QString error;
-    pictures::writeBadge(filesFolder.AbsolutePath(), badge, RizadiFichiers::ImageQualitySave,
-                         RizadiFichiers::ImagesKind, &error);
+    if (!pictures::writeBadge(filesFolder.AbsolutePath(), badge, RizadiFichiers::ImageQualitySave,
+                              RizadiFichiers::ImagesKind, &error))
+        RizadiErreurs::Message(1, Constantes::ErreurNil(), QStringLiteral("EXPJPG"));
 }
 
 void MakeRoomForPage(const framework::FolderItem& page)

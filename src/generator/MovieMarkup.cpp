@@ -5,7 +5,7 @@
 
 #include "generator/MakeAllHTML.h"
 #include "generator/RizadiHTML.h"
-#include "pictures/Decorations.h"
+#include "pictures/RizadiFichiersPictures.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiStrings.h"
 
@@ -97,14 +97,7 @@ QString SafeCustomLink(const QString& link)
 
 QString ArrowSiteName(const QString& which)
 {
-    const QString set = pictures::setFolder(pictures::sharedResourcesFolder(), pictures::kNextPreviousFolder,
-                                            RizadiFichiers::NextPreviousName);
-    if (set.isEmpty())
-        return QString();
-    const QString file = pictures::arrowIn(set, which);
-    if (file.isEmpty())
-        return QString();
-    return pictures::siteNameFor(set, file);
+    return RizadiFichiers::GetDestinationNextPreviousName(which);
 }
 
 }  // namespace generator

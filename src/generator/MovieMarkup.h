@@ -36,7 +36,8 @@ ServerExpressions ServerPageExpressions(bool php, const QString& indexName);
 QString SafeCustomLink(const QString& link);
 
 // The name under which the chosen arrow set's "previous" or "next" button
-// is copied into the files folder (set name followed by the file's name).
+// is copied into the files folder (set name followed by the file's name);
+// throws NilObjectException when the set has no such button.
 QString ArrowSiteName(const QString& which);
 
 }  // namespace generator

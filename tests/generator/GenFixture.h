@@ -53,6 +53,9 @@ protected:
         RizadiFichiers::MyImageFiles.clear();
         RizadiFichiers::n = -1;
         RizadiStrings::PageTitle = QStringLiteral("Holiday");
+        // The program's own pictures (the made-with badge) and scripts.
+        qputenv("QUILLARY_RESOURCES", (testsupport::sourceDir() + QStringLiteral("/resources")).toLocal8Bit());
+        RizadiFichiers::SupportImage = QImage();
         RizadiInterface::SetWindowPort(&port);
         notices.clear();
         generator::SetNoticeSink([this](const QString& name, const QString&, const QString&) { notices << name; });
@@ -62,6 +65,7 @@ protected:
     void TearDown() override
     {
         RizadiInterface::SetWindowPort(nullptr);
+        qunsetenv("QUILLARY_RESOURCES");
         generator::SetNoticeSink({});
     }
     QString path(const QString& rel) const { return pics + QLatin1Char('/') + rel; }

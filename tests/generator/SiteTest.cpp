@@ -14,16 +14,9 @@ protected:
     void SetUp() override
     {
         gentest::GeneratorTest::SetUp();
-        qputenv("QUILLARY_RESOURCES", (testsupport::sourceDir() + QStringLiteral("/resources")).toLocal8Bit());
-        RizadiFichiers::SupportImage = QImage();
         ASSERT_TRUE(testsupport::makePicture(path("sea side.jpg"), 120, 90));
         ASSERT_TRUE(testsupport::makePicture(path("\u00E9t\u00E9 & co.png"), 90, 120));
         ASSERT_TRUE(testsupport::makePicture(path("it's.jpg"), 50, 50));
-    }
-    void TearDown() override
-    {
-        qunsetenv("QUILLARY_RESOURCES");
-        gentest::GeneratorTest::TearDown();
     }
 
     // Every HREF / SRC / refresh address of every page under `folder` that
