@@ -1,0 +1,204 @@
+// Whole-site speed: the make-pages operation with the default settings
+// (thumbnails, resize of every picture with backups of the originals, the
+// picture pages, slideshow and index pages) on a folder of large JPEGs,
+// against vipsthumbnail making only the thumbnails of the same folder, run
+// the fair way: the file list split into 8 parts, one process per part
+// (VIPS_CONCURRENCY=1, -s 100, quality 75), all 8 at once.
+//
+// Prints pictures per second, wall time and peak memory of each, the medians
+// of several runs and the ratio site / thumbnails-only.
+//
+//   bench_site_bench [pictures=48] [runs=3] [width=4000] [height=3000]
+#include "document/DocumentState.h"
+#include "framework/FolderItem.h"
+#include "framework/Thread.h"
+#include "jobs/JobLaunchers.h"
+#include "settings/RizadiFichiersSettings.h"
+
+#include <QGuiApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// A photograph-like JPEG: gradients and soft shapes, so that it compresses
+// like a real picture rather than a flat colour.
+void makePhoto(const QString& path, int w, int h, quint32 seed) {
+    QImage img(w, h, QImage::Format_RGB32);
+    QRandomGenerator rng(seed);
+    QPainter p(&img);
+    QLinearGradient g(0, 0, w, h);
+    g.setColorAt(0, QColor::fromHsv(int(rng.bounded(360)), 120, 220));
+    g.setColorAt(1, QColor::fromHsv(int(rng.bounded(360)), 200, 90));
+    p.fillRect(img.rect(), g);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 400; ++i) {
+        p.setBrush(QColor::fromHsv(int(rng.bounded(360)), 150, int(rng.bounded(255)), 180));
+        p.drawEllipse(QPointF(rng.bounded(w), rng.bounded(h)), rng.bounded(w / 8) + 4, rng.bounded(h / 8) + 4);
+    }
+    p.end();
+    QImageWriter writer(path, "jpeg");
+    writer.setQuality(90);
+    writer.write(img);
+}
+
+bool copyFolder(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    for (const QString& name : QDir(from).entryList(QDir::Files)) {
+        if (!QFile::copy(from + "/" + name, to + "/" + name)) return false;
+    }
+    return true;
+}
+
+long peakKiB(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_maxrss;
+}
+
+int countFiles(const QString& folder) {
+    int n = 0;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ++n;
+    }
+    return n;
+}
+
+// One run of the make-pages operation; returns seconds, or a negative value
+// when the site is incomplete.
+double runSite(const QString& folder, int pictures) {
+    RizadiFichiers::SettingsParDefaut();
+    const framework::FolderItem item(folder);
+    RizadiFichiers::SelectedFolder = framework::FolderItem();
+    QElapsedTimer timer;
+    timer.start();
+    RizadiInterface::MakePages(item, false);
+    // The operation starts its jobs back to back; the site is done when the
+    // last one has ended.
+    while (framework::Thread::ActiveCount() > 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+    const double seconds = timer.elapsed() / 1000.0;
+    const int html = QDir(folder).entryList({"*.html", "*.htm"}, QDir::Files).size() +
+                     [&] {
+                         int n = 0;
+                         for (const QString& sub : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                             n += QDir(folder + "/" + sub).entryList({"*.html", "*.htm"}, QDir::Files).size();
+                         return n;
+                     }();
+    if (html < pictures) {
+        std::fprintf(stderr, "site incomplete: %d pages for %d pictures\n", html, pictures);
+        QDirIterator it(folder, QDirIterator::Subdirectories);
+        while (it.hasNext()) std::fprintf(stderr, "  %s\n", qPrintable(it.next()));
+        return -1;
+    }
+    return seconds;
+}
+
+double runVips(const QStringList& files, const QString& outFolder) {
+    QDir().mkpath(outFolder);
+    const int parts = 8;
+    std::vector<QProcess*> procs;
+    QElapsedTimer timer;
+    timer.start();
+    for (int part = 0; part < parts; ++part) {
+        QStringList args;
+        for (int i = part; i < files.size(); i += parts) args << files[i];
+        if (args.isEmpty()) continue;
+        args << "-s" << "100" << "-o" << outFolder + "/%s_t.jpg[Q=75]";
+        auto* p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VIPS_CONCURRENCY", "1");
+        p->setProcessEnvironment(env);
+        p->start("vipsthumbnail", args);
+        procs.push_back(p);
+    }
+    bool ok = true;
+    for (QProcess* p : procs) {
+        ok = p->waitForFinished(-1) && p->exitCode() == 0 && ok;
+        delete p;
+    }
+    return ok ? timer.elapsed() / 1000.0 : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    for (const char* var : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+        const QString path = home.path() + "/" + var;
+        QDir().mkpath(path);
+        qputenv(var, path.toUtf8());
+    }
+    QGuiApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(8, atoi(argv[1])) : 48;
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    const int width = argc > 3 ? std::max(200, atoi(argv[3])) : 4000;
+    const int height = argc > 4 ? std::max(200, atoi(argv[4])) : 3000;
+
+    QTemporaryDir work;
+    const QString source = work.path() + "/source";
+    QDir().mkpath(source);
+    QStringList names;
+    for (int i = 0; i < count; ++i) names << QStringLiteral("IMG_%1.jpg").arg(i + 1, 4, 10, QChar('0'));
+    QtConcurrent::blockingMap(names, [&](const QString& name) {
+        makePhoto(source + "/" + name, width, height, quint32(qHash(name)));
+    });
+    std::printf("folder: %d JPEGs of %dx%d, %d runs, %d cores\n", count, width, height, runs,
+                QThread::idealThreadCount());
+
+    std::vector<double> site, vips;
+    for (int run = 0; run < runs; ++run) {
+        // Each run works on a fresh copy: the resize step rewrites the pictures.
+        const QString folder = work.path() + QStringLiteral("/site%1").arg(run);
+        if (!copyFolder(source, folder)) return 1;
+        const double s = runSite(folder, count);
+        if (s < 0) return 1;
+        site.push_back(s);
+
+        const QString copy = work.path() + QStringLiteral("/vips%1").arg(run);
+        if (!copyFolder(source, copy)) return 1;
+        QStringList files;
+        for (const QString& n : names) files << copy + "/" + n;
+        const double v = runVips(files, copy + "/thumbs");
+        if (v < 0) {
+            std::fprintf(stderr, "vipsthumbnail failed (is libvips-tools installed?)\n");
+            return 1;
+        }
+        vips.push_back(v);
+        std::printf("run %d: site %.2f s (%d files written), vipsthumbnail %.2f s\n", run + 1, s,
+                    countFiles(folder) - count, v);
+        QDir(folder).removeRecursively();
+        QDir(copy).removeRecursively();
+    }
+    const double s = median(site), v = median(vips);
+    std::printf("site (thumbnails + resize all + pages): median %.2f s, %.1f pictures/s, peak memory %ld MiB\n", s,
+                count / s, peakKiB(RUSAGE_SELF) / 1024);
+    std::printf("vipsthumbnail x8 (thumbnails only):     median %.2f s, %.1f pictures/s, peak memory %ld MiB per process\n",
+                v, count / v, peakKiB(RUSAGE_CHILDREN) / 1024);
+    std::printf("ratio site / vips thumbnails: %.2f (target <= 1.5)\n", s / v);
+    return 0;
+}
