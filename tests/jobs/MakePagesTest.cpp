@@ -19,6 +19,8 @@ protected:
         ASSERT_TRUE(testsupport::makePicture(path("beta.png"), 90, 140));
         ASSERT_TRUE(testsupport::makePicture(path("gamma.jpg"), 300, 200));
         RizadiStrings::ResizeImagesWhileAll = false;
+        // The program's own pictures (the made-with badge) from the source tree.
+        qputenv("QUILLARY_RESOURCES", (testsupport::sourceDir() + QStringLiteral("/resources")).toUtf8());
     }
     void TearDown() override
     {
