@@ -140,7 +140,7 @@ TEST_F(MakePagesTest, StartsTheJobsBackToBackAndTheWholeSiteAppears)
 
     RizadiInterface::MakePages(folder(), false);
     // The operation returns before the jobs have done their work.
-    EXPECT_GE(framework::Thread::ActiveCount(), 15);
+    EXPECT_EQ(framework::Thread::ActiveCount(), 16);  // thumbnails, 14 copies, generation
     EXPECT_TRUE(RizadiStrings::DirtyDoc);
     EXPECT_TRUE(port.modified);
     // The banner is made at once.
