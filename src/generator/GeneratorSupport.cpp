@@ -14,6 +14,7 @@
 #include "pictures/Banner.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "texts/Constantes.h"
+#include "platform/Notices.h"
 
 namespace generator {
 
@@ -32,10 +33,10 @@ void SetNoticeSink(NoticeSink s)
 
 void PostNotice(const QString& name, const QString& title, const QString& description)
 {
-    if (!RizadiErreurs::IsProgramName(RizadiErreurs::FrontProcessName()))
-        RizadiErreurs::RequestAttentionOnce();
     if (sink())
         sink()(name, title, description);
+    else
+        DeclareLib::StartNotify(name, title, description);
 }
 
 

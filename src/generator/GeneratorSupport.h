@@ -55,8 +55,8 @@ void CreateSupport(const framework::FolderItem& filesFolder);
 // file cannot be moved away (the page is then not written).
 void MakeRoomForPage(const framework::FolderItem& page);
 
-// The end-of-run notice (attention request, then the notice sink). The sink
-// receives (name, title, description); none is installed by default.
+// The end-of-run notice: DeclareLib::StartNotify, or the notice sink when one
+// is installed (tests). The sink receives (name, title, description).
 using NoticeSink = std::function<void(const QString&, const QString&, const QString&)>;
 void SetNoticeSink(NoticeSink sink);
 void PostNotice(const QString& name, const QString& title, const QString& description);
