@@ -4,12 +4,11 @@
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentState.h"
 #include "framework/Failure.h"
-#include "framework/TextCompare.h"
 #include "framework/Thread.h"
 #include "generator/IndexRun.h"
 #include "generator/RizadiHTML.h"
+#include "pictures/RizadiFichiersPictures.h"
 #include "settings/Settings.h"
-#include "texts/Constantes.h"
 
 namespace IndexPages {
 
@@ -22,7 +21,7 @@ QString Str(qint64 n)
 
 bool ArrowsChosen()
 {
-    return !framework::EqualsIgnoreCase(RizadiFichiers::NextPreviousName, Constantes::none());
+    return !RizadiFichiers::IsNoneName(RizadiFichiers::NextPreviousName);
 }
 
 // The previous or next arrow of the chosen set as a link picture.

@@ -13,8 +13,10 @@
 #include "framework/Failure.h"
 #include "framework/Thread.h"
 #include "generator/IndexRun.h"
+#include "generator/Lightbox.h"
 #include "generator/MakeAllHTML.h"
 #include "generator/RizadiHTML.h"
+#include "pictures/RizadiFichiersPictures.h"
 #include "settings/Settings.h"
 #include "texts/Constantes.h"
 
@@ -59,7 +61,7 @@ framework::FolderItem PageFile(const IndexRun& run, const QString& name)
     if (file.IsNil())
         return file;
     if (file.Exists()) {
-        if (RizadiFichiers::MoveFileToTrash(file))
+        if (run.MoveFileToTrash && run.MoveFileToTrash(file))
             file = run.MyIndexFolder.Child(name);
         if (file.IsNil() || file.Exists())
             return framework::FolderItem();
@@ -211,6 +213,16 @@ IndexRun RunOf(MakeAllHTML& job)
                           const QString& prefix) { j->EcrireTitle(folder, s, indexPage, prefix); };
     run.EcrireSupport = [j](RizadiHTML::PageStream& s, const framework::FolderItem& folder, bool indexPage,
                             const QString& prefix) { j->EcrireSupport(s, folder, indexPage, prefix); };
+    run.TheMini = [](const framework::FolderItem& picture) { return RizadiFichiers::TheMini(picture); };
+    run.GetDestinationCadreName = [](const QString& piece) {
+        return RizadiFichiers::GetDestinationCadreName(piece);
+    };
+    run.GetDestinationNextPreviousName = [](const QString& which) {
+        return RizadiFichiers::GetDestinationNextPreviousName(which);
+    };
+    run.MoveFileToTrash = [](const framework::FolderItem& file) { return RizadiFichiers::MoveFileToTrash(file); };
+    run.CreateLightbox = [](const framework::FolderItem& folder) { RizadiFichiers::CreateLightbox(folder); };
+    run.CreateLightbox2 = [](const framework::FolderItem& folder) { RizadiFichiers::CreateLightbox2(folder); };
     return run;
 }
 

@@ -57,6 +57,8 @@ struct IndexRun {
     // The site names of the chosen frame set's pieces and arrow set's arrows.
     std::function<QString(const QString& piece)> GetDestinationCadreName;
     std::function<QString(const QString& which)> GetDestinationNextPreviousName;
+    // Moves an earlier page out of the way; true only when it has moved.
+    std::function<bool(const framework::FolderItem& file)> MoveFileToTrash;
     // Copies of the lightbox scripts into the picture folder (display modes 4 and 5).
     std::function<void(const framework::FolderItem& folder)> CreateLightbox;
     std::function<void(const framework::FolderItem& folder)> CreateLightbox2;

@@ -10,12 +10,11 @@
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentState.h"
 #include "framework/Failure.h"
-#include "framework/TextCompare.h"
 #include "framework/Thread.h"
 #include "generator/IndexRun.h"
 #include "generator/RizadiHTML.h"
+#include "pictures/RizadiFichiersPictures.h"
 #include "settings/Settings.h"
-#include "texts/Constantes.h"
 
 namespace IndexPages {
 
@@ -37,7 +36,7 @@ const QImage& Loaded(const QImage& picture)
 
 bool FrameChosen()
 {
-    return !framework::EqualsIgnoreCase(RizadiFichiers::CadreName, Constantes::none());
+    return !RizadiFichiers::IsNoneName(RizadiFichiers::CadreName);
 }
 
 // The address of a frame piece's copy in the site.
