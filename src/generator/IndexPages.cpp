@@ -134,6 +134,7 @@ bool WritePage(IndexRun& run, qint32 pageIndex, std::unique_ptr<RizadiHTML::Page
     if (!written) {
         // The page never reached the disk: as good as a file that could not
         // be created.
+        RizadiInterface::FixNullProgress();
         ReportUnableToCreate();
         return false;
     }
