@@ -32,8 +32,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <spawn.h>
+#include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -90,6 +96,7 @@ int countFiles(const QString& folder) {
 // One run of the make-pages operation; returns seconds, or a negative value
 // when the site is incomplete.
 double runSite(const QString& folder, int pictures) {
+    RizadiFichiers::PrefsParDefaut();
     RizadiFichiers::SettingsParDefaut();
     const framework::FolderItem item(folder);
     RizadiFichiers::SelectedFolder = framework::FolderItem();
@@ -117,30 +124,59 @@ double runSite(const QString& folder, int pictures) {
     return seconds;
 }
 
-double runVips(const QStringList& files, const QString& outFolder) {
+// Starts vipsthumbnail with posix_spawn (no copy of this process's memory,
+// so each child's peak memory is its own) and collects it with wait4.
+struct VipsRun {
+    double seconds = -1;
+    long peakKiB = 0;  // largest of the 8 processes
+};
+
+VipsRun runVips(const QStringList& files, const QString& outFolder) {
     QDir().mkpath(outFolder);
     const int parts = 8;
-    std::vector<QProcess*> procs;
+    std::vector<pid_t> pids;
+    VipsRun result;
     QElapsedTimer timer;
     timer.start();
+    setenv("VIPS_CONCURRENCY", "1", 1);
     for (int part = 0; part < parts; ++part) {
-        QStringList args;
-        for (int i = part; i < files.size(); i += parts) args << files[i];
-        if (args.isEmpty()) continue;
-        args << "-s" << "100" << "-o" << outFolder + "/%s_t.jpg[Q=75]";
-        auto* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("VIPS_CONCURRENCY", "1");
-        p->setProcessEnvironment(env);
-        p->start("vipsthumbnail", args);
-        procs.push_back(p);
+        std::vector<std::string> args{"vipsthumbnail"};
+        for (int i = part; i < files.size(); i += parts) args.push_back(files[i].toStdString());
+        if (args.size() == 1) continue;
+        for (const char* a : {"-s", "100", "-o"}) args.emplace_back(a);
+        args.push_back((outFolder + "/%s_t.jpg[Q=75]").toStdString());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "vipsthumbnail", nullptr, nullptr, argv.data(), environ) != 0) return result;
+        pids.push_back(pid);
     }
+    // The peak of each process is read from its own VmHWM while it runs
+    // (the rusage of a spawned child also counts this process's memory).
     bool ok = true;
-    for (QProcess* p : procs) {
-        ok = p->waitForFinished(-1) && p->exitCode() == 0 && ok;
-        delete p;
+    std::vector<bool> done(pids.size(), false);
+    size_t remaining = pids.size();
+    while (remaining > 0) {
+        for (size_t i = 0; i < pids.size(); ++i) {
+            if (done[i]) continue;
+            QFile status(QStringLiteral("/proc/%1/status").arg(pids[i]));
+            if (status.open(QIODevice::ReadOnly)) {
+                for (const QByteArray& line : status.readAll().split('\n'))
+                    if (line.startsWith("VmHWM:"))
+                        result.peakKiB = std::max(result.peakKiB, line.mid(6).trimmed().split(' ').first().toLong());
+            }
+            int wstatus = 0;
+            if (waitpid(pids[i], &wstatus, WNOHANG) == pids[i]) {
+                done[i] = true;
+                --remaining;
+                if (!WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) ok = false;
+            }
+        }
+        if (remaining > 0) usleep(2000);
     }
-    return ok ? timer.elapsed() / 1000.0 : -1;
+    if (ok) result.seconds = timer.elapsed() / 1000.0;
+    return result;
 }
 
 }  // namespace
@@ -153,6 +189,7 @@ int main(int argc, char** argv) {
         QDir().mkpath(path);
         qputenv(var, path.toUtf8());
     }
+    if (qEnvironmentVariableIsEmpty("QUILLARY_RESOURCES")) qputenv("QUILLARY_RESOURCES", QUILLARY_RESOURCES_DIR);
     QGuiApplication app(argc, argv);
     const int count = argc > 1 ? std::max(8, atoi(argv[1])) : 48;
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
@@ -171,6 +208,7 @@ int main(int argc, char** argv) {
                 QThread::idealThreadCount());
 
     std::vector<double> site, vips;
+    long vipsPeak = 0;
     for (int run = 0; run < runs; ++run) {
         // Each run works on a fresh copy: the resize step rewrites the pictures.
         const QString folder = work.path() + QStringLiteral("/site%1").arg(run);
@@ -183,7 +221,9 @@ int main(int argc, char** argv) {
         if (!copyFolder(source, copy)) return 1;
         QStringList files;
         for (const QString& n : names) files << copy + "/" + n;
-        const double v = runVips(files, copy + "/thumbs");
+        const VipsRun vr = runVips(files, copy + "/thumbs");
+        const double v = vr.seconds;
+        vipsPeak = std::max(vipsPeak, vr.peakKiB);
         if (v < 0) {
             std::fprintf(stderr, "vipsthumbnail failed (is libvips-tools installed?)\n");
             return 1;
@@ -198,7 +238,7 @@ int main(int argc, char** argv) {
     std::printf("site (thumbnails + resize all + pages): median %.2f s, %.1f pictures/s, peak memory %ld MiB\n", s,
                 count / s, peakKiB(RUSAGE_SELF) / 1024);
     std::printf("vipsthumbnail x8 (thumbnails only):     median %.2f s, %.1f pictures/s, peak memory %ld MiB per process\n",
-                v, count / v, peakKiB(RUSAGE_CHILDREN) / 1024);
+                v, count / v, vipsPeak / 1024);
     std::printf("ratio site / vips thumbnails: %.2f (target <= 1.5)\n", s / v);
     return 0;
 }
