@@ -20,11 +20,10 @@ namespace IndexPages {
 //
 // Reads the job's MyImagesFolder, MyIndexFolder, MyImgFiles (0 to z),
 // NumberPages, z, maxi, MaxWidth, MaxHeight, Dif_IdxF_HTMLF and
-// Dif_IdxF_PictF; writes PageNum (the last page's number text when there is
-// more than one page); calls the job's EcrireHEAD, EcrireTitle,
-// EcrireSupport and DifFold.  The job declares
-//     friend void IndexPages::MakeIndexPages(MakeAllHTML&);
-// when those members are not public.
+// Dif_IdxF_PictF; leaves in PageNum the last page's number text when there
+// is more than one page; calls the job's EcrireHEAD, EcrireTitle,
+// EcrireSupport and DifFold.  The pieces of the run, for callers that build
+// a page without a job, are in generator/IndexRun.h.
 void MakeIndexPages(MakeAllHTML& job);
 
 } // namespace IndexPages
