@@ -11,6 +11,7 @@
 #include "IndexFixture.h"
 #include "support/TestSupport.h"
 #include "framework/FolderItem.h"
+#include "framework/Thread.h"
 #include "generator/IndexRun.h"
 #include "texts/Constantes.h"
 
@@ -339,4 +340,39 @@ TEST_F(IndexRunTest, LightboxScriptsAreCopiedOnceBeforeTheFirstPage)
         IndexPages::WriteIndexPages(run);
     }
     EXPECT_TRUE(lightboxCalls.isEmpty());
+}
+
+namespace {
+// The run on a job of its own, as the generation job runs it.
+class IndexJob : public framework::Thread {
+public:
+    explicit IndexJob(IndexPages::IndexRun& run) : run_(run) {}
+    bool done = false;
+
+protected:
+    void Event_Run() override
+    {
+        IndexPages::WriteIndexPages(run_);
+        done = true;
+    }
+
+private:
+    IndexPages::IndexRun& run_;
+};
+} // namespace
+
+TEST_F(IndexRunTest, RunsOnAJobThatYieldsBetweenRowsAndPages)
+{
+    PortScope scope;
+    AddNumbered(23);
+    Paginate(10);
+    RizadiStrings::NumberColumns = 3;
+    auto job = std::make_shared<IndexJob>(run);
+    job->Run();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return job->done; }));
+    EXPECT_EQ(IndexFiles(), (QStringList{"index.html", "index2.html", "index3.html"}));
+    EXPECT_EQ(Page("index3.html").last(), QStringLiteral("</HTML>"));
+    EXPECT_EQ(Page("index3.html").count(QStringLiteral("<TD valign=\"middle\">")), 3);
+    EXPECT_TRUE(scope.port.reports.empty());
+    EXPECT_FALSE(scope.port.progressVisible);
 }
