@@ -1,15 +1,91 @@
 // Program entry point.
-#include <QApplication>
-#include <QMainWindow>
+//
+// One program per user session: the first launch owns the application's
+// name on the session bus; a later launch hands what it was given (folders
+// and documents to open, or nothing: come to the front) to the running
+// program and ends.
+#include "app/App.h"
+#include "app/base/AppIdentity.h"
+#include "app/base/RizadiInterface.h"
+#include "framework/AppleEvent.h"
+#include "platform/BusAppleEvents.h"
+#include "windows/main/DialogPrev.h"
+#include "windows/main/QuillaryApplication.h"
+
+#include <QFileInfo>
 #include <QTimer>
 
+#include <cstdio>
+
+#ifndef QUILLARY_RESOURCES_DIR
+#define QUILLARY_RESOURCES_DIR ""
+#endif
+
+namespace {
+
+void Warn(const QString& text) {
+    const QByteArray line = (AppIdentity::ApplicationName() + QStringLiteral(": ") + text + QLatin1Char('\n')).toUtf8();
+    std::fputs(line.constData(), stderr);
+}
+
+// Hands the launch's items to the running program; the exit code.
+int HandToRunningProgram(const QStringList& items) {
+    QList<framework::AppleEvent> events;
+    for (const QString& path : items) {
+        framework::AppleEvent open(QStringLiteral("aevt"), QStringLiteral("odoc"));
+        open.SetStringParam(QStringLiteral("----"), QFileInfo(path).absoluteFilePath());
+        events << open;
+    }
+    if (events.isEmpty()) events << framework::AppleEvent(QStringLiteral("aevt"), QStringLiteral("rapp"));
+    int code = 0;
+    for (const framework::AppleEvent& event : events) {
+        QString error;
+        if (!BusAppleEvents::SendToRunningProgram(event, &error)) {
+            Warn(error.isEmpty() ? QStringLiteral("the running program refused the request") : error);
+            code = 1;
+        }
+    }
+    return code;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Quillary");
-    QApplication::setOrganizationName("Tervane");
-    QMainWindow w;
-    w.setWindowTitle("Quillary Pro");
-    w.resize(900, 600);
-    w.show();
-    return app.exec();
+    QuillaryApplication application(argc, argv);
+    QApplication::setApplicationName(AppIdentity::ApplicationName());
+    QApplication::setOrganizationName(AppIdentity::MakerName());
+    QApplication::setApplicationDisplayName(QStringLiteral("Quillary Pro"));
+    QApplication::setApplicationVersion(QStringLiteral("5.0.0"));
+    QApplication::setDesktopFileName(AppIdentity::ApplicationIdentifier());
+
+    const QStringList items = QApplication::arguments().mid(1);
+
+    QString busError;
+    const BusAppleEvents::Claim claim = BusAppleEvents::ClaimApplicationName(&busError);
+    if (claim == BusAppleEvents::Claim::AlreadyRunning) return HandToRunningProgram(items);
+    if (claim == BusAppleEvents::Claim::NoBus)
+        Warn(QStringLiteral("no session bus, requests from other programs are off (%1)").arg(busError));
+
+    App& app = App::Instance();
+    app.SetResourcesFolder(App::LocateResources(QStringLiteral(QUILLARY_RESOURCES_DIR)));
+    if (app.ResourcesFolder().isEmpty())
+        Warn(QStringLiteral("the resources folder cannot be found"));
+    else if (qEnvironmentVariableIsEmpty("QUILLARY_RESOURCES"))
+        qputenv("QUILLARY_RESOURCES", app.ResourcesFolder().toLocal8Bit());  // the same folder for every layer
+    InstallWindowHooks(app);
+    app._Startup();
+
+    QTimer::singleShot(0, [&app, items, claim] {
+        app.Launch(items);
+        if (app.MustQuit() || claim != BusAppleEvents::Claim::Owner) return;
+        QString error;
+        if (!BusAppleEvents::ExportService(&error))
+            Warn(QStringLiteral("requests from other programs are off (%1)").arg(error));
+    });
+
+    const int code = QApplication::exec();
+    BusAppleEvents::WithdrawService();
+    RizadiInterface::SetWindowPort(nullptr);
+    delete DialogPrev::Existing();
+    return code;
 }

@@ -76,7 +76,7 @@ public:
     using QObject::QObject;
 
 public slots:
-    bool Send(const QString& eventClass, const QString& eventID, const StringMap& parameters) {
+    bool Send(const QString& eventClass, const QString& eventID, const QMap<QString, QString>& parameters) {
         if (!IsHandledEvent(eventClass, eventID)) return false;
         const framework::AppleEvent event = BuildEvent(eventClass, eventID, parameters);
         QString reason;

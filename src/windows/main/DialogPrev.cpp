@@ -1,0 +1,423 @@
+#include "windows/main/DialogPrev.h"
+
+#include "app/App.h"
+#include "app/base/RizadiErreurs.h"
+#include "app/base/RizadiInterface.h"
+#include "document/DocumentFiles.h"
+#include "document/DocumentHooks.h"
+#include "document/DocumentState.h"
+#include "framework/AppleEvent.h"
+#include "framework/FolderItem.h"
+#include "platform/HelpRunner.h"
+#include "settings/RecentDocuments.h"
+#include "settings/RizadiStrings.h"
+#include "texts/Constantes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+namespace {
+
+DialogPrev* g_instance = nullptr;
+
+struct ItemText {
+    const char* name;
+    const char* caption;
+    const char* tip;
+};
+
+// The toolbar, in order: the three steps, then the other items.
+constexpr ItemText kItems[] = {
+    {"step1", "1. Choose pictures", "Choose the folder of pictures to publish"},
+    {"step2", "2. Make pages", "Make the web pages of the folder"},
+    {"step3", "3. View pages", "Open the first index page in the browser"},
+    {"slideshow", "Slideshow", "Show the pictures full screen"},
+    {"delete", "Delete", "Move the selected picture to the Trash"},
+    {"next", "Next", "Next picture"},
+    {"back", "Back", "Previous picture"},
+    {"crop", "Crop", "Crop the picture"},
+    {"contrast", "Contrast", "Brightness and contrast"},
+    {"bw", "B&&W", "Black and white"},
+    {"sepia", "Sepia", "Sepia"},
+    {"rotate90", "Rotate 90", "Rotate by 90 degrees"},
+    {"rotate270", "Rotate 270", "Rotate by 270 degrees"},
+    {"checkall", "Check all", "Check every picture"},
+    {"uncheckall", "Uncheck all", "Uncheck every picture"},
+    {"resizecanvas", "Canvas", "Resize the canvas"},
+    {"horizontal", "Flip H", "Flip horizontally"},
+    {"vertical", "Flip V", "Flip vertically"},
+    {"zoom", "Zoom", "Magnifier"},
+    {"resize", "Resize", "Resize the picture"},
+    {"save", "Save", "Save the corrected picture"},
+    {"restore", "Restore", "Restore the original picture"},
+    {"cancel", "Cancel", "Cancel the corrections"},
+    {"preferences", "Preferences", "Preferences"},
+    {"settings", "Settings", "Gallery settings"},
+};
+
+enum Column { CheckColumn = 0, NameColumn = 1, DescriptionColumn = 2 };
+
+void CheckAll(bool checked) {
+    for (qint32 i = 0; i <= RizadiFichiers::n; ++i)
+        if (MyImageItemRef item = RizadiFichiers::ItemAt(i)) item->Checked = checked;
+    RizadiStrings::DirtyDoc = true;
+    RizadiInterface::SetTheDocWindowModified(true);
+    if (DialogPrev* window = DialogPrev::Existing()) window->showPreview();
+}
+
+}  // namespace
+
+DialogPrev& DialogPrev::Get() {
+    if (!g_instance) {
+        g_instance = new DialogPrev();
+        RizadiInterface::SetWindowPort(g_instance);
+    }
+    return *g_instance;
+}
+
+DialogPrev* DialogPrev::Existing() { return g_instance; }
+
+DialogPrev::DialogPrev() {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowTitle(Constantes::TextUntitledDoc() + QStringLiteral("[*]"));
+    resize(900, 600);
+
+    list_ = new QTreeWidget(this);
+    list_->setColumnCount(3);
+    list_->setHeaderLabels({QString(), QStringLiteral("Name"), QStringLiteral("Description")});
+    list_->setRootIsDecorated(false);
+    list_->setUniformRowHeights(true);
+    list_->header()->setSectionResizeMode(CheckColumn, QHeaderView::ResizeToContents);
+    list_->setColumnWidth(NameColumn, 280);
+    list_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    setCentralWidget(list_);
+    connect(list_, &QTreeWidget::itemChanged, this, &DialogPrev::rowChanged);
+
+    progress_ = new QProgressBar(this);
+    progress_->setVisible(false);
+    progress_->setMaximumWidth(240);
+    folderLabel_ = new QLabel(this);
+    statusBar()->addWidget(folderLabel_, 1);
+    statusBar()->addPermanentWidget(progress_);
+
+    buildToolbar();
+}
+
+DialogPrev::~DialogPrev() {
+    if (RizadiInterface::Port() == this) RizadiInterface::SetWindowPort(nullptr);
+    if (g_instance == this) g_instance = nullptr;
+}
+
+QStringList DialogPrev::ToolbarItemNames() {
+    QStringList names;
+    for (const ItemText& item : kItems) names << QString::fromLatin1(item.name);
+    return names;
+}
+
+void DialogPrev::buildToolbar() {
+    toolbar_ = addToolBar(QStringLiteral("Toolbar"));
+    toolbar_->setObjectName(RizadiInterface::ToolbarItemIdentifier(QString()).chopped(1));
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (const ItemText& item : kItems) {
+        const QString name = QString::fromLatin1(item.name);
+        auto* action = toolbar_->addAction(QString::fromUtf8(item.caption));
+        action->setToolTip(QString::fromUtf8(item.tip));
+        action->setObjectName(RizadiInterface::ToolbarItemIdentifier(name));
+        actions_.insert(action->objectName(), action);
+        if (name == QLatin1String("step1"))
+            connect(action, &QAction::triggered, this, [this] { App::RunGuarded([this] { Step1(); }); });
+        else if (name == QLatin1String("step2"))
+            connect(action, &QAction::triggered, this, [this] { App::RunGuarded([this] { Step2(); }); });
+        else if (name == QLatin1String("step3"))
+            connect(action, &QAction::triggered, this, [this] { App::RunGuarded([this] { Step3(); }); });
+        else if (name == QLatin1String("checkall"))
+            connect(action, &QAction::triggered, this, [] { CheckAll(true); });
+        else if (name == QLatin1String("uncheckall"))
+            connect(action, &QAction::triggered, this, [] { CheckAll(false); });
+        else if (name == QLatin1String("preferences"))
+            connect(action, &QAction::triggered, this, [] {
+                framework::AppleEvent(QStringLiteral("aevt"), QStringLiteral("pref")).Send();
+            });
+        else
+            action->setEnabled(false);  // provided by windows of their own
+    }
+    toolbar_->addSeparator();
+    auto* help = toolbar_->addAction(QStringLiteral("Help"));
+    help->setShortcut(QKeySequence::HelpContents);
+    connect(help, &QAction::triggered, this, [] { HelpRunner::ShowHelp(); });
+    auto* quit = new QAction(QStringLiteral("Quit"), this);
+    quit->setShortcut(QKeySequence::Quit);
+    addAction(quit);
+    connect(quit, &QAction::triggered, this, [] { QTimer::singleShot(0, [] { App::Instance().QuitRequested(); }); });
+}
+
+QAction* DialogPrev::ToolbarAction(const QString& shortName) const {
+    return actions_.value(RizadiInterface::ToolbarItemIdentifier(shortName), nullptr);
+}
+
+// ---------------------------------------------------------------- the steps
+
+void DialogPrev::Step1() {
+    const framework::FolderItem folder = RizadiInterface::MySelectFolderMethod(Constantes::TextSelect(), this);
+    if (folder.IsNil() || !folder.Directory()) return;
+    RizadiFichiers::SaveOrigin(folder);
+}
+
+void DialogPrev::Step2() {
+    if (RizadiFichiers::SelectedFolder.IsNil()) return;
+    framework::AppleEvent event(QStringLiteral("QuLa"), QStringLiteral("MKPG"));
+    event.SetStringParam(QStringLiteral("----"), RizadiFichiers::SelectedFolder.AbsolutePath());
+    if (!event.Send())
+        askUser(QStringLiteral("Error while sending Apple Event. Something went wrong with Apple Scripting"),
+                QString(), QStringLiteral("OK"), QString(), QString(), nullptr, false);
+}
+
+void DialogPrev::Step3() {
+    const framework::FolderItem page = RizadiFichiers::index;
+    if (RizadiFichiers::SelectedFolder.IsNil() || page.IsNil() || !page.Exists()) return;
+    RizadiFichiers::LaunchFolderItem(page);
+}
+
+// ---------------------------------------------------------------- closing
+
+bool DialogPrev::CloseForQuit() {
+    closingForQuit_ = true;
+    const bool closed = close();
+    closingForQuit_ = false;
+    return closed;
+}
+
+void DialogPrev::closeEvent(QCloseEvent* event) {
+    if (!closingForQuit_) {
+        // The close box is the quit: the application asks its questions
+        // and closes the windows itself.
+        event->ignore();
+        QTimer::singleShot(0, [] { App::Instance().QuitRequested(); });
+        return;
+    }
+    if (RizadiStrings::Dirty) {
+        const int answer = askUser(Constantes::savemessage(), QString(), Constantes::Oui(), Constantes::Non(),
+                                   Constantes::TextUndo(), this, true);
+        if (answer == -1) {
+            event->ignore();
+            return;
+        }
+        if (answer == 1 && DocumentHooks::SavePreviewImage) DocumentHooks::SavePreviewImage();
+    }
+    event->accept();
+}
+
+// ---------------------------------------------------------------- port
+
+void DialogPrev::setProgressMaximum(int maximum) { progress_->setMaximum(qMax(0, maximum)); }
+void DialogPrev::setProgressValue(int value) { progress_->setValue(qBound(0, value, progress_->maximum())); }
+void DialogPrev::setProgressVisible(bool visible) { progress_->setVisible(visible); }
+
+void DialogPrev::setTitle(const QString& title) {
+    // "[*]" is where the modified mark goes; a literal one in the name is kept.
+    QString shown = title;
+    shown.replace(QStringLiteral("[*]"), QStringLiteral("[[*]]"));
+    setWindowTitle(shown + QStringLiteral("[*]"));
+}
+
+void DialogPrev::setModified(bool modified) { setWindowModified(modified); }
+
+bool DialogPrev::setToolbarItemEnabled(const QString& identifier, bool enabled) {
+    QAction* action = actions_.value(identifier, nullptr);
+    if (!action) return false;
+    const QString name = identifier.section(QLatin1Char('.'), -1);
+    static const QStringList working{QStringLiteral("step1"), QStringLiteral("step2"), QStringLiteral("step3"),
+                                     QStringLiteral("checkall"), QStringLiteral("uncheckall"),
+                                     QStringLiteral("preferences")};
+    action->setEnabled(enabled && working.contains(name));
+    action->setProperty("requestedEnabled", enabled);
+    return true;
+}
+
+bool DialogPrev::setToolbarItemSelected(const QString& identifier, bool selected) {
+    QAction* action = actions_.value(identifier, nullptr);
+    if (!action) return false;
+    action->setCheckable(true);
+    action->setChecked(selected);
+    return true;
+}
+
+QTreeWidgetItem* DialogPrev::rowAt(int row) const {
+    if (row < 0 || row >= list_->topLevelItemCount()) return nullptr;
+    return list_->topLevelItem(row);
+}
+
+void DialogPrev::imageListRemoveAllRows() {
+    filling_ = true;
+    list_->clear();
+    filling_ = false;
+}
+
+void DialogPrev::imageListAddRow() {
+    filling_ = true;
+    auto* row = new QTreeWidgetItem(list_);
+    row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    row->setCheckState(CheckColumn, Qt::Unchecked);
+    filling_ = false;
+}
+
+void DialogPrev::imageListSetCellText(int row, int column, const QString& text) {
+    QTreeWidgetItem* item = rowAt(row);
+    if (!item || column < 0 || column > DescriptionColumn) return;
+    filling_ = true;
+    item->setText(column, text);
+    if (column == DescriptionColumn) item->setFlags(item->flags() | Qt::ItemIsEditable);
+    filling_ = false;
+}
+
+void DialogPrev::imageListSetRowPicture(int row, const QImage& picture) {
+    QTreeWidgetItem* item = rowAt(row);
+    if (!item || picture.isNull()) return;
+    filling_ = true;
+    item->setIcon(NameColumn, QIcon(QPixmap::fromImage(picture)));
+    filling_ = false;
+}
+
+void DialogPrev::imageListSetChecked(int row, bool checked) {
+    QTreeWidgetItem* item = rowAt(row);
+    if (!item) return;
+    filling_ = true;
+    item->setCheckState(CheckColumn, checked ? Qt::Checked : Qt::Unchecked);
+    filling_ = false;
+}
+
+void DialogPrev::imageListSelectRow(int row) {
+    if (QTreeWidgetItem* item = rowAt(row)) list_->setCurrentItem(item);
+}
+
+void DialogPrev::imageListFocus() { list_->setFocus(); }
+
+void DialogPrev::rebuildList() {
+    imageListRemoveAllRows();
+    for (qint32 i = 0; i <= RizadiFichiers::n; ++i) {
+        const MyImageItemRef item = RizadiFichiers::ItemAt(i);
+        imageListAddRow();
+        if (!item) continue;
+        imageListSetCellText(i, NameColumn, item->Chemin.IsNil() ? QString() : item->Chemin.Name());
+        imageListSetCellText(i, DescriptionColumn, item->Description);
+        imageListSetRowPicture(i, item->icon);
+        imageListSetChecked(i, item->Checked);
+    }
+    folderLabel_->setText(RizadiFichiers::SelectedFolder.IsNil() ? QString()
+                                                                  : RizadiFichiers::SelectedFolder.AbsolutePath());
+}
+
+void DialogPrev::showPreview() {
+    rebuildList();
+    show();
+}
+
+void DialogPrev::refreshPreview() { rebuildList(); }
+
+void DialogPrev::rowChanged(QTreeWidgetItem* row, int column) {
+    if (filling_ || !row) return;
+    const MyImageItemRef item = RizadiFichiers::ItemAt(list_->indexOfTopLevelItem(row));
+    if (!item) return;
+    if (column == CheckColumn)
+        item->Checked = row->checkState(CheckColumn) == Qt::Checked;
+    else if (column == DescriptionColumn)
+        item->Description = row->text(DescriptionColumn);
+    else
+        return;
+    RizadiStrings::DirtyDoc = true;
+    RizadiInterface::SetTheDocWindowModified(true);
+}
+
+void DialogPrev::goToFolder(const QString& absolutePath, bool raise) {
+    const framework::FolderItem folder = framework::GetFolderItem(absolutePath);
+    if (folder.IsNil() || !folder.Directory()) return;  // the path cannot be followed: nothing happens
+    folderLabel_->setText(folder.AbsolutePath());
+    if (raise) RizadiFichiers::SaveOrigin(folder);
+}
+
+int DialogPrev::askUser(const QString& message, const QString& explanation, const QString& action,
+                        const QString& alternate, const QString& cancel, QObject* parent, bool sheet) {
+    (void)parent;
+    (void)sheet;
+    if (QuestionAnswerer) return QuestionAnswerer(message, explanation, action, alternate, cancel);
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        // Nobody can see the question on a screenless run: it goes to
+        // standard error and takes the safe way out.
+        const QByteArray line = (QStringLiteral("Quillary: ") + message +
+                                 (explanation.isEmpty() ? QString() : QStringLiteral(": ") + explanation) +
+                                 QLatin1Char('\n')).toUtf8();
+        std::fputs(line.constData(), stderr);
+        std::fflush(stderr);
+        return cancel.isEmpty() ? 1 : -1;
+    }
+    QMessageBox box(QMessageBox::Warning, windowTitle().remove(QStringLiteral("[*]")), message, QMessageBox::NoButton,
+                    isVisible() ? this : nullptr);
+    box.setInformativeText(explanation);
+    QPushButton* actionButton = box.addButton(action, QMessageBox::AcceptRole);
+    QPushButton* alternateButton = alternate.isEmpty() ? nullptr : box.addButton(alternate, QMessageBox::DestructiveRole);
+    QPushButton* cancelButton = cancel.isEmpty() ? nullptr : box.addButton(cancel, QMessageBox::RejectRole);
+    box.setDefaultButton(actionButton);
+    if (cancelButton) box.setEscapeButton(cancelButton);
+    box.exec();
+    const QAbstractButton* clicked = box.clickedButton();
+    if (clicked == actionButton) return 1;
+    if (cancelButton && clicked == cancelButton) return -1;
+    if (alternateButton && clicked == alternateButton) return 0;
+    return 0;
+}
+
+QString DialogPrev::chooseFolder(const QString& prompt, const QString& actionCaption, QObject* parent) {
+    (void)actionCaption;
+    (void)parent;
+    if (FolderChooser) return FolderChooser(prompt);
+    return QFileDialog::getExistingDirectory(this, prompt);
+}
+
+QString DialogPrev::chooseOpenFile(const QString& fileType, const QString& prompt) {
+    if (OpenFileChooser) return OpenFileChooser(fileType, prompt);
+    return QFileDialog::getOpenFileName(this, prompt);
+}
+
+QString DialogPrev::chooseSaveFile(const QString& fileType, const QString& suggestedName, const QString& prompt) {
+    if (SaveFileChooser) return SaveFileChooser(fileType, suggestedName, prompt);
+    return QFileDialog::getSaveFileName(this, prompt, suggestedName);
+}
+
+void DialogPrev::requestAttention() { QApplication::alert(this); }
+
+void DialogPrev::bringToFront() {
+    show();
+    raise();
+    activateWindow();
+}
+
+// ---------------------------------------------------------------- hooks
+
+void InstallWindowHooks(App& app) {
+    app.windows.DialogPrev = [] { DialogPrev::Get().show(); };
+    app.windows.BringToFront = [] { DialogPrev::Get().bringToFront(); };
+    app.windows.CloseAllWindows = [] {
+        // Every other window first, the main window last.
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window == DialogPrev::Existing() || !window->isVisible() || !window->isWindow()) continue;
+            if (!window->close()) return false;
+        }
+        if (DialogPrev* main = DialogPrev::Existing(); main && main->isVisible()) return main->CloseForQuit();
+        return true;
+    };
+    app.windows.Exit = [](int code) { QCoreApplication::exit(code); };
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The main window: progress bar, title with the modified mark, the toolbar
+// (the three steps first, then the other items, each a QAction keyed by its
+// full toolbar identifier) and the image list (check box, name,
+// description). It is the operation layer's window port while it exists.
+//
+// step1 chooses the picture folder, step2 asks the program for the site of
+// that folder (the make-pages Apple event), step3 opens the first index page
+// of the last generation.
+#include "app/base/WindowPort.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QStringList>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QProgressBar;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class DialogPrev : public QMainWindow, public RizadiInterface::WindowPort {
+    Q_OBJECT
+public:
+    // The single instance: created (and installed as the window port) on
+    // first use.
+    static DialogPrev& Get();
+    // The instance when there is one, else nullptr.
+    static DialogPrev* Existing();
+
+    ~DialogPrev() override;
+
+    // Short names of the toolbar items, in toolbar order.
+    static QStringList ToolbarItemNames();
+    // The toolbar item of a short name; nullptr when none.
+    QAction* ToolbarAction(const QString& shortName) const;
+    QTreeWidget* ImageList() const { return list_; }
+    QProgressBar* ProgressBar() const { return progress_; }
+
+    // What answers the questions and the choosers. Tests set these; left
+    // empty, a message box and a file dialog are shown.
+    using Answerer = std::function<int(const QString& message, const QString& explanation, const QString& action,
+                                       const QString& alternate, const QString& cancel)>;
+    static inline Answerer QuestionAnswerer;
+    static inline std::function<QString(const QString& prompt)> FolderChooser;
+    static inline std::function<QString(const QString& fileType, const QString& prompt)> OpenFileChooser;
+    static inline std::function<QString(const QString& fileType, const QString& name, const QString& prompt)>
+        SaveFileChooser;
+
+    // The close that the program's quit makes: runs the window's own
+    // question (an unsaved corrected picture) and closes when allowed.
+    bool CloseForQuit();
+
+    // The toolbar's actions.
+    void Step1();
+    void Step2();
+    void Step3();
+
+    // ---- WindowPort
+    void setProgressMaximum(int maximum) override;
+    void setProgressValue(int value) override;
+    void setProgressVisible(bool visible) override;
+    void setTitle(const QString& title) override;
+    void setModified(bool modified) override;
+    bool setToolbarItemEnabled(const QString& identifier, bool enabled) override;
+    bool setToolbarItemSelected(const QString& identifier, bool selected) override;
+    void imageListRemoveAllRows() override;
+    void imageListAddRow() override;
+    void imageListSetCellText(int row, int column, const QString& text) override;
+    void imageListSetRowPicture(int row, const QImage& picture) override;
+    void imageListSetChecked(int row, bool checked) override;
+    void imageListSelectRow(int row) override;
+    void imageListFocus() override;
+    void showPreview() override;
+    void refreshPreview() override;
+    void goToFolder(const QString& absolutePath, bool raise) override;
+    int askUser(const QString& message, const QString& explanation, const QString& action, const QString& alternate,
+                const QString& cancel, QObject* parent, bool sheet) override;
+    QString chooseFolder(const QString& prompt, const QString& actionCaption, QObject* parent) override;
+    QString chooseOpenFile(const QString& fileType, const QString& prompt) override;
+    QString chooseSaveFile(const QString& fileType, const QString& suggestedName, const QString& prompt) override;
+    void requestAttention() override;
+    void bringToFront() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    DialogPrev();
+    void buildToolbar();
+    void rebuildList();
+    void rowChanged(QTreeWidgetItem* row, int column);
+    QTreeWidgetItem* rowAt(int row) const;
+
+    QToolBar* toolbar_ = nullptr;
+    QTreeWidget* list_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QLabel* folderLabel_ = nullptr;
+    QHash<QString, QAction*> actions_;  // by full identifier
+    bool filling_ = false;              // the list is being filled by the program
+    bool closingForQuit_ = false;
+};
+
+class App;
+// Installs the window layer's hooks into the application object: the main
+// window's accessor, closing the windows for the quit, ending the event
+// loop, bringing the program to the front.
+void InstallWindowHooks(App& app);
