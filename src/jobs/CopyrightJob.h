@@ -1,0 +1,55 @@
+#pragma once
+// The copyright job: a line of text, or the chosen copyright picture, stamped
+// into every picture of a folder (the checked ones when it is the document's
+// folder) at the place of the copyright settings, each picture written back
+// as a JPEG file of its name up to the first dot followed by ".jpg".
+//
+// With backups on (RizadiStrings::BackupImages false) the original is kept
+// in the originals folder first, under its own name; a backup once made is
+// never replaced. The original leaves the picture folder when its stamped
+// version took another name (a.png gives a.jpg), and only once both the
+// backup and the new JPEG file are on disk. A picture whose backup cannot
+// be made, or whose JPEG name belongs to another file, is left as it is and
+// reported once at the end. A file that does not read as a picture (a
+// movie, a damaged file) is passed over without a report.
+#include "jobs/BatchJob.h"
+
+#include <QImage>
+#include <QString>
+
+class MakeCopyright : public BatchJob {
+public:
+    MakeCopyright();
+
+    // The text to stamp.
+    QString MyCopyright;
+
+    static QString EventTitle();        // "Copyrights inserted"
+    static QString EventDescription();  // "The copyrights were successfully inserted into the images"
+
+protected:
+    void Body() override;
+
+    // Draws MyCopyright into PicIn with the copyright text settings.
+    void GetCopyrightStringPicture();
+    // Draws RizadiFichiers::CopyrightPicture into PicIn; a nil object when no
+    // copyright picture is loaded.
+    void GetCopyrightPicturePicture();
+
+    // The picture being stamped; replaced for every file.
+    QImage PicIn;
+
+private:
+    // One file of the list; false when it was left as it was for a reason
+    // worth reporting (backup or JPEG file not written).
+    bool StampFile(const framework::FolderItem& file, const framework::FolderItem& originals);
+};
+
+namespace RizadiInterface {
+
+// Starts the copyright job for `folder` stamping `text`, unless the copyright
+// setting (RizadiFichiers::CopyrightString) is empty: then the user is told
+// to type one ("MKADCP") and nothing starts.
+void MakeAddCopyright(const framework::FolderItem& folder, const QString& text);
+
+}  // namespace RizadiInterface
