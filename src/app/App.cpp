@@ -22,7 +22,9 @@
 #include "texts/Localized.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using framework::FolderItem;
@@ -76,7 +78,10 @@ bool App::RunGuarded(const std::function<void()>& body) {
         body();
         return true;
     } catch (const framework::ThreadKilled&) {
-        throw;  // a killed job's unwinding belongs to its scheduler
+        // A killed job's unwinding belongs to its scheduler; outside a job
+        // there is nothing left to unwind.
+        if (framework::Thread::Current()) throw;
+        return false;
     } catch (...) {
         Instance().Event_UnhandledException(std::current_exception());
         return false;
@@ -163,10 +168,24 @@ void App::Event_Open() {
         moving.MoveFileTo(current);
     }
 
-    // 7. Preferences: read, then written back at once.
+    // 7. Preferences: read, then written back at once. When the written file
+    // says exactly what it said before, it keeps its date: a start that
+    // changes nothing leaves the user's files as they were.
     RizadiFichiers::OpenPrefs();
+    const QString prefsPath = RizadiFichiers::pref.IsNil() ? QString() : RizadiFichiers::pref.AbsolutePath();
+    QByteArray before;
+    QDateTime beforeDate;
+    if (QFile file(prefsPath); !prefsPath.isEmpty() && file.open(QIODevice::ReadOnly)) {
+        before = file.readAll();
+        beforeDate = file.fileTime(QFileDevice::FileModificationTime);
+    }
     RizadiFichiers::PrefsRead();
     RizadiFichiers::PrefsWrite();
+    if (beforeDate.isValid()) {
+        QFile file(prefsPath);
+        if (file.open(QIODevice::ReadWrite) && file.readAll() == before)
+            file.setFileTime(beforeDate, QFileDevice::FileModificationTime);
+    }
 
     // 8. Notification client, in every run.
     RizadiErreurs::CreateNotificationClient();

@@ -89,6 +89,8 @@ public:
     bool QuitRequested();
     // True between a successful Quit and the end of the program.
     bool Quitting() const { return quitting_; }
+    // Tests run several quits in one process: forgets that one happened.
+    void ForgetQuitForTesting() { quitting_ = false; clearedDirty_ = false; }
 
     // Runs `body` so that no failure escapes: one that does is reported by
     // Event_UnhandledException. Answers false when it failed.

@@ -1,0 +1,75 @@
+#pragma once
+// Shared pieces of the application tests: a window port that records what
+// the program shows and answers its questions from a script, and a private
+// application-data folder per test.
+#include "app/App.h"
+#include "app/base/RizadiInterface.h"
+#include "app/base/WindowPort.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <string>
+
+struct ShownQuestion {
+    QString message, explanation, action, alternate, cancel;
+};
+
+class RecordingPort : public RizadiInterface::WindowPort {
+public:
+    RecordingPort() { RizadiInterface::SetWindowPort(this); }
+    ~RecordingPort() override {
+        if (RizadiInterface::Port() == this) RizadiInterface::SetWindowPort(nullptr);
+    }
+    int askUser(const QString& message, const QString& explanation, const QString& action, const QString& alternate,
+                const QString& cancel, QObject*, bool) override {
+        questions.append({message, explanation, action, alternate, cancel});
+        if (answers.empty()) return 1;  // an "Ok" report
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return saveChoice; }
+    void setModified(bool modified) override { this->modified = modified; }
+
+    QList<ShownQuestion> questions;
+    std::deque<int> answers;
+    QString saveChoice;
+    bool modified = false;
+};
+
+// Points XDG_DATA_HOME and XDG_CONFIG_HOME at fresh folders for the
+// lifetime of the object, then puts the old values back.
+class PrivateDataHome {
+public:
+    PrivateDataHome() : oldData_(qgetenv("XDG_DATA_HOME")), oldConfig_(qgetenv("XDG_CONFIG_HOME")) {
+        QDir(dir_.path()).mkpath(QStringLiteral("data"));
+        QDir(dir_.path()).mkpath(QStringLiteral("config"));
+        qputenv("XDG_DATA_HOME", data().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", config().toLocal8Bit());
+    }
+    ~PrivateDataHome() {
+        qputenv("XDG_DATA_HOME", oldData_);
+        qputenv("XDG_CONFIG_HOME", oldConfig_);
+    }
+    QString data() const { return dir_.path() + QStringLiteral("/data"); }
+    QString config() const { return dir_.path() + QStringLiteral("/config"); }
+    QString program() const { return data() + QStringLiteral("/Tervane/Quillary"); }
+    QString prefsFile() const { return data() + QStringLiteral("/Tervane/com.tervane.quillary.plist"); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray oldData_, oldConfig_;
+};
+
+// Every file and folder under `root`, relative: files with their
+// modification time in milliseconds and their size, folders by presence.
+QMap<QString, QString> TreeSnapshot(const QString& root);
+// The entries that differ between two snapshots, one per line ("" when equal).
+std::string TreeDifferences(const QMap<QString, QString>& before, const QMap<QString, QString>& after);
+// The source tree's resources folder.
+QString SourceResources();

@@ -1,0 +1,140 @@
+// Start-up: the folders, the copies of the shared resources and the
+// preferences file that the Open event prepares.
+#include "AppTestSupport.h"
+
+#include "framework/FolderItem.h"
+#include "settings/Preferences.h"
+#include "settings/RizadiInterfacePrefs.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Relative paths and sizes of the files under `root` (no dates).
+QMap<QString, qint64> Contents(const QString& root) {
+    QMap<QString, qint64> files;
+    const QMap<QString, QString> tree = TreeSnapshot(root);
+    for (auto it = tree.begin(); it != tree.end(); ++it)
+        files.insert(it.key(), QFileInfo(root + QLatin1Char('/') + it.key()).isDir() ? -1
+                                                                                    : QFileInfo(root + QLatin1Char('/') + it.key()).size());
+    return files;
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App::Instance().SetResourcesFolder(SourceResources());
+        App::Instance()._Startup();
+    }
+    PrivateDataHome home;
+    RecordingPort port;  // failures would show here instead of blocking
+};
+
+TEST_F(StartupTest, FirstStartMakesFoldersCopiesAndPreferences) {
+    ASSERT_FALSE(QFileInfo::exists(home.data() + "/Tervane"));
+    App::Instance().Event_Open();
+
+    EXPECT_TRUE(QFileInfo(home.data() + "/Tervane").isDir());
+    EXPECT_TRUE(QFileInfo(home.program()).isDir());
+    for (const char* name : {"TervanePlugins", "lightbox", "lightbox2"}) {
+        const QString copy = home.program() + '/' + name;
+        ASSERT_TRUE(QFileInfo(copy).isDir()) << name;
+        const auto copied = Contents(copy);
+        EXPECT_FALSE(copied.isEmpty()) << name;
+        EXPECT_TRUE(copied == Contents(SourceResources() + '/' + name)) << name;
+    }
+    // Nothing else lies in the program's folder (no temporary copy left over).
+    QStringList entries = QDir(home.program()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    entries.sort();
+    EXPECT_EQ(entries.join(',').toStdString(), "TervanePlugins,lightbox,lightbox2");
+
+    // The preferences file holds every key, even on the first run.
+    const QByteArray prefs = testsupport::readFile(home.prefsFile());
+    ASSERT_FALSE(prefs.isEmpty());
+    EXPECT_TRUE(prefs.startsWith("<?xml"));
+    EXPECT_TRUE(prefs.contains("<key>DoNotShowAssistantAtStartup</key>"));
+    EXPECT_TRUE(prefs.contains("<key>NeverSaveQLPDocs</key>"));
+    EXPECT_TRUE(port.questions.isEmpty()) << port.questions.value(0).message.toStdString();
+}
+
+TEST_F(StartupTest, SecondStartChangesNothing) {
+    App::Instance().Event_Open();
+    const QMap<QString, QString> first = TreeSnapshot(home.data());
+    ASSERT_FALSE(first.isEmpty());
+    QThread::msleep(20);  // a rewrite would now carry a later date
+    App::Instance().Event_Open();
+    EXPECT_EQ(TreeDifferences(first, TreeSnapshot(home.data())), "");
+    EXPECT_TRUE(port.questions.isEmpty());
+}
+
+TEST_F(StartupTest, SharedFoldersThatExistAreLeftAsTheyAre) {
+    // The user emptied the shared resources and put a file of their own in
+    // "lightbox": both stay as they are.
+    QDir().mkpath(home.program() + "/TervanePlugins");
+    QDir().mkpath(home.program() + "/lightbox");
+    ASSERT_TRUE(testsupport::writeFile(home.program() + "/lightbox/mine.js", "// mine\n"));
+    App::Instance().Event_Open();
+    EXPECT_TRUE(QDir(home.program() + "/TervanePlugins").isEmpty());
+    EXPECT_EQ(QDir(home.program() + "/lightbox").entryList(QDir::Files).join(',').toStdString(), "mine.js");
+    EXPECT_EQ(testsupport::readFile(home.program() + "/lightbox/mine.js"), QByteArray("// mine\n"));
+    EXPECT_TRUE(QFileInfo(home.program() + "/lightbox2/lightbox.js").isFile());  // the missing one is copied
+}
+
+TEST_F(StartupTest, OlderPreferencesFileBecomesTheCurrentOne) {
+    // An older file that says "do not show the wizard".
+    const QByteArray older =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n"
+        "<dict>\n"
+        "\t<key>DoNotShowAssistantAtStartup</key>\n"
+        "\t<true/>\n"
+        "</dict>\n"
+        "</plist>\n";
+    const QString olderPath = home.config() + "/Quillary preferences 4.0.plist";
+    ASSERT_TRUE(testsupport::writeFile(olderPath, older));
+    RizadiInterface::DoNotShowAssistantAtStartup = false;
+
+    App::Instance().Event_Open();
+
+    EXPECT_FALSE(QFileInfo::exists(olderPath));
+    ASSERT_TRUE(QFileInfo(home.prefsFile()).isFile());
+    EXPECT_TRUE(RizadiInterface::DoNotShowAssistantAtStartup);
+    EXPECT_TRUE(testsupport::readFile(home.prefsFile()).contains("<key>DoNotShowAssistantAtStartup</key>\n\t<true/>"));
+    RizadiInterface::DoNotShowAssistantAtStartup = false;
+}
+
+TEST_F(StartupTest, CurrentPreferencesFileIsNeverReplacedByAnOlderOne) {
+    App::Instance().Event_Open();  // makes the current file
+    const QByteArray current = testsupport::readFile(home.prefsFile());
+    const QString olderPath = home.config() + "/Quillary preferences 4.0.plist";
+    ASSERT_TRUE(testsupport::writeFile(olderPath, "old file\n"));
+    App::Instance().Event_Open();
+    EXPECT_EQ(testsupport::readFile(home.prefsFile()), current);
+    EXPECT_EQ(testsupport::readFile(olderPath), QByteArray("old file\n"));
+}
+
+TEST_F(StartupTest, MissingResourcesAreReportedAndTheProgramGoesOn) {
+    App::Instance().SetResourcesFolder(home.data() + "/no-such-resources");
+    EXPECT_FALSE(App::RunGuarded([] { App::Instance().Event_Open(); }));
+    // The folders made before the failure are there; no copy was made.
+    EXPECT_TRUE(QFileInfo(home.program()).isDir());
+    EXPECT_FALSE(QFileInfo::exists(home.program() + "/TervanePlugins"));
+    ASSERT_FALSE(port.questions.isEmpty());
+    EXPECT_TRUE(port.questions.last().message.contains("(QLPAPP)")) << port.questions.last().message.toStdString();
+    App::Instance().SetResourcesFolder(SourceResources());
+}
+
+TEST(LocateResources, FallsBackToTheGivenFolderAndRefusesFoldersWithoutResources) {
+    EXPECT_EQ(App::LocateResources(SourceResources()), QDir::cleanPath(SourceResources()));
+    QTemporaryDir empty;
+    EXPECT_EQ(App::LocateResources(empty.path()), QString());
+    EXPECT_EQ(App::LocateResources(QString()), QString());
+}
+
+}  // namespace
