@@ -1,0 +1,224 @@
+// The quit command and the unhandled-failure event.
+#include "AppTestSupport.h"
+
+#include "document/DocumentFile.h"
+#include "document/DocumentState.h"
+#include "framework/Failure.h"
+#include "settings/RizadiStrings.h"
+#include "support/TestSupport.h"
+#include "texts/Constantes.h"
+
+#include <QFileInfo>
+#include <QThread>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+class QuitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App& app = App::Instance();
+        app.SetResourcesFolder(SourceResources());
+        app._Startup();
+        app.Event_Open();  // preferences loaded, as before any quit
+        app.ForgetQuitForTesting();
+        app.windows.CloseAllWindows = [this] {
+            ++closeAttempts;
+            return windowsAgree;
+        };
+        app.windows.Exit = [this](int code) { exitCodes << code; };
+        RizadiStrings::Quitting = false;
+        RizadiStrings::NeverSaveQLPDocs = false;
+        RizadiFichiers::Doc = framework::FolderItem();
+    }
+    void TearDown() override {
+        App::Instance().windows = AppWindows{};
+        App::Instance().ForgetQuitForTesting();
+        RizadiStrings::DirtyDoc = false;
+        RizadiStrings::Quitting = false;
+        RizadiFichiers::Doc = framework::FolderItem();
+        RizadiFichiers::SelectedFolder = framework::FolderItem();
+    }
+    // The preferences file's date, to see whether the Close event wrote it.
+    qint64 PrefsStamp() const { return QFileInfo(home.prefsFile()).lastModified().toMSecsSinceEpoch(); }
+
+    PrivateDataHome home;
+    RecordingPort port;
+    int closeAttempts = 0;
+    bool windowsAgree = true;
+    QList<int> exitCodes;
+};
+
+TEST_F(QuitTest, NothingUnsavedQuitsWithoutAQuestion) {
+    RizadiStrings::DirtyDoc = false;
+    EXPECT_TRUE(App::Instance().QuitRequested());
+    EXPECT_TRUE(port.questions.isEmpty());
+    EXPECT_EQ(closeAttempts, 1);
+    EXPECT_EQ(exitCodes, QList<int>{0});
+    EXPECT_TRUE(App::Instance().Quitting());
+}
+
+TEST_F(QuitTest, NeverSavePreferenceQuitsWithoutAQuestion) {
+    RizadiStrings::DirtyDoc = true;
+    RizadiStrings::NeverSaveQLPDocs = true;
+    EXPECT_TRUE(App::Instance().QuitRequested());
+    EXPECT_TRUE(port.questions.isEmpty());
+    EXPECT_EQ(exitCodes, QList<int>{0});
+    RizadiStrings::NeverSaveQLPDocs = false;
+}
+
+TEST_F(QuitTest, QuestionNamesTheUntitledDocument) {
+    RizadiStrings::DirtyDoc = true;
+    port.answers = {-1};
+    App::Instance().QuitRequested();
+    ASSERT_EQ(port.questions.size(), 1);
+    EXPECT_EQ(port.questions[0].message, Constantes::savemessage());
+    EXPECT_EQ(port.questions[0].explanation,
+              Constantes::StaticSaveThisDoc() + Constantes::TextUntitledDoc() + QStringLiteral(" ?"));
+    EXPECT_EQ(port.questions[0].action, Constantes::Oui());
+    EXPECT_EQ(port.questions[0].alternate, Constantes::Non());
+    EXPECT_EQ(port.questions[0].cancel, Constantes::TextUndo());
+}
+
+TEST_F(QuitTest, CancelKeepsTheProgramAndClearsQuitting) {
+    RizadiStrings::DirtyDoc = true;
+    port.answers = {-1};
+    EXPECT_FALSE(App::Instance().QuitRequested());
+    EXPECT_FALSE(RizadiStrings::Quitting);
+    EXPECT_TRUE(RizadiStrings::DirtyDoc);
+    EXPECT_EQ(closeAttempts, 0);
+    EXPECT_TRUE(exitCodes.isEmpty());
+    EXPECT_FALSE(App::Instance().Quitting());
+}
+
+TEST_F(QuitTest, NoLosesTheChangesAndQuits) {
+    RizadiStrings::DirtyDoc = true;
+    port.answers = {0};
+    const qint64 before = PrefsStamp();
+    QThread::msleep(20);
+    EXPECT_TRUE(App::Instance().QuitRequested());
+    EXPECT_FALSE(RizadiStrings::DirtyDoc);
+    EXPECT_EQ(exitCodes, QList<int>{0});
+    EXPECT_EQ(closeAttempts, 1);
+    EXPECT_GE(PrefsStamp(), before);  // the Close event wrote the preferences
+    EXPECT_TRUE(QFileInfo(home.prefsFile()).isFile());
+}
+
+TEST_F(QuitTest, VetoedQuitRestoresQuittingAndTheChangedDocument) {
+    // Answer No (the changed flag is cleared for the quit), then a window
+    // refuses to close: the document is still unsaved and must say so.
+    RizadiStrings::DirtyDoc = true;
+    port.modified = true;
+    port.answers = {0};
+    windowsAgree = false;
+    EXPECT_FALSE(App::Instance().QuitRequested());
+    EXPECT_EQ(closeAttempts, 1);
+    EXPECT_TRUE(exitCodes.isEmpty());
+    EXPECT_FALSE(RizadiStrings::Quitting);
+    EXPECT_TRUE(RizadiStrings::DirtyDoc);
+    EXPECT_TRUE(port.modified);
+    EXPECT_FALSE(App::Instance().Quitting());
+
+    // A later quit asks again.
+    windowsAgree = true;
+    port.answers = {-1};
+    App::Instance().QuitRequested();
+    EXPECT_EQ(port.questions.size(), 2);
+}
+
+TEST_F(QuitTest, VetoedQuitWithNothingUnsavedClearsQuitting) {
+    RizadiStrings::DirtyDoc = false;
+    windowsAgree = false;
+    EXPECT_FALSE(App::Instance().QuitRequested());
+    EXPECT_FALSE(RizadiStrings::Quitting);
+    EXPECT_FALSE(RizadiStrings::DirtyDoc);
+    EXPECT_TRUE(exitCodes.isEmpty());
+}
+
+TEST_F(QuitTest, YesWithTheSaveSheetCancelledAbandonsTheQuit) {
+    RizadiStrings::DirtyDoc = true;
+    port.answers = {1};
+    port.saveChoice.clear();  // the save-as sheet is cancelled
+    EXPECT_FALSE(App::Instance().QuitRequested());
+    EXPECT_FALSE(RizadiStrings::Quitting);
+    EXPECT_TRUE(RizadiStrings::DirtyDoc);
+    EXPECT_EQ(closeAttempts, 0);
+    EXPECT_TRUE(exitCodes.isEmpty());
+}
+
+TEST_F(QuitTest, YesWithAFailedSaveAbandonsTheQuit) {
+    // The document's folder is gone: the save fails and reports it; the
+    // changes exist nowhere else, so the program stays.
+    QTemporaryDir dir;
+    RizadiFichiers::SelectedFolder = framework::GetFolderItem(dir.path());
+    RizadiFichiers::n = -1;
+    RizadiFichiers::Doc = framework::GetFolderItem(dir.path() + "/gone/Gallery.quillary");
+    RizadiStrings::DirtyDoc = true;
+    port.answers = {1};
+    EXPECT_FALSE(App::Instance().QuitRequested());
+    EXPECT_FALSE(RizadiStrings::Quitting);
+    EXPECT_TRUE(RizadiStrings::DirtyDoc);
+    EXPECT_EQ(closeAttempts, 0);
+    EXPECT_TRUE(exitCodes.isEmpty());
+    ASSERT_GE(port.questions.size(), 2);  // the question, then the save's report
+    EXPECT_TRUE(port.questions[1].message.contains("(ECRDOC)")) << port.questions[1].message.toStdString();
+}
+
+TEST_F(QuitTest, YesSavesThenQuits) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/Gallery.quillary";
+    RizadiFichiers::SelectedFolder = framework::GetFolderItem(dir.path());
+    RizadiFichiers::n = -1;
+    RizadiFichiers::Doc = framework::GetFolderItem(path);
+    RizadiStrings::DirtyDoc = true;
+    port.answers = {1};
+    EXPECT_TRUE(App::Instance().QuitRequested());
+    EXPECT_EQ(port.questions.size(), 1);
+    EXPECT_TRUE(QFileInfo(path).isFile());
+    EXPECT_FALSE(RizadiStrings::DirtyDoc);
+    EXPECT_EQ(exitCodes, QList<int>{0});
+}
+
+// ---------------------------------------------------------------- failures
+
+TEST(UnhandledFailure, EveryKindIsReportedWithQLPAPPAndTheProgramGoesOn) {
+    App::Instance()._Startup();
+    RecordingPort port;
+    struct Case {
+        std::function<void()> body;
+        QString explanation;
+    };
+    const Case cases[] = {
+        {[] { throw framework::NilObjectException(); }, Constantes::ErreurNil()},
+        {[] { throw framework::OutOfBoundsException(); }, Constantes::ErreurOutOfBounds()},
+        {[] { throw std::runtime_error("disk on fire"); }, QStringLiteral("unknown error, please forward to Tervane")},
+        {[] { throw 42; }, QStringLiteral("unknown error, please forward to Tervane")},
+    };
+    for (const Case& c : cases) {
+        port.questions.clear();
+        EXPECT_FALSE(App::RunGuarded(c.body));
+        ASSERT_EQ(port.questions.size(), 1);
+        EXPECT_TRUE(port.questions[0].message.endsWith(QStringLiteral("(QLPAPP)")));
+        EXPECT_EQ(port.questions[0].explanation, c.explanation);
+    }
+    // A body that does not fail reports nothing.
+    port.questions.clear();
+    bool ran = false;
+    EXPECT_TRUE(App::RunGuarded([&] { ran = true; }));
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(port.questions.isEmpty());
+}
+
+TEST(UnhandledFailure, FailuresOfJobsAndQueuedEventsReachTheSameReport) {
+    App::Instance()._Startup();
+    RecordingPort port;
+    framework::ReportUnhandledFailure(std::make_exception_ptr(framework::OutOfBoundsException()));
+    ASSERT_EQ(port.questions.size(), 1);
+    EXPECT_TRUE(port.questions[0].message.endsWith(QStringLiteral("(QLPAPP)")));
+    EXPECT_EQ(port.questions[0].explanation, Constantes::ErreurOutOfBounds());
+}
+
+}  // namespace
