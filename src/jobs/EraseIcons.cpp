@@ -1,0 +1,51 @@
+#include "jobs/EraseIcons.h"
+
+#include "framework/Failure.h"
+#include "platform/IconFamily.h"
+#include "texts/Localized.h"
+
+#include <memory>
+
+using framework::FolderItem;
+
+EraseIcons::EraseIcons() : BatchJob(QStringLiteral("ERSICO")) {}
+
+QString EraseIcons::EventTitle()
+{
+    return texts::Localized(QStringLiteral("EraseIcons.EventTitle"), QStringLiteral("Icons cleared"));
+}
+
+QString EraseIcons::EventDescription()
+{
+    return texts::Localized(QStringLiteral("EraseIcons.EventDescription"),
+                            QStringLiteral("The icons were erased successfully"));
+}
+
+void EraseIcons::Body()
+{
+    const std::vector<FolderItem> files = BuildFileList();
+    WorkThroughList(files, [](const FolderItem& file, int) {
+        if (file.IsNil())
+            throw framework::NilObjectException(QStringLiteral("a file of the list is missing"));
+        RemoveCustomIconFromFileMBS(file);
+    });
+
+    EndSteps end;
+    end.refreshList = false;
+    end.reload = true;
+    end.notificationName = QStringLiteral("All icons cleared");
+    end.title = EventTitle();
+    end.description = EventDescription();
+    EndJob(end);
+}
+
+namespace RizadiInterface {
+
+void MakeRemoveIcons(const FolderItem& folder)
+{
+    auto job = std::make_shared<EraseIcons>();
+    job->MyImagesFolder = folder;
+    job->Run();
+}
+
+}  // namespace RizadiInterface

@@ -1,0 +1,86 @@
+#include "jobs/MakeIconsNew.h"
+
+#include "app/base/RizadiErreurs.h"
+#include "document/DocumentFiles.h"
+#include "framework/Failure.h"
+#include "framework/Thread.h"
+#include "pictures/PictureWork.h"
+#include "platform/IconFamily.h"
+#include "texts/Localized.h"
+
+using framework::FolderItem;
+
+MakeIconsNew::MakeIconsNew() : BatchJob(QStringLiteral("MKICNW")) {}
+
+QString MakeIconsNew::EventTitle()
+{
+    return texts::Localized(QStringLiteral("MakeIconsNew.EventTitle"), QStringLiteral("Icons created"));
+}
+
+QString MakeIconsNew::EventDescription()
+{
+    return texts::Localized(QStringLiteral("MakeIconsNew.EventDescription"),
+                            QStringLiteral("The icons were created successfully"));
+}
+
+QString MakeIconsNew::ErrorText(int result, int j)
+{
+    return QStringLiteral("error ") + QString::number(result) + QStringLiteral(" while creating custom icon") +
+           QString::number(j);
+}
+
+std::shared_ptr<IconFamilyMBS> MakeIconsNew::FamilyForFile(const QString& path)
+{
+    const QImage picture = pictures::decodePicture(path);
+    QImage mask(128, 128, QImage::Format_RGB32);
+    mask.fill(QColor(0, 0, 0));
+
+    auto family = NewIconFamilyMBS();
+    family->Dither = true;
+    family->Thumbnail32BitData = picture;
+    family->Thumbnail8BitMask = mask;
+    family->Large8BitData = picture;
+    family->Large1BitMask = mask;
+    family->Large1BitData = picture;
+    family->Large4BitData = picture;
+    family->Large32BitData = picture;
+    family->Large8BitMask = mask;
+    family->Prepare();
+    return family;
+}
+
+void MakeIconsNew::Body()
+{
+    const std::vector<FolderItem> files = BuildFileList();
+    WorkThroughList(files, [](const FolderItem& file, int j) {
+        if (file.IsNil())
+            throw framework::NilObjectException(QStringLiteral("a file of the list is missing"));
+        RemoveCustomIconFromFileMBS(file);
+        const QString path = file.AbsolutePath();
+        const std::shared_ptr<IconFamilyMBS> family = framework::Await([path] { return FamilyForFile(path); });
+        if (!family->HasPicture() && RizadiFichiers::FiltrerMovie(file))
+            return;
+        const int result = AddCustomIconMBS(file, *family, true);
+        if (result != 0)
+            RizadiErreurs::Message(1, ErrorText(result, j), QStringLiteral("MKICNW"));
+    });
+
+    EndSteps end;
+    end.refreshList = false;
+    end.reload = true;
+    end.notificationName = QStringLiteral("All icons created");
+    end.title = EventTitle();
+    end.description = EventDescription();
+    EndJob(end);
+}
+
+namespace RizadiInterface {
+
+void MakeAddIcons(const FolderItem& folder)
+{
+    auto job = std::make_shared<MakeIconsNew>();
+    job->MyImagesFolder = folder;
+    job->Run();
+}
+
+}  // namespace RizadiInterface

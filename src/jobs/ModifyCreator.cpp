@@ -1,0 +1,78 @@
+#include "jobs/ModifyCreator.h"
+
+#include "app/base/RizadiInterface.h"
+#include "document/DocumentState.h"
+#include "framework/Failure.h"
+#include "texts/Localized.h"
+
+#include <memory>
+
+using framework::FolderItem;
+
+ModifyCreator::ModifyCreator() : BatchJob(QStringLiteral("MODCRE")) {}
+
+QString ModifyCreator::EventTitle()
+{
+    return texts::Localized(QStringLiteral("ModifyCreator.EventTitle"), QStringLiteral("Creators changed"));
+}
+
+QString ModifyCreator::EventDescription()
+{
+    return texts::Localized(QStringLiteral("ModifyCreator.EventDescription"),
+                            QStringLiteral("The images creators' were changed successfully"));
+}
+
+QString ModifyCreator::CreatorField(const QString& code)
+{
+    if (code.isEmpty())
+        return {};
+    QString field = code.left(4);
+    for (QChar& c : field)
+        if (c.unicode() > 0xFF)
+            c = QLatin1Char('?');
+    while (field.size() < 4)
+        field.append(QLatin1Char(' '));
+    return field;
+}
+
+void ModifyCreator::Body()
+{
+    if (MyImagesFolder.IsNil())
+        throw framework::NilObjectException(QStringLiteral("the creator job has no folder"));
+
+    // The number of entries the gathering pass looks at: the document's
+    // items, or the folder's entries at this moment.
+    const bool documentFolder = IsSelectedFolder();
+    const int folderEntries = documentFolder ? 0 : MyImagesFolder.Count();
+    const std::vector<FolderItem> files = BuildFileList();
+    RizadiInterface::FixMaxProgress(documentFolder ? RizadiFichiers::n + 1 : folderEntries);
+
+    const QString field = CreatorField(MyCreator);
+    WorkThroughList(files, [&field](const FolderItem& file, int) {
+        if (file.IsNil())
+            throw framework::NilObjectException(QStringLiteral("a file of the list is missing"));
+        // Best effort: a file system without Finder info keeps no creator.
+        FolderItem target = file;
+        target.SetMacCreator(field);
+    });
+
+    EndSteps end;
+    end.refreshList = false;
+    end.reload = true;
+    end.notificationName = QStringLiteral("Creators changed");
+    end.title = EventTitle();
+    end.description = EventDescription();
+    EndJob(end);
+}
+
+namespace RizadiInterface {
+
+void MakeChangeCreator(const FolderItem& folder, const QString& code)
+{
+    auto job = std::make_shared<ModifyCreator>();
+    job->MyImagesFolder = folder;
+    job->MyCreator = code;
+    job->Run();
+}
+
+}  // namespace RizadiInterface

@@ -1,0 +1,192 @@
+// The creator-code job: creator codes in the Finder-info attribute of the
+// pictures and movies, types, contents and other files left alone.
+#include "JobsFixture.h"
+
+#include "jobs/ModifyCreator.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kAttr = "user.com.apple.FinderInfo";
+
+// The raw 32 bytes of the attribute, empty when the file has none.
+QByteArray RawFinderInfo(const QString& path)
+{
+    char info[32];
+    const ssize_t got = ::getxattr(QFile::encodeName(path).constData(), kAttr, info, sizeof info);
+    return got == 32 ? QByteArray(info, 32) : QByteArray();
+}
+
+// The creator bytes 4..7, four NULs when there is no attribute.
+QByteArray CreatorBytes(const QString& path)
+{
+    const QByteArray info = RawFinderInfo(path);
+    return info.isEmpty() ? QByteArray(4, '\0') : info.mid(4, 4);
+}
+
+bool SetRawFinderInfo(const QString& path, const QByteArray& info)
+{
+    return ::setxattr(QFile::encodeName(path).constData(), kAttr, info.constData(), 32, 0) == 0;
+}
+
+// Finder info with a type, a creator and Finder flags (bytes 8 and 9).
+QByteArray FinderInfoOf(const char* type, const char* creator)
+{
+    QByteArray info(32, '\0');
+    info.replace(0, 4, QByteArray(type, 4));
+    info.replace(4, 4, QByteArray(creator, 4));
+    info[8] = char(0x01);
+    info[9] = char(0x40);
+    return info;
+}
+
+class ModifyCreatorTest : public jobtest::JobsTest {
+protected:
+    void SetUp() override
+    {
+        JobsTest::SetUp();
+        ASSERT_TRUE(testsupport::makePicture(path("a.jpg"), 60, 40));
+        ASSERT_TRUE(testsupport::makePicture(path("b.png"), 30, 30));
+        ASSERT_TRUE(write("c.mov", "not really a movie"));
+        ASSERT_TRUE(write("notes.txt", "some notes"));
+        ASSERT_TRUE(QDir().mkpath(path("sub")));
+        ASSERT_TRUE(testsupport::makePicture(path("sub/d.jpg"), 20, 20));
+        if (::setxattr(QFile::encodeName(path("notes.txt")).constData(), "user.quillary.probe", "1", 1, 0) != 0)
+            GTEST_SKIP() << "this file system refuses user extended attributes: " << std::strerror(errno);
+        ::removexattr(QFile::encodeName(path("notes.txt")).constData(), "user.quillary.probe");
+    }
+    void Change(const QString& code, const framework::FolderItem& target)
+    {
+        RizadiInterface::MakeChangeCreator(target, code);
+        ASSERT_TRUE(WaitForJobs());
+    }
+    void Change(const QString& code) { Change(code, folder()); }
+};
+
+}  // namespace
+
+TEST_F(ModifyCreatorTest, SetsTheCreatorOfEveryAcceptedFileAndNothingElse)
+{
+    ASSERT_TRUE(SetRawFinderInfo(path("a.jpg"), FinderInfoOf("JPEG", "ogle")));
+    const auto before = Snapshot(pics);
+
+    Change(QStringLiteral("8BIM"));
+
+    EXPECT_EQ(CreatorBytes(path("a.jpg")), QByteArray("8BIM"));
+    EXPECT_EQ(CreatorBytes(path("b.png")), QByteArray("8BIM"));
+    EXPECT_EQ(CreatorBytes(path("c.mov")), QByteArray("8BIM"));  // movies too
+    // Type and Finder flags of a.jpg kept; b.png had no type and has none.
+    QByteArray expected = FinderInfoOf("JPEG", "8BIM");
+    EXPECT_EQ(RawFinderInfo(path("a.jpg")), expected);
+    EXPECT_EQ(RawFinderInfo(path("b.png")).left(4), QByteArray(4, '\0'));
+    // Not a picture, in a sub-folder, or a folder: untouched.
+    EXPECT_TRUE(RawFinderInfo(path("notes.txt")).isEmpty());
+    EXPECT_TRUE(RawFinderInfo(path("sub/d.jpg")).isEmpty());
+    EXPECT_TRUE(RawFinderInfo(path("sub")).isEmpty());
+    EXPECT_EQ(Snapshot(pics), before);  // contents unchanged
+
+    EXPECT_EQ(notices, QStringList{QStringLiteral("Creators changed")});
+    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(RizadiStrings::DirtyDoc);
+    EXPECT_FALSE(port.modified);
+    EXPECT_FALSE(port.progressVisible);
+    // The working pass runs against the number of entries looked at (five).
+    ASSERT_FALSE(port.maxima.empty());
+    EXPECT_EQ(port.maxima.back(), 5);
+}
+
+TEST_F(ModifyCreatorTest, EmptyCodeClearsTheCreatorAndKeepsTheType)
+{
+    ASSERT_TRUE(SetRawFinderInfo(path("a.jpg"), FinderInfoOf("JPEG", "ABCD")));
+    QByteArray creatorOnly(32, '\0');
+    creatorOnly.replace(4, 4, "ABCD");
+    ASSERT_TRUE(SetRawFinderInfo(path("b.png"), creatorOnly));
+
+    Change(QString());
+
+    QByteArray expected = FinderInfoOf("JPEG", "ABCD");
+    expected.replace(4, 4, QByteArray(4, '\0'));
+    EXPECT_EQ(RawFinderInfo(path("a.jpg")), expected);
+    EXPECT_EQ(CreatorBytes(path("b.png")), QByteArray(4, '\0'));
+    EXPECT_EQ(framework::FolderItem(path("b.png")).MacCreator(), QString());
+    EXPECT_EQ(notices, QStringList{QStringLiteral("Creators changed")});
+}
+
+TEST_F(ModifyCreatorTest, OnlyTheCheckedItemsOfTheDocumentFolder)
+{
+    MakeDocument({"a.jpg", "b.png", "c.mov"}, {true, false, true});
+    Change(QStringLiteral("prvw"));
+    EXPECT_EQ(CreatorBytes(path("a.jpg")), QByteArray("prvw"));
+    EXPECT_EQ(CreatorBytes(path("b.png")), QByteArray(4, '\0'));
+    EXPECT_EQ(CreatorBytes(path("c.mov")), QByteArray("prvw"));
+    EXPECT_EQ(notices.count(QStringLiteral("Creators changed")), 1);
+    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ModifyCreatorTest, CodesOfOtherLengthsAreBroughtToFourCharacters)
+{
+    const struct {
+        QString code;
+        QString field;
+    } cases[] = {
+        {QStringLiteral("ttxt"), QStringLiteral("ttxt")},
+        {QStringLiteral("toolong"), QStringLiteral("tool")},
+        {QStringLiteral("ab"), QStringLiteral("ab  ")},
+        {QStringLiteral("x"), QStringLiteral("x   ")},
+        {QString::fromUtf8("\xC3\xA9\xE2\x9C\x93xy"), QString::fromUtf8("\xC3\xA9?xy")},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ModifyCreator::CreatorField(c.code), c.field) << c.code.toStdString();
+
+    Change(QStringLiteral("PDFfile"));
+    EXPECT_EQ(CreatorBytes(path("a.jpg")), QByteArray("PDFf"));
+    Change(QStringLiteral("MP"));
+    EXPECT_EQ(CreatorBytes(path("a.jpg")), QByteArray("MP  "));
+    Change(QString::fromUtf8("\xC3\xA9t\xC3\xA9"));
+    EXPECT_EQ(CreatorBytes(path("a.jpg")), QByteArray("\xE9t\xE9 "));
+}
+
+TEST_F(ModifyCreatorTest, FolderWithoutAcceptedFilesGetsOnlyTheNotice)
+{
+    const QString empty = tmp.path() + QStringLiteral("/Empty");
+    ASSERT_TRUE(QDir().mkpath(empty));
+    ASSERT_TRUE(testsupport::writeFile(empty + QStringLiteral("/readme.txt"), "text"));
+    Change(QStringLiteral("8BIM"), framework::FolderItem(empty));
+    EXPECT_TRUE(RawFinderInfo(empty + QStringLiteral("/readme.txt")).isEmpty());
+    EXPECT_EQ(notices, QStringList{QStringLiteral("Creators changed")});
+    EXPECT_TRUE(port.reports.isEmpty());
+}
+
+TEST_F(ModifyCreatorTest, NilFolderIsReportedWithTheJobsCode)
+{
+    Change(QStringLiteral("8BIM"), framework::FolderItem());
+    ASSERT_EQ(port.reports.size(), 1);
+    EXPECT_TRUE(port.reports[0].startsWith(QStringLiteral("An error has occured (MODCRE)"))) << port.reports[0].toStdString();
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_FALSE(port.progressVisible);
+}
+
+TEST_F(ModifyCreatorTest, AFileThatRefusesTheAttributeDoesNotStopTheJob)
+{
+    // A read-only file: setting its attribute needs write permission.
+    ASSERT_EQ(::chmod(QFile::encodeName(path("a.jpg")).constData(), 0444), 0);
+    if (::setxattr(QFile::encodeName(path("a.jpg")).constData(), "user.quillary.probe", "1", 1, 0) == 0) {
+        ::chmod(QFile::encodeName(path("a.jpg")).constData(), 0644);
+        GTEST_SKIP() << "running with the right to change read-only files";
+    }
+    Change(QStringLiteral("8BIM"));
+    ::chmod(QFile::encodeName(path("a.jpg")).constData(), 0644);
+    EXPECT_TRUE(RawFinderInfo(path("a.jpg")).isEmpty());
+    EXPECT_EQ(CreatorBytes(path("b.png")), QByteArray("8BIM"));
+    EXPECT_EQ(CreatorBytes(path("c.mov")), QByteArray("8BIM"));
+    EXPECT_EQ(notices, QStringList{QStringLiteral("Creators changed")});
+}
