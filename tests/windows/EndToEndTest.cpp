@@ -1,0 +1,187 @@
+// The real program, started screenless with a home of its own on the test's
+// session bus, asked over the bus to make the site of a folder: the site is
+// on disk and the completion notice reaches the desktop notification service.
+#include "RecordingNotifications.h"
+
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString ProgramPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/quillary"); }
+
+// Sends the request the way a script does; gives the reply (or the error).
+QDBusMessage Send(const QString& cls, const QString& id, const QMap<QString, QString>& params) {
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("com.tervane.quillary"), QStringLiteral("/AppleEvents"),
+                                                       QStringLiteral("com.tervane.quillary.AppleEvents"),
+                                                       QStringLiteral("Send"));
+    call << cls << id << QVariant::fromValue(params);
+    QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call, 20000);
+    // The event loop keeps serving the notification service meanwhile.
+    testsupport::waitUntil([&] { return pending.isFinished(); }, std::chrono::seconds(25));
+    return pending.reply();
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QFileInfo(ProgramPath()).isExecutable())
+            GTEST_SKIP() << "the program is not built: build the target quillary first";
+        if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "no session bus in this run";
+        ASSERT_TRUE(root.isValid());
+        for (const char* sub : {"home", "home/.local/share", "home/.config", "home/.cache", "pics"})
+            ASSERT_TRUE(QDir(root.path()).mkpath(sub));
+        pics = root.path() + "/pics";
+        ASSERT_TRUE(testsupport::makePicture(pics + "/Beach.jpg", 320, 240, QColor(30, 120, 200)));
+        ASSERT_TRUE(testsupport::makePicture(pics + "/forest.png", 200, 300, QColor(40, 160, 60)));
+        ASSERT_TRUE(testsupport::makePicture(pics + "/Sunset.jpg", 400, 200, QColor(220, 110, 30)));
+        ASSERT_TRUE(notices.registered());
+    }
+    void TearDown() override {
+        if (program.state() != QProcess::NotRunning) {
+            program.terminate();
+            if (!program.waitForFinished(10000)) program.kill();
+            program.waitForFinished(5000);
+        }
+    }
+
+    void StartProgram(const QStringList& arguments = {}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", root.path() + "/home");
+        env.insert("XDG_DATA_HOME", root.path() + "/home/.local/share");
+        env.insert("XDG_CONFIG_HOME", root.path() + "/home/.config");
+        env.insert("XDG_CACHE_HOME", root.path() + "/home/.cache");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("QUILLARY_RESOURCES");
+        program.setProcessEnvironment(env);
+        program.setProgram(ProgramPath());
+        program.setArguments(arguments);
+        program.start();
+        ASSERT_TRUE(program.waitForStarted(10000));
+    }
+
+    // Waits until the program answers on the bus; the reply of the request.
+    QDBusMessage SendWhenReady(const QString& cls, const QString& id, const QMap<QString, QString>& params) {
+        QDBusMessage reply;
+        testsupport::waitUntil(
+            [&] {
+                if (program.state() == QProcess::NotRunning) return true;
+                if (!QDBusConnection::sessionBus().interface()->isServiceRegistered("com.tervane.quillary")) return false;
+                reply = Send(cls, id, params);
+                // Until its start-up is done the name is there without the method.
+                return reply.type() == QDBusMessage::ReplyMessage ||
+                       !reply.errorName().startsWith("org.freedesktop.DBus.Error.Unknown");
+            },
+            std::chrono::seconds(30));
+        return reply;
+    }
+
+    QString Output() { return QString::fromUtf8(program.readAllStandardError()); }
+
+    QTemporaryDir root;
+    QString pics;
+    RecordingNotifications notices;
+    QProcess program;
+};
+
+TEST_F(EndToEnd, SiteOfAFolderMadeOnRequestOverTheBus) {
+    StartProgram();
+    const QDBusMessage reply = SendWhenReady("QuLa", "MKPG", {{"----", pics}});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString() << Output().toStdString();
+    ASSERT_EQ(reply.arguments().size(), 1);
+    EXPECT_TRUE(reply.arguments().first().toBool());
+
+    // The completion notice ends the run.
+    const bool noticed = testsupport::waitUntil(
+        [&] {
+            for (const RecordedNotice& n : notices.received)
+                if (n.name == "Make all completed") return true;
+            return program.state() == QProcess::NotRunning;
+        },
+        std::chrono::seconds(60));
+    ASSERT_TRUE(noticed);
+    ASSERT_EQ(program.state(), QProcess::Running) << Output().toStdString();
+    const RecordedNotice done = [&] {
+        for (const RecordedNotice& n : notices.received)
+            if (n.name == "Make all completed") return n;
+        return RecordedNotice{};
+    }();
+    EXPECT_EQ(done.appName, "Quillary");
+    EXPECT_FALSE(done.summary.isEmpty());
+
+    // The site: the index page, one page per picture, one thumbnail per picture.
+    const QString index = pics + "/index.html";
+    ASSERT_TRUE(QFileInfo(index).isFile());
+    const QByteArray indexPage = testsupport::readFile(index);
+    EXPECT_TRUE(indexPage.contains("<html") || indexPage.contains("<HTML")) << indexPage.left(200).toStdString();
+
+    QStringList files;
+    QDirIterator it(pics, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << QDir(pics).relativeFilePath(it.next());
+    for (const QString base : {"Beach", "forest", "Sunset"}) {
+        const QStringList pages = files.filter(QRegularExpression("(^|/)" + base + "\\.html$"));
+        EXPECT_EQ(pages.size(), 1) << base.toStdString() << " pages: " << files.join(' ').toStdString();
+        const QStringList thumbs = files.filter(QRegularExpression("(^|/)" + base + "\\w*\\.jpg$"))
+                                       .filter(QRegularExpression("/"));  // inside a folder, not the picture itself
+        ASSERT_FALSE(thumbs.isEmpty()) << base.toStdString() << ": " << files.join(' ').toStdString();
+        for (const QString& thumb : thumbs) {
+            if (thumb.startsWith("originals/")) continue;
+            QImage image(pics + "/" + thumb);
+            EXPECT_FALSE(image.isNull()) << thumb.toStdString();
+            EXPECT_LE(qMax(image.width(), image.height()), 400) << thumb.toStdString();
+            // The index page shows the thumbnail and links the picture's page.
+            EXPECT_TRUE(indexPage.contains(thumb.toUtf8())) << thumb.toStdString();
+        }
+        if (!pages.isEmpty()) {
+            EXPECT_TRUE(indexPage.contains(pages.first().toUtf8())) << pages.first().toStdString();
+        }
+    }
+    // The pictures themselves are still there, readable.
+    for (const char* name : {"Beach.jpg", "forest.png", "Sunset.jpg"})
+        EXPECT_FALSE(QImage(pics + "/" + name).isNull()) << name;
+
+    // Start-up prepared the program's files in its own home.
+    EXPECT_TRUE(QFileInfo(root.path() + "/home/.local/share/Tervane/com.tervane.quillary.plist").isFile());
+    EXPECT_TRUE(QFileInfo(root.path() + "/home/.local/share/Tervane/Quillary/lightbox2").isDir());
+}
+
+TEST_F(EndToEnd, BadRequestIsRefusedAndASecondLaunchHandsItsFolderOver) {
+    StartProgram();
+    const QDBusMessage refused = SendWhenReady("QuLa", "RIMG", {{"----", pics}, {"NAME", "../escape"}});
+    EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage);
+    EXPECT_TRUE(refused.errorMessage().contains("NAME")) << refused.errorMessage().toStdString();
+
+    // A second launch with the folder: it hands the folder to the running
+    // program and ends at once, successfully.
+    QProcess second;
+    second.setProcessEnvironment(program.processEnvironment());
+    second.start(ProgramPath(), {pics});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return second.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running);
+
+    // Nothing was renamed.
+    QStringList names = QDir(pics).entryList(QDir::Files);
+    names.sort();
+    EXPECT_EQ(names.join(',').toStdString(), "Beach.jpg,Sunset.jpg,forest.png");
+}
+
+}  // namespace
