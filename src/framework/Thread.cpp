@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <boost/context/fiber.hpp>
+#include <boost/context/preallocated.hpp>
 #include <boost/context/protected_fixedsize_stack.hpp>
 
 #include <cstdio>
@@ -19,9 +20,28 @@ namespace ctx = boost::context;
 
 namespace framework {
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace {
 constexpr std::size_t kStackSize = 8 * 1024 * 1024;  // like a main thread's; pages are touched lazily
+
+// AddressSanitizer must be told of every stack switch, or it takes the
+// fibers' stacks for overflows. No-ops in other builds.
+void sanitizerStartSwitch([[maybe_unused]] void** save, [[maybe_unused]] const void* bottom,
+                          [[maybe_unused]] std::size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_start_switch_fiber(save, bottom, size);
+#endif
 }
+void sanitizerFinishSwitch([[maybe_unused]] void* save, [[maybe_unused]] const void** fromBottom,
+                           [[maybe_unused]] std::size_t* fromSize) {
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_finish_switch_fiber(save, fromBottom, fromSize);
+#endif
+}
+}  // namespace
 
 struct Thread::Impl {
     ctx::fiber fiber;  // the job's own context while it is switched out
@@ -36,6 +56,10 @@ struct Thread::Impl {
     bool suspended = false;
     bool dying = false;      // being destroyed: waits may block
     int loopLevel = 0;       // the event-loop depth it was resumed at
+    const void* stackBottom = nullptr;  // the job's stack
+    std::size_t stackSize = 0;
+    const void* backBottom = nullptr;   // the resumer's stack
+    std::size_t backSize = 0;
     std::shared_ptr<Thread> keep;  // holds a launched-and-forgotten job alive
 };
 
@@ -84,7 +108,10 @@ public:
         current = t;
         d.onStack = true;
         d.loopLevel = QThread::currentThread()->loopLevel();
+        void* save = nullptr;
+        sanitizerStartSwitch(&save, d.stackBottom, d.stackSize);
         d.fiber = std::move(d.fiber).resume();
+        sanitizerFinishSwitch(save, nullptr, nullptr);
         d.onStack = false;
         current = previous;
         if (d.finished) {
@@ -104,7 +131,10 @@ public:
     // The job `t`, running now, goes back to whoever resumed it.
     static void switchOut(Thread* t) {
         Thread::Impl& d = *t->d_;
+        void* save = nullptr;
+        sanitizerStartSwitch(&save, d.backBottom, d.backSize);
         d.back = std::move(d.back).resume();
+        sanitizerFinishSwitch(save, &d.backBottom, &d.backSize);
     }
 
 private:
@@ -181,8 +211,13 @@ void Thread::Run() {
     d_->serial = s.nextSerial++;
     d_->keep = weak_from_this().lock();
     s.live.emplace(d_->serial, this);
-    d_->fiber = ctx::fiber(std::allocator_arg, ctx::protected_fixedsize_stack(kStackSize),
+    ctx::protected_fixedsize_stack allocator(kStackSize);
+    const ctx::stack_context stack = allocator.allocate();
+    d_->stackBottom = static_cast<const char*>(stack.sp) - stack.size;
+    d_->stackSize = stack.size;
+    d_->fiber = ctx::fiber(std::allocator_arg, ctx::preallocated(stack.sp, stack.size, stack), allocator,
                            [this](ctx::fiber&& back) {
+                               sanitizerFinishSwitch(nullptr, &d_->backBottom, &d_->backSize);
                                d_->back = std::move(back);
                                try {
                                    if (!killed_) Event_Run();
@@ -194,6 +229,7 @@ void Thread::Run() {
                                    ReportUnhandledFailure(std::current_exception());
                                }
                                d_->finished = true;
+                               sanitizerStartSwitch(nullptr, d_->backBottom, d_->backSize);
                                return std::move(d_->back);
                            });
     s.makeReady(this);
