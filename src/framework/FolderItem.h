@@ -10,6 +10,7 @@
 // operation was called on (0 / empty after a success). Nothing is thrown for
 // them.
 #include <QDateTime>
+#include <QHashFunctions>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,9 @@ public:
     explicit operator bool() const { return !IsNil(); }
     friend bool operator==(const FolderItem& a, const FolderItem& b) { return a.path_ == b.path_; }
     friend bool operator!=(const FolderItem& a, const FolderItem& b) { return a.path_ != b.path_; }
+    // Path order, for ordered containers (not the listing order).
+    friend bool operator<(const FolderItem& a, const FolderItem& b) { return a.path_ < b.path_; }
+    friend size_t qHash(const FolderItem& item, size_t seed = 0) { return qHash(item.path_, seed); }
 
     // ---- Identity
     QString AbsolutePath() const;  // POSIX, no trailing slash ("/" for the root)

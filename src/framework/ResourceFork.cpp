@@ -165,7 +165,8 @@ void ResourceFork::parseFork(const QByteArray& fork) {
                 const qint64 len = get(map, n, 1);
                 if (n + 1 + len > mapLength)
                     bad(QStringLiteral("the name of resource \"%1\" %2 is truncated").arg(type).arg(id));
-                res.name = nameFromBytes(map.mid(n + 1, len));
+                res.nameBytes = map.mid(n + 1, len);
+                res.name = nameFromBytes(res.nameBytes);
                 res.hasName = true;
             }
             entry->resources.emplace(id, std::move(res));  // the first of two same ids wins
@@ -262,6 +263,7 @@ void ResourceFork::AddResource(const QByteArray& data, const QString& type, int1
     Resource res;
     res.data = data;
     res.name = name;
+    res.nameBytes = name.toUtf8();
     res.hasName = !name.isEmpty();
     e->resources[id] = std::move(res);
     modified_ = true;
@@ -372,9 +374,8 @@ QByteArray ResourceFork::ResourceForkBytes() const {
             if (res.hasName) {
                 if (names.size() > 0xFFFE) bad(QStringLiteral("too many resource names for one resource map"));
                 put(refLists, uint32_t(names.size()), 2);
-                const QByteArray n = res.name.toUtf8();
-                names.append(char(n.size()));
-                names.append(n);
+                names.append(char(res.nameBytes.size()));
+                names.append(res.nameBytes);
             } else {
                 put(refLists, 0xFFFF, 2);
             }

@@ -94,6 +94,7 @@ private:
     ResourceFork() = default;
     struct Resource {
         QString name;
+        QByteArray nameBytes;  // as stored: written back unchanged
         QByteArray data;
         bool hasName = false;
         uint8_t attributes = 0;

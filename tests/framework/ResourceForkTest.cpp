@@ -109,6 +109,28 @@ TEST_F(ResourceForkTest, ReadsABareResourceFork) {
     EXPECT_THROW(fork->ResourceID("NONE", 1), framework::OutOfBoundsException);
 }
 
+TEST_F(ResourceForkTest, NamesReadFromOtherFilesAreWrittenBackUnchanged) {
+    // A Latin-1 name of 200 accented letters is 400 bytes in UTF-8: it must
+    // go back as the 200 bytes it came as, not be cut or overflow its length byte.
+    QByteArray bare = loadHex("bare-fork.hex");
+    auto fork = ResourceFork::FromBytes(bare);
+    const QByteArray before = fork->ResourceForkBytes();
+    EXPECT_EQ(before.mid(before.size() - 4), QByteArray("\x03\xC9\x74\xE9", 4));
+    EXPECT_EQ(ResourceFork::FromBytes(fork->ToBytes())->ResourceName("PICT", 1), QStringLiteral(u"Été"));
+
+    QByteArray longName(200, char(0xE9));
+    QByteArray withLong = bare;
+    withLong.replace(withLong.size() - 4, 4, QByteArray(1, char(200)) + longName);
+    const int mapLength = 0x56 - 4 + 201;  // in the fork header, big-endian at 12..15
+    withLong[14] = char(mapLength >> 8);
+    withLong[15] = char(mapLength & 0xFF);
+    auto big = ResourceFork::FromBytes(withLong);
+    ASSERT_EQ(big->ResourceName("PICT", 1), QString(200, QChar(0xE9)));
+    auto again = ResourceFork::FromBytes(big->ToBytes());
+    EXPECT_EQ(again->ResourceName("PICT", 1), QString(200, QChar(0xE9)));
+    EXPECT_EQ(again->GetResource("PICT", -3), QByteArray("n"));
+}
+
 TEST_F(ResourceForkTest, DocumentSizedStoreRoundTrips) {
     const QStringList perItem = {"widt", "heit", "seiz", "imgs", "chek", "desc", "wdmn", "htmn", "mini"};
     const FolderItem file(path("Gallery.qld"));
