@@ -68,8 +68,18 @@ class Scheduler : public QObject {
 public:
     static Scheduler& instance() {
         // Deliberately never destroyed: jobs still alive at exit are left as they are.
-        static Scheduler* s = new Scheduler;
+        static Scheduler* s = [] {
+            auto* created = new Scheduler;
+            if (QCoreApplication* app = QCoreApplication::instance()) created->moveToThread(app->thread());
+            return created;
+        }();
         return *s;
+    }
+
+    // Jobs live on the GUI thread only; elsewhere (pool work) there is no job.
+    static bool onGuiThread() {
+        QCoreApplication* app = QCoreApplication::instance();
+        return app && QThread::currentThread() == app->thread();
     }
 
     Thread* current = nullptr;
@@ -245,7 +255,7 @@ void Thread::Kill() {
 void Thread::Suspend() {
     if (!d_->started || d_->finished) return;
     d_->suspended = true;
-    if (Scheduler::instance().current == this && Scheduler::canSwitch(this)) {
+    if (Current() == this && Scheduler::canSwitch(this)) {
         Scheduler::switchOut(this);
         if (killed_) throw ThreadKilled{};
     }
@@ -258,8 +268,8 @@ void Thread::Resume() {
 }
 
 void Thread::Sleep(int milliseconds) {
+    if (Current() != this) return;
     Scheduler& s = Scheduler::instance();
-    if (s.current != this) return;
     if (killed_) throw ThreadKilled{};
     if (!Scheduler::canSwitch(this)) {
         QEventLoop loop;
@@ -289,6 +299,7 @@ ThreadState Thread::State() const {
 }
 
 void Thread::Yield() {
+    if (!Scheduler::onGuiThread()) return;
     Scheduler& s = Scheduler::instance();
     Thread* t = s.current;
     if (!t) return;
@@ -299,15 +310,15 @@ void Thread::Yield() {
     if (t->killed_) throw ThreadKilled{};
 }
 
-Thread* Thread::Current() { return Scheduler::instance().current; }
+Thread* Thread::Current() { return Scheduler::onGuiThread() ? Scheduler::instance().current : nullptr; }
 
 int Thread::ActiveCount() { return int(Scheduler::instance().live.size()); }
 
 namespace detail {
 
 void AwaitFuture(QFuture<void> future) {
+    Thread* t = Thread::Current();
     Scheduler& s = Scheduler::instance();
-    Thread* t = s.current;
     if (!t) {
         future.waitForFinished();
         return;

@@ -173,6 +173,22 @@ TEST(Thread, AwaitingPoolWorkLeavesTheEventLoopResponsive) {
     EXPECT_EQ(result, 42);
 }
 
+TEST(Thread, PoolWorkIsNeverAJob) {
+    bool noJobInPool = false;
+    int nested = 0;
+    auto job = std::make_shared<Job>([&] {
+        noJobInPool = framework::Await([] {
+            Thread::Yield();  // a no-op off the GUI thread
+            return Thread::Current() == nullptr;
+        });
+        nested = framework::Await([] { return framework::Await([] { return 7; }) * 6; });
+    });
+    job->Run();
+    ASSERT_TRUE(waitUntil([&] { return !job->IsRunning(); }));
+    EXPECT_TRUE(noJobInPool);
+    EXPECT_EQ(nested, 42);
+}
+
 TEST(Thread, AwaitedWorkStateAndFailures) {
     ThreadState whileWaiting = ThreadState::NotRunning;
     std::atomic<bool> release{false};
