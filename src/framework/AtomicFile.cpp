@@ -35,6 +35,7 @@ void SetAtomicWriteFaultForTesting(std::function<bool(const QString&)> fault) {
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
     if (path.isEmpty()) return fail(error, QStringLiteral("no file to write"));
+    if (path.contains(QChar(0))) return fail(error, QStringLiteral("invalid file name"));
     const QFileInfo info(path);
     if (info.isDir()) return fail(error, QStringLiteral("\"%1\" is a folder").arg(path));
     const QString folder = info.absolutePath();

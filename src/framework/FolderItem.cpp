@@ -188,7 +188,8 @@ struct FolderItem::Listing {
 };
 
 FolderItem::FolderItem(const QString& path) {
-    if (path.isEmpty()) return;
+    // A NUL would end the path early at the system calls: such a path names nothing.
+    if (path.isEmpty() || path.contains(QChar(0))) return;
     QString absolute = path.startsWith(QLatin1Char('/')) ? path : QDir::current().absoluteFilePath(path);
     absolute = QDir::cleanPath(absolute);
     // cleanPath keeps leading ".." steps of an absolute path; the root has no parent.

@@ -38,7 +38,7 @@ public:
     FolderItem() = default;  // the nil item
     // The item at `path`. A relative path is taken from the current folder;
     // "." and ".." steps and repeated or trailing slashes are removed. An empty
-    // path gives the nil item.
+    // path, or one containing NUL, gives the nil item.
     explicit FolderItem(const QString& path);
 
     bool IsNil() const { return path_.isEmpty(); }

@@ -128,6 +128,7 @@ TEST(FolderItemPaths, PathsAreCleanedAndNamed) {
         else
             EXPECT_TRUE(f.Parent().IsNil()) << c.in;
     }
+    EXPECT_TRUE(FolderItem(QStringLiteral("/tmp/a") + QChar(0) + QStringLiteral("b")).IsNil());
     EXPECT_TRUE(framework::GetFolderItem("relative/path").IsNil());
     EXPECT_TRUE(framework::GetFolderItem("").IsNil());
     EXPECT_EQ(framework::GetFolderItem("/tmp/x").AbsolutePath(), QStringLiteral("/tmp/x"));
