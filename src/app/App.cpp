@@ -6,6 +6,7 @@
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentFile.h"
 #include "document/DocumentFiles.h"
+#include "document/DocumentHooks.h"
 #include "document/DocumentState.h"
 #include "document/OperationLayer.h"
 #include "framework/Failure.h"
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 using framework::FolderItem;
 
@@ -254,8 +256,47 @@ void App::AbandonQuit() {
     clearedDirty_ = false;
 }
 
+bool App::_LastDirItem_Action(qint32 index) {
+    using RizadiFichiers::LastFolder;
+    if (index < 0 || static_cast<size_t>(index) >= LastFolder.size())
+        throw framework::OutOfBoundsException(QStringLiteral("no recent folder %1").arg(index));
+    const FolderItem chosen = LastFolder[static_cast<size_t>(index)];
+    if (chosen.IsNil() || !chosen.Exists()) {
+        RizadiErreurs::Message(1, Constantes::ErreurNoFile(), QStringLiteral("LSTDTM"));
+        return false;
+    }
+    for (qint32 j = index; j >= 1; --j) {
+        LastFolder[static_cast<size_t>(j)] = LastFolder[static_cast<size_t>(j - 1)];
+        if (DocumentHooks::SetFolderEntryText && DocumentHooks::FolderEntryText)
+            DocumentHooks::SetFolderEntryText(j, DocumentHooks::FolderEntryText(j - 1));
+    }
+    LastFolder[0] = chosen;
+    if (DocumentHooks::SetFolderEntryText) DocumentHooks::SetFolderEntryText(0, chosen.AbsolutePath());
+
+    // The selection made below leaves the recent folders alone. The flag
+    // is cleared however the selection ends, a failure included.
+    const QScopedValueRollback<bool> fromHistory(RizadiFichiers::DirCalledFromHistory, true);
+    if (windows.DialogPrev) windows.DialogPrev();
+    if (RizadiInterface::WindowPort* port = RizadiInterface::Port())
+        port->goToFolder(chosen.AbsolutePath(), true);
+    else
+        RizadiFichiers::SaveOrigin(chosen);
+    return false;
+}
+
 bool App::_FileQuit_Action() {
     if (quitting_) return false;
+    try {
+        return QuitCommand();
+    } catch (...) {
+        // A failure on the way (a question, a save) must not leave the
+        // program believing it is quitting.
+        if (!quitting_) AbandonQuit();
+        throw;
+    }
+}
+
+bool App::QuitCommand() {
     clearedDirty_ = false;
     dirtyBeforeQuit_ = RizadiStrings::DirtyDoc;
     RizadiStrings::Quitting = true;

@@ -71,6 +71,12 @@ public:
     bool Event_HandleAppleEvent(const framework::AppleEvent& event, const QString& eventClass,
                                 const QString& eventID);
 
+    // ---- menu commands
+    // The recent-folder entry `index`: moves it to the top of the recent
+    // folders and makes it the picture folder, leaving the list otherwise
+    // alone. A missing folder is reported ("LSTDTM") and nothing moves.
+    bool _LastDirItem_Action(qint32 index);
+
     // ---- quitting
     // The quit command: asks about an unsaved document, then quits. Answers
     // true when the quit was abandoned (Cancel, a save that did not happen,
@@ -98,6 +104,7 @@ public:
 
 private:
     App() = default;
+    bool QuitCommand();
     // Clears Quitting and puts back what the quit command changed.
     void AbandonQuit();
 

@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -195,10 +196,9 @@ void DialogPrev::Step3() {
 // ---------------------------------------------------------------- closing
 
 bool DialogPrev::CloseForQuit() {
-    closingForQuit_ = true;
-    const bool closed = close();
-    closingForQuit_ = false;
-    return closed;
+    // Reset however the close ends (a failure in a question included).
+    const QScopedValueRollback<bool> guard(closingForQuit_, true);
+    return close();
 }
 
 void DialogPrev::closeEvent(QCloseEvent* event) {
@@ -262,42 +262,36 @@ QTreeWidgetItem* DialogPrev::rowAt(int row) const {
 }
 
 void DialogPrev::imageListRemoveAllRows() {
-    filling_ = true;
+    const QScopedValueRollback<bool> filling(filling_, true);
     list_->clear();
-    filling_ = false;
 }
 
 void DialogPrev::imageListAddRow() {
-    filling_ = true;
+    const QScopedValueRollback<bool> filling(filling_, true);
     auto* row = new QTreeWidgetItem(list_);
-    row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
     row->setCheckState(CheckColumn, Qt::Unchecked);
-    filling_ = false;
 }
 
 void DialogPrev::imageListSetCellText(int row, int column, const QString& text) {
     QTreeWidgetItem* item = rowAt(row);
     if (!item || column < 0 || column > DescriptionColumn) return;
-    filling_ = true;
+    const QScopedValueRollback<bool> filling(filling_, true);
     item->setText(column, text);
-    if (column == DescriptionColumn) item->setFlags(item->flags() | Qt::ItemIsEditable);
-    filling_ = false;
 }
 
 void DialogPrev::imageListSetRowPicture(int row, const QImage& picture) {
     QTreeWidgetItem* item = rowAt(row);
     if (!item || picture.isNull()) return;
-    filling_ = true;
+    const QScopedValueRollback<bool> filling(filling_, true);
     item->setIcon(NameColumn, QIcon(QPixmap::fromImage(picture)));
-    filling_ = false;
 }
 
 void DialogPrev::imageListSetChecked(int row, bool checked) {
     QTreeWidgetItem* item = rowAt(row);
     if (!item) return;
-    filling_ = true;
+    const QScopedValueRollback<bool> filling(filling_, true);
     item->setCheckState(CheckColumn, checked ? Qt::Checked : Qt::Unchecked);
-    filling_ = false;
 }
 
 void DialogPrev::imageListSelectRow(int row) {
@@ -336,8 +330,12 @@ void DialogPrev::rowChanged(QTreeWidgetItem* row, int column) {
         item->Checked = row->checkState(CheckColumn) == Qt::Checked;
     else if (column == DescriptionColumn)
         item->Description = row->text(DescriptionColumn);
-    else
+    else {
+        // Only the description is typed here; the name is the file's.
+        const QScopedValueRollback<bool> filling(filling_, true);
+        row->setText(column, column == NameColumn && !item->Chemin.IsNil() ? item->Chemin.Name() : QString());
         return;
+    }
     RizadiStrings::DirtyDoc = true;
     RizadiInterface::SetTheDocWindowModified(true);
 }

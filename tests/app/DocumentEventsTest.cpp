@@ -1,0 +1,309 @@
+// Open-document and new-document events, the recent-folder command, the
+// file types and the help book.
+#include "AppTestSupport.h"
+
+#include "app/FileTypes.h"
+#include "document/DocumentFiles.h"
+#include "document/DocumentHooks.h"
+#include "document/DocumentState.h"
+#include "framework/Failure.h"
+#include "framework/Thread.h"
+#include "platform/HelpRunner.h"
+#include "settings/RizadiFichiersSettings.h"
+#include "settings/RizadiInterfacePrefs.h"
+#include "settings/RizadiStrings.h"
+#include "support/TestSupport.h"
+#include "texts/Constantes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DocumentEventsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App& app = App::Instance();
+        app.SetResourcesFolder(SourceResources());
+        app._Startup();
+        app.Event_Open();
+        ASSERT_TRUE(pictures.isValid());
+        ASSERT_TRUE(testsupport::makePicture(pictures.path() + "/one.jpg", 40, 30));
+        ASSERT_TRUE(testsupport::makePicture(pictures.path() + "/two.png", 40, 30));
+    }
+    void TearDown() override {
+        testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; });
+        App::Instance().windows = AppWindows{};
+        RizadiFichiers::SelectedFolder = framework::FolderItem();
+        RizadiFichiers::Doc = framework::FolderItem();
+        RizadiFichiers::LastFolder = {framework::FolderItem()};
+        RizadiFichiers::DirCalledFromHistory = false;
+        DocumentHooks::FolderEntryText = nullptr;
+        DocumentHooks::SetFolderEntryText = nullptr;
+    }
+    PrivateDataHome home;
+    RecordingPort port;
+    QTemporaryDir pictures;
+};
+
+TEST_F(DocumentEventsTest, OpeningAFolderMakesItThePictureFolderAndReadsIt) {
+    int mainWindowAsked = 0;
+    App::Instance().windows.DialogPrev = [&] { ++mainWindowAsked; };
+    RizadiFichiers::SelectedFolder = framework::FolderItem();
+    RizadiFichiers::Doc = framework::FolderItem();
+    RizadiFichiers::LastFolder = {framework::FolderItem()};
+    RizadiFichiers::DirCalledFromHistory = false;
+    // With no window port the folder is chosen directly.
+    RizadiInterface::SetWindowPort(nullptr);
+    App::Instance().Event_OpenDocument(framework::GetFolderItem(pictures.path()));
+    EXPECT_EQ(mainWindowAsked, 1);
+    EXPECT_EQ(RizadiFichiers::SelectedFolder.AbsolutePath(), pictures.path());
+    ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
+    EXPECT_EQ(RizadiFichiers::n, 1);
+    EXPECT_EQ(RizadiFichiers::LastFolder.front().AbsolutePath(), pictures.path());
+}
+
+TEST_F(DocumentEventsTest, OpeningAGalleryDocumentReadsItAtOnce) {
+    // A document saved by the program for the picture folder.
+    RizadiInterface::SetWindowPort(nullptr);
+    RizadiFichiers::SaveOrigin(framework::GetFolderItem(pictures.path()));
+    ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/Trip.quillary";
+    RizadiFichiers::Doc = framework::GetFolderItem(path);
+    RizadiFichiers::EcrireDoc();
+    ASSERT_TRUE(QFileInfo(path).isFile());
+
+    // Another document is open, with unsaved changes: no question is asked.
+    RizadiFichiers::SelectedFolder = framework::FolderItem();
+    RizadiFichiers::Doc = framework::FolderItem();
+    RizadiFichiers::n = -1;
+    RizadiStrings::DirtyDoc = true;
+    RecordingPort watching;
+    App::Instance().Event_OpenDocument(framework::GetFolderItem(path));
+    testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; });
+    EXPECT_EQ(RizadiFichiers::Doc.AbsolutePath(), path);
+    EXPECT_EQ(RizadiFichiers::SelectedFolder.AbsolutePath(), pictures.path());
+    EXPECT_EQ(RizadiFichiers::n, 1);
+    EXPECT_EQ(RizadiFichiers::LastFile.front().AbsolutePath(), path);
+    EXPECT_TRUE(watching.questions.isEmpty());
+}
+
+TEST_F(DocumentEventsTest, FilesThatAreNoGalleryDocumentAreIgnored) {
+    QTemporaryDir dir;
+    const QString settingsFile = dir.path() + "/Mine.qls";
+    ASSERT_TRUE(testsupport::writeFile(settingsFile, "settings"));
+    framework::FolderItem item = framework::GetFolderItem(settingsFile);
+    const bool typed = item.SetMacType("QuLs") && item.SetMacCreator("QuLa");
+    const QString text = dir.path() + "/notes.txt";
+    ASSERT_TRUE(testsupport::writeFile(text, "hello"));
+    const QString other = dir.path() + "/other.quillary";
+    ASSERT_TRUE(testsupport::writeFile(other, "not ours"));
+    framework::FolderItem otherItem = framework::GetFolderItem(other);
+    const bool otherTyped = otherItem.SetMacType("QuLd") && otherItem.SetMacCreator("XXXX");
+
+    RizadiFichiers::Doc = framework::FolderItem();
+    for (const QString& path : {settingsFile, text, other}) {
+        if ((path == settingsFile && !typed) || (path == other && !otherTyped)) continue;
+        App::Instance().Event_OpenDocument(framework::GetFolderItem(path));
+        EXPECT_TRUE(RizadiFichiers::Doc.IsNil()) << path.toStdString();
+    }
+    EXPECT_TRUE(port.questions.isEmpty());
+}
+
+TEST_F(DocumentEventsTest, NothingToOpenResetsTheWindowForAnEmptyDocument) {
+    RizadiFichiers::SelectedFolder = framework::GetFolderItem(pictures.path());
+    RizadiFichiers::Doc = framework::GetFolderItem(pictures.path() + "/x.quillary");
+    RizadiStrings::DirtyDoc = true;
+    App::Instance().Event_OpenDocument(framework::FolderItem());
+    EXPECT_TRUE(RizadiFichiers::SelectedFolder.IsNil());
+    EXPECT_TRUE(RizadiFichiers::Doc.IsNil());
+    EXPECT_FALSE(RizadiStrings::DirtyDoc);
+}
+
+TEST_F(DocumentEventsTest, NewDocumentShowsTheWizardUnlessSwitchedOff) {
+    int wizard = 0;
+    App::Instance().windows.ShowAssistant = [&] { ++wizard; };
+    RizadiInterface::DoNotShowAssistantAtStartup = false;
+    App::Instance().Event_NewDocument();
+    EXPECT_EQ(wizard, 1);
+    RizadiInterface::DoNotShowAssistantAtStartup = true;
+    App::Instance().Event_NewDocument();
+    EXPECT_EQ(wizard, 1);
+    RizadiInterface::DoNotShowAssistantAtStartup = false;
+}
+
+// ---------------------------------------------------------------- recent folder
+
+TEST_F(DocumentEventsTest, RecentFolderMovesToTheTopAndIsNotAddedTwice) {
+    QTemporaryDir a, b;
+    QStringList captions{"A", "B", "P"};
+    DocumentHooks::FolderEntryText = [&](int i) { return captions.value(i); };
+    DocumentHooks::SetFolderEntryText = [&](int i, const QString& text) { captions[i] = text; };
+    RizadiFichiers::LastFolder = {framework::GetFolderItem(a.path()), framework::GetFolderItem(b.path()),
+                                  framework::GetFolderItem(pictures.path())};
+    RizadiInterface::SetWindowPort(nullptr);
+    bool flagDuringSelection = false;
+    App::Instance().windows.DialogPrev = [&] { flagDuringSelection = RizadiFichiers::DirCalledFromHistory; };
+
+    EXPECT_FALSE(App::Instance()._LastDirItem_Action(2));
+    ASSERT_EQ(RizadiFichiers::LastFolder.size(), 3u);
+    EXPECT_EQ(RizadiFichiers::LastFolder[0].AbsolutePath(), pictures.path());
+    EXPECT_EQ(RizadiFichiers::LastFolder[1].AbsolutePath(), a.path());
+    EXPECT_EQ(RizadiFichiers::LastFolder[2].AbsolutePath(), b.path());
+    EXPECT_EQ(captions, (QStringList{pictures.path(), "A", "B"}));
+    EXPECT_EQ(RizadiFichiers::SelectedFolder.AbsolutePath(), pictures.path());
+    EXPECT_TRUE(flagDuringSelection);
+    EXPECT_FALSE(RizadiFichiers::DirCalledFromHistory);
+}
+
+TEST_F(DocumentEventsTest, RecentFolderThatIsGoneIsReportedAndNothingMoves) {
+    QTemporaryDir a;
+    RizadiFichiers::LastFolder = {framework::GetFolderItem(a.path()),
+                                  framework::GetFolderItem(pictures.path() + "/gone")};
+    EXPECT_FALSE(App::Instance()._LastDirItem_Action(1));
+    ASSERT_EQ(port.questions.size(), 1);
+    EXPECT_TRUE(port.questions[0].message.contains("(LSTDTM)"));
+    EXPECT_EQ(port.questions[0].explanation, Constantes::ErreurNoFile());
+    EXPECT_EQ(RizadiFichiers::LastFolder[0].AbsolutePath(), a.path());
+    EXPECT_TRUE(RizadiFichiers::SelectedFolder.IsNil());
+}
+
+TEST_F(DocumentEventsTest, RecentFolderFlagIsClearedWhenTheSelectionFails) {
+    RizadiFichiers::LastFolder = {framework::GetFolderItem(pictures.path())};
+    App::Instance().windows.DialogPrev = [] { throw framework::NilObjectException(); };
+    EXPECT_FALSE(App::RunGuarded([] { App::Instance()._LastDirItem_Action(0); }));
+    EXPECT_FALSE(RizadiFichiers::DirCalledFromHistory);
+    ASSERT_EQ(port.questions.size(), 1);
+    EXPECT_TRUE(port.questions[0].message.contains("(QLPAPP)"));
+}
+
+// ---------------------------------------------------------------- quit failure
+
+class ThrowingPort : public RecordingPort {
+public:
+    int askUser(const QString&, const QString&, const QString&, const QString&, const QString&, QObject*,
+                bool) override {
+        if (!thrown) {
+            thrown = true;
+            throw framework::NilObjectException();
+        }
+        return 1;  // the report's Ok
+    }
+    bool thrown = false;
+};
+
+TEST(QuitFailure, FailureDuringTheQuitCommandLeavesNoQuitInProgress) {
+    ThrowingPort port;
+    App& app = App::Instance();
+    app._Startup();
+    app.ForgetQuitForTesting();
+    QList<int> exits;
+    app.windows.Exit = [&](int code) { exits << code; };
+    RizadiStrings::DirtyDoc = true;
+    RizadiStrings::NeverSaveQLPDocs = false;
+    EXPECT_FALSE(App::RunGuarded([&] { app.QuitRequested(); }));
+    EXPECT_TRUE(port.thrown);
+    EXPECT_FALSE(RizadiStrings::Quitting);
+    EXPECT_TRUE(RizadiStrings::DirtyDoc);
+    EXPECT_TRUE(exits.isEmpty());
+    app.windows = AppWindows{};
+    RizadiStrings::DirtyDoc = false;
+}
+
+// ---------------------------------------------------------------- file types
+
+TEST(FileTypesTest, TheFiveTypes) {
+    FileTypes::_Initialize();
+    struct Row {
+        const FileTypes::FileType* type;
+        const char *name, *extensions, *macType, *creator;
+    };
+    const Row rows[] = {
+        {FileTypes::pPreference, "preference", "", "QuLp", "QuLa"},
+        {FileTypes::pDocument, "document", "", "QuLd", "QuLa"},
+        {FileTypes::pAny, "any", "", "", ""},
+        {FileTypes::pSpecialFolder, "special/folder", "", "fold", "MACS"},
+        {FileTypes::pSettings, "settings", "qls", "QuLs", "QuLa"},
+    };
+    for (const Row& r : rows) {
+        ASSERT_NE(r.type, nullptr) << r.name;
+        EXPECT_EQ(r.type->Name.toStdString(), r.name);
+        EXPECT_EQ(r.type->Extensions.toStdString(), r.extensions);
+        EXPECT_EQ(r.type->MacType.toStdString(), r.macType);
+        EXPECT_EQ(r.type->MacCreator.toStdString(), r.creator);
+        EXPECT_EQ(FileTypes::Named(QString::fromLatin1(r.name).toUpper()), r.type);
+    }
+    EXPECT_EQ(FileTypes::Named("picture"), nullptr);
+}
+
+TEST(FileTypesTest, ItemsAreOfATypeByTheirTypeAndCreator) {
+    FileTypes::_Initialize();
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/Gallery";
+    ASSERT_TRUE(testsupport::writeFile(path, "x"));
+    framework::FolderItem file = framework::GetFolderItem(path);
+    if (!file.SetMacType("QuLd") || !file.SetMacCreator("QuLa"))
+        GTEST_SKIP() << "this file system keeps no Finder info";
+    EXPECT_TRUE(FileTypes::IsOfType(file, *FileTypes::pDocument));
+    EXPECT_TRUE(FileTypes::IsOfType(file, *FileTypes::pAny));
+    EXPECT_FALSE(FileTypes::IsOfType(file, *FileTypes::pSettings));
+    EXPECT_FALSE(FileTypes::IsOfType(file, *FileTypes::pSpecialFolder));
+    ASSERT_TRUE(file.SetMacCreator("8BIM"));
+    EXPECT_FALSE(FileTypes::IsOfType(file, *FileTypes::pDocument));
+    const framework::FolderItem folder = framework::GetFolderItem(dir.path());
+    EXPECT_TRUE(FileTypes::IsOfType(folder, *FileTypes::pSpecialFolder));
+    EXPECT_FALSE(FileTypes::IsOfType(folder, *FileTypes::pAny));
+    EXPECT_FALSE(FileTypes::IsOfType(framework::GetFolderItem(dir.path() + "/missing"), *FileTypes::pAny));
+}
+
+// ---------------------------------------------------------------- help book
+
+TEST(HelpBook, RegistersTheShippedBookAndOpensItsPages) {
+    RecordingPort port;
+    QList<QUrl> opened;
+    HelpRunner::SetUrlOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    HelpRunner::SetHelpBookFolder(SourceResources() + "/help");
+    ASSERT_TRUE(HelpRunner::RegisterAppleHelp());
+    EXPECT_TRUE(HelpRunner::AHRegistered);
+    EXPECT_TRUE(port.questions.isEmpty());
+    EXPECT_TRUE(HelpRunner::ShowHelp());
+    EXPECT_TRUE(HelpRunner::ShowHelp("scripting.html"));
+    EXPECT_FALSE(HelpRunner::ShowHelp("../../README.md"));
+    EXPECT_FALSE(HelpRunner::ShowHelp("missing.html"));
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(QDir::cleanPath(SourceResources() + "/help/index.html")));
+    // Every page the first page links to is part of the book.
+    const QByteArray index = testsupport::readFile(SourceResources() + "/help/index.html");
+    for (const char* page : {"steps.html", "settings.html", "tools.html", "scripting.html"}) {
+        EXPECT_TRUE(index.contains(page)) << page;
+        EXPECT_TRUE(HelpRunner::HelpPageUrl(page).isValid()) << page;
+    }
+    HelpRunner::SetUrlOpener(nullptr);
+}
+
+TEST(HelpBook, FailuresAreShownAndStartUpGoesOn) {
+    RecordingPort port;
+    QTemporaryDir empty;
+    const std::pair<QString, QString> cases[] = {
+        {QString(), "Help Book was not successfully registered. (bundleRef=0)"},
+        {empty.path() + "/none", "Help Book was not successfully registered. (urlRef=0)"},
+        {empty.path(), "Help Book was not successfully registered."},
+    };
+    for (const auto& [folder, message] : cases) {
+        port.questions.clear();
+        HelpRunner::SetHelpBookFolder(folder);
+        EXPECT_FALSE(HelpRunner::RegisterAppleHelp());
+        EXPECT_FALSE(HelpRunner::AHRegistered);
+        ASSERT_EQ(port.questions.size(), 1);
+        EXPECT_EQ(port.questions[0].message, message);
+        EXPECT_FALSE(HelpRunner::ShowHelp());
+    }
+}
+
+}  // namespace

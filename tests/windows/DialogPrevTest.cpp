@@ -1,0 +1,229 @@
+// The main window: toolbar items by identifier, title and modified mark,
+// progress bar, the image list, the three steps and its part in quitting.
+#include "app/App.h"
+#include "app/base/RizadiInterface.h"
+#include "document/DocumentState.h"
+#include "document/OperationLayer.h"
+#include "framework/AppleEvent.h"
+#include "framework/Thread.h"
+#include "settings/RizadiStrings.h"
+#include "support/TestSupport.h"
+#include "windows/main/DialogPrev.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DialogPrevTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App::Instance().SetResourcesFolder(testsupport::sourceDir() + "/resources");
+        App::Instance()._Startup();
+        App::Instance().Event_Open();  // the preferences say which files are pictures
+        window = &DialogPrev::Get();
+        window->show();
+        DialogPrev::QuestionAnswerer = [this](const QString& message, const QString&, const QString&, const QString&,
+                                              const QString&) {
+            asked << message;
+            return answers.isEmpty() ? 1 : answers.takeFirst();
+        };
+        ASSERT_TRUE(folder.isValid());
+    }
+    void TearDown() override {
+        DialogPrev::QuestionAnswerer = nullptr;
+        DialogPrev::FolderChooser = nullptr;
+        RizadiStrings::Dirty = false;
+        RizadiStrings::DirtyDoc = false;
+        App::Instance().windows = AppWindows{};
+        App::Instance().ForgetQuitForTesting();
+        // Let a folder read still running end before the next test.
+        testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; });
+        RizadiFichiers::SelectedFolder = framework::FolderItem();
+        delete DialogPrev::Existing();
+    }
+    DialogPrev* window = nullptr;
+    QStringList asked;
+    QList<int> answers;
+    QTemporaryDir folder;
+};
+
+TEST_F(DialogPrevTest, IsTheWindowPortWhileItExists) {
+    EXPECT_EQ(RizadiInterface::Port(), static_cast<RizadiInterface::WindowPort*>(window));
+    delete window;
+    EXPECT_EQ(RizadiInterface::Port(), nullptr);
+    EXPECT_EQ(DialogPrev::Existing(), nullptr);
+    window = &DialogPrev::Get();
+    EXPECT_EQ(RizadiInterface::Port(), static_cast<RizadiInterface::WindowPort*>(window));
+}
+
+TEST_F(DialogPrevTest, ToolbarItemsAreKeyedByTheirIdentifiers) {
+    const QStringList names = DialogPrev::ToolbarItemNames();
+    ASSERT_GE(names.size(), 25);
+    EXPECT_EQ(names.mid(0, 3), (QStringList{"step1", "step2", "step3"}));
+    for (const QString& name : names) {
+        QAction* action = window->ToolbarAction(name);
+        ASSERT_NE(action, nullptr) << name.toStdString();
+        EXPECT_EQ(action->objectName(), "com.tervane.quillary.maintoolbar." + name);
+    }
+    EXPECT_EQ(window->ToolbarAction("nosuchitem"), nullptr);
+
+    // The operation layer reaches them by short name.
+    RizadiInterface::EnableToolbarItem("step2", false);
+    EXPECT_FALSE(window->ToolbarAction("step2")->isEnabled());
+    RizadiInterface::EnableToolbarItem("step2", true);
+    EXPECT_TRUE(window->ToolbarAction("step2")->isEnabled());
+    EXPECT_TRUE(window->setToolbarItemEnabled(RizadiInterface::ToolbarItemIdentifier("step3"), true));
+    EXPECT_FALSE(window->setToolbarItemEnabled(RizadiInterface::ToolbarItemIdentifier("nosuchitem"), true));
+    EXPECT_TRUE(window->setToolbarItemSelected(RizadiInterface::ToolbarItemIdentifier("crop"), true));
+    EXPECT_TRUE(window->ToolbarAction("crop")->isChecked());
+}
+
+TEST_F(DialogPrevTest, NewDocumentDisablesThePageItems) {
+    RizadiInterface::InitWindow(false);
+    for (const char* name : {"step2", "step3", "crop", "save"})
+        EXPECT_FALSE(window->ToolbarAction(name)->isEnabled()) << name;
+    EXPECT_TRUE(window->ToolbarAction("step1")->isEnabled());
+    EXPECT_EQ(window->ImageList()->topLevelItemCount(), 0);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(DialogPrevTest, TitleModifiedMarkAndProgress) {
+    RizadiInterface::FixWindowName("Holiday [*] 2026");
+    RizadiInterface::SetTheDocWindowModified(true);
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_TRUE(window->windowTitle().startsWith("Holiday "));
+    RizadiInterface::SetTheDocWindowModified(false);
+    EXPECT_FALSE(window->isWindowModified());
+
+    RizadiInterface::FixMaxProgress(10);
+    EXPECT_TRUE(window->ProgressBar()->isVisibleTo(window));
+    EXPECT_EQ(window->ProgressBar()->maximum(), 10);
+    RizadiInterface::FixValueProgress(4);
+    EXPECT_EQ(window->ProgressBar()->value(), 4);
+    RizadiInterface::FixNullProgress();
+    EXPECT_FALSE(window->ProgressBar()->isVisibleTo(window));
+    EXPECT_EQ(window->ProgressBar()->value(), 0);
+    RizadiInterface::FixValueProgress(3);  // a hidden bar stays hidden
+    EXPECT_FALSE(window->ProgressBar()->isVisibleTo(window));
+}
+
+TEST_F(DialogPrevTest, StepOneReadsTheChosenFolderIntoTheList) {
+    ASSERT_TRUE(testsupport::makePicture(folder.path() + "/b.jpg", 30, 20));
+    ASSERT_TRUE(testsupport::makePicture(folder.path() + "/A.png", 30, 20));
+    ASSERT_TRUE(testsupport::writeFile(folder.path() + "/notes.txt", "not a picture"));
+    DialogPrev::FolderChooser = [this](const QString&) { return folder.path(); };
+    window->ToolbarAction("step1")->trigger();
+    EXPECT_EQ(RizadiFichiers::SelectedFolder.AbsolutePath(), folder.path());
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return framework::Thread::ActiveCount() == 0 && window->ImageList()->topLevelItemCount() == 2;
+    }));
+    QTreeWidget* list = window->ImageList();
+    EXPECT_EQ(list->topLevelItem(0)->text(1), "A.png");
+    EXPECT_EQ(list->topLevelItem(1)->text(1), "b.jpg");
+    EXPECT_EQ(list->topLevelItem(0)->checkState(0), Qt::Checked);
+
+    // Unchecking a row takes the item out of the gallery and marks the document.
+    RizadiStrings::DirtyDoc = false;
+    list->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    ASSERT_TRUE(RizadiFichiers::ItemAt(1));
+    EXPECT_FALSE(RizadiFichiers::ItemAt(1)->Checked);
+    EXPECT_TRUE(RizadiStrings::DirtyDoc);
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+}
+
+TEST_F(DialogPrevTest, StepOneCancelledChangesNothing) {
+    DialogPrev::FolderChooser = [](const QString&) { return QString(); };
+    window->ToolbarAction("step1")->trigger();
+    EXPECT_TRUE(RizadiFichiers::SelectedFolder.IsNil());
+}
+
+TEST_F(DialogPrevTest, StepTwoAsksTheProgramForTheSiteOfTheSelectedFolder) {
+    QList<QStringList> events;
+    framework::AppleEvent::SetHandler([&](const framework::AppleEvent& e, const QString& c, const QString& i) {
+        events << QStringList{c, i, e.StringParam("----")};
+        return true;
+    });
+    RizadiFichiers::SelectedFolder = framework::FolderItem();
+    window->Step2();  // nothing selected: nothing sent
+    RizadiFichiers::SelectedFolder = framework::GetFolderItem(folder.path());
+    window->Step2();
+    EXPECT_TRUE(events.isEmpty());  // queued: not handled during the click
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !events.isEmpty(); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0], (QStringList{"QuLa", "MKPG", folder.path()}));
+    framework::AppleEvent::SetHandler([](const framework::AppleEvent& e, const QString& c, const QString& i) {
+        return App::Instance().Event_HandleAppleEvent(e, c, i);
+    });
+}
+
+TEST_F(DialogPrevTest, StepThreeOpensTheFirstIndexPageWithTheChosenBrowser) {
+    // A "browser" of the test's own: copies the page it is given.
+    const QString apps = qEnvironmentVariable("XDG_DATA_HOME") + "/applications";
+    ASSERT_TRUE(QDir().mkpath(apps));
+    const QString opened = folder.path() + "/opened.html";
+    ASSERT_TRUE(testsupport::writeFile(apps + "/recordingbrowser.desktop",
+                                       ("[Desktop Entry]\nType=Application\nName=Recorder\nExec=cp %f " + opened +
+                                        "\n").toUtf8()));
+    const QString oldBrowser = RizadiStrings::Brows;
+    RizadiStrings::Brows = "recordingbrowser.desktop";
+    ASSERT_TRUE(testsupport::writeFile(folder.path() + "/index.html", "<html>gallery</html>"));
+
+    RizadiFichiers::SelectedFolder = framework::GetFolderItem(folder.path());
+    RizadiFichiers::index = framework::FolderItem();
+    window->Step3();  // no generation yet: nothing opens
+    RizadiFichiers::index = framework::GetFolderItem(folder.path() + "/index.html");
+    window->Step3();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return QFileInfo(opened).isFile(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(testsupport::readFile(opened), QByteArray("<html>gallery</html>"));
+    RizadiStrings::Brows = oldBrowser;
+    RizadiFichiers::index = framework::FolderItem();
+}
+
+TEST_F(DialogPrevTest, QuitCancelledAtTheUnsavedPictureKeepsEverything) {
+    InstallWindowHooks(App::Instance());
+    QList<int> exits;
+    App::Instance().windows.Exit = [&](int code) { exits << code; };
+    RizadiStrings::DirtyDoc = true;
+    RizadiStrings::Dirty = true;  // a corrected picture not saved yet
+    window->setModified(true);
+    answers = {0, -1};  // document: No; picture: Cancel
+    EXPECT_FALSE(App::Instance().QuitRequested());
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(exits.isEmpty());
+    EXPECT_FALSE(RizadiStrings::Quitting);
+    EXPECT_TRUE(RizadiStrings::DirtyDoc);  // what the quit cleared is back
+    EXPECT_TRUE(window->isWindowModified());
+
+    // Asked again, the user lets it go: the window closes and the program ends.
+    RizadiStrings::Dirty = false;
+    answers = {0};
+    EXPECT_TRUE(App::Instance().QuitRequested());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(exits, QList<int>{0});
+}
+
+TEST_F(DialogPrevTest, CloseBoxAsksTheApplicationToQuit) {
+    InstallWindowHooks(App::Instance());
+    QList<int> exits;
+    App::Instance().windows.Exit = [&](int code) { exits << code; };
+    RizadiStrings::DirtyDoc = true;
+    answers = {-1};  // Cancel at the document question
+    window->close();
+    EXPECT_TRUE(window->isVisible());  // the close itself waits for the quit
+    EXPECT_TRUE(testsupport::waitUntil([&] { return asked.size() == 1; }));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(exits.isEmpty());
+    EXPECT_FALSE(RizadiStrings::Quitting);
+}
+
+}  // namespace
