@@ -3,22 +3,19 @@
 #include "app/App.h"
 
 #include "app/base/AppIdentity.h"
-#include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
+#include "jobs/CopyrightJob.h"
+#include "jobs/EraseIcons.h"
 #include "jobs/JobLaunchers.h"
+#include "jobs/MakeIconsNew.h"
+#include "jobs/MakeMovie.h"
+#include "jobs/ModifyCreator.h"
 
 #include <QHash>
 
 using framework::FolderItem;
 
 namespace {
-
-// Operations whose jobs this build does not have yet: the request is
-// reported instead of being dropped silently.
-void Unavailable(const QString& eventID) {
-    RizadiErreurs::Message(1, QStringLiteral("This operation (%1) is not available in this version.").arg(eventID),
-                           QStringLiteral("QLPAEV"));
-}
 
 using Operation = AppleEventsDispatch::FolderOperation;
 
@@ -44,7 +41,17 @@ Operation RealOperation(const QString& id) {
         return [](const FolderItem& folder, const QString&) { RizadiInterface::MakeResize(folder); };
     if (id == QLatin1String("RORG"))
         return [](const FolderItem& folder, const QString&) { RizadiInterface::MakeRestoreAll(folder); };
-    return [id](const FolderItem&, const QString&) { Unavailable(id); };
+    if (id == QLatin1String("MKIC"))
+        return [](const FolderItem& folder, const QString&) { RizadiInterface::MakeAddIcons(folder); };
+    if (id == QLatin1String("ERIC"))
+        return [](const FolderItem& folder, const QString&) { RizadiInterface::MakeRemoveIcons(folder); };
+    if (id == QLatin1String("MKCP"))
+        return [](const FolderItem& folder, const QString& text) { RizadiInterface::MakeAddCopyright(folder, text); };
+    if (id == QLatin1String("MKQT"))
+        return [](const FolderItem& folder, const QString&) { RizadiInterface::MakeQuicktime(folder); };
+    if (id == QLatin1String("CCRE"))
+        return [](const FolderItem& folder, const QString& code) { RizadiInterface::MakeChangeCreator(folder, code); };
+    return {};
 }
 
 QHash<QString, Operation>& Replaced() {
@@ -90,7 +97,7 @@ bool App::Event_HandleAppleEvent(const framework::AppleEvent& event, const QStri
         const FolderItem folder = framework::GetFolderItem(event.StringParam(QStringLiteral("----")));
         const QString parameter = *row.parameter ? event.StringParam(QString::fromLatin1(row.parameter)) : QString();
         const Operation operation = Replaced().value(id, RealOperation(id));
-        operation(folder, parameter);
+        if (operation) operation(folder, parameter);
         return true;
     }
     return false;
