@@ -3,6 +3,7 @@
 #include "AppTestSupport.h"
 
 #include "framework/Failure.h"
+#include "framework/Thread.h"
 #include "platform/BusAppleEvents.h"
 #include "support/TestSupport.h"
 
@@ -319,6 +320,32 @@ TEST_F(BusTest, TheDocumentedGdbusCommandMakesTheRequest) {
     ASSERT_EQ(operations.calls.size(), 1);
     EXPECT_EQ(operations.calls[0].id, "MKPG");
     EXPECT_EQ(operations.calls[0].folder, folder.path());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AppleEventRealOperations, RenameRequestRenamesThePicturesOfTheFolder) {
+    App::Instance().SetResourcesFolder(SourceResources());
+    App::Instance()._Startup();
+    App::Instance().Event_Open();
+    RecordingPort port;
+    QTemporaryDir folder;
+    ASSERT_TRUE(testsupport::makePicture(folder.path() + "/x.jpg", 30, 20));
+    ASSERT_TRUE(testsupport::makePicture(folder.path() + "/y.jpg", 30, 20));
+    AppleEvent event("QuLa", "RIMG");
+    event.SetStringParam("----", folder.path());
+    event.SetStringParam("NAME", "trip");
+    ASSERT_TRUE(event.Send());
+    // The job runs after the request has been handled.
+    EXPECT_TRUE(QFileInfo::exists(folder.path() + "/x.jpg"));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return framework::Thread::ActiveCount() == 0 && !QFileInfo::exists(folder.path() + "/x.jpg");
+    }));
+    QStringList names = QDir(folder.path()).entryList({"*.jpg"}, QDir::Files);
+    names.sort();
+    EXPECT_EQ(names.join(',').toStdString(), "trip00.jpg,trip01.jpg");
 }
 
 }  // namespace
