@@ -13,9 +13,13 @@
 #include "windows/main/QuillaryApplication.h"
 
 #include <QFileInfo>
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #ifndef QUILLARY_RESOURCES_DIR
 #define QUILLARY_RESOURCES_DIR ""
@@ -48,6 +52,37 @@ int HandToRunningProgram(const QStringList& items) {
     return code;
 }
 
+// Ctrl+C in the terminal and the session's end ask for the quit like the
+// window's close box does (questions about unsaved work included), from the
+// event loop, not from the signal handler. A second signal after a refused
+// quit quits without the document question.
+int g_signalPipe[2] = {-1, -1};
+
+void OnQuitSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[0], &byte, 1);
+}
+
+void WatchQuitSignals() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+        char byte;
+        [[maybe_unused]] const ssize_t read = ::read(g_signalPipe[1], &byte, 1);
+        static bool refusedOnce = false;
+        if (refusedOnce)
+            App::Instance().Quit(0);
+        else
+            refusedOnce = !App::Instance().QuitRequested();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,6 +109,7 @@ int main(int argc, char** argv) {
         qputenv("QUILLARY_RESOURCES", app.ResourcesFolder().toLocal8Bit());  // the same folder for every layer
     InstallWindowHooks(app);
     app._Startup();
+    WatchQuitSignals();
 
     QTimer::singleShot(0, [&app, items, claim] {
         app.Launch(items);

@@ -55,6 +55,10 @@ protected:
     }
     void TearDown() override {
         if (program.state() != QProcess::NotRunning) {
+            // The first signal asks (and the screenless program declines
+            // the unsaved document's question), the second one quits.
+            program.terminate();
+            program.waitForFinished(1000);
             program.terminate();
             if (!program.waitForFinished(10000)) program.kill();
             program.waitForFinished(5000);
@@ -159,6 +163,14 @@ TEST_F(EndToEnd, SiteOfAFolderMadeOnRequestOverTheBus) {
     // Start-up prepared the program's files in its own home.
     EXPECT_TRUE(QFileInfo(root.path() + "/home/.local/share/Tervane/com.tervane.quillary.plist").isFile());
     EXPECT_TRUE(QFileInfo(root.path() + "/home/.local/share/Tervane/Quillary/lightbox2").isDir());
+
+    // Asked twice to end, the program ends normally.
+    program.terminate();
+    program.waitForFinished(1000);
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
 }
 
 TEST_F(EndToEnd, BadRequestIsRefusedAndASecondLaunchHandsItsFolderOver) {
