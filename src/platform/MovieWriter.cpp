@@ -13,6 +13,8 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <vector>
 
 namespace platform {
 
@@ -91,6 +93,7 @@ struct MovieWriter::Impl {
     qint64 frames = 0;
     QSize size;
     MovieCodec codecKind = MovieCodec::H264;
+    std::vector<uchar> buffer;  // the frame being converted
 
     ~Impl() { close(); }
 
@@ -144,6 +147,11 @@ QSize MovieWriter::EncodedSize() const { return d_->size; }
 MovieCodec MovieWriter::Codec() const { return d_->codecKind; }
 
 bool MovieWriter::Open(const QString& path, const MovieFormat& format, QString* error) {
+    // The encoders' statistics are no news: errors only.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] {
+        if (av_log_get_level() > AV_LOG_ERROR) av_log_set_level(AV_LOG_ERROR);
+    });
     d_->close();
     d_->frames = 0;
     if (format.width < 1 || format.height < 1 || format.width > kMaxSide || format.height > kMaxSide) {
@@ -259,7 +267,12 @@ bool MovieWriter::Append(const QImage& picture, QString* error) {
     }
     // BGRA bytes in memory are QImage::Format_ARGB32 on little-endian
     // machines; Format_RGB32 has the same layout with an opaque alpha.
-    QImage canvas(d.size, QImage::Format_RGB32);
+    // The scaler may read a little past each row's pixels: the frame is
+    // drawn into a buffer of aligned rows with room to spare.
+    const int stride = (d.size.width() * 4 + 63) / 64 * 64;
+    if (d.buffer.size() < size_t(stride) * size_t(d.size.height() + 1) + 64)
+        d.buffer.assign(size_t(stride) * size_t(d.size.height() + 1) + 64, 0);
+    QImage canvas(d.buffer.data(), d.size.width(), d.size.height(), stride, QImage::Format_RGB32);
     if (canvas.isNull()) {
         setError(error, QStringLiteral("Out of memory for a movie frame"));
         return false;
@@ -275,8 +288,8 @@ bool MovieWriter::Append(const QImage& picture, QString* error) {
         setError(error, QStringLiteral("Out of memory for a movie frame: %1").arg(avError(rc)));
         return false;
     }
-    const uint8_t* src[4] = {canvas.constBits(), nullptr, nullptr, nullptr};
-    const int srcStride[4] = {int(canvas.bytesPerLine()), 0, 0, 0};
+    const uint8_t* src[4] = {d.buffer.data(), nullptr, nullptr, nullptr};
+    const int srcStride[4] = {stride, 0, 0, 0};
     sws_scale(d.sws, src, srcStride, 0, d.size.height(), d.frame->data, d.frame->linesize);
     d.frame->pts = d.frames;
     if (!d.drain(d.frame, error)) return false;
