@@ -302,7 +302,9 @@ void DialogPrev::imageListFocus() { list_->setFocus(); }
 
 void DialogPrev::rebuildList() {
     imageListRemoveAllRows();
-    for (qint32 i = 0; i <= RizadiFichiers::n; ++i) {
+    // Without a picture folder the list is empty, whatever items remain.
+    const qint32 upper = RizadiFichiers::SelectedFolder.IsNil() ? -1 : RizadiFichiers::n;
+    for (qint32 i = 0; i <= upper; ++i) {
         const MyImageItemRef item = RizadiFichiers::ItemAt(i);
         imageListAddRow();
         if (!item) continue;
