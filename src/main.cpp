@@ -14,6 +14,7 @@
 
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 
 #include <csignal>
@@ -44,7 +45,15 @@ int HandToRunningProgram(const QStringList& items) {
     int code = 0;
     for (const framework::AppleEvent& event : events) {
         QString error;
-        if (!BusAppleEvents::SendToRunningProgram(event, &error)) {
+        bool answered = BusAppleEvents::SendToRunningProgram(event, &error);
+        // A program that is still starting owns its name before it answers:
+        // wait for it a little.
+        for (int attempt = 0; !answered && attempt < 50 && error.contains(QLatin1String("No such")); ++attempt) {
+            QThread::msleep(200);
+            error.clear();
+            answered = BusAppleEvents::SendToRunningProgram(event, &error);
+        }
+        if (!answered) {
             Warn(error.isEmpty() ? QStringLiteral("the running program refused the request") : error);
             code = 1;
         }
