@@ -13,6 +13,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Relative paths and sizes of the files under `root` (no dates).
@@ -127,6 +129,33 @@ TEST_F(StartupTest, MissingResourcesAreReportedAndTheProgramGoesOn) {
     EXPECT_FALSE(QFileInfo::exists(home.program() + "/TervanePlugins"));
     ASSERT_FALSE(port.questions.isEmpty());
     EXPECT_TRUE(port.questions.last().message.contains("(QLPAPP)")) << port.questions.last().message.toStdString();
+    App::Instance().SetResourcesFolder(SourceResources());
+}
+
+TEST_F(StartupTest, ACopyCutShortNeverLooksCompleteAndIsMadeAgainNextTime) {
+    // Resources whose "TervanePlugins" holds something that cannot be copied
+    // (a named pipe): that copy fails in the middle.
+    QTemporaryDir resources;
+    for (const char* name : {"TervanePlugins/Frames", "lightbox", "lightbox2"})
+        ASSERT_TRUE(QDir(resources.path()).mkpath(name));
+    ASSERT_TRUE(testsupport::writeFile(resources.path() + "/TervanePlugins/Frames/top.png", "png"));
+    ASSERT_TRUE(testsupport::writeFile(resources.path() + "/lightbox/lightbox.js", "js"));
+    ASSERT_TRUE(testsupport::writeFile(resources.path() + "/lightbox2/lightbox.js", "js2"));
+    const QString pipe = resources.path() + "/TervanePlugins/zz-pipe";
+    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    App::Instance().SetResourcesFolder(resources.path());
+
+    App::Instance().Event_Open();
+    EXPECT_FALSE(QFileInfo::exists(home.program() + "/TervanePlugins"));
+    QStringList entries = QDir(home.program()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    entries.sort();
+    EXPECT_EQ(entries.join(',').toStdString(), "lightbox,lightbox2");  // no half copy under any name
+    EXPECT_TRUE(QFileInfo(home.prefsFile()).isFile());                  // start-up went on
+
+    // Next start, with the resources sound again: the copy is made.
+    ASSERT_TRUE(QFile::remove(pipe));
+    App::Instance().Event_Open();
+    EXPECT_EQ(testsupport::readFile(home.program() + "/TervanePlugins/Frames/top.png"), QByteArray("png"));
     App::Instance().SetResourcesFolder(SourceResources());
 }
 
