@@ -117,12 +117,15 @@ void SaveSettingsInFile(const QString& name)
         throw framework::NilObjectException(
             QStringLiteral("\"%1\" cannot be the name of a settings file").arg(name));
 
-    framework::FolderItem shared(NamedSettings::SharedResourcesPath());
-    if (!shared.Directory() && !shared.CreateAsFolder())
-        throw framework::IOError(shared.LastErrorMessage());
-    framework::FolderItem settingsFolder(NamedSettings::SettingsFolderPath());
-    if (!settingsFolder.Directory() && !settingsFolder.CreateAsFolder())
-        throw framework::IOError(settingsFolder.LastErrorMessage());
+    // The shared resources folder and its "Settings" folder, with the maker's
+    // and the program's folders above them when they are missing.
+    framework::FolderItem folder = framework::SpecialFolder::ApplicationData();
+    for (const QString& name : {AppIdentity::MakerName(), AppIdentity::ApplicationName(),
+                                QStringLiteral("TervanePlugins"), QStringLiteral("Settings")}) {
+        folder = framework::FolderItem(folder.AbsolutePath() + QLatin1Char('/') + name);
+        if (!folder.Directory() && !folder.CreateAsFolder())
+            throw framework::IOError(folder.LastErrorMessage());
+    }
 
     std::unique_ptr<framework::ResourceFork> fork;
     if (file.Exists()) {

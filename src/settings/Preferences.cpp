@@ -8,6 +8,7 @@
 #include "texts/Constantes.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -24,6 +25,21 @@ const QString kReal = QStringLiteral("real");
 const QString kArray = QStringLiteral("array");
 
 bool loadFailureReported = false;
+
+// The property-list reader takes whatever lines a file has; a preferences
+// file cut short (or empty) must not pass for a complete one, or its next
+// save would write the rest of the user's preferences away. A binary list is
+// checked by its own conversion; an XML list must end with "</plist>".
+bool LooksComplete(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (bytes.startsWith("bplist"))
+        return true;
+    return bytes.trimmed().endsWith("</plist>");
+}
 
 plistDict& Root()
 {
@@ -240,7 +256,7 @@ void OpenPrefs(const framework::FolderItem& file)
     prefs = std::make_unique<plist>(pref.AbsolutePath());
     // A file that is there but could not be read stays as it is: it is
     // neither read nor replaced by the next save.
-    PrefsLoadFailed = pref.Exists() && (pref.Length() == 0 || prefs->error);
+    PrefsLoadFailed = pref.Exists() && (prefs->error || !LooksComplete(pref.AbsolutePath()));
     loadFailureReported = false;
 }
 
