@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <spawn.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace {
 std::string makeTempRoot() {
@@ -28,24 +28,33 @@ std::string makeTempRoot() {
 
 // Each test executable gets a session bus of its own, so tests that own bus
 // names (notification service, the program's name) never meet another
-// executable's. Returns the daemon's pid, or 0 when none could be started.
+// executable's. The daemon dies with the test process, even when that one
+// crashes, and holds none of its output streams. Returns the daemon's pid, or
+// 0 when none could be started.
 pid_t startPrivateSessionBus() {
     int out[2];
     if (pipe(out) != 0) return 0;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    char arg0[] = "dbus-daemon", arg1[] = "--session", arg2[] = "--nofork", arg3[] = "--print-address=1";
-    char* argv[] = {arg0, arg1, arg2, arg3, nullptr};
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, "dbus-daemon", &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (rc != 0) {
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid < 0) {
         close(out[0]);
+        close(out[1]);
         return 0;
     }
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(1);
+        const int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, STDIN_FILENO);
+        dup2(devnull, STDERR_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        close(devnull);
+        execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address=1", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
     std::string address;
     char c;
     while (read(out[0], &c, 1) == 1 && c != '\n') address.push_back(c);
