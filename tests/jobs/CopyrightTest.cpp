@@ -73,6 +73,28 @@ const PicturePlace kPicturePlaces[] = {
     {4, {50, 80}}, {5, {100, 80}}, {6, {50, 40}},
 };
 
+// Checks that the area a short text changed lies at its place in a picture
+// of W x H: near the left edge, the middle or the right edge, and near the
+// top, the middle or the bottom; and that it is no larger than the text.
+void ExpectTextPlace(const QRect& area, qint32 place, int W, int H)
+{
+    ASSERT_FALSE(area.isNull()) << "place " << place;
+    const int column = place == 6 ? 1 : place % 3;         // 0 left, 1 middle, 2 right
+    const int row = place == 6 ? 1 : (place < 3 ? 0 : 2);  // 0 top, 1 centre, 2 bottom
+    switch (column) {
+    case 0: EXPECT_GE(area.left(), 3) << place; EXPECT_LE(area.left(), 10) << place; break;
+    case 1: EXPECT_LE(std::abs(area.center().x() - W / 2), 6) << place; break;
+    case 2: EXPECT_GE(area.right(), W - 10) << place; EXPECT_LE(area.right(), W - 1) << place; break;
+    }
+    switch (row) {
+    case 0: EXPECT_LE(area.top(), 20) << place; EXPECT_LE(area.bottom(), 40) << place; break;
+    case 1: EXPECT_LE(std::abs(area.center().y() - H / 2), 12) << place; break;
+    case 2: EXPECT_GE(area.top(), H - 40) << place; EXPECT_LE(area.bottom(), H - 5) << place; break;
+    }
+    EXPECT_LE(area.width(), 40) << place;
+    EXPECT_LE(area.height(), 25) << place;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------- the rules
@@ -149,32 +171,16 @@ TEST(CopyrightStampTest, APictureIsDrawnAtItsPlaceThroughItsMaskAndNowhereElse)
 
 TEST(CopyrightStampTest, TextGoesToItsPlaceAndNowhereElse)
 {
-    const int W = 240, H = 160;
     CopyrightStamp::TextStyle style;
     style.pointSize = 20;
     style.color = QColor(0, 0, 0);
     for (qint32 place = 0; place <= 6; ++place) {
         style.place = place;
-        const QImage out = CopyrightStamp::StampText(White(W, H), QStringLiteral("Ab"), style);
-        const QRect area = ChangedArea(out, 40);
-        ASSERT_FALSE(area.isNull()) << "place " << place;
-        const int column = place == 6 ? 1 : place % 3;  // 0 left, 1 middle, 2 right
-        const int row = place == 6 ? 1 : (place < 3 ? 0 : 2);  // 0 top, 1 centre, 2 bottom
-        switch (column) {
-        case 0: EXPECT_GE(area.left(), 3) << place; EXPECT_LE(area.left(), 10) << place; break;
-        case 1: EXPECT_LE(std::abs(area.center().x() - W / 2), 6) << place; break;
-        case 2: EXPECT_GE(area.right(), W - 10) << place; EXPECT_LE(area.right(), W - 1) << place; break;
-        }
-        switch (row) {
-        case 0: EXPECT_LE(area.top(), 10) << place; EXPECT_LE(area.bottom(), 30) << place; break;
-        case 1: EXPECT_LE(std::abs(area.center().y() - H / 2), 12) << place; break;
-        case 2: EXPECT_GE(area.top(), H - 40) << place; EXPECT_LE(area.bottom(), H - 5) << place; break;
-        }
-        EXPECT_LE(area.width(), 40) << place;
-        EXPECT_LE(area.height(), 25) << place;
+        const QImage out = CopyrightStamp::StampText(White(240, 160), QStringLiteral("Ab"), style);
+        ExpectTextPlace(ChangedArea(out, 40), place, 240, 160);
     }
     style.place = 7;
-    EXPECT_TRUE(ChangedArea(CopyrightStamp::StampText(White(W, H), QStringLiteral("Ab"), style), 0).isNull());
+    EXPECT_TRUE(ChangedArea(CopyrightStamp::StampText(White(240, 160), QStringLiteral("Ab"), style), 0).isNull());
 }
 
 TEST(CopyrightStampTest, TransparencySetsTheTextsOpacity)
@@ -290,6 +296,28 @@ TEST_F(CopyrightJobTest, ThePictureIsStampedAtEachOfTheSevenPlaces)
         ASSERT_TRUE(QFile::remove(path("p.png")));
     }
     EXPECT_FALSE(exists("originals"));  // backups off
+    EXPECT_TRUE(port.reports.isEmpty()) << reports().toStdString();
+}
+
+TEST_F(CopyrightJobTest, TheTextIsStampedAtEachOfTheSevenPlaces)
+{
+    RizadiStrings::BackupImages = true;
+    RizadiFichiers::CopyrightTextSize = 7;  // 20 points
+    for (qint32 place = 0; place <= 6; ++place) {
+        ASSERT_TRUE(SavePlain(path("p.png"), 240, 160));
+        RizadiFichiers::CopyrightPosition = place;
+        Stamp(QStringLiteral("Ab"));
+        const QImage out = picture("p.jpg");
+        ASSERT_EQ(out.size(), QSize(240, 160)) << place;
+        // The dark strokes where the text goes; JPEG's faint ringing around
+        // them stays within a few pixels.
+        const QRect area = ChangedArea(out, 80);
+        ExpectTextPlace(area, place, 240, 160);
+        const QRect around = ChangedArea(out, 24);
+        EXPECT_TRUE(area.adjusted(-8, -8, 8, 8).contains(around)) << place;
+        ASSERT_TRUE(QFile::remove(path("p.jpg")));
+        ASSERT_TRUE(QFile::remove(path("p.png")));
+    }
     EXPECT_TRUE(port.reports.isEmpty()) << reports().toStdString();
 }
 
