@@ -27,6 +27,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+#include <QEventLoop>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
@@ -93,6 +95,28 @@ int countFiles(const QString& folder) {
     return n;
 }
 
+// Runs the event loop (without spinning) until every job has ended.
+void waitForJobs() {
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (framework::Thread::ActiveCount() == 0) loop.quit();
+    });
+    check.start(2);
+    if (framework::Thread::ActiveCount() > 0) loop.exec();
+    QCoreApplication::processEvents();
+}
+
+// Runs one launcher on a folder and waits until every job has ended.
+template <class Launch>
+double runJobs(Launch launch) {
+    QElapsedTimer timer;
+    timer.start();
+    launch();
+    waitForJobs();
+    return timer.elapsed() / 1000.0;
+}
+
 // One run of the make-pages operation; returns seconds, or a negative value
 // when the site is incomplete.
 double runSite(const QString& folder, int pictures) {
@@ -105,8 +129,7 @@ double runSite(const QString& folder, int pictures) {
     RizadiInterface::MakePages(item, false);
     // The operation starts its jobs back to back; the site is done when the
     // last one has ended.
-    while (framework::Thread::ActiveCount() > 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::processEvents();
+    waitForJobs();
     const double seconds = timer.elapsed() / 1000.0;
     const int html = QDir(folder).entryList({"*.html", "*.htm"}, QDir::Files).size() +
                      [&] {
@@ -201,9 +224,21 @@ int main(int argc, char** argv) {
     QDir().mkpath(source);
     QStringList names;
     for (int i = 0; i < count; ++i) names << QStringLiteral("IMG_%1.jpg").arg(i + 1, 4, 10, QChar('0'));
+    // QUILLARY_BENCH_PICTURES names a folder of ready-made pictures to reuse
+    // (made there on the first run), so that a profile sees only the site.
+    const QString reuse = qEnvironmentVariable("QUILLARY_BENCH_PICTURES");
     QtConcurrent::blockingMap(names, [&](const QString& name) {
+        if (!reuse.isEmpty() && QFile::exists(reuse + "/" + name)) {
+            QFile::copy(reuse + "/" + name, source + "/" + name);
+            return;
+        }
         makePhoto(source + "/" + name, width, height, quint32(qHash(name)));
+        if (!reuse.isEmpty()) {
+            QDir().mkpath(reuse);
+            QFile::copy(source + "/" + name, reuse + "/" + name);
+        }
     });
+    const bool phases = qEnvironmentVariableIsEmpty("QUILLARY_BENCH_SITE_ONLY");
     std::printf("folder: %d JPEGs of %dx%d, %d runs, %d cores\n", count, width, height, runs,
                 QThread::idealThreadCount());
 
@@ -217,6 +252,11 @@ int main(int argc, char** argv) {
         if (s < 0) return 1;
         site.push_back(s);
 
+        if (!phases) {
+            QDir(folder).removeRecursively();
+            vips.push_back(s);
+            continue;
+        }
         const QString copy = work.path() + QStringLiteral("/vips%1").arg(run);
         if (!copyFolder(source, copy)) return 1;
         QStringList files;
@@ -233,6 +273,18 @@ int main(int argc, char** argv) {
                     countFiles(folder) - count, v);
         QDir(folder).removeRecursively();
         QDir(copy).removeRecursively();
+    }
+    // Where the time goes: the thumbnail job and the resize job alone.
+    if (phases) {
+        const QString folder = work.path() + QStringLiteral("/phases");
+        copyFolder(source, folder);
+        const framework::FolderItem item(folder);
+        const double thumbs = runJobs([&] { RizadiInterface::MakeThumbs(item); });
+        QDir(folder).removeRecursively();
+        copyFolder(source, folder);
+        const double resize = runJobs([&] { RizadiInterface::MakeResize(item); });
+        QDir(folder).removeRecursively();
+        std::printf("phases alone: thumbnail job %.2f s, resize job %.2f s\n", thumbs, resize);
     }
     const double s = median(site), v = median(vips);
     std::printf("site (thumbnails + resize all + pages): median %.2f s, %.1f pictures/s, peak memory %ld MiB\n", s,

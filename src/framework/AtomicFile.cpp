@@ -33,7 +33,7 @@ void SetAtomicWriteFaultForTesting(std::function<bool(const QString&)> fault) {
     faultHook() = std::move(fault);
 }
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error, bool durable) {
     if (path.isEmpty()) return fail(error, QStringLiteral("no file to write"));
     if (path.contains(QChar(0))) return fail(error, QStringLiteral("invalid file name"));
     const QFileInfo info(path);
@@ -78,7 +78,7 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         p += n;
         left -= n;
     }
-    if (::fsync(fd) != 0) {
+    if (durable && ::fsync(fd) != 0) {
         const int err = errno;
         return abandon(QStringLiteral("cannot write \"%1\": %2").arg(path, sysText(err)));
     }
@@ -102,7 +102,7 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         return fail(error, QStringLiteral("cannot replace \"%1\": %2").arg(path, sysText(err)));
     }
     // Make the rename itself durable.
-    const int dfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    const int dfd = durable ? ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY) : -1;
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);

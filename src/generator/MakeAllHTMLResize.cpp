@@ -8,6 +8,7 @@
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentFiles.h"
 #include "framework/Failure.h"
+#include "pictures/DecodeCache.h"
 #include "pictures/Originals.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiStrings.h"
@@ -49,6 +50,12 @@ void MakeAllHTML::ResizeAllImages()
                 pictureFiles.append(item.Chemin.AbsolutePath());
         }
         RizadiInterface::FixMaxProgress(z);
+        // The thumbnail job of this folder, started just before, decodes the
+        // pictures at the size wanted here: wait for it and take its decodes
+        // rather than reading every picture twice at the same time.
+        const QString folderPath = MyImagesFolder.AbsolutePath();
+        while (framework::Thread::Current() == this && pictures::decodecache::ProducerActive(folderPath))
+            Sleep(5);
         // Every picture is read, scaled and written on the thread pool; the
         // pool bounds how many run at once.
         const QList<pictures::ResizeStep> steps = framework::Await([pictureFiles, originals, settings]() {
@@ -56,6 +63,7 @@ void MakeAllHTML::ResizeAllImages()
                 return pictures::resizePicture(picture, originals, settings);
             });
         });
+        pictures::decodecache::Discard(folderPath);
         bool backupFailed = false;
         for (const pictures::ResizeStep& step : steps)
             if (step.backup.result == pictures::BackupResult::Failed && !settings.noBackups)

@@ -57,7 +57,8 @@ bool PageStream::Close(const QString& creator)
         return error_.isEmpty();
     open_ = false;
     QString error;
-    if (!framework::WriteFileAtomically(path_, buffer_, &error)) {
+    // Pages are made again at every run: no flush to disk for each of them.
+    if (!framework::WriteFileAtomically(path_, buffer_, &error, /*durable=*/false)) {
         error_ = error.isEmpty() ? QStringLiteral("cannot write the page ") + path_ : error;
         return false;
     }

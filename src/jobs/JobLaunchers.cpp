@@ -48,17 +48,31 @@ std::shared_ptr<Job> Start(const FolderItem& folder)
 
 namespace RizadiInterface {
 
-void MakeThumbs(const FolderItem& folder)
+namespace {
+// The thumbnail job; `resizeFollows` when the generation run will resize the
+// pictures, so the thumbnails are made from decodes the resize reuses.
+void StartThumbs(const FolderItem& folder, bool resizeFollows)
 {
     if (ThumbnailsOverPictures(folder)) {
         RizadiErreurs::Message(1, Constantes::ErreurSameImagesThumbs(), QStringLiteral("MAKTMB"));
     } else if (RizadiFichiers::CheckLength(folder)) {
         RizadiErreurs::Message(1, Constantes::ErreurLongFileNames(), QStringLiteral("MAKTMB"));
     } else {
-        Start<MakeMini>(folder)->Run();
+        auto job = Start<MakeMini>(folder);
+        if (resizeFollows) {
+            job->KeepForSize = RizadiStrings::TailleAll;
+            job->KeepForMode = RizadiStrings::Size4Pics;
+        }
+        job->Run();
     }
     RizadiStrings::DirtyDoc = true;
-    SetTheDocWindowModified(true);
+    RizadiInterface::SetTheDocWindowModified(true);
+}
+}  // namespace
+
+void MakeThumbs(const FolderItem& folder)
+{
+    StartThumbs(folder, false);
 }
 
 void CopyCadre(const QString& piece, const FolderItem& folder)
@@ -97,7 +111,7 @@ void MakePages(const FolderItem& folder, bool IsMetaFolder)
             return;
         }
         if (!IsMetaFolder && !RizadiStrings::ThumbsAvailable && RizadiStrings::CreaMin)
-            MakeThumbs(folder);
+            StartThumbs(folder, RizadiStrings::ResizeImagesWhileAll);
         if (RizadiStrings::TitleAsBanner)
             RizadiFichiers::CreateBanner(folder);
         if (!RizadiFichiers::IsNoneName(RizadiFichiers::CadreName)) {

@@ -5,6 +5,7 @@
 #include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
 #include "framework/Failure.h"
+#include "pictures/DecodeCache.h"
 #include "pictures/PictureWork.h"
 #include "pictures/RizadiFichiersPictures.h"
 #include "settings/RizadiFichiersSettings.h"
@@ -22,7 +23,8 @@ using framework::FolderItem;
 namespace {
 
 // The request for one thumbnail, with the settings of this moment.
-pictures::ThumbnailRequest RequestFor(const FolderItem& destination, const FolderItem& source)
+pictures::ThumbnailRequest RequestFor(const FolderItem& destination, const FolderItem& source, qint64 keepForSize,
+                                      int keepForMode)
 {
     pictures::ThumbnailRequest request;
     request.source = source.AbsolutePath();
@@ -32,6 +34,10 @@ pictures::ThumbnailRequest RequestFor(const FolderItem& destination, const Folde
     request.mode = RizadiStrings::Size4Thumbs;
     request.sourceIsMovie = RizadiFichiers::FiltrerMovie(source);
     request.creator = RizadiFichiers::ImagesKind.isEmpty() ? QStringLiteral("prvw") : RizadiFichiers::ImagesKind;
+    if (!request.sourceIsMovie) {
+        request.keepForSize = keepForSize;
+        request.keepForMode = keepForMode;
+    }
     return request;
 }
 
@@ -65,6 +71,8 @@ void MakeMini::Body()
         thumbs.CreateAsFolder();
 
     const std::vector<FolderItem> files = BuildFileList();
+    // The resize step that follows waits for this job and takes its decodes.
+    pictures::decodecache::ProducerScope producing(KeepForSize > 0 ? MyImagesFolder.AbsolutePath() : QString());
 
     // The pictures are read, scaled and written on the thread pool, a few
     // ahead of the one the progress bar shows, so that every core works.
@@ -83,7 +91,8 @@ void MakeMini::Body()
             pending.emplace_back();
             return;
         }
-        pending.push_back(QtConcurrent::run(pictures::makeThumbnail, RequestFor(destination, file)));
+        pending.push_back(QtConcurrent::run(pictures::makeThumbnail,
+                                            RequestFor(destination, file, KeepForSize, KeepForMode)));
     };
 
     try {

@@ -12,6 +12,11 @@ public:
     static QString EventTitle();
     static QString EventDescription();
 
+    // Set when the pictures are to be resized right after (making the site):
+    // the thumbnails are then made from a decode that the resize step reuses.
+    qint64 KeepForSize = 0;
+    int KeepForMode = 0;
+
 protected:
     void Body() override;
 };

@@ -94,6 +94,7 @@ ThumbnailRequest rewriteRequest(const QString& picture, const ResizeSettings& se
     r.mode = settings.mode;
     r.creator = settings.creator;
     r.rewriteInPlace = true;
+    r.useKeptDecode = true;
     return r;
 }
 

@@ -1,5 +1,7 @@
 #include "pictures/PictureWork.h"
 
+#include "framework/AtomicFile.h"
+#include "pictures/DecodeCache.h"
 #include "platform/MovieInfo.h"
 
 #include <QBuffer>
@@ -129,7 +131,7 @@ QImage decodePicture(const QString& path, QSize atLeast, QString* error) {
         if (error) *error = QStringLiteral("Could not decode the picture %1: %2").arg(path, reader.errorString());
         return {};
     }
-    return image.convertToFormat(QImage::Format_ARGB32);
+    return std::move(image).convertToFormat(QImage::Format_ARGB32);
 }
 
 QImage scalePicture(const QImage& picture, qint64 width, qint64 height) {
@@ -220,11 +222,22 @@ ExportResult writeJpegFile(const QString& destinationPath, const QImage& picture
     return writeJpegBytes(destinationPath, bytes, creator);
 }
 
-ExportResult writeJpegBytes(const QString& destinationPath, const QByteArray& jpeg, const QString& creator) {
+ExportResult writeJpegBytes(const QString& destinationPath, const QByteArray& jpeg, const QString& creator,
+                            bool durable) {
     ExportResult result = checkJpegTarget(destinationPath);
     if (!result.error.isEmpty()) return result;
     if (jpeg.isEmpty()) {
         result.error = QStringLiteral("No JPEG data to write");
+        return result;
+    }
+    if (!durable) {
+        QString error;
+        if (!framework::WriteFileAtomically(result.path, jpeg, &error, /*durable=*/false)) {
+            result.error = QStringLiteral("Cannot write %1: %2").arg(result.path, error);
+            return result;
+        }
+        setFinderTypeCreator(result.path, "JPEG", creator);
+        result.written = true;
         return result;
     }
     QSaveFile file(result.path);
@@ -276,7 +289,19 @@ ThumbnailJob renderThumbnail(const ThumbnailRequest& request) {
         QSize atLeast;
         if (!wanted.isEmpty() && wanted.width <= kMaxSide && wanted.height <= kMaxSide)
             atLeast = QSize(int(wanted.width), int(wanted.height));
-        picture = decodePicture(request.source, atLeast, &error);
+        bool keep = false;
+        if (request.keepForSize > 0) {
+            const PictureSize later = targetSize(header.width, header.height, request.keepForSize, request.keepForMode);
+            // Worth keeping only while the picture is larger than the resize makes it.
+            if (!later.isEmpty() && later.width <= kMaxSide && later.height <= kMaxSide &&
+                (later.width < header.width || later.height < header.height)) {
+                atLeast = atLeast.expandedTo(QSize(int(later.width), int(later.height)));
+                keep = true;
+            }
+        }
+        if (request.useKeptDecode) picture = decodecache::Take(request.source, atLeast);
+        if (picture.isNull()) picture = decodePicture(request.source, atLeast, &error);
+        if (keep && !picture.isNull()) decodecache::Offer(request.source, picture);
     }
     if (picture.isNull()) {
         job.error = error.isEmpty() ? QStringLiteral("Nothing to read in %1").arg(request.source) : error;
@@ -308,7 +333,9 @@ ThumbnailJob renderThumbnail(const ThumbnailRequest& request) {
 ThumbnailJob makeThumbnail(const ThumbnailRequest& request) {
     ThumbnailJob job = renderThumbnail(request);
     if (job.jpeg.isEmpty()) return job;
-    const ExportResult written = writeJpegBytes(request.destination, job.jpeg, request.creator);
+    // A thumbnail can be made again; a picture rewritten in place is the user's.
+    const ExportResult written =
+        writeJpegBytes(request.destination, job.jpeg, request.creator, /*durable=*/request.rewriteInPlace);
     job.written = written.written;
     job.writtenPath = written.path;
     job.error = written.error;

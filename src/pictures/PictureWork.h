@@ -91,8 +91,10 @@ ExportResult checkJpegTarget(const QString& destinationPath);
 
 // Writes already encoded JPEG bytes for `destinationPath`, by the rules of
 // writeJpegFile (same file name, same refusals, temporary file and rename).
+// `durable` false leaves out the flush to disk; only for files the program
+// can make again (thumbnails), never for a picture of the user's.
 ExportResult writeJpegBytes(const QString& destinationPath, const QByteArray& jpeg,
-                            const QString& creator = QStringLiteral("prvw"));
+                            const QString& creator = QStringLiteral("prvw"), bool durable = true);
 
 // One thumbnail or in-place rewrite, as a plain record: what to read, where
 // to write, and the size rule.
@@ -108,6 +110,12 @@ struct ThumbnailRequest {
     // source). Without it, a request whose JPEG file would be the source
     // itself is refused, so a thumbnail never replaces its own picture.
     bool rewriteInPlace = false;
+    // A resize will follow at this size and mode (keepForSize > 0): decode at
+    // what it needs too and leave the decode in the decode cache for it.
+    qint64 keepForSize = 0;
+    int keepForMode = LongestSide;
+    // Take the decode the thumbnail job left in the decode cache, if any.
+    bool useKeptDecode = false;
 };
 
 struct ThumbnailJob {

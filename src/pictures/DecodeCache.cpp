@@ -1,0 +1,130 @@
+#include "pictures/DecodeCache.h"
+
+#include <QDir>
+#include <QHash>
+
+#include <deque>
+#include <mutex>
+#include <sys/stat.h>
+
+namespace pictures::decodecache {
+
+namespace {
+
+struct Version {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+    bool operator==(const Version& o) const {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+bool versionOf(const QString& path, Version* v) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    v->device = st.st_dev;
+    v->inode = st.st_ino;
+    v->size = st.st_size;
+    v->modified = st.st_mtim;
+    return true;
+}
+
+struct Entry {
+    QString path;
+    Version version;
+    QImage image;
+};
+
+std::mutex mutex;
+std::deque<Entry> entries;  // oldest first
+qint64 held = 0;
+QHash<QString, int> producers;
+
+qint64 bytesOf(const QImage& image) { return image.sizeInBytes(); }
+
+void removeAt(std::deque<Entry>::iterator it) {
+    held -= bytesOf(it->image);
+    entries.erase(it);
+}
+
+bool inside(const QString& path, const QString& folder) {
+    if (folder.isEmpty()) return true;
+    const QString f = QDir::cleanPath(folder);
+    return path.startsWith(f + QLatin1Char('/'));
+}
+
+}  // namespace
+
+void Offer(const QString& path, const QImage& decoded) {
+    if (decoded.isNull()) return;
+    const qint64 bytes = bytesOf(decoded);
+    if (bytes > kBudgetBytes) return;
+    Version v;
+    if (!versionOf(path, &v)) return;
+    const QString key = QDir::cleanPath(path);
+    std::lock_guard<std::mutex> lock(mutex);
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        if (it->path == key) {
+            removeAt(it);
+            break;
+        }
+    }
+    while (!entries.empty() && held + bytes > kBudgetBytes) removeAt(entries.begin());
+    entries.push_back({key, v, decoded});
+    held += bytes;
+}
+
+QImage Take(const QString& path, QSize atLeast) {
+    const QString key = QDir::cleanPath(path);
+    Version now;
+    const bool exists = versionOf(path, &now);
+    std::lock_guard<std::mutex> lock(mutex);
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        if (it->path != key) continue;
+        QImage image = it->image;
+        const bool current = exists && it->version == now;
+        removeAt(it);
+        if (!current) return {};
+        if (atLeast.isValid() && (image.width() < atLeast.width() || image.height() < atLeast.height())) return {};
+        return image;
+    }
+    return {};
+}
+
+void Discard(const QString& folder) {
+    std::lock_guard<std::mutex> lock(mutex);
+    for (auto it = entries.begin(); it != entries.end();) {
+        if (inside(it->path, folder)) {
+            held -= bytesOf(it->image);
+            it = entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+qint64 BytesHeld() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return held;
+}
+
+void BeginProducer(const QString& folder) {
+    std::lock_guard<std::mutex> lock(mutex);
+    ++producers[QDir::cleanPath(folder)];
+}
+
+void EndProducer(const QString& folder) {
+    std::lock_guard<std::mutex> lock(mutex);
+    const QString key = QDir::cleanPath(folder);
+    if (--producers[key] <= 0) producers.remove(key);
+}
+
+bool ProducerActive(const QString& folder) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return producers.value(QDir::cleanPath(folder)) > 0;
+}
+
+}  // namespace pictures::decodecache
