@@ -1,5 +1,7 @@
 #include "windows/main/DialogPrev.h"
 
+#include "windows/dialogs/MovieCompressionDialog.h"
+
 #include "app/App.h"
 #include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
@@ -116,6 +118,8 @@ DialogPrev::DialogPrev() {
     statusBar()->addPermanentWidget(progress_);
 
     buildToolbar();
+    // The slideshow movie asks for its compression on this window.
+    MovieCompressionDialog::Install(this);
 }
 
 DialogPrev::~DialogPrev() {

@@ -1,6 +1,5 @@
-// The movie compression question. The windows' dialog folder is not yet one
-// of the built libraries, so the dialog's source is compiled into this test.
-#include "windows/dialogs/MovieCompressionDialog.cpp"
+// The movie compression question.
+#include "windows/dialogs/MovieCompressionDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
