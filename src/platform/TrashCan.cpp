@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 namespace TrashCan {
 
 QString FilesFolder()
@@ -24,17 +26,82 @@ bool HoldsName(const QString& name)
     return entry.exists() || entry.isSymLink();
 }
 
+namespace {
+
+// A trashed item lies in ".../Trash/files/" (the home Trash) or in
+// ".../.Trash-<uid>/files/" or ".../.Trash/<uid>/files/" (the Trash of
+// another volume).
+bool InsideATrash(const QString& trashed)
+{
+    if (trashed.isEmpty() || !QDir::isAbsolutePath(trashed))
+        return false;
+    const QFileInfo info(trashed);
+    const QDir filesDir = info.absoluteDir();
+    if (filesDir.dirName() != QLatin1String("files"))
+        return false;
+    QDir trashDir = filesDir;
+    if (!trashDir.cdUp())
+        return false;
+    const QString name = trashDir.dirName();
+    if (name == QLatin1String("Trash") || name.startsWith(QLatin1String(".Trash-")))
+        return true;
+    QDir parent = trashDir;
+    return parent.cdUp() && parent.dirName() == QLatin1String(".Trash");
+}
+
+// The home Trash can hold the item: its folders exist or can be made.
+bool HomeTrashUsable()
+{
+    const QString trash = QFileInfo(FilesFolder()).absolutePath();
+    for (const QString& sub : {QStringLiteral("/files"), QStringLiteral("/info")}) {
+        const QFileInfo folder(trash + sub);
+        if (folder.exists() ? !folder.isDir() : !QDir().mkpath(trash + sub))
+            return false;
+    }
+    return true;
+}
+
+// The item lies on the volume of the home Trash (whose own Trash Qt uses).
+bool OnHomeVolume(const QString& path)
+{
+    QString data = QFileInfo(QFileInfo(FilesFolder()).absolutePath()).absolutePath();
+    while (!data.isEmpty() && !QFileInfo::exists(data))
+        data = QFileInfo(data).absolutePath() == data ? QString() : QFileInfo(data).absolutePath();
+    struct stat item {}, home {};
+    if (data.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &item) != 0
+        || ::stat(QFile::encodeName(data).constData(), &home) != 0)
+        return true;
+    return item.st_dev == home.st_dev;
+}
+
+} // namespace
+
 bool MoveToTrash(const QString& path, QString* whereInTrash)
 {
+    if (whereInTrash)
+        whereInTrash->clear();
     const QFileInfo before(path);
     if (!before.exists() && !before.isSymLink())
         return false;
+    // Qt puts an item whose Trash cannot be made into "files/" and "info/"
+    // under the current folder and calls that a success; never ask it then.
+    if (OnHomeVolume(path) && !HomeTrashUsable())
+        return false;
     QString trashed;
     const bool moved = QFile::moveToTrash(path, &trashed);
+    if (moved && !InsideATrash(trashed)) {
+        // Put the item back where it was and drop what Qt wrote beside it.
+        if (!trashed.isEmpty() && QFile::rename(trashed, path)) {
+            const QFileInfo stray(trashed);
+            QFile::remove(stray.absoluteDir().absolutePath() + QStringLiteral("/../info/") + stray.fileName()
+                          + QStringLiteral(".trashinfo"));
+        }
+        return false;
+    }
     const QFileInfo after(path);
     const bool gone = !after.exists() && !after.isSymLink();
-    if (whereInTrash)
-        *whereInTrash = (moved && gone) ? trashed : QString();
+    if (whereInTrash && moved && gone)
+        *whereInTrash = trashed;
     return moved && gone;
 }
 
