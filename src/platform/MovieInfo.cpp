@@ -1,5 +1,7 @@
 #include "platform/MovieInfo.h"
 
+#include <cstring>
+
 #include <QFile>
 
 extern "C" {
@@ -170,9 +172,20 @@ QImage moviePosterFrame(const QString& path, QString* error) {
         if (error) *error = QStringLiteral("Out of memory for the poster of %1").arg(path);
         return {};
     }
-    uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
-    int dstStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
+    // The scaler writes whole blocks and may run past the end of a row that
+    // is not a multiple of its block width: scale into rows padded for it,
+    // then copy the pixels out.
+    uint8_t* dst[4] = {nullptr, nullptr, nullptr, nullptr};
+    int dstStride[4] = {0, 0, 0, 0};
+    if (av_image_alloc(dst, dstStride, int(outW) + 64, int(outH) + 1, AV_PIX_FMT_BGRA, 64) < 0) {
+        if (error) *error = QStringLiteral("Out of memory for the poster of %1").arg(path);
+        return {};
+    }
     sws_scale(sws.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride);
+    const qsizetype rowBytes = qsizetype(outW) * 4;
+    for (int y = 0; y < int(outH); ++y)
+        std::memcpy(image.scanLine(y), dst[0] + qsizetype(y) * dstStride[0], size_t(rowBytes));
+    av_freep(&dst[0]);
     return image;
 }
 

@@ -48,6 +48,31 @@ TEST_F(Movies, SizeDurationAndPosterFrame) {
     EXPECT_EQ(c.alpha(), 255);
 }
 
+// Widths that are not a multiple of the scaler's block width: the whole
+// poster, up to its last row and column, is the movie's picture (and under
+// the sanitizer build nothing is written past the picture's buffer).
+TEST_F(Movies, PosterFramesOfOddWidths) {
+    const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+    if (ffmpeg.isEmpty()) GTEST_SKIP() << "ffmpeg is needed to make the test movies";
+    for (const QSize size : {QSize(40, 30), QSize(38, 22), QSize(42, 26), QSize(18, 10)}) {
+        const QString out = path(QStringLiteral("odd%1x%2.mov").arg(size.width()).arg(size.height()));
+        QProcess p;
+        p.start(ffmpeg, {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                         QStringLiteral("color=c=blue:s=%1x%2:r=5:d=0.4").arg(size.width()).arg(size.height()),
+                         "-c:v", "mpeg4", "-q:v", "2", "-pix_fmt", "yuv420p", out});
+        ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0);
+        QString error;
+        const QImage poster = platform::moviePosterFrame(out, &error);
+        ASSERT_EQ(poster.size(), size) << error.toStdString();
+        for (const QPoint at : {QPoint(0, 0), QPoint(size.width() - 1, size.height() - 1),
+                                QPoint(size.width() - 1, 0), QPoint(0, size.height() - 1)}) {
+            const QColor c = poster.pixelColor(at);
+            EXPECT_GT(c.blue(), 200) << size.width() << "x" << size.height();
+            EXPECT_LT(c.red(), 50);
+        }
+    }
+}
+
 TEST_F(Movies, ThumbnailOfAMovieIsItsPosterFrame) {
     const QString movie = makeMovie("clip.mov");
     if (movie.isEmpty()) GTEST_SKIP() << "ffmpeg could not make the test movie";
