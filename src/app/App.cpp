@@ -117,6 +117,10 @@ void App::Launch(const QStringList& items) {
 }
 
 void App::Event_Open() {
+    // What reading settings and documents reaches above their own layers
+    // (decoration pictures, item count, recent documents).
+    RizadiFichiers::InstallDocumentSettingsHooks();
+
     // 1. Help book.
     HelpRunner::SetHelpBookFolder(resources_.isEmpty() ? QString() : QDir(resources_).filePath(QStringLiteral("help")));
     if (!HelpRunner::RegisterAppleHelp())

@@ -12,6 +12,7 @@
 #include "framework/Failure.h"
 #include "platform/Notices.h"
 #include "settings/RecentDocuments.h"
+#include "pictures/RizadiFichiersPictures.h"
 #include "settings/Settings.h"
 #include "settings/SettingsHooks.h"
 #include "texts/Constantes.h"
@@ -38,6 +39,29 @@ void InstallDocumentSettingsHooks()
         SettingsHooks::ForgetPictureFolder = [] { SelectedFolder = framework::FolderItem(); };
     if (!RecentMenuHooks::CurrentDocument)
         RecentMenuHooks::CurrentDocument = [] { return Doc; };
+    // The decoration pictures of the settings just read.
+    if (!SettingsHooks::LoadFramePieces)
+        SettingsHooks::LoadFramePieces = [] {
+            FrameTop = GetCadreFromString(QStringLiteral("top"));
+            FrameTopLeft = GetCadreFromString(QStringLiteral("topleft"));
+            FrameTopRight = GetCadreFromString(QStringLiteral("topright"));
+            FrameLeft = GetCadreFromString(QStringLiteral("left"));
+            FrameRight = GetCadreFromString(QStringLiteral("right"));
+            FrameBottom = GetCadreFromString(QStringLiteral("bottom"));
+            FrameBottomLeft = GetCadreFromString(QStringLiteral("bottomleft"));
+            FrameBottomRight = GetCadreFromString(QStringLiteral("bottomright"));
+            FrameBottomCenterLeft = GetCadreFromString(QStringLiteral("bottomcenterleft"));
+            FrameBottomCenterRight = GetCadreFromString(QStringLiteral("bottomcenterright"));
+        };
+    if (!SettingsHooks::LoadBackPlane)
+        SettingsHooks::LoadBackPlane = [] { BackPlane = GetBackPlaneFromString(BackPlaneName); };
+    if (!SettingsHooks::LoadNextPrevious)
+        SettingsHooks::LoadNextPrevious = [] {
+            NextPicture = GetNextFromString(NextPreviousName);
+            PreviousPicture = GetPreviousFromString(NextPreviousName);
+        };
+    if (!SettingsHooks::LoadHomePicture)
+        SettingsHooks::LoadHomePicture = [] { HomePicture = GetHomeFromString(HomeName); };
 }
 
 } // namespace RizadiFichiers
