@@ -55,6 +55,16 @@ void ClassicLook()
     H::CellSpacing = 0;
     S::NumberColumns = 4;
     S::PosInTable = QStringLiteral("top");
+    // Framed thumbnails on paper, with arrow and home buttons: each name at
+    // its row of the drawer's list ("<none>" first, then the folder's order).
+    F::CadreName = QStringLiteral("Gold");
+    F::CadreIndex = 1;
+    F::BackPlaneName = QStringLiteral("Paper.jpg");
+    F::BackPlaneIndex = 2;
+    F::NextPreviousName = QStringLiteral("Classic");
+    F::NextPreviousIndex = 1;
+    F::HomeName = QStringLiteral("House.png");
+    F::HomeIndex = 2;
 }
 
 void ModernLook()
@@ -146,10 +156,6 @@ void ExpectCommon(const QString& name)
     EXPECT_EQ(F::OriginalsFolderName, QStringLiteral("originals"));
     EXPECT_EQ(F::IndexFolder, QStringLiteral(":"));
     EXPECT_EQ(F::IndexName, QStringLiteral("index.html"));
-    EXPECT_EQ(F::CadreName, QStringLiteral("<none>"));
-    EXPECT_EQ(F::BackPlaneName, QStringLiteral("<none>"));
-    EXPECT_EQ(F::NextPreviousName, QStringLiteral("<none>"));
-    EXPECT_EQ(F::HomeName, QStringLiteral("<none>"));
     EXPECT_EQ(F::ImageQuality, 512);
     EXPECT_EQ(S::Size4Thumbs, 2);
     EXPECT_TRUE(S::CreaMin);
@@ -178,12 +184,30 @@ TEST(ShippedTemplates, ClassicIsALightPageWithATextTitleAndTableBorders)
     EXPECT_EQ(S::PosInTable, QStringLiteral("top"));
     EXPECT_EQ(S::Taille, 100);
     EXPECT_TRUE(S::MakeSlideshow);
+    EXPECT_EQ(F::CadreName, QStringLiteral("Gold"));
+    EXPECT_EQ(F::CadreIndex, 1);
+    EXPECT_EQ(F::BackPlaneName, QStringLiteral("Paper.jpg"));
+    EXPECT_EQ(F::BackPlaneIndex, 2);
+    EXPECT_EQ(F::NextPreviousName, QStringLiteral("Classic"));
+    EXPECT_EQ(F::NextPreviousIndex, 1);
+    EXPECT_EQ(F::HomeName, QStringLiteral("House.png"));
+    EXPECT_EQ(F::HomeIndex, 2);
+}
+
+// The plain looks choose no decoration.
+void ExpectNoDecoration()
+{
+    EXPECT_EQ(F::CadreName, QStringLiteral("<none>"));
+    EXPECT_EQ(F::BackPlaneName, QStringLiteral("<none>"));
+    EXPECT_EQ(F::NextPreviousName, QStringLiteral("<none>"));
+    EXPECT_EQ(F::HomeName, QStringLiteral("<none>"));
 }
 
 TEST(ShippedTemplates, ModernIsADarkPageWithABannerAndWideSpacing)
 {
     ReadShipped(QStringLiteral("Modern"));
     ExpectCommon(QStringLiteral("Modern"));
+    ExpectNoDecoration();
     EXPECT_EQ(H::ColorHTML, QColor(34, 34, 34));
     EXPECT_EQ(H::ColorTEXT, QColor(230, 230, 230));
     EXPECT_EQ(H::ColorLink, QColor(102, 170, 255));
@@ -207,6 +231,7 @@ TEST(ShippedTemplates, SimpleIsAPlainPageWithoutSizesOrSlideshow)
 {
     ReadShipped(QStringLiteral("Simple"));
     ExpectCommon(QStringLiteral("Simple"));
+    ExpectNoDecoration();
     EXPECT_EQ(H::ColorHTML, QColor(255, 255, 255));
     EXPECT_EQ(H::ColorTEXT, QColor(51, 51, 51));
     EXPECT_EQ(H::ColorLink, QColor(0, 102, 153));
