@@ -585,9 +585,9 @@ TEST_F(DocumentFile, ADocumentReadSupersedesAFolderRead)
     RizadiInterface::SetWindowPort(&port);
     bool opened = false;
     port.onRow = [&] {
+        // Only once; the hook stays set, since it is running now.
         if (!opened && port.rows.size() == 2) {
             opened = true;
-            port.onRow = nullptr;
             EXPECT_TRUE(Read("three.quillary"));
         }
     };
