@@ -30,8 +30,16 @@
 
 #include <QString>
 
+#include <QFuture>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <deque>
 #include <functional>
 #include <vector>
+
+#include "app/base/RizadiInterface.h"
 
 class BatchJob : public framework::Thread {
 public:
@@ -64,6 +72,19 @@ protected:
 
     // Whether MyImagesFolder is the selected folder at this moment.
     bool IsSelectedFolder() const { return IsSelectedFolder(MyImagesFolder); }
+
+    // Works through `files` in list order with the heavy part of each file on
+    // the thread pool, started a few files ahead (as many as the pool has
+    // threads) so that every core works. For each file, on the job's thread:
+    // `prepare(file)` reads what it needs of the settings and gives the pure
+    // work to run on the pool (an empty function: nothing to do for that
+    // file); later, in list order, FixValueProgress(j), `finish(file, j,
+    // result)` and one yield. Work already handed to the pool is waited for
+    // before a failure leaves, so nothing runs on behind the job.
+    template <class R>
+    static void PipelineThroughList(const std::vector<framework::FolderItem>& files,
+                                    const std::function<std::function<R()>(const framework::FolderItem&)>& prepare,
+                                    const std::function<void(const framework::FolderItem&, int, R&)>& finish);
 
     // The job's file list, with the progress bar driven and one yield per
     // item:
@@ -111,6 +132,38 @@ private:
     QString locationCode_;
     bool hideProgressOnFailure_;
 };
+
+template <class R>
+void BatchJob::PipelineThroughList(const std::vector<framework::FolderItem>& files,
+                                   const std::function<std::function<R()>(const framework::FolderItem&)>& prepare,
+                                   const std::function<void(const framework::FolderItem&, int, R&)>& finish)
+{
+    const size_t ahead = static_cast<size_t>(std::max(1, QThread::idealThreadCount()));
+    std::deque<QFuture<R>> pending;  // an invalid future: nothing to do for that file
+    size_t next = 0;
+    try {
+        for (size_t j = 0; j < files.size(); ++j) {
+            while (next < files.size() && next < j + ahead) {
+                std::function<R()> work = prepare(files[next++]);
+                pending.push_back(work ? QtConcurrent::run(std::move(work)) : QFuture<R>());
+            }
+            RizadiInterface::FixValueProgress(static_cast<int>(j));
+            QFuture<R> done = pending.front();
+            pending.pop_front();
+            if (done.isValid()) {
+                framework::detail::AwaitFuture(QFuture<void>(done));
+                R result = done.result();
+                finish(files[j], static_cast<int>(j), result);
+            }
+            YieldToOthers();
+        }
+    } catch (...) {
+        for (QFuture<R>& work : pending)
+            if (work.isValid())
+                work.waitForFinished();
+        throw;
+    }
+}
 
 // Observer of the end-of-job notices (name, title, description), called after
 // each notice is posted; empty by default. Tests and logs install one.

@@ -13,10 +13,6 @@
 #include "texts/Constantes.h"
 #include "texts/Localized.h"
 
-#include <QThread>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <deque>
 
 using framework::FolderItem;
 
@@ -41,10 +37,6 @@ pictures::ThumbnailRequest RequestFor(const FolderItem& destination, const Folde
     return request;
 }
 
-void Await(const QFuture<pictures::ThumbnailJob>& work)
-{
-    framework::detail::AwaitFuture(QFuture<void>(work));
-}
 
 }  // namespace
 
@@ -77,42 +69,21 @@ void MakeMini::Body()
     // The pictures are read, scaled and written on the thread pool, a few
     // ahead of the one the progress bar shows, so that every core works.
     // Destinations and settings are taken here, at the step of each file.
-    const size_t ahead = static_cast<size_t>(qMax(1, QThread::idealThreadCount()));
-    std::deque<QFuture<pictures::ThumbnailJob>> pending;
-    size_t next = 0;
-    auto startNext = [&]() {
-        const FolderItem& file = files[next++];
-        if (thumbs.IsNil())
-            throw framework::NilObjectException(QStringLiteral("no thumbnails folder"));
-        const FolderItem destination = thumbs.Child(RizadiFichiers::TheMiniName(file));
-        if (destination.IsNil() || file.IsNil()) {
-            // Nothing can be written for this file: reported, and the job goes on.
-            RizadiErreurs::Message(1, Constantes::ErreurNil(), QStringLiteral("CRONMN"));
-            pending.emplace_back();
-            return;
-        }
-        pending.push_back(QtConcurrent::run(pictures::makeThumbnail,
-                                            RequestFor(destination, file, KeepForSize, KeepForMode)));
-    };
-
-    try {
-        for (size_t j = 0; j < files.size(); ++j) {
-            RizadiInterface::FixValueProgress(static_cast<int>(j));
-            while (next < files.size() && next < j + ahead)
-                startNext();
-            QFuture<pictures::ThumbnailJob> work = pending.front();
-            pending.pop_front();
-            if (work.isValid())
-                Await(work);
-            YieldToOthers();
-        }
-    } catch (...) {
-        // Work already handed to the pool finishes before the job ends.
-        for (auto& work : pending)
-            if (work.isValid())
-                work.waitForFinished();
-        throw;
-    }
+    PipelineThroughList<pictures::ThumbnailJob>(
+        files,
+        [&](const FolderItem& file) -> std::function<pictures::ThumbnailJob()> {
+            if (thumbs.IsNil())
+                throw framework::NilObjectException(QStringLiteral("no thumbnails folder"));
+            const FolderItem destination = thumbs.Child(RizadiFichiers::TheMiniName(file));
+            if (destination.IsNil() || file.IsNil()) {
+                // Nothing can be written for this file: reported, and the job goes on.
+                RizadiErreurs::Message(1, Constantes::ErreurNil(), QStringLiteral("CRONMN"));
+                return {};
+            }
+            const pictures::ThumbnailRequest request = RequestFor(destination, file, KeepForSize, KeepForMode);
+            return [request] { return pictures::makeThumbnail(request); };
+        },
+        [](const FolderItem&, int, pictures::ThumbnailJob&) {});
 
     RizadiInterface::FixNullProgress();
 

@@ -36,23 +36,31 @@ void ResizeImages::Body()
         originals.CreateAsFolder();
     const QString originalsPath = originals.AbsolutePath();
 
+    pictures::ResizeSettings settings;
+    settings.quality = RizadiFichiers::ImageQualityAll;
+    settings.size = RizadiStrings::TailleAll;
+    settings.mode = RizadiStrings::Size4Pics;
+    settings.noBackups = RizadiStrings::BackupImages;
+    settings.creator = RizadiFichiers::ImagesKind.isEmpty() ? QStringLiteral("prvw") : RizadiFichiers::ImagesKind;
+
+    // Each picture is backed up, read, scaled and written on the thread
+    // pool, a few ahead of the one the progress bar shows.
     bool backupFailed = false;
-    ScanFiles([&](const FolderItem& file) {
-        if (RizadiFichiers::FiltrerMovie(file))
-            return;
-        pictures::ResizeSettings settings;
-        settings.quality = RizadiFichiers::ImageQualityAll;
-        settings.size = RizadiStrings::TailleAll;
-        settings.mode = RizadiStrings::Size4Pics;
-        settings.noBackups = RizadiStrings::BackupImages;
-        settings.creator =
-            RizadiFichiers::ImagesKind.isEmpty() ? QStringLiteral("prvw") : RizadiFichiers::ImagesKind;
-        const QString picture = file.AbsolutePath();
-        const pictures::ResizeStep step = framework::Await(
-            [picture, originalsPath, settings]() { return pictures::resizePicture(picture, originalsPath, settings); });
-        if (step.backup.result == pictures::BackupResult::Failed && !settings.noBackups)
-            backupFailed = true;
-    });
+    const std::vector<FolderItem> files = BuildFileList();
+    PipelineThroughList<pictures::ResizeStep>(
+        files,
+        [&](const FolderItem& file) -> std::function<pictures::ResizeStep()> {
+            if (RizadiFichiers::FiltrerMovie(file))
+                return {};
+            const QString picture = file.AbsolutePath();
+            return [picture, originalsPath, settings] {
+                return pictures::resizePicture(picture, originalsPath, settings);
+            };
+        },
+        [&](const FolderItem&, int, pictures::ResizeStep& step) {
+            if (step.backup.result == pictures::BackupResult::Failed && !settings.noBackups)
+                backupFailed = true;
+        });
     if (backupFailed) {
         // Those pictures were left as they were: no rewrite without a backup.
         RizadiErreurs::Message(1, Constantes::ErreurDiskWriteProtected(), LocationCode());
