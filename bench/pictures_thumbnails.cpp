@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include "BenchSupport.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
@@ -25,33 +27,6 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-void makePhoto(const QString& path, int w, int h, quint32 seed) {
-    QImage img(w, h, QImage::Format_RGB32);
-    QRandomGenerator rng(seed);
-    QPainter p(&img);
-    QLinearGradient g(0, 0, w, h);
-    g.setColorAt(0, QColor::fromHsv(int(rng.bounded(360)), 120, 220));
-    g.setColorAt(1, QColor::fromHsv(int(rng.bounded(360)), 200, 90));
-    p.fillRect(img.rect(), g);
-    for (int i = 0; i < 300; ++i) {
-        p.setBrush(QColor::fromHsv(int(rng.bounded(360)), 150, int(rng.bounded(255))));
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QPointF(rng.bounded(w), rng.bounded(h)), rng.bounded(w / 8) + 4, rng.bounded(h / 8) + 4);
-    }
-    p.end();
-    QImageWriter writer(path, "jpeg");
-    writer.setQuality(90);
-    writer.write(img);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -67,7 +42,7 @@ int main(int argc, char** argv) {
     QStringList files;
     for (int i = 0; i < count; ++i) {
         const QString f = QStringLiteral("%1/IMG_%2.jpg").arg(in).arg(i, 4, 10, QLatin1Char('0'));
-        makePhoto(f, 3000, 2000, quint32(i + 1));
+        bench::makePhoto(f, 3000, 2000, quint32(i + 1));
         files << f;
     }
 
@@ -92,7 +67,7 @@ int main(int argc, char** argv) {
         const auto written = std::count_if(jobs.begin(), jobs.end(), [](const auto& j) { return j.written; });
         if (written != count) std::printf("warning: only %lld of %d thumbnails written\n", (long long)written, count);
     }
-    std::printf("ours:  median %.1f ms for %d pictures (%.2f ms each)\n", median(oursMs), count, median(oursMs) / count);
+    std::printf("ours:  median %.1f ms for %d pictures (%.2f ms each)\n", bench::median(oursMs), count, bench::median(oursMs) / count);
 
     const QString vipsthumbnail = QStandardPaths::findExecutable("vipsthumbnail");
     if (vipsthumbnail.isEmpty()) {
@@ -117,7 +92,7 @@ int main(int argc, char** argv) {
         for (auto& p : procs) p->waitForFinished(-1);
         vipsMs.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    std::printf("vips:  median %.1f ms for %d pictures (%.2f ms each)\n", median(vipsMs), count, median(vipsMs) / count);
-    std::printf("ratio ours/vips: %.2f\n", median(oursMs) / median(vipsMs));
+    std::printf("vips:  median %.1f ms for %d pictures (%.2f ms each)\n", bench::median(vipsMs), count, bench::median(vipsMs) / count);
+    std::printf("ratio ours/vips: %.2f\n", bench::median(oursMs) / bench::median(vipsMs));
     return 0;
 }

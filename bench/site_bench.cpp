@@ -15,6 +15,8 @@
 #include "jobs/JobLaunchers.h"
 #include "settings/RizadiFichiersSettings.h"
 
+#include "BenchSupport.h"
+
 #include <QGuiApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -45,31 +47,6 @@ extern char** environ;
 
 namespace {
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// A photograph-like JPEG: gradients and soft shapes, so that it compresses
-// like a real picture rather than a flat colour.
-void makePhoto(const QString& path, int w, int h, quint32 seed) {
-    QImage img(w, h, QImage::Format_RGB32);
-    QRandomGenerator rng(seed);
-    QPainter p(&img);
-    QLinearGradient g(0, 0, w, h);
-    g.setColorAt(0, QColor::fromHsv(int(rng.bounded(360)), 120, 220));
-    g.setColorAt(1, QColor::fromHsv(int(rng.bounded(360)), 200, 90));
-    p.fillRect(img.rect(), g);
-    p.setPen(Qt::NoPen);
-    for (int i = 0; i < 400; ++i) {
-        p.setBrush(QColor::fromHsv(int(rng.bounded(360)), 150, int(rng.bounded(255)), 180));
-        p.drawEllipse(QPointF(rng.bounded(w), rng.bounded(h)), rng.bounded(w / 8) + 4, rng.bounded(h / 8) + 4);
-    }
-    p.end();
-    QImageWriter writer(path, "jpeg");
-    writer.setQuality(90);
-    writer.write(img);
-}
 
 bool copyFolder(const QString& from, const QString& to) {
     QDir().mkpath(to);
@@ -232,7 +209,7 @@ int main(int argc, char** argv) {
             QFile::copy(reuse + "/" + name, source + "/" + name);
             return;
         }
-        makePhoto(source + "/" + name, width, height, quint32(qHash(name)));
+        bench::makePhoto(source + "/" + name, width, height, quint32(qHash(name)));
         if (!reuse.isEmpty()) {
             QDir().mkpath(reuse);
             QFile::copy(source + "/" + name, reuse + "/" + name);
@@ -286,7 +263,7 @@ int main(int argc, char** argv) {
         QDir(folder).removeRecursively();
         std::printf("phases alone: thumbnail job %.2f s, resize job %.2f s\n", thumbs, resize);
     }
-    const double s = median(site), v = median(vips);
+    const double s = bench::median(site), v = bench::median(vips);
     std::printf("site (thumbnails + resize all + pages): median %.2f s, %.1f pictures/s, peak memory %ld MiB\n", s,
                 count / s, peakKiB(RUSAGE_SELF) / 1024);
     std::printf("vipsthumbnail x8 (thumbnails only):     median %.2f s, %.1f pictures/s, peak memory %ld MiB per process\n",

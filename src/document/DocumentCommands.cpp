@@ -55,20 +55,32 @@ int AskAboutDocument(const QString& ending)
 
 namespace RizadiFichiers {
 
-void NewDoc()
+namespace {
+// The questions before the current document is left: the corrected picture,
+// then the document (its question ending with `ending`). False when the user
+// cancels or the save that was asked for did not happen.
+bool MayLeaveDocument(const QString& ending)
 {
     if (!AskAboutPicture())
-        return;
-    if (DocumentQuestionWanted()) {
-        const int answer = AskAboutDocument(QStringLiteral("?"));
-        if (answer == -1)
-            return;
-        if (answer == 1) {
-            SauverDoc();
-            if (Doc.IsNil())
-                return;
-        }
+        return false;
+    if (!DocumentQuestionWanted())
+        return true;
+    const int answer = AskAboutDocument(ending);
+    if (answer == -1)
+        return false;
+    if (answer == 1) {
+        SauverDoc();
+        if (Doc.IsNil())
+            return false;
     }
+    return true;
+}
+} // namespace
+
+void NewDoc()
+{
+    if (!MayLeaveDocument(QStringLiteral("?")))
+        return;
     // A read still filling the list belongs to the document being left.
     BeginItemListRebuild();
     ReadSettings();
@@ -77,18 +89,8 @@ void NewDoc()
 
 void OpenDoc()
 {
-    if (!AskAboutPicture())
+    if (!MayLeaveDocument(QStringLiteral(" ?")))
         return;
-    if (DocumentQuestionWanted()) {
-        const int answer = AskAboutDocument(QStringLiteral(" ?"));
-        if (answer == -1)
-            return;
-        if (answer == 1) {
-            SauverDoc();
-            if (Doc.IsNil())
-                return;
-        }
-    }
     const framework::FolderItem chosen = RI::MyOpenFolderItemMethod(kDocumentFileType, Constantes::HelpOpenDocument());
     // Cancelling the sheet leaves the current document as it is.
     if (chosen.IsNil())
