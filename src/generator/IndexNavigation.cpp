@@ -142,7 +142,8 @@ QString SlideshowLine(const IndexRun& run)
     QString target;
     const qint32 targetWindow = RizadiStrings::PutTargetWindow;
     if (targetWindow == 2) {
-        target = QStringLiteral("javascript:OpenWindow('") + page + QStringLiteral("','")
+        target = QStringLiteral("javascript:OpenWindow('") + RizadiHTML::ScriptAddress(page)
+                 + QStringLiteral("','")
                  + Str(qint64(run.MaxWidth) + 30) + QStringLiteral("','") + Str(qint64(run.MaxHeight) + 150)
                  + QStringLiteral("')");
     } else {

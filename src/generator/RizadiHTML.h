@@ -28,6 +28,12 @@ QString Htmlize(const QString& text);
 // "é" -> "%C3%A9").
 QString OSize(const QString& text);
 
+// An address already made with OSize, put inside the string of a
+// "javascript:" link: the browser percent-decodes a "javascript:" address
+// before it runs the script, so every "%" is written "%25" and the script
+// gets back exactly OSize's text ("it%27s" would otherwise end the string).
+QString ScriptAddress(const QString& address);
+
 // An attribute value that is not already escaped (an address typed by the
 // user, for example): "&", "<", ">", '"', "'" become entities.
 QString AttrEscape(const QString& text);

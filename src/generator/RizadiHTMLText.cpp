@@ -85,6 +85,12 @@ QString OSize(const QString& text)
     return out;
 }
 
+QString ScriptAddress(const QString& address)
+{
+    QString out = address;
+    return out.replace(QLatin1Char('%'), QLatin1String("%25"));
+}
+
 QString AttrEscape(const QString& text)
 {
     QString out;

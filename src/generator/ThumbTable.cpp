@@ -110,7 +110,8 @@ ThumbLink ThumbLinkFor(const IndexRun& run, const MyImageItemType& item, ThumbRo
 
     const qint32 targetWindow = RizadiStrings::PutTargetWindow;
     if (targetWindow == 2) {
-        link.target = QStringLiteral("javascript:OpenWindow('") + page + QStringLiteral("','")
+        link.target = QStringLiteral("javascript:OpenWindow('") + RizadiHTML::ScriptAddress(page)
+                      + QStringLiteral("','")
                       + Str(qint64(item.Width) + 30) + QStringLiteral("','")
                       + Str(qint64(item.Height) + 150) + QStringLiteral("')");
     } else {

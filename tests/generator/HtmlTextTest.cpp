@@ -1,6 +1,8 @@
 // Table tests of the page text helpers and the page file names.
 #include "GenFixture.h"
 
+#include <QUrl>
+
 #include "generator/PageStream.h"
 #include "generator/RizadiHTML.h"
 
@@ -62,6 +64,23 @@ TEST_F(HtmlTextTest, AttributeAndScriptEscapes)
               QStringLiteral("it\\x27s \\x22x\\x22\\x5C\\x3C/script\\x3E\\x0A"));
     EXPECT_EQ(JSEscape(QString(QChar(0x2028))), QStringLiteral("\\u2028"));
     EXPECT_EQ(JSEscape(QStringLiteral("plain.jpg")), QStringLiteral("plain.jpg"));
+}
+
+TEST_F(HtmlTextTest, ScriptAddressSurvivesTheDecodingOfAScriptLink)
+{
+    // A "javascript:" address is percent-decoded before its script runs;
+    // what the script then gets must be the address OSize made.
+    for (const QString& name : {QStringLiteral("it's.html"), QStringLiteral("a\\b\".html"),
+                               QStringLiteral("100% sure.html"), QStringLiteral("line\nend.html"),
+                               QStringLiteral("\u00E9t\u00E9 &amp.html"), QStringLiteral("plain.html")}) {
+        const QString address = RizadiHTML::OSize(name);
+        const QString link = QStringLiteral("javascript:OpenWindow('") + RizadiHTML::ScriptAddress(address) +
+                             QStringLiteral("')");
+        const QString script = QUrl::fromPercentEncoding(link.mid(11).toLatin1());
+        EXPECT_EQ(script, QStringLiteral("OpenWindow('") + address + QStringLiteral("')")) << name.toStdString();
+        EXPECT_EQ(QUrl::fromPercentEncoding(address.toLatin1()), name);
+    }
+    EXPECT_EQ(RizadiHTML::ScriptAddress(QStringLiteral("it%27s/a.html")), QStringLiteral("it%2527s/a.html"));
 }
 
 TEST_F(HtmlTextTest, HtmlLinkShapes)

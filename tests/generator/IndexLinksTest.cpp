@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QUrl>
 
 #include "IndexFixture.h"
 #include "generator/IndexRun.h"
@@ -51,23 +52,25 @@ INSTANTIATE_TEST_SUITE_P(
         // One page per picture.
         LinkCase{1, 0, "", "html/my%20photo.html", "", ""},
         LinkCase{1, 1, "", "html/my%20photo.html\" target=\"_blank", "", ""},
-        LinkCase{1, 2, "", "javascript:OpenWindow('html/my%20photo.html','830','750')", "", ""},
+        // A "javascript:" address is percent-decoded before the script runs:
+        // the page's own escapes are escaped once more.
+        LinkCase{1, 2, "", "javascript:OpenWindow('html/my%2520photo.html','830','750')", "", ""},
         // The PHP and ASP pages, told the picture, its size and the page to go back to.
         LinkCase{2, 0, "2", "html/images.php?img=my%20photo.jpg&width=800&height=600&index=2", "", ""},
         LinkCase{2, 0, "", "html/images.php?img=my%20photo.jpg&width=800&height=600&index=", "", ""},
         LinkCase{2, 1, "03", "html/images.php?img=my%20photo.jpg&width=800&height=600&index=03\" target=\"_blank",
                  "", ""},
         LinkCase{2, 2, "2",
-                 "javascript:OpenWindow('html/images.php?img=my%20photo.jpg&width=800&height=600&index=2','830',"
+                 "javascript:OpenWindow('html/images.php?img=my%2520photo.jpg&width=800&height=600&index=2','830',"
                  "'750')",
                  "", ""},
         LinkCase{2, 2, "",
-                 "javascript:OpenWindow('html/images.php?img=my%20photo.jpg&width=800&height=600&index=','830',"
+                 "javascript:OpenWindow('html/images.php?img=my%2520photo.jpg&width=800&height=600&index=','830',"
                  "'750')",
                  "", ""},
         LinkCase{3, 0, "1", "html/images.asp?img=my%20photo.jpg&width=800&height=600&index=1", "", ""},
         LinkCase{3, 2, "1",
-                 "javascript:OpenWindow('html/images.asp?img=my%20photo.jpg&width=800&height=600&index=1','830',"
+                 "javascript:OpenWindow('html/images.asp?img=my%2520photo.jpg&width=800&height=600&index=1','830',"
                  "'750')",
                  "", ""},
         // The lightboxes show the picture file over the page; never a pop-up.
@@ -99,12 +102,20 @@ TEST_F(IndexFixture, NamesAndFolderSettingsCannotBreakOutOfTheLink)
     for (int mode : {1, 2, 3}) {
         RizadiHTML::ImagesInHTML = mode;
         const QString target = ThumbLinkFor(run, *item, ThumbRow::Thumbnail, QString()).target;
-        const QString inside = target.mid(QStringLiteral("javascript:OpenWindow('").size());
-        EXPECT_FALSE(inside.left(inside.indexOf(QLatin1String("','"))).contains(QLatin1Char('\'')))
-            << target.toStdString();
         EXPECT_FALSE(target.contains(QLatin1Char('"'))) << target.toStdString();
-        EXPECT_TRUE(target.startsWith(QLatin1String("javascript:OpenWindow('Tom%27s%20pages/")))
-            << target.toStdString();
+        // The browser percent-decodes a "javascript:" address before it runs
+        // the script: the script must still get one string, the page's address.
+        ASSERT_TRUE(target.startsWith(QLatin1String("javascript:"))) << target.toStdString();
+        const QString script = QUrl::fromPercentEncoding(target.mid(11).toLatin1());
+        const QString inside = script.mid(QStringLiteral("OpenWindow('").size());
+        const QString address = inside.left(inside.indexOf(QLatin1String("','")));
+        EXPECT_FALSE(address.contains(QLatin1Char('\''))) << script.toStdString();
+        EXPECT_FALSE(address.contains(QLatin1Char('\\'))) << script.toStdString();
+        EXPECT_TRUE(address.startsWith(QLatin1String("Tom%27s%20pages/"))) << script.toStdString();
+        EXPECT_EQ(QUrl::fromPercentEncoding(address.section(QLatin1Char('?'), 0, 0).toLatin1()),
+                  mode == 1 ? QStringLiteral("Tom's pages/it's \"new\".html")
+                            : QStringLiteral("Tom's pages/images.") + (mode == 2 ? "php" : "asp"))
+            << script.toStdString();
     }
     RizadiHTML::ImagesInHTML = 2;
     RizadiStrings::PutTargetWindow = 0;

@@ -127,8 +127,8 @@ TEST_F(IndexFixture, SlideshowLineEscapesItsParts)
     RizadiStrings::StringSlideshow = QStringLiteral("Show & tell");
     RizadiStrings::PutTargetWindow = 2;
     EXPECT_EQ(IndexPages::SlideshowLine(run),
-              QStringLiteral("<div align=\"center\"><P><A HREF=\"javascript:OpenWindow('Ann%27s/"
-                             "Show%20%26%20tell0.html','30','150')\" title=\"Show &amp; tell\">Show &amp; "
+              QStringLiteral("<div align=\"center\"><P><A HREF=\"javascript:OpenWindow('Ann%2527s/"
+                             "Show%2520%2526%2520tell0.html','30','150')\" title=\"Show &amp; tell\">Show &amp; "
                              "tell</A></P></div>"));
 }
 

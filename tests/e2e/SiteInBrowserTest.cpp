@@ -1,0 +1,522 @@
+// The whole make-site operation on a folder whose names and descriptions
+// carry spaces, accents, quotes, "&", "%", "#" and markup, then the site
+// opened in headless Chromium: every page loads, every picture decodes,
+// every script runs, every local link, refresh and popup names a file that
+// is on disk, and nothing that came from a name, a description or the title
+// becomes markup or script.
+//
+// Chromium runs once per site: a harness page next to the picture folder
+// loads every page of the site in an iframe, inspects each frame when it has
+// loaded (and clicks its popup and lightbox links), and writes its findings
+// into its own DOM, which --dump-dom prints.
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include "app/base/RizadiInterface.h"
+#include "app/base/WindowPort.h"
+#include "document/DocumentHooks.h"
+#include "document/DocumentState.h"
+#include "framework/FolderItem.h"
+#include "framework/Thread.h"
+#include "generator/GeneratorSupport.h"
+#include "jobs/BatchJob.h"
+#include "jobs/JobLaunchers.h"
+#include "settings/NamedSettings.h"
+#include "settings/RizadiFichiersSettings.h"
+#include "settings/RizadiHTMLSettings.h"
+#include "settings/RizadiStrings.h"
+#include "settings/Settings.h"
+#include "settings/SettingsHooks.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+const QString kChromium = QStringLiteral("/usr/bin/chromium");
+
+// What a payload does when it runs: marks the document it runs in.
+const QString kRun = QStringLiteral("document.documentElement.setAttribute('data-pwned','1')");
+
+class RecordingPort : public RizadiInterface::WindowPort {
+public:
+    QStringList reports;  // "message|explanation"
+    int askUser(const QString& message, const QString& explanation, const QString&, const QString&,
+                const QString& cancel, QObject*, bool) override
+    {
+        reports << message + QLatin1Char('|') + explanation;
+        return cancel.isEmpty() ? 1 : -1;
+    }
+};
+
+// One way of publishing the gallery.
+struct SiteKind {
+    const char* name;
+    qint32 imagesInHtml;     // 1 page per picture, 4 lightbox, 5 lightbox 2
+    qint32 targetWindow;     // 0 same window, 2 popup window through a script
+    bool banner;             // title as a banner picture (else styled text)
+    qint32 perIndexPage;     // pictures per index page
+    qint32 linksOnImages;    // what the big picture links to
+    const char* indexFolder; // ":" the picture folder itself
+};
+
+void PrintTo(const SiteKind& k, std::ostream* os)
+{
+    *os << k.name;
+}
+
+// A text as a property-list writer stores it: "&", "<" and ">" escaped,
+// quotes left as they are.
+QString xmlText(QString s)
+{
+    return s.replace(QLatin1Char('&'), QStringLiteral("&amp;"))
+        .replace(QLatin1Char('<'), QStringLiteral("&lt;"))
+        .replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+}
+
+// A "descriptions.plist": key the file name, value its description.
+QByteArray descriptionsPlist(const QList<QPair<QString, QString>>& entries)
+{
+    QString xml = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n<dict>\n");
+    for (const auto& [key, value] : entries)
+        xml += QStringLiteral("\t<key>") + xmlText(key) + QStringLiteral("</key>\n\t<string>") + xmlText(value) +
+               QStringLiteral("</string>\n");
+    xml += QStringLiteral("</dict>\n</plist>\n");
+    return xml.toUtf8();
+}
+
+void copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + file.mid(from.size());
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!QFileInfo::exists(target))
+            QFile::copy(file, target);
+    }
+}
+
+// The harness: loads every page in a frame, inspects it, writes the findings
+// (JSON, percent-encoded) into <pre id="findings">.
+const char* const kHarnessScript = R"JS(
+var out = {pages: [], harnessPwned: false};
+var left = pages.length;
+function abs(doc, v) { try { return new URL(v, doc.baseURI).href; } catch (e) { return 'bad:' + v; } }
+function wait(ms) { return new Promise(function (r) { setTimeout(r, ms); }); }
+function settled(img) {
+  return new Promise(function (r) {
+    if (img.complete && img.getAttribute('src')) { r(); return; }
+    img.addEventListener('load', r); img.addEventListener('error', r);
+  });
+}
+function cssUrls(value) {
+  var found = [], re = /url\(\s*["']?([^"')]*)["']?\s*\)/g, m;
+  while ((m = re.exec(value)) !== null) found.push(m[1]);
+  return found;
+}
+async function inspect(f, url) {
+  var r = {url: url, loaded: false};
+  var d = null;
+  try { d = f.contentDocument; } catch (e) { r.error = String(e); }
+  if (!d || d.URL === 'about:blank') return r;
+  var w = f.contentWindow;
+  r.loaded = true;
+  r.finalUrl = d.URL;
+  r.title = d.title;
+  r.text = d.body ? d.body.innerText : '';
+  r.brokenImages = []; r.resources = []; r.links = []; r.scripts = []; r.javascriptLinks = [];
+  d.querySelectorAll('img').forEach(function (i) {
+    r.resources.push(abs(d, i.getAttribute('src') || ''));
+    if (!(i.complete && i.naturalWidth > 0)) r.brokenImages.push(i.getAttribute('src'));
+  });
+  d.querySelectorAll('[background]').forEach(function (e) { r.resources.push(abs(d, e.getAttribute('background'))); });
+  d.querySelectorAll('*').forEach(function (e) {
+    cssUrls(w.getComputedStyle(e).backgroundImage).forEach(function (u) { r.resources.push(abs(d, u)); });
+  });
+  d.querySelectorAll('link[href]').forEach(function (l) { r.resources.push(abs(d, l.getAttribute('href'))); });
+  d.querySelectorAll('script[src]').forEach(function (s) { r.scripts.push(abs(d, s.getAttribute('src'))); });
+  d.querySelectorAll('a[href]').forEach(function (a) {
+    var h = a.getAttribute('href');
+    if (/^\s*javascript:/i.test(h)) r.javascriptLinks.push(h); else r.links.push(abs(d, h));
+  });
+  d.querySelectorAll('meta[http-equiv]').forEach(function (m) {
+    if (m.getAttribute('http-equiv').toLowerCase() !== 'refresh') return;
+    var c = m.getAttribute('content') || '', at = c.toLowerCase().indexOf('url=');
+    if (at >= 0) r.links.push(abs(d, c.substring(at + 4).trim()));
+  });
+  r.globals = {Lightbox: typeof w.Lightbox, Prototype: typeof w.Prototype,
+               LightboxEffect: typeof w.LightboxEffect, Builder: typeof w.Builder};
+  // Popup links: the page's own script asks for a window; record what it asks.
+  var opened = [];
+  w.open = function (u) { opened.push(abs(d, String(u))); return null; };
+  w.close = function () {};
+  d.querySelectorAll('a[href]').forEach(function (a) {
+    if (/^\s*javascript:/i.test(a.getAttribute('href'))) a.click();
+  });
+  var lb = d.querySelector('a[rel^="lightbox"]');
+  if (lb) {
+    r.lightboxHref = abs(d, lb.getAttribute('href'));
+    lb.click();
+    await wait(300);
+    var p = d.querySelector('.lightbox-picture'), o = d.querySelector('.lightbox-overlay');
+    if (p && o) {
+      await Promise.race([settled(p), wait(3000)]);
+      r.lightbox = {src: abs(d, p.getAttribute('src') || ''), width: p.naturalWidth, shown: o.style.display};
+    } else {
+      r.lightbox = null;
+    }
+  }
+  await wait(300);
+  r.opened = opened;
+  var now = null;
+  try { now = f.contentDocument; } catch (e) {}
+  r.stayed = !!now && now.URL === r.finalUrl;
+  r.pwned = !!d.querySelector('[data-pwned]') || (!!now && !!now.querySelector('[data-pwned]'));
+  r.injected = !!d.querySelector('[data-injected]') || (!!now && !!now.querySelector('[data-injected]'));
+  return r;
+}
+function finish() {
+  out.harnessPwned = !!document.querySelector('[data-pwned]');
+  document.getElementById('findings').textContent = encodeURIComponent(JSON.stringify(out));
+}
+pages.forEach(function (url) {
+  var f = document.createElement('iframe');
+  var seen = false;
+  f.width = 900; f.height = 700;
+  f.addEventListener('load', function () {
+    if (seen) return;  // slideshow pages move on by themselves
+    seen = true;
+    inspect(f, url).then(function (r) { out.pages.push(r); },
+                         function (e) { out.pages.push({url: url, loaded: false, error: String(e)}); })
+      .then(function () { if (--left === 0) finish(); });
+  });
+  f.src = url;
+  document.body.appendChild(f);
+});
+if (pages.length === 0) finish();
+)JS";
+
+struct BrowserRun {
+    bool ran = false;
+    QJsonObject findings;
+    QString log;  // Chromium's stderr
+};
+
+BrowserRun openInChromium(const QString& harness, const QString& profile)
+{
+    BrowserRun run;
+    QProcess p;
+    p.start(kChromium,
+            {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+             QStringLiteral("--allow-file-access-from-files"), QStringLiteral("--disable-background-networking"),
+             QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
+             QStringLiteral("--no-first-run"), QStringLiteral("--user-data-dir=") + profile,
+             QStringLiteral("--enable-logging=stderr"), QStringLiteral("--v=0"),
+             QStringLiteral("--virtual-time-budget=10000"), QStringLiteral("--dump-dom"),
+             QUrl::fromLocalFile(harness).toString(QUrl::FullyEncoded)});
+    if (!p.waitForFinished(90000)) {
+        p.kill();
+        p.waitForFinished();
+        return run;
+    }
+    run.log = QString::fromUtf8(p.readAllStandardError());
+    const QString dom = QString::fromUtf8(p.readAllStandardOutput());
+    const QString open = QStringLiteral("<pre id=\"findings\">");
+    const qsizetype at = dom.indexOf(open);
+    if (at < 0)
+        return run;
+    const qsizetype from = at + open.size();
+    const QString encoded = dom.mid(from, dom.indexOf(QLatin1Char('<'), from) - from);
+    if (encoded.isEmpty())
+        return run;
+    run.findings = QJsonDocument::fromJson(QUrl::fromPercentEncoding(encoded.toLatin1()).toUtf8()).object();
+    run.ran = !run.findings.isEmpty();
+    return run;
+}
+
+// A local file named by a file: URL (query and fragment dropped), or empty.
+QString localFile(const QString& url)
+{
+    const QUrl u(url);
+    return u.isLocalFile() ? QDir::cleanPath(u.toLocalFile()) : QString();
+}
+
+class SiteInBrowserTest : public ::testing::TestWithParam<SiteKind> {
+protected:
+    void SetUp() override
+    {
+        if (!QFileInfo(kChromium).isExecutable())
+            GTEST_SKIP() << "no " << kChromium.toStdString() << " on this machine";
+        ASSERT_TRUE(tmp.isValid());
+        // QUILLARY_KEEP_SITE=1 keeps the site and the harness for a look.
+        tmp.setAutoRemove(qEnvironmentVariableIntValue("QUILLARY_KEEP_SITE") == 0);
+        RizadiFichiers::PrefsParDefaut();
+        RizadiFichiers::SettingsParDefaut();
+        RizadiFichiers::SelectedFolder = framework::FolderItem();
+        RizadiFichiers::Doc = framework::FolderItem();
+        RizadiFichiers::FilesFolderItem = framework::FolderItem();
+        RizadiFichiers::MyImageFiles.clear();
+        RizadiFichiers::n = -1;
+        RizadiStrings::ThumbsAvailable = false;
+        RizadiStrings::DirtyDoc = false;
+        RizadiInterface::SetWindowPort(&port);
+        JobNoticeObserver = [this](const QString& name, const QString&, const QString&) { notices << name; };
+        generator::SetNoticeSink([this](const QString& name, const QString&, const QString&) { notices << name; });
+        // The program's own pictures (the badge) and lightbox scripts, and the
+        // shared resources with their decoration sets.
+        qputenv("QUILLARY_RESOURCES", (testsupport::sourceDir() + QStringLiteral("/resources")).toUtf8());
+        copyTree(testsupport::sourceDir() + QStringLiteral("/resources/TervanePlugins"),
+                 NamedSettings::SharedResourcesPath());
+        RizadiFichiers::InstallDocumentSettingsHooks();
+        pics = tmp.path() + QStringLiteral("/Mes photos d'\u00E9t\u00E9 & co");
+        ASSERT_TRUE(QDir().mkpath(pics));
+    }
+
+    void TearDown() override
+    {
+        testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; });
+        RizadiInterface::SetWindowPort(nullptr);
+        JobNoticeObserver = nullptr;
+        generator::SetNoticeSink({});
+        using namespace RizadiFichiers;
+        for (QImage* picture : {&FrameTop, &FrameLeft, &FrameRight, &FrameBottom, &FrameTopLeft, &FrameTopRight,
+                                &FrameBottomLeft, &FrameBottomRight, &FrameBottomCenterLeft, &FrameBottomCenterRight,
+                                &NextPicture, &PreviousPicture, &HomePicture, &BackPlane})
+            *picture = QImage();
+        qunsetenv("QUILLARY_RESOURCES");
+    }
+
+    QString path(const QString& rel) const { return pics + QLatin1Char('/') + rel; }
+
+    QTemporaryDir tmp;
+    QString pics;
+    RecordingPort port;
+    QStringList notices;
+};
+
+const QString kTitle = QStringLiteral("Nos \"vacances\" & <span data-injected=1>l'\u00E9t\u00E9</span><script>") + kRun +
+                       QStringLiteral("</script>");
+
+TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
+{
+    const SiteKind kind = GetParam();
+
+    // ---- the fixture folder
+    const QString tom = QStringLiteral("Tom & Jerry's \"best\".jpg");
+    const QString imgName = QStringLiteral("x<img src=y onerror=") + kRun + QStringLiteral(">.jpg");
+    const QStringList names = {QStringLiteral("\u00E9t\u00E9 \u00E0 la plage.jpg"), tom, QStringLiteral("a b c.png"),
+                               QStringLiteral("100% <b>x<i>.jpg"), QStringLiteral("plan #2?.png"),
+                               QStringLiteral("it's ');") + kRun + QStringLiteral(";('.jpg"), imgName};
+    int w = 64;
+    for (const QString& name : names) {
+        ASSERT_TRUE(testsupport::makePicture(path(name), w, 48)) << name.toStdString();
+        w += 8;
+    }
+    // A sub-folder with a picture of its own: not part of this gallery.
+    ASSERT_TRUE(testsupport::makePicture(path(QStringLiteral("vieux dossier/old one.jpg")), 32, 32));
+    const QString descImg = QStringLiteral("<img src=x onerror=\"") + kRun + QStringLiteral("\">");
+    const QString descScript = QStringLiteral("\"><script>") + kRun + QStringLiteral("</script>");
+    const QString descAttr = QStringLiteral("' data-injected='1' \" data-injected=\"1");
+    ASSERT_TRUE(testsupport::writeFile(path(QStringLiteral("descriptions.plist")),
+                                       descriptionsPlist({{names[0], descImg},
+                                                          {tom, descScript},
+                                                          {names[2], descAttr},
+                                                          {imgName, QStringLiteral("Caf\u00E9 & cr\u00E8me")}})));
+
+    // ---- the settings
+    RizadiStrings::PageTitle = kTitle;
+    RizadiStrings::TitleAsBanner = kind.banner;
+    RizadiStrings::LimitImagePage = true;
+    RizadiStrings::NumberImagePage = kind.perIndexPage;
+    RizadiStrings::NumberColumns = 2;
+    RizadiStrings::PutTargetWindow = kind.targetWindow;
+    RizadiStrings::htmldir = QStringLiteral("pages d'\u00E9t\u00E9");
+    RizadiStrings::minidir = QStringLiteral("mini #1");
+    RizadiFichiers::IndexFolder = QString::fromLatin1(kind.indexFolder);
+    RizadiHTML::ImagesInHTML = kind.imagesInHtml;
+    RizadiHTML::LinksOnImages = kind.linksOnImages;
+    RizadiHTML::LinksInImageHTML = 3;
+    RizadiFichiers::CadreName = QStringLiteral("Gold");
+    RizadiFichiers::BackPlaneName = QStringLiteral("Paper.jpg");
+    RizadiFichiers::NextPreviousName = QStringLiteral("Classic");
+    RizadiFichiers::HomeName = QStringLiteral("House.png");
+    SettingsHooks::LoadFramePieces();
+    SettingsHooks::LoadBackPlane();
+    SettingsHooks::LoadNextPrevious();
+    SettingsHooks::LoadHomePicture();
+    ASSERT_FALSE(RizadiFichiers::FrameTop.isNull());
+    ASSERT_FALSE(RizadiFichiers::HomePicture.isNull());
+
+    // ---- make the site
+    RizadiInterface::MakePages(framework::FolderItem(pics), false);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [this] {
+            return framework::Thread::ActiveCount() == 0 && notices.contains(QStringLiteral("Make all completed"));
+        },
+        std::chrono::seconds(30)));
+    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+
+    // ---- every page of the site, in the harness
+    QStringList pages;
+    QDirIterator it(pics, {QStringLiteral("*.html")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        pages << QDir::cleanPath(it.next());
+    pages.sort();
+    const QString entry = QDir::cleanPath(
+        (QString::fromLatin1(kind.indexFolder) == QStringLiteral(":") ? pics : path(QString::fromLatin1(kind.indexFolder))) +
+        QStringLiteral("/index.html"));
+    ASSERT_TRUE(pages.contains(entry)) << pages.join(QLatin1Char('\n')).toStdString();
+    QJsonArray urls;
+    for (const QString& page : pages)
+        urls.append(QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded));
+    QString list = QString::fromUtf8(QJsonDocument(urls).toJson(QJsonDocument::Compact));
+    list.replace(QLatin1Char('<'), QStringLiteral("\\u003c"));
+    const QString harness = tmp.path() + QStringLiteral("/harness.html");
+    ASSERT_TRUE(testsupport::writeFile(
+        harness, (QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n"
+                                 "<pre id=\"findings\"></pre>\n<script>\nvar pages = ") +
+                  list + QStringLiteral(";\n") + QString::fromLatin1(kHarnessScript) +
+                  QStringLiteral("</script>\n</body></html>\n"))
+                     .toUtf8()));
+    const BrowserRun run = openInChromium(harness, tmp.path() + QStringLiteral("/profile"));
+    ASSERT_TRUE(run.ran) << "the harness reported nothing\n" << run.log.right(4000).toStdString();
+
+    // ---- what the browser saw
+    const QJsonArray seen = run.findings.value(QStringLiteral("pages")).toArray();
+    EXPECT_EQ(seen.size(), pages.size());
+    EXPECT_FALSE(run.findings.value(QStringLiteral("harnessPwned")).toBool());
+
+    QSet<QString> targets;       // every local file a page links to or shows
+    QSet<QString> linkedPages;   // pages reached from another page
+    QString allText;
+    int checked = 0;
+    int opened = 0;
+    int lightboxes = 0;
+    auto expectOnDisk = [&](const QString& url, const QString& page, const char* what) {
+        const QString file = localFile(url);
+        if (file.isEmpty())
+            return;  // outside address (product page, QuickTime)
+        ++checked;
+        targets.insert(file);
+        EXPECT_TRUE(QFileInfo::exists(file)) << what << " of " << page.toStdString() << ": " << url.toStdString();
+    };
+    for (const QJsonValue& v : seen) {
+        const QJsonObject r = v.toObject();
+        const QString url = r.value(QStringLiteral("url")).toString();
+        const QString file = localFile(url);
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(r.value(QStringLiteral("loaded")).toBool()) << r.value(QStringLiteral("error")).toString().toStdString();
+        EXPECT_EQ(r.value(QStringLiteral("finalUrl")).toString(), url);
+        EXPECT_FALSE(r.value(QStringLiteral("pwned")).toBool()) << "a payload ran";
+        EXPECT_FALSE(r.value(QStringLiteral("injected")).toBool()) << "a payload became markup";
+        for (const QJsonValue& b : r.value(QStringLiteral("brokenImages")).toArray())
+            ADD_FAILURE() << "picture that does not load: " << b.toString().toStdString();
+        for (const QJsonValue& s : r.value(QStringLiteral("resources")).toArray())
+            expectOnDisk(s.toString(), file, "picture or style");
+        for (const QJsonValue& s : r.value(QStringLiteral("scripts")).toArray()) {
+            expectOnDisk(s.toString(), file, "script");
+            const QString name = QUrl(s.toString()).fileName();
+            const QJsonObject globals = r.value(QStringLiteral("globals")).toObject();
+            static const QList<QPair<QString, QString>> defines = {
+                {QStringLiteral("lightbox.js"), QStringLiteral("Lightbox")},
+                {QStringLiteral("prototype.js"), QStringLiteral("Prototype")},
+                {QStringLiteral("scriptaculous.js"), QStringLiteral("LightboxEffect")},
+                {QStringLiteral("scriptaculous.js"), QStringLiteral("Builder")}};
+            for (const auto& [script, global] : defines) {
+                if (name == script) {
+                    EXPECT_NE(globals.value(global).toString(), QStringLiteral("undefined"))
+                        << script.toStdString() << " did not run";
+                }
+            }
+        }
+        int waysOn = 0;  // local pages or pictures this page leads to
+        for (const QJsonValue& l : r.value(QStringLiteral("links")).toArray()) {
+            expectOnDisk(l.toString(), file, "link");
+            const QString target = localFile(l.toString());
+            if (!target.isEmpty() && target != file) {
+                linkedPages.insert(target);
+                ++waysOn;
+            }
+        }
+        for (const QJsonValue& o : r.value(QStringLiteral("opened")).toArray()) {
+            expectOnDisk(o.toString(), file, "popup");
+            linkedPages.insert(localFile(o.toString()));
+            ++opened;
+            ++waysOn;
+        }
+        // A page shown in a popup window may only offer to close it.
+        if (kind.targetWindow == 2 && r.value(QStringLiteral("javascriptLinks")).toArray().contains(
+                                          QJsonValue(QStringLiteral("javascript:close()"))))
+            ++waysOn;
+        EXPECT_GT(waysOn, 0) << "a page that leads nowhere";
+        const int scriptLinks = r.value(QStringLiteral("javascriptLinks")).toArray().size();
+        if (kind.targetWindow == 0) {
+            EXPECT_EQ(scriptLinks, 0) << "script link where none was asked";
+        }
+        if (r.contains(QStringLiteral("lightbox"))) {
+            ++lightboxes;
+            const QJsonObject lb = r.value(QStringLiteral("lightbox")).toObject();
+            EXPECT_TRUE(r.value(QStringLiteral("stayed")).toBool()) << "the lightbox link left the page";
+            EXPECT_EQ(lb.value(QStringLiteral("shown")).toString(), QStringLiteral("block"));
+            EXPECT_EQ(lb.value(QStringLiteral("src")).toString(), r.value(QStringLiteral("lightboxHref")).toString());
+            EXPECT_GT(lb.value(QStringLiteral("width")).toInt(), 0) << "the lightbox picture did not load";
+        }
+        allText += r.value(QStringLiteral("text")).toString() + QLatin1Char('\n') +
+                   r.value(QStringLiteral("title")).toString() + QLatin1Char('\n');
+    }
+    EXPECT_GT(checked, 0);
+
+    // Every page but the first index page is reached from another page.
+    for (const QString& page : pages) {
+        if (page != entry) {
+            EXPECT_TRUE(linkedPages.contains(page)) << "no page leads to " << page.toStdString();
+        }
+    }
+    // Every picture of the gallery is shown or linked; the sub-folder's is not.
+    for (const QString& name : names)
+        EXPECT_TRUE(targets.contains(QDir::cleanPath(path(name)))) << "not in the site: " << name.toStdString();
+    EXPECT_FALSE(targets.contains(path(QStringLiteral("vieux dossier/old one.jpg"))));
+    if (kind.targetWindow == 2) {
+        EXPECT_GE(opened, static_cast<int>(names.size())) << "popup links that open nothing";
+    }
+    if (kind.imagesInHtml >= 4) {
+        EXPECT_GE(lightboxes, 1);
+    }
+
+    // The payloads and names are shown, as text.
+    for (const QString& text : {descImg, descScript, descAttr, QStringLiteral("Caf\u00E9 & cr\u00E8me"), kTitle,
+                                QStringLiteral("Tom & Jerry's \"best\""), QStringLiteral("100% <b>x<i>")})
+        EXPECT_TRUE(allText.contains(text)) << "not shown as text: " << text.toStdString();
+
+    // Nothing failed in the pages' scripts, nothing was refused.
+    for (const QString& line : run.log.split(QLatin1Char('\n')))
+        if (line.contains(QLatin1String(":CONSOLE")) &&
+            (line.contains(QLatin1String("Uncaught")) || line.contains(QLatin1String("Not allowed to load"))))
+            ADD_FAILURE() << line.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sites, SiteInBrowserTest,
+    ::testing::Values(
+        // A page per picture, banner title, big picture linked to the original.
+        SiteKind{"PicturePages", 1, 0, true, 2, 5, ":"},
+        // Pages opened in a popup window by the index pages' script, index
+        // pages in a folder of their own, text title.
+        SiteKind{"PopupWindows", 1, 2, false, 3, 2, "index pages"},
+        SiteKind{"Lightbox", 4, 0, false, 4, 3, ":"},
+        SiteKind{"Lightbox2", 5, 0, false, 4, 3, "index pages"}),
+    [](const ::testing::TestParamInfo<SiteKind>& info) { return std::string(info.param.name); });
+
+}  // namespace
