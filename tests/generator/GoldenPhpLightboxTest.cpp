@@ -135,6 +135,25 @@ TEST_F(GoldenPhpLightboxTest, LightboxRunAfterThePhpRunKeepsThePhpPage)
     expectPicturesUntouched();
 }
 
+TEST_F(GoldenPhpLightboxTest, PopUpWindowsOpenTheServerPageButNeverALightboxPicture)
+{
+    // Pop-up mode: the index page declares the window script and opens the
+    // server page in a window 30 pixels wider and 150 taller than the
+    // picture (the address inside the script link has every "%" written
+    // "%25", since the browser decodes a "javascript:" address before it
+    // runs it); the server page has no title and only closes itself.
+    RizadiStrings::PutTargetWindow = 2;
+    makeSite(2);
+    EXPECT_EQ(written(QStringLiteral("index.html")), golden("index-php-popup.html"));
+    EXPECT_EQ(written(QStringLiteral("html/images.php")), golden("images-popup.php"));
+
+    // The lightbox links stay plain picture links; only the slideshow link
+    // opens a window.
+    makeSite(4);
+    EXPECT_EQ(written(QStringLiteral("index.html")), golden("index-lightbox-popup.html"));
+    EXPECT_EQ(written(QStringLiteral("html/images.php")), golden("images-popup.php"));
+}
+
 TEST_F(GoldenPhpLightboxTest, SecondLightboxGroupsThumbnailsAndCaptionsApart)
 {
     makeSite(5);
