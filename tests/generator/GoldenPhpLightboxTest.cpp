@@ -154,6 +154,25 @@ TEST_F(GoldenPhpLightboxTest, PopUpWindowsOpenTheServerPageButNeverALightboxPict
     EXPECT_EQ(written(QStringLiteral("html/images.php")), golden("images-popup.php"));
 }
 
+TEST_F(GoldenPhpLightboxTest, IndexPagesInTheirOwnFolderReachPicturesPagesAndScripts)
+{
+    // Index pages in a sub-folder: every link climbs back to the picture
+    // folder, and the script lines reach the one copy of the scripts, which
+    // stays in the picture folder.
+    RizadiFichiers::IndexFolder = QStringLiteral("gallery");
+    makeSite(2);
+    EXPECT_EQ(written(QStringLiteral("gallery/index.html")), golden("index-php-subfolder.html"));
+    EXPECT_EQ(written(QStringLiteral("html/images.php")), golden("images-subfolder.php"));
+    EXPECT_FALSE(QFileInfo::exists(path("index.html")));
+
+    makeSite(4);
+    EXPECT_EQ(written(QStringLiteral("gallery/index.html")), golden("index-lightbox-subfolder.html"));
+    EXPECT_TRUE(QFileInfo(path("js/lightbox.js")).isFile());
+    EXPECT_TRUE(QFileInfo(path("js/lightbox.css")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(path("gallery/js")));
+    expectPicturesUntouched();
+}
+
 TEST_F(GoldenPhpLightboxTest, SecondLightboxGroupsThumbnailsAndCaptionsApart)
 {
     makeSite(5);
