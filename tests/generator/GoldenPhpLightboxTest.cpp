@@ -173,6 +173,19 @@ TEST_F(GoldenPhpLightboxTest, IndexPagesInTheirOwnFolderReachPicturesPagesAndScr
     expectPicturesUntouched();
 }
 
+TEST_F(GoldenPhpLightboxTest, ListLayoutLinksLikeTheTable)
+{
+    // The list of links instead of the table: in these modes there is no
+    // page per picture, so each link goes where the table's would.
+    RizadiStrings::ThumbsInTable = false;
+    RizadiStrings::ThumbsAvailable = true;
+    makeSite(2);
+    EXPECT_EQ(written(QStringLiteral("index.html")), golden("list-php.html"));
+    EXPECT_EQ(written(QStringLiteral("html/images.php")), golden("images.php"));
+    makeSite(4);
+    EXPECT_EQ(written(QStringLiteral("index.html")), golden("list-lightbox.html"));
+}
+
 TEST_F(GoldenPhpLightboxTest, SecondLightboxGroupsThumbnailsAndCaptionsApart)
 {
     makeSite(5);
