@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -318,10 +319,13 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
     const QString imgName = QStringLiteral("x<img src=y onerror=") + kRun + QStringLiteral(">.jpg");
     const QStringList names = {QStringLiteral("\u00E9t\u00E9 \u00E0 la plage.jpg"), tom, QStringLiteral("a b c.png"),
                                QStringLiteral("100% <b>x<i>.jpg"), QStringLiteral("plan #2?.png"),
-                               QStringLiteral("it's ');") + kRun + QStringLiteral(";('.jpg"), imgName};
+                               QStringLiteral("it's ');") + kRun + QStringLiteral(";('.jpg"), imgName,
+                               QStringLiteral("plage.jpg"), QStringLiteral("plage.2.jpg")};
     int w = 64;
+    QMap<QString, QByteArray> before;  // every picture's bytes as the user had them
     for (const QString& name : names) {
-        ASSERT_TRUE(testsupport::makePicture(path(name), w, 48)) << name.toStdString();
+        ASSERT_TRUE(testsupport::makePicture(path(name), w, 48, QColor(w, 255 - w, 40))) << name.toStdString();
+        before[name] = testsupport::readFile(path(name));
         w += 8;
     }
     // A sub-folder with a picture of its own: not part of this gallery.
@@ -367,6 +371,13 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
         },
         std::chrono::seconds(30)));
     EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+    // No picture is lost: each one is where it was or among the backups.
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const QString kept = path(QStringLiteral("originals/") + it.key());
+        EXPECT_TRUE(testsupport::readFile(path(it.key())) == it.value() ||
+                    (QFileInfo::exists(kept) && testsupport::readFile(kept) == it.value()))
+            << "lost: " << it.key().toStdString();
+    }
 
     // ---- every page of the site, in the harness
     QStringList pages;
