@@ -67,6 +67,7 @@ struct SiteKind {
     qint32 perIndexPage;     // pictures per index page
     qint32 linksOnImages;    // what the big picture links to
     const char* indexFolder; // ":" the picture folder itself
+    bool table = true;       // thumbnails in a table (else a list)
 };
 
 void PrintTo(const SiteKind& k, std::ostream* os)
@@ -345,6 +346,7 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
     RizadiStrings::LimitImagePage = true;
     RizadiStrings::NumberImagePage = kind.perIndexPage;
     RizadiStrings::NumberColumns = 2;
+    RizadiStrings::ThumbsInTable = kind.table;
     RizadiStrings::PutTargetWindow = kind.targetWindow;
     RizadiStrings::htmldir = QStringLiteral("pages d'\u00E9t\u00E9");
     RizadiStrings::minidir = QStringLiteral("mini #1");
@@ -486,6 +488,12 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
         }
         allText += r.value(QStringLiteral("text")).toString() + QLatin1Char('\n') +
                    r.value(QStringLiteral("title")).toString() + QLatin1Char('\n');
+        if (file == entry) {
+            EXPECT_EQ(r.value(QStringLiteral("title")).toString(), kTitle);
+            if (!kind.banner) {
+                EXPECT_TRUE(r.value(QStringLiteral("text")).toString().contains(kTitle)) << "the title, as text";
+            }
+        }
     }
     EXPECT_GT(checked, 0);
 
@@ -527,7 +535,9 @@ INSTANTIATE_TEST_SUITE_P(
         // pages in a folder of their own, text title.
         SiteKind{"PopupWindows", 1, 2, false, 3, 2, "index pages"},
         SiteKind{"Lightbox", 4, 0, false, 4, 3, ":"},
-        SiteKind{"Lightbox2", 5, 0, false, 4, 3, "index pages"}),
+        SiteKind{"Lightbox2", 5, 0, false, 4, 3, "index pages"},
+        // Thumbnails in a list linking straight to the pictures, in a new window.
+        SiteKind{"ListToFiles", 0, 1, false, 5, 1, ":", false}),
     [](const ::testing::TestParamInfo<SiteKind>& info) { return std::string(info.param.name); });
 
 }  // namespace
