@@ -25,6 +25,7 @@
 
 #include "app/base/RizadiInterface.h"
 #include "app/base/WindowPort.h"
+#include "document/DocumentFiles.h"
 #include "document/DocumentHooks.h"
 #include "document/DocumentState.h"
 #include "framework/FolderItem.h"
@@ -68,6 +69,7 @@ struct SiteKind {
     qint32 linksOnImages;    // what the big picture links to
     const char* indexFolder; // ":" the picture folder itself
     bool table = true;       // thumbnails in a table (else a list)
+    bool document = false;   // the folder is the document's, read by the folder job
 };
 
 void PrintTo(const SiteKind& k, std::ostream* os)
@@ -340,6 +342,26 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
                                                           {names[2], descAttr},
                                                           {imgName, QStringLiteral("Caf\u00E9 & cr\u00E8me")}})));
 
+    // The document's own folder: read by the folder job (descriptions
+    // included), one picture unchecked by the user, and one in the
+    // skipped-pictures folder, which comes in unchecked.
+    const QString unchecked = QStringLiteral("plage.2.jpg");
+    const QString skipped = QStringLiteral("skipped/mis de c\u00F4t\u00E9.jpg");
+    if (kind.document) {
+        ASSERT_TRUE(testsupport::makePicture(path(skipped), 40, 40));
+        RizadiFichiers::SaveOrigin(framework::FolderItem(pics));
+        ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
+        ASSERT_EQ(RizadiFichiers::n + 1, names.size() + 1);
+        int found = 0;
+        for (const auto& item : RizadiFichiers::MyImageFiles) {
+            if (item->Chemin.Name() == unchecked) {
+                item->Checked = false;
+                ++found;
+            }
+        }
+        ASSERT_EQ(found, 1);
+    }
+
     // ---- the settings
     RizadiStrings::PageTitle = kTitle;
     RizadiStrings::TitleAsBanner = kind.banner;
@@ -503,10 +525,14 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
             EXPECT_TRUE(linkedPages.contains(page)) << "no page leads to " << page.toStdString();
         }
     }
-    // Every picture of the gallery is shown or linked; the sub-folder's is not.
-    for (const QString& name : names)
-        EXPECT_TRUE(targets.contains(QDir::cleanPath(path(name)))) << "not in the site: " << name.toStdString();
+    // Every picture of the gallery is shown or linked; the sub-folder's is
+    // not, nor, in a document, the pictures left out of the gallery.
+    for (const QString& name : names) {
+        const bool out = kind.document && name == unchecked;
+        EXPECT_EQ(targets.contains(QDir::cleanPath(path(name))), !out) << "in the site: " << name.toStdString();
+    }
     EXPECT_FALSE(targets.contains(path(QStringLiteral("vieux dossier/old one.jpg"))));
+    EXPECT_FALSE(targets.contains(path(skipped)));
     if (kind.targetWindow == 2) {
         EXPECT_GE(opened, static_cast<int>(names.size())) << "popup links that open nothing";
     }
@@ -537,7 +563,9 @@ INSTANTIATE_TEST_SUITE_P(
         SiteKind{"Lightbox", 4, 0, false, 4, 3, ":"},
         SiteKind{"Lightbox2", 5, 0, false, 4, 3, "index pages"},
         // Thumbnails in a list linking straight to the pictures, in a new window.
-        SiteKind{"ListToFiles", 0, 1, false, 5, 1, ":", false}),
+        SiteKind{"ListToFiles", 0, 1, false, 5, 1, ":", false},
+        // The document's folder: only the checked pictures make the site.
+        SiteKind{"DocumentFolder", 1, 0, true, 3, 2, ":", true, true}),
     [](const ::testing::TestParamInfo<SiteKind>& info) { return std::string(info.param.name); });
 
 }  // namespace
