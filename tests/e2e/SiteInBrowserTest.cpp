@@ -294,6 +294,9 @@ protected:
         RizadiInterface::SetWindowPort(nullptr);
         JobNoticeObserver = nullptr;
         generator::SetNoticeSink({});
+        RizadiFichiers::SelectedFolder = framework::FolderItem();
+        RizadiFichiers::MyImageFiles.clear();
+        RizadiFichiers::n = -1;
         using namespace RizadiFichiers;
         for (QImage* picture : {&FrameTop, &FrameLeft, &FrameRight, &FrameBottom, &FrameTopLeft, &FrameTopRight,
                                 &FrameBottomLeft, &FrameBottomRight, &FrameBottomCenterLeft, &FrameBottomCenterRight,
