@@ -18,6 +18,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -150,6 +151,14 @@ async function inspect(f, url) {
     cssUrls(w.getComputedStyle(e).backgroundImage).forEach(function (u) { r.resources.push(abs(d, u)); });
   });
   d.querySelectorAll('link[href]').forEach(function (l) { r.resources.push(abs(d, l.getAttribute('href'))); });
+  // Movies and sounds: the video element and the plug-in markup around it.
+  d.querySelectorAll('video[src], audio[src], source[src], embed[src]').forEach(function (m) {
+    r.resources.push(abs(d, m.getAttribute('src')));
+    r.media = (r.media || 0) + 1;
+  });
+  d.querySelectorAll('param').forEach(function (m) {
+    if ((m.getAttribute('name') || '').toLowerCase() === 'src') r.resources.push(abs(d, m.getAttribute('value')));
+  });
   d.querySelectorAll('script[src]').forEach(function (s) { r.scripts.push(abs(d, s.getAttribute('src'))); });
   d.querySelectorAll('a[href]').forEach(function (a) {
     var h = a.getAttribute('href');
@@ -334,6 +343,18 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
         before[name] = testsupport::readFile(path(name));
         w += 8;
     }
+    // A movie, made by FFmpeg.
+    const QString movie = QStringLiteral("film d'\u00E9t\u00E9 & co.mov");
+    {
+        const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+        ASSERT_FALSE(ffmpeg.isEmpty()) << "ffmpeg makes the fixture movie";
+        QProcess p;
+        p.start(ffmpeg, {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                         QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                         QStringLiteral("color=c=green:s=64x48:r=10:d=1"), QStringLiteral("-c:v"),
+                         QStringLiteral("mpeg4"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), path(movie)});
+        ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+    }
     // A sub-folder with a picture of its own: not part of this gallery.
     ASSERT_TRUE(testsupport::makePicture(path(QStringLiteral("vieux dossier/old one.jpg")), 32, 32));
     const QString descImg = QStringLiteral("<img src=x onerror=\"") + kRun + QStringLiteral("\">");
@@ -354,7 +375,7 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
         ASSERT_TRUE(testsupport::makePicture(path(skipped), 40, 40));
         RizadiFichiers::SaveOrigin(framework::FolderItem(pics));
         ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
-        ASSERT_EQ(RizadiFichiers::n + 1, names.size() + 1);
+        ASSERT_EQ(RizadiFichiers::n + 1, names.size() + 2);  // and the movie and the skipped picture
         int found = 0;
         for (const auto& item : RizadiFichiers::MyImageFiles) {
             if (item->Chemin.Name() == unchecked) {
@@ -442,6 +463,7 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
     int checked = 0;
     int opened = 0;
     int lightboxes = 0;
+    int media = 0;  // video, sound and plug-in elements
     auto expectOnDisk = [&](const QString& url, const QString& page, const char* what) {
         const QString file = localFile(url);
         if (file.isEmpty())
@@ -511,6 +533,7 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
             EXPECT_EQ(lb.value(QStringLiteral("src")).toString(), r.value(QStringLiteral("lightboxHref")).toString());
             EXPECT_GT(lb.value(QStringLiteral("width")).toInt(), 0) << "the lightbox picture did not load";
         }
+        media += r.value(QStringLiteral("media")).toInt();
         allText += r.value(QStringLiteral("text")).toString() + QLatin1Char('\n') +
                    r.value(QStringLiteral("title")).toString() + QLatin1Char('\n');
         if (file == entry) {
@@ -528,6 +551,10 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
             EXPECT_TRUE(linkedPages.contains(page)) << "no page leads to " << page.toStdString();
         }
     }
+    // The movie is shown by a page, its poster is the thumbnail.
+    EXPECT_GE(media, 1) << "no page shows the movie";
+    EXPECT_TRUE(targets.contains(QDir::cleanPath(path(movie)))) << "the movie is not in the site";
+
     // Every picture of the gallery is shown or linked; the sub-folder's is
     // not, nor, in a document, the pictures left out of the gallery.
     for (const QString& name : names) {
