@@ -68,7 +68,7 @@ struct SiteKind {
     bool banner;             // title as a banner picture (else styled text)
     qint32 perIndexPage;     // pictures per index page
     qint32 linksOnImages;    // what the big picture links to
-    const char* indexFolder; // ":" the picture folder itself
+    const char* indexFolder; // ":" the picture folder itself; "/" a folder beside it, by absolute path
     bool table = true;       // thumbnails in a table (else a list)
     bool document = false;   // the folder is the document's, read by the folder job
 };
@@ -396,7 +396,11 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
     RizadiStrings::PutTargetWindow = kind.targetWindow;
     RizadiStrings::htmldir = QStringLiteral("pages d'\u00E9t\u00E9");
     RizadiStrings::minidir = QStringLiteral("mini #1");
-    RizadiFichiers::IndexFolder = QString::fromLatin1(kind.indexFolder);
+    const QString indexSetting = QString::fromLatin1(kind.indexFolder);
+    const QString indexFolder = indexSetting == QStringLiteral(":")   ? pics
+                                : indexSetting == QStringLiteral("/") ? tmp.path() + QStringLiteral("/site web #2")
+                                                                      : path(indexSetting);
+    RizadiFichiers::IndexFolder = indexSetting == QStringLiteral("/") ? indexFolder : indexSetting;
     RizadiHTML::ImagesInHTML = kind.imagesInHtml;
     RizadiHTML::LinksOnImages = kind.linksOnImages;
     RizadiHTML::LinksInImageHTML = 3;
@@ -429,13 +433,14 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
 
     // ---- every page of the site, in the harness
     QStringList pages;
-    QDirIterator it(pics, {QStringLiteral("*.html")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        pages << QDir::cleanPath(it.next());
+    for (const QString& root : {pics, indexFolder}) {
+        QDirIterator it(root, {QStringLiteral("*.html")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            pages << QDir::cleanPath(it.next());
+    }
+    pages.removeDuplicates();
     pages.sort();
-    const QString entry = QDir::cleanPath(
-        (QString::fromLatin1(kind.indexFolder) == QStringLiteral(":") ? pics : path(QString::fromLatin1(kind.indexFolder))) +
-        QStringLiteral("/index.html"));
+    const QString entry = QDir::cleanPath(indexFolder + QStringLiteral("/index.html"));
     ASSERT_TRUE(pages.contains(entry)) << pages.join(QLatin1Char('\n')).toStdString();
     QJsonArray urls;
     for (const QString& page : pages)
@@ -594,6 +599,8 @@ INSTANTIATE_TEST_SUITE_P(
         SiteKind{"Lightbox2", 5, 0, false, 4, 3, "index pages"},
         // Thumbnails in a list linking straight to the pictures, in a new window.
         SiteKind{"ListToFiles", 0, 1, false, 5, 1, ":", false},
+        // Index pages in a folder outside the picture folder, named by its path.
+        SiteKind{"IndexElsewhere", 5, 0, false, 3, 1, "/"},
         // The document's folder: only the checked pictures make the site.
         SiteKind{"DocumentFolder", 1, 0, true, 3, 2, ":", true, true}),
     [](const ::testing::TestParamInfo<SiteKind>& info) { return std::string(info.param.name); });
