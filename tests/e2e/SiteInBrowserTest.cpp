@@ -21,6 +21,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -469,6 +470,7 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
     int opened = 0;
     int lightboxes = 0;
     int media = 0;  // video, sound and plug-in elements
+    int serverLinks = 0;
     auto expectOnDisk = [&](const QString& url, const QString& page, const char* what) {
         const QString file = localFile(url);
         if (file.isEmpty())
@@ -509,6 +511,14 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
         int waysOn = 0;  // local pages or pictures this page leads to
         for (const QJsonValue& l : r.value(QStringLiteral("links")).toArray()) {
             expectOnDisk(l.toString(), file, "link");
+            // The server page is told the picture by name: the whole name
+            // must come through the query.
+            const QUrl link(l.toString());
+            if (link.fileName() == QStringLiteral("images.php")) {
+                const QString img = QUrlQuery(link).queryItemValue(QStringLiteral("img"), QUrl::FullyDecoded);
+                EXPECT_TRUE(names.contains(img) || img == movie) << "images.php told " << img.toStdString();
+                ++serverLinks;
+            }
             const QString target = localFile(l.toString());
             if (!target.isEmpty() && target != file) {
                 linkedPages.insert(target);
@@ -556,6 +566,9 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
             EXPECT_TRUE(linkedPages.contains(page)) << "no page leads to " << page.toStdString();
         }
     }
+    if (kind.imagesInHtml == 2) {
+        EXPECT_GE(serverLinks, static_cast<int>(names.size())) << "pictures the server page is never told";
+    }
     // The movie is shown by a page, its poster is the thumbnail.
     EXPECT_GE(media, 1) << "no page shows the movie";
     EXPECT_TRUE(targets.contains(QDir::cleanPath(path(movie)))) << "the movie is not in the site";
@@ -601,6 +614,9 @@ INSTANTIATE_TEST_SUITE_P(
         SiteKind{"ListToFiles", 0, 1, false, 5, 1, ":", false},
         // Index pages in a folder outside the picture folder, named by its path.
         SiteKind{"IndexElsewhere", 5, 0, false, 3, 1, "/"},
+        // One PHP page for every picture (served, not opened here): the index
+        // pages tell it each picture's name.
+        SiteKind{"PhpPage", 2, 0, false, 4, 3, ":"},
         // The document's folder: only the checked pictures make the site.
         SiteKind{"DocumentFolder", 1, 0, true, 3, 2, ":", true, true}),
     [](const ::testing::TestParamInfo<SiteKind>& info) { return std::string(info.param.name); });
