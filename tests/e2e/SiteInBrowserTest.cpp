@@ -9,6 +9,7 @@
 // loads every page of the site in an iframe, inspects each frame when it has
 // loaded (and clicks its popup and lightbox links), and writes its findings
 // into its own DOM, which --dump-dom prints.
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -72,6 +73,7 @@ struct SiteKind {
     const char* indexFolder; // ":" the picture folder itself; "/" a folder beside it, by absolute path
     bool table = true;       // thumbnails in a table (else a list)
     bool document = false;   // the folder is the document's, read by the folder job
+    qint32 earlierMode = -1; // a site of this kind made first in the same folder
 };
 
 void PrintTo(const SiteKind& k, std::ostream* os)
@@ -397,11 +399,6 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
     RizadiStrings::PutTargetWindow = kind.targetWindow;
     RizadiStrings::htmldir = QStringLiteral("pages d'\u00E9t\u00E9");
     RizadiStrings::minidir = QStringLiteral("mini #1");
-    const QString indexSetting = QString::fromLatin1(kind.indexFolder);
-    const QString indexFolder = indexSetting == QStringLiteral(":")   ? pics
-                                : indexSetting == QStringLiteral("/") ? tmp.path() + QStringLiteral("/site web #2")
-                                                                      : path(indexSetting);
-    RizadiFichiers::IndexFolder = indexSetting == QStringLiteral("/") ? indexFolder : indexSetting;
     RizadiHTML::ImagesInHTML = kind.imagesInHtml;
     RizadiHTML::LinksOnImages = kind.linksOnImages;
     RizadiHTML::LinksInImageHTML = 3;
@@ -416,14 +413,44 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
     ASSERT_FALSE(RizadiFichiers::FrameTop.isNull());
     ASSERT_FALSE(RizadiFichiers::HomePicture.isNull());
 
-    // ---- make the site
-    RizadiInterface::MakePages(framework::FolderItem(pics), false);
-    ASSERT_TRUE(testsupport::waitUntil(
-        [this] {
-            return framework::Thread::ActiveCount() == 0 && notices.contains(QStringLiteral("Make all completed"));
-        },
-        std::chrono::seconds(30)));
-    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+    // ---- make the site (over an earlier site of another kind, when asked)
+    const QString indexSetting = QString::fromLatin1(kind.indexFolder);
+    const QString indexFolder = indexSetting == QStringLiteral(":")   ? pics
+                                : indexSetting == QStringLiteral("/") ? tmp.path() + QStringLiteral("/site web #2")
+                                                                      : path(indexSetting);
+    RizadiFichiers::IndexFolder = indexSetting == QStringLiteral("/") ? indexFolder : indexSetting;
+    auto sitePages = [&] {
+        QStringList found;
+        for (const QString& root : {pics, indexFolder}) {
+            QDirIterator it(root, {QStringLiteral("*.html")}, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                found << QDir::cleanPath(it.next());
+        }
+        found.removeDuplicates();
+        found.sort();
+        return found;
+    };
+    QStringList stale;  // pages of the earlier site that the new one does not write again
+    for (const qint32 mode : {kind.earlierMode, kind.imagesInHtml}) {
+        if (mode < 0)
+            continue;
+        // The earlier site's pages are dated back, so the new ones stand out.
+        for (const QString& page : sitePages()) {
+            QFile f(page);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        RizadiHTML::ImagesInHTML = mode;
+        notices.clear();
+        RizadiInterface::MakePages(framework::FolderItem(pics), false);
+        ASSERT_TRUE(testsupport::waitUntil(
+            [this] {
+                return framework::Thread::ActiveCount() == 0 &&
+                       notices.contains(QStringLiteral("Make all completed"));
+            },
+            std::chrono::seconds(30)));
+        EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+    }
     // No picture is lost: each one is where it was or among the backups.
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         const QString kept = path(QStringLiteral("originals/") + it.key());
@@ -434,13 +461,12 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
 
     // ---- every page of the site, in the harness
     QStringList pages;
-    for (const QString& root : {pics, indexFolder}) {
-        QDirIterator it(root, {QStringLiteral("*.html")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            pages << QDir::cleanPath(it.next());
+    for (const QString& page : sitePages()) {
+        if (QFileInfo(page).lastModified() < QDateTime::currentDateTime().addSecs(-1800))
+            stale << page;
+        else
+            pages << page;
     }
-    pages.removeDuplicates();
-    pages.sort();
     const QString entry = QDir::cleanPath(indexFolder + QStringLiteral("/index.html"));
     ASSERT_TRUE(pages.contains(entry)) << pages.join(QLatin1Char('\n')).toStdString();
     QJsonArray urls;
@@ -573,6 +599,12 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
     EXPECT_GE(media, 1) << "no page shows the movie";
     EXPECT_TRUE(targets.contains(QDir::cleanPath(path(movie)))) << "the movie is not in the site";
 
+    for (const QString& page : stale)
+        EXPECT_FALSE(linkedPages.contains(page)) << "the new site leads to an old page: " << page.toStdString();
+    if (kind.earlierMode < 0) {
+        EXPECT_TRUE(stale.isEmpty());
+    }
+
     // Every picture of the gallery is shown or linked; the sub-folder's is
     // not, nor, in a document, the pictures left out of the gallery.
     for (const QString& name : names) {
@@ -617,6 +649,9 @@ INSTANTIATE_TEST_SUITE_P(
         // One PHP page for every picture (served, not opened here): the index
         // pages tell it each picture's name.
         SiteKind{"PhpPage", 2, 0, false, 4, 3, ":"},
+        // Made again over a site of the second lightbox: the scripts are
+        // those of the first one now, the pages the new ones.
+        SiteKind{"MadeAgain", 4, 0, false, 4, 3, ":", true, false, 5},
         // The document's folder: only the checked pictures make the site.
         SiteKind{"DocumentFolder", 1, 0, true, 3, 2, ":", true, true}),
     [](const ::testing::TestParamInfo<SiteKind>& info) { return std::string(info.param.name); });
