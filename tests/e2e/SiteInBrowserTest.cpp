@@ -65,15 +65,15 @@ public:
 // One way of publishing the gallery.
 struct SiteKind {
     const char* name;
-    qint32 imagesInHtml;     // 1 page per picture, 4 lightbox, 5 lightbox 2
-    qint32 targetWindow;     // 0 same window, 2 popup window through a script
+    qint32 imagesInHtml;     // 0 the picture file, 1 page per picture, 2 PHP page, 4 lightbox, 5 lightbox 2
+    qint32 targetWindow;     // 0 same window, 1 new window, 2 popup window through a script
     bool banner;             // title as a banner picture (else styled text)
     qint32 perIndexPage;     // pictures per index page
     qint32 linksOnImages;    // what the big picture links to
     const char* indexFolder; // ":" the picture folder itself; "/" a folder beside it, by absolute path
     bool table = true;       // thumbnails in a table (else a list)
     bool document = false;   // the folder is the document's, read by the folder job
-    qint32 earlierMode = -1; // a site of this kind made first in the same folder
+    qint32 earlierMode = -1; // imagesInHtml of a site made first in the same folder (-1: none)
 };
 
 void PrintTo(const SiteKind& k, std::ostream* os)
