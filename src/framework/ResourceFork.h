@@ -1,9 +1,44 @@
 #pragma once
 // The resource store of the files the program owns (gallery documents, named
 // settings files). On disk the whole file is an AppleSingle container
-// holding the resources in the classic Resource Manager layout (entry 2) and
-// the Finder info with type and creator (entry 9). Reading also accepts an
-// AppleDouble container and a bare resource fork on its own.
+// holding the resources and the Finder info with type and creator (entry 9).
+// Reading also accepts an AppleDouble container and a bare classic resource
+// fork on its own.
+//
+// The resources go in one of two layouts:
+//
+// - The classic Resource Manager layout, in entry 2 (the resource fork), for
+//   every store that fits it: its map addresses the type list, reference
+//   lists and name list with 16-bit offsets and the data with 24-bit
+//   offsets, which caps a store at some 5,400 resources and 16 MiB of data.
+//
+// - Our own extended layout, in the private entry 0x80515258 (the byte 0x80
+//   and "QRX"; AppleSingle leaves the IDs from 0x80000000 up to other
+//   systems), for a store that does not fit the classic one. A reader that
+//   knows only the classic entry sees no resources rather than misreading
+//   them. The layout is the classic one with every offset and count widened
+//   to 32 bits (all big-endian):
+//
+//     header      data offset (4), map offset (4), data length (4),
+//                 map length (4); the data begins at 256 as in the classic
+//                 layout (bytes 16..255 are zero)
+//     data        per resource: length (4) and the bytes
+//     map         copy of the header (16), next-map handle (4, zero), file
+//                 reference (2, zero), attributes (2, zero), type list
+//                 offset (4) and name list offset (4), both from the map's
+//                 start -- 32 bytes in all
+//     type list   number of types - 1 (4; 0xFFFFFFFF for none), then per
+//                 type: code (4), number of resources - 1 (4), offset of
+//                 its reference list from the type list's start (4)
+//     reference   id (2, signed), name offset from the name list's start
+//                 (4; 0xFFFFFFFF for no name), attributes (1), zero (1),
+//                 data offset from the data's start (4), handle (4, zero)
+//     name list   Pascal strings: length (1) and up to 255 bytes
+//
+//   A container holding both entries is refused as damaged.
+//
+// Either way a store holds at most kMaxResources resources and its file at
+// most 1 GiB; a larger store is refused at save, with the file untouched.
 //
 // The store works in memory: Open reads and checks the whole file, changes
 // touch nothing on disk, and Save/Close write the file anew through a
@@ -25,8 +60,16 @@
 
 namespace framework {
 
+struct ResourceMapLayout;  // the field widths of one of the two layouts
+
 class ResourceFork {
 public:
+    // The AppleSingle entry IDs of the two layouts.
+    static constexpr uint32_t kClassicEntry = 2;
+    static constexpr uint32_t kExtendedEntry = 0x80515258;
+    // The most resources one store holds (reading and writing).
+    static constexpr int kMaxResources = 1 << 20;
+
     // Opens the store of an existing file. nullptr when the file does not
     // exist or is a folder; throws FormatError when the file is not a valid
     // container or resource fork (empty, truncated, garbage) and IOError when
@@ -83,12 +126,19 @@ public:
     QString LastError() const { return lastError_; }
     FolderItem File() const { return file_; }
 
-    // The container bytes for the current content (what Save writes).
-    // Throws FormatError when the content exceeds what the resource-fork
-    // layout can address (data section beyond 16 MiB, map beyond 64 KiB).
+    // The container bytes for the current content (what Save writes): the
+    // classic layout when the content fits it, else the extended one.
+    // Throws FormatError when the content exceeds even the extended layout
+    // (more than kMaxResources resources, a file beyond 1 GiB).
     QByteArray ToBytes() const;
-    // The bare classic resource fork (no container).
+    // True when the content fits the classic layout.
+    bool FitsClassicLayout() const;
+    // The bare classic resource fork (no container); throws FormatError
+    // when the content does not fit the classic layout.
     QByteArray ResourceForkBytes() const;
+    // The bare fork in the extended layout (what the private entry holds),
+    // whatever the size of the content; throws FormatError beyond its limits.
+    QByteArray ExtendedResourceForkBytes() const;
 
 private:
     ResourceFork() = default;
@@ -104,7 +154,8 @@ private:
         std::map<int16_t, Resource> resources;
     };
     void parse(const QByteArray& bytes);
-    void parseFork(const QByteArray& fork);
+    void parseFork(const QByteArray& fork, const ResourceMapLayout& layout);
+    bool writeFork(const ResourceMapLayout& layout, QByteArray& out, QString& whyNot) const;
     TypeEntry* findType(const QString& type);
     const TypeEntry* findType(const QString& type) const;
     const TypeEntry& typeAt(const QString& type) const;
