@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QHash>
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace pictures::decodecache {
 
@@ -45,6 +47,16 @@ QHash<QString, int> producers;
 
 qint64 bytesOf(const QImage& image) { return image.sizeInBytes(); }
 
+qint64 budgetOverride = 0;
+
+qint64 defaultBudget() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+    const qint64 memory = pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : 0;
+    const qint64 MiB = 1024 * 1024;
+    return std::clamp<qint64>(memory / 8, 256 * MiB, 1536 * MiB);
+}
+
 void removeAt(std::deque<Entry>::iterator it) {
     held -= bytesOf(it->image);
     entries.erase(it);
@@ -58,10 +70,22 @@ bool inside(const QString& path, const QString& folder) {
 
 }  // namespace
 
+qint64 BudgetBytes() {
+    static const qint64 standard = defaultBudget();
+    std::lock_guard<std::mutex> lock(mutex);
+    return budgetOverride > 0 ? budgetOverride : standard;
+}
+
+void SetBudgetBytesForTesting(qint64 bytes) {
+    std::lock_guard<std::mutex> lock(mutex);
+    budgetOverride = bytes;
+}
+
 void Offer(const QString& path, const QImage& decoded) {
     if (decoded.isNull()) return;
     const qint64 bytes = bytesOf(decoded);
-    if (bytes > kBudgetBytes) return;
+    const qint64 budget = BudgetBytes();
+    if (bytes > budget) return;
     Version v;
     if (!versionOf(path, &v)) return;
     const QString key = QDir::cleanPath(path);
@@ -72,7 +96,7 @@ void Offer(const QString& path, const QImage& decoded) {
             break;
         }
     }
-    while (!entries.empty() && held + bytes > kBudgetBytes) removeAt(entries.begin());
+    while (!entries.empty() && held + bytes > budget) removeAt(entries.begin());
     entries.push_back({key, v, decoded});
     held += bytes;
 }

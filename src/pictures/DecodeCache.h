@@ -4,8 +4,8 @@
 // When the site is made, the thumbnail job and the resize step both read
 // every picture, and reading a large JPEG costs far more than anything done
 // with it afterwards. The thumbnail job therefore decodes at the size the
-// resize step will want and leaves the decoded picture here; the resize step
-// takes it instead of reading the file again. An entry belongs to one version
+// resize step will want and leaves the picture, already scaled to the resize
+// size, here; the resize step takes it instead of reading the file again. An entry belongs to one version
 // of its file (device, inode, size, modification time): once the file
 // changes, the entry is never handed out. The cache holds a bounded number
 // of bytes, oldest entries leaving first.
@@ -17,8 +17,9 @@
 
 namespace pictures::decodecache {
 
-// Bytes the cache may hold; past it the oldest entries are dropped.
-constexpr qint64 kBudgetBytes = qint64(384) * 1024 * 1024;
+// Bytes the cache may hold (an eighth of the memory, between 256 MiB and
+// 1.5 GiB); past it the oldest entries are dropped.
+qint64 BudgetBytes();
 
 // Keeps `decoded` (a decode of the file at `path` as it is now).
 void Offer(const QString& path, const QImage& decoded);
@@ -28,6 +29,9 @@ QImage Take(const QString& path, QSize atLeast);
 // Drops every entry of files inside `folder` (all entries when empty).
 void Discard(const QString& folder = QString());
 qint64 BytesHeld();
+
+// Replaces the budget (tests); 0 restores the default.
+void SetBudgetBytesForTesting(qint64 bytes);
 
 // A job that fills the cache for a folder says so while it runs, so that
 // the step that will take from it can wait for it instead of reading the

@@ -289,19 +289,23 @@ ThumbnailJob renderThumbnail(const ThumbnailRequest& request) {
         QSize atLeast;
         if (!wanted.isEmpty() && wanted.width <= kMaxSide && wanted.height <= kMaxSide)
             atLeast = QSize(int(wanted.width), int(wanted.height));
-        bool keep = false;
+        PictureSize later;
         if (request.keepForSize > 0) {
-            const PictureSize later = targetSize(header.width, header.height, request.keepForSize, request.keepForMode);
+            later = targetSize(header.width, header.height, request.keepForSize, request.keepForMode);
             // Worth keeping only while the picture is larger than the resize makes it.
             if (!later.isEmpty() && later.width <= kMaxSide && later.height <= kMaxSide &&
-                (later.width < header.width || later.height < header.height)) {
+                (later.width < header.width || later.height < header.height))
                 atLeast = atLeast.expandedTo(QSize(int(later.width), int(later.height)));
-                keep = true;
-            }
+            else
+                later = {};
         }
         if (request.useKeptDecode) picture = decodecache::Take(request.source, atLeast);
         if (picture.isNull()) picture = decodePicture(request.source, atLeast, &error);
-        if (keep && !picture.isNull()) decodecache::Offer(request.source, picture);
+        // Kept already scaled to the resize size: the resize would scale this
+        // same decode to it, so its picture comes out the same, and the cache
+        // holds several times more pictures.
+        if (!later.isEmpty() && !picture.isNull())
+            decodecache::Offer(request.source, scalePicture(picture, later.width, later.height));
     }
     if (picture.isNull()) {
         job.error = error.isEmpty() ? QStringLiteral("Nothing to read in %1").arg(request.source) : error;

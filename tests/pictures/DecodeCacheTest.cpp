@@ -47,20 +47,23 @@ TEST_F(DecodeCache, AChangedFileNeverGetsTheOldDecode) {
 }
 
 TEST_F(DecodeCache, OldestEntriesLeavePastTheBudget) {
-    // Entries of 64 MiB each: the budget holds a few, the first ones leave.
-    const int side = 4096;
-    const int count = int(dc::kBudgetBytes / (qint64(side) * side * 4)) + 2;
+    // Entries of 1 MiB each under a budget of 8 MiB: the first ones leave.
+    dc::SetBudgetBytesForTesting(8 * 1024 * 1024);
+    const int side = 512;
+    const int count = 10;
     QStringList files;
     for (int i = 0; i < count; ++i) {
         files << dir.path() + QStringLiteral("/f%1.jpg").arg(i);
         ASSERT_TRUE(testsupport::writeFile(files.last(), "x"));
         dc::Offer(files.last(), QImage(side, side, QImage::Format_ARGB32));
-        EXPECT_LE(dc::BytesHeld(), dc::kBudgetBytes);
+        EXPECT_LE(dc::BytesHeld(), dc::BudgetBytes());
     }
     EXPECT_TRUE(dc::Take(files.first(), QSize(1, 1)).isNull());
     EXPECT_FALSE(dc::Take(files.last(), QSize(1, 1)).isNull());
     dc::Discard(dir.path());
     EXPECT_EQ(dc::BytesHeld(), 0);
+    dc::SetBudgetBytesForTesting(0);
+    EXPECT_GE(dc::BudgetBytes(), qint64(256) * 1024 * 1024);
 }
 
 TEST_F(DecodeCache, ResizeFromTheKeptDecodeEqualsResizeFromTheFile) {
