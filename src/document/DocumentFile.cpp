@@ -93,12 +93,7 @@ struct DocResource {
     qint16 id;
     QString name;
     QByteArray data;
-    bool aliasName;  // the name is an absolute path (may be shortened)
 };
-
-// How the names of the alias resources are written: the absolute path,
-// when the resource map has room for it; else the file's name; else none.
-enum class NameForm { FullPath, FileName, Nothing };
 
 QString FitName(QString name)
 {
@@ -113,30 +108,20 @@ QString AliasName(const framework::FolderItem& item)
     return item.IsNil() ? QString() : item.AbsolutePath();
 }
 
-QString FormName(const DocResource& r, NameForm form)
-{
-    if (!r.aliasName || form == NameForm::FullPath)
-        return FitName(r.name);
-    if (form == NameForm::FileName) {
-        const qsizetype slash = r.name.lastIndexOf(QLatin1Char('/'));
-        return FitName(slash >= 0 ? r.name.mid(slash + 1) : r.name);
-    }
-    return QString();
-}
-
 // Builds the file's bytes: the document's own resources with the settings
-// block between the page title and the template's name.
-QByteArray BuildDocumentBytes(const std::vector<DocResource>& head, const std::vector<DocResource>& tail,
-                              NameForm form)
+// block between the page title and the template's name. A document too
+// large for the classic resource map is written in the store's extended
+// layout, names and all.
+QByteArray BuildDocumentBytes(const std::vector<DocResource>& head, const std::vector<DocResource>& tail)
 {
     std::unique_ptr<framework::ResourceFork> store = framework::ResourceFork::FromBytes(EmptyResourceFork());
     store->SetMacType(kDocumentType);
     store->SetMacCreator(kDocumentCreator);
     for (const DocResource& r : head)
-        store->AddResource(r.data, r.type, r.id, FormName(r, form));
+        store->AddResource(r.data, r.type, r.id, FitName(r.name));
     SaveSettingsInResource(*store, kStr);
     for (const DocResource& r : tail)
-        store->AddResource(r.data, r.type, r.id, FormName(r, form));
+        store->AddResource(r.data, r.type, r.id, FitName(r.name));
     return store->ToBytes();
 }
 
@@ -183,11 +168,11 @@ void EcrireDoc()
 
         std::vector<DocResource> head;
         RI::FixValueProgress(0);
-        head.push_back({kStr, 1, QStringLiteral("n"), DecimalText(upper), false});
+        head.push_back({kStr, 1, QStringLiteral("n"), DecimalText(upper)});
         head.push_back({kStr, 2, QStringLiteral("ThumbsAvailable"),
-                        RizadiLogic::B2Str(thumbs).toUtf8(), false});
+                        RizadiLogic::B2Str(thumbs).toUtf8()});
         head.push_back({QStringLiteral("fold"), 0, AliasName(SelectedFolder),
-                        framework::AliasRecord::Encode(SelectedFolder), true});
+                        framework::AliasRecord::Encode(SelectedFolder)});
         for (qint32 i = 0; i <= upper; ++i) {
             RI::FixValueProgress(i + 1);
             const MyImageItemType& item = *items[static_cast<size_t>(i)];
@@ -195,18 +180,18 @@ void EcrireDoc()
             const QString index = QString::number(i);
             if (item.Checked) {
                 head.push_back({QStringLiteral("widt"), id, QStringLiteral("width(%1)").arg(index),
-                                DecimalText(item.Width), false});
+                                DecimalText(item.Width)});
                 head.push_back({QStringLiteral("heit"), id, QStringLiteral("height(%1)").arg(index),
-                                DecimalText(item.Height), false});
+                                DecimalText(item.Height)});
                 head.push_back({QStringLiteral("seiz"), id, QStringLiteral("SizeImages(%1)").arg(index),
-                                item.Size.toUtf8(), false});
+                                item.Size.toUtf8()});
             }
             head.push_back({QStringLiteral("imgs"), id, AliasName(item.Chemin),
-                            framework::AliasRecord::Encode(item.Chemin), true});
+                            framework::AliasRecord::Encode(item.Chemin)});
             head.push_back({QStringLiteral("chek"), id, QStringLiteral("checked(%1)").arg(index),
-                            RizadiLogic::B2Str(item.Checked).toUtf8(), false});
+                            RizadiLogic::B2Str(item.Checked).toUtf8()});
             head.push_back({QStringLiteral("desc"), id, QStringLiteral("description(%1)").arg(index),
-                            item.Description.toUtf8(), false});
+                            item.Description.toUtf8()});
             framework::Thread::Yield();
         }
         if (thumbs) {
@@ -216,35 +201,23 @@ void EcrireDoc()
                 const qint16 id = static_cast<qint16>(i);
                 const QString index = QString::number(i);
                 head.push_back({QStringLiteral("wdmn"), id, QStringLiteral("widthMini(%1)").arg(index),
-                                DecimalText(item.WidthMini), false});
+                                DecimalText(item.WidthMini)});
                 head.push_back({QStringLiteral("htmn"), id, QStringLiteral("heightMini(%1)").arg(index),
-                                DecimalText(item.HeightMini), false});
+                                DecimalText(item.HeightMini)});
                 // A checked item without a thumbnail file has no record to keep.
                 if (item.Checked && !item.Mini.IsNil())
                     head.push_back({QStringLiteral("mini"), id, AliasName(item.Mini),
-                                    framework::AliasRecord::Encode(item.Mini), true});
+                                    framework::AliasRecord::Encode(item.Mini)});
                 framework::Thread::Yield();
             }
         }
-        head.push_back({kStr, 11, QStringLiteral("PageTitle"), RizadiStrings::PageTitle.toUtf8(), false});
+        head.push_back({kStr, 11, QStringLiteral("PageTitle"), RizadiStrings::PageTitle.toUtf8()});
         std::vector<DocResource> tail;
-        tail.push_back({kStr, 3, QStringLiteral("SettingsName"), RizadiStrings::SelectedSettingsName.toUtf8(), false});
+        tail.push_back({kStr, 3, QStringLiteral("SettingsName"), RizadiStrings::SelectedSettingsName.toUtf8()});
         tail.push_back({kStr, 4, QStringLiteral("SettingsNumber"),
-                        DecimalText(RizadiStrings::SelectedSettingsNumber), false});
+                        DecimalText(RizadiStrings::SelectedSettingsNumber)});
 
-        // The classic resource map addresses its names with 16-bit offsets:
-        // a large document keeps the full paths out of the names (the reader
-        // never uses them).
-        QByteArray bytes;
-        for (NameForm form : {NameForm::FullPath, NameForm::FileName, NameForm::Nothing}) {
-            try {
-                bytes = BuildDocumentBytes(head, tail, form);
-                break;
-            } catch (const framework::FormatError&) {
-                if (form == NameForm::Nothing)
-                    throw;
-            }
-        }
+        const QByteArray bytes = BuildDocumentBytes(head, tail);
 
         // The new document replaces the old one only once it is complete on
         // disk (temporary file in the same folder, then renamed over it).

@@ -3,6 +3,8 @@
 #include "DocumentFixture.h"
 
 #include <QFileInfo>
+#include <QPair>
+#include <QtEndian>
 
 #include "document/DocumentFile.h"
 #include "document/OperationLayer.h"
@@ -255,8 +257,9 @@ TEST_F(DocumentFile, MovieItemKeepsItsSizeAcrossSaveAndOpen)
 
 TEST_F(DocumentFile, ALargeDocumentWithLongPathsIsSavedAndReadBack)
 {
-    // Four hundred items whose paths do not all fit in the resource map's
-    // names: the document is still saved whole.
+    // Four hundred items whose paths together pass the 64 KB of names a
+    // classic resource map can address: the document is saved whole, every
+    // file's full path kept as its resource name.
     const QString folder = "pics-" + QString(60, 'p');
     makeFolder(folder);
     RizadiFichiers::SelectedFolder = item(folder);
@@ -288,6 +291,153 @@ TEST_F(DocumentFile, ALargeDocumentWithLongPathsIsSavedAndReadBack)
         EXPECT_EQ(got.Width, got.Checked ? i : 0);
         EXPECT_EQ(got.Mini.IsNil(), !got.Checked);
     }
+    std::unique_ptr<framework::ResourceFork> fork = framework::ResourceFork::Open(item("large.quillary"), false);
+    ASSERT_TRUE(fork);
+    for (qint16 i : {0, 399})
+        EXPECT_EQ(fork->ResourceNameOf("imgs", i), RizadiFichiers::ItemAt(i)->Chemin.AbsolutePath());
+}
+
+// The AppleSingle entry IDs of a file, in order.
+QList<quint32> ContainerEntries(const QByteArray& file)
+{
+    QList<quint32> ids;
+    const int count = file.size() >= 26 ? (quint8(file[24]) << 8) | quint8(file[25]) : 0;
+    for (int i = 0; i < count && 26 + 12 * i + 4 <= file.size(); ++i)
+        ids << qFromBigEndian<quint32>(file.constData() + 26 + 12 * i);
+    return ids;
+}
+
+QByteArray BigEndian32(quint32 v)
+{
+    QByteArray out(4, '\0');
+    qToBigEndian(v, out.data());
+    return out;
+}
+
+// An AppleSingle file of the given entries, in order.
+QByteArray Container(const QList<QPair<quint32, QByteArray>>& entries)
+{
+    QByteArray out = BigEndian32(0x00051600) + BigEndian32(0x00020000) + QByteArray(16, '\0');
+    out.append(char(0)).append(char(entries.size()));
+    quint32 offset = 26 + 12 * quint32(entries.size());
+    QByteArray body;
+    for (const auto& [id, bytes] : entries) {
+        out += BigEndian32(id) + BigEndian32(offset) + BigEndian32(quint32(bytes.size()));
+        offset += quint32(bytes.size());
+        body += bytes;
+    }
+    return out + body;
+}
+
+constexpr quint32 kExtendedEntry = 0x80515258;
+
+TEST_F(DocumentFile, TwoThousandItemsAreSavedAndReadBackWhole)
+{
+    // Far more items than a classic resource map holds (some 590): every
+    // item comes back with its check mark, description, sizes and files.
+    constexpr int kItems = 2000;
+    makeFolder("pics/mini");
+    // A few items lie deep enough that their path passes 255 bytes.
+    const QString deep = QStringLiteral(u"pics/") + QString(60, QChar(u'é')) + QLatin1Char('/') + QString(60, QChar(u'ü'));
+    makeFolder(deep);
+    RizadiFichiers::SelectedFolder = item("pics");
+    RizadiFichiers::MyImageFiles.clear();
+    for (int i = 0; i < kItems; ++i) {
+        const QString name = QStringLiteral("%1 photo.jpg").arg(i, 4, 10, QLatin1Char('0'));
+        const QString where = (i % 500 == 7 ? deep : QStringLiteral("pics")) + QLatin1Char('/') + name;
+        makeText(where, QByteArray::number(i));
+        auto it = std::make_shared<MyImageItemType>();
+        it->Chemin = item(where);
+        it->Checked = i % 3 != 1;
+        it->Width = 1000 + i;
+        it->Height = 2000 + i;
+        it->Size = QStringLiteral("%1 K").arg(i);
+        it->WidthMini = 100 + i % 50;
+        it->HeightMini = 60 + i % 40;
+        if (it->Checked)
+            it->Mini = item("pics/mini/" + name);
+        it->Description = QStringLiteral(u"Picture %1: été & <b>").arg(i);
+        RizadiFichiers::MyImageFiles.push_back(it);
+    }
+    RizadiFichiers::n = kItems - 1;
+    RizadiStrings::ThumbsAvailable = true;
+    RizadiStrings::PageTitle = QStringLiteral("A big trip");
+    RizadiStrings::NumberColumns = 7;
+    const std::vector<MyImageItemRef> before = RizadiFichiers::MyImageFiles;
+    {
+        doctest::PortScope scope;
+        Save("big.quillary");
+        ASSERT_TRUE(scope.port.reports.empty()) << scope.port.reports[0].explanation.toStdString();
+        EXPECT_FALSE(RizadiStrings::DirtyDoc);
+        EXPECT_EQ(RizadiFichiers::LastFile[0], item("big.quillary"));
+    }
+    const QByteArray saved = testsupport::readFile(path("big.quillary"));
+    EXPECT_EQ(ContainerEntries(saved), (QList<quint32>{9, kExtendedEntry}));
+
+    // The names keep the full paths; only those over 255 bytes are cut, at a
+    // character boundary.
+    {
+        std::unique_ptr<framework::ResourceFork> fork = framework::ResourceFork::Open(item("big.quillary"), false);
+        ASSERT_TRUE(fork);
+        EXPECT_EQ(fork->ResourceCount("imgs"), kItems);
+        EXPECT_EQ(fork->ResourceNameOf("imgs", 1999), path("pics/1999 photo.jpg"));
+        const QString longPath = before[7]->Chemin.AbsolutePath();
+        ASSERT_GT(longPath.toUtf8().size(), 255);
+        const QString cut = fork->ResourceNameOf("imgs", 7);
+        EXPECT_TRUE(longPath.startsWith(cut)) << cut.toStdString();
+        EXPECT_GE(cut.toUtf8().size(), 254);
+        EXPECT_LE(cut.toUtf8().size(), 255);
+    }
+
+    doctest::ResetDocumentState();
+    ASSERT_NE(RizadiStrings::NumberColumns, 7);
+    doctest::PortScope scope;
+    ASSERT_TRUE(Read("big.quillary"));
+    EXPECT_TRUE(scope.port.reports.empty());
+    ASSERT_EQ(RizadiFichiers::n, kItems - 1);
+    ASSERT_EQ(RizadiFichiers::MyImageFiles.size(), size_t(kItems));
+    for (int i = 0; i < kItems; ++i) {
+        SCOPED_TRACE(i);
+        const MyImageItemType& want = *before[size_t(i)];
+        const MyImageItemType& got = *RizadiFichiers::ItemAt(i);
+        ASSERT_EQ(got.Chemin, want.Chemin);
+        ASSERT_EQ(got.Checked, want.Checked);
+        ASSERT_EQ(got.Description, want.Description);
+        if (want.Checked) {
+            ASSERT_EQ(got.Width, want.Width);
+            ASSERT_EQ(got.Height, want.Height);
+            ASSERT_EQ(got.Size, want.Size);
+            ASSERT_EQ(got.WidthMini, want.WidthMini);
+            ASSERT_EQ(got.HeightMini, want.HeightMini);
+            ASSERT_EQ(got.Mini, want.Mini);
+        } else {
+            ASSERT_EQ(got.Width, 0);
+            ASSERT_TRUE(got.Size.isEmpty());
+            ASSERT_TRUE(got.Mini.IsNil());
+        }
+    }
+    EXPECT_EQ(scope.port.rows.size(), size_t(kItems));
+    EXPECT_EQ(RizadiFichiers::SelectedFolder, item("pics"));
+    EXPECT_EQ(RizadiStrings::PageTitle, QStringLiteral("A big trip"));
+    EXPECT_EQ(RizadiStrings::NumberColumns, 7);
+
+}
+
+TEST_F(DocumentFile, ASmallDocumentKeepsTheClassicLayout)
+{
+    MakeThreeItems();
+    Save("three.quillary");
+    const QByteArray bytes = testsupport::readFile(path("three.quillary"));
+    EXPECT_EQ(ContainerEntries(bytes), (QList<quint32>{9, 2}));
+    // The same document in the extended entry reads the same.
+    std::unique_ptr<framework::ResourceFork> fork = framework::ResourceFork::FromBytes(bytes);
+    makeText("extended.quillary",
+             Container({{9, bytes.mid(50, 32)}, {kExtendedEntry, fork->ExtendedResourceForkBytes()}}));
+    doctest::ResetDocumentState();
+    ASSERT_TRUE(Read("extended.quillary"));
+    EXPECT_EQ(ItemNames(), (QStringList{"a.jpg", "b.png", "c.jpg"}));
+    EXPECT_EQ(RizadiFichiers::ItemAt(2)->Description, QStringLiteral("Harbour & boats"));
+    EXPECT_EQ(RizadiStrings::PageTitle, QStringLiteral("Three pictures"));
 }
 
 TEST_F(DocumentFile, EmptyDocumentRoundTrip)
@@ -423,6 +573,22 @@ TEST_F(DocumentFile, DamagedDocumentsAreRefusedAndChangeNothing)
         {"truncated", [](const QByteArray& g) { return g.left(g.size() / 2); }},
         {"garbage", [](const QByteArray&) { return QByteArray("This is no gallery document at all.\n").repeated(20); }},
         {"header only", [](const QByteArray& g) { return g.left(26); }},
+        {"extended, truncated",
+         [](const QByteArray& g) {
+             const QByteArray fork = framework::ResourceFork::FromBytes(g)->ExtendedResourceForkBytes();
+             return Container({{9, g.mid(50, 32)}, {kExtendedEntry, fork.left(fork.size() - 3)}});
+         }},
+        {"extended, empty entry",
+         [](const QByteArray& g) { return Container({{9, g.mid(50, 32)}, {kExtendedEntry, QByteArray()}}); }},
+        {"extended, garbage",
+         [](const QByteArray& g) {
+             return Container({{9, g.mid(50, 32)}, {kExtendedEntry, QByteArray("not a resource map ").repeated(30)}});
+         }},
+        {"both layouts",
+         [](const QByteArray& g) {
+             const QByteArray fork = framework::ResourceFork::FromBytes(g)->ExtendedResourceForkBytes();
+             return Container({{9, g.mid(50, 32)}, {2, g.mid(82)}, {kExtendedEntry, fork}});
+         }},
     };
     for (const BadDocument& c : cases) {
         SCOPED_TRACE(c.label);
