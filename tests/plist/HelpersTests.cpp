@@ -13,19 +13,7 @@
 
 namespace {
 
-class HelpersTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        file = std::make_unique<plist>(dir.filePath(QStringLiteral("absent.plist")));
-        root = file->root;
-        root->SetError(false, QString());
-    }
-    QString Error() const { return file->error ? file->errorMessage : QString(); }
-
-    QTemporaryDir dir;
-    std::unique_ptr<plist> file;
-    plistDictPtr root;
-};
+class HelpersTest : public plisttest::EmptyTreeTest {};
 
 // ---- Search -------------------------------------------------------------------------
 

@@ -9,20 +9,7 @@
 
 namespace {
 
-// A file object over a file that does not exist: an empty, bound tree.
-class NodeTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        file = std::make_unique<plist>(dir.filePath(QStringLiteral("absent.plist")));
-        root = file->root;
-        root->SetError(false, QString());
-    }
-    QString Error() const { return file->error ? file->errorMessage : QString(); }
-
-    QTemporaryDir dir;
-    std::unique_ptr<plist> file;
-    plistDictPtr root;
-};
+class NodeTest : public plisttest::EmptyTreeTest {};
 
 TEST_F(NodeTest, NewNodeIsEmpty) {
     plistDict node;

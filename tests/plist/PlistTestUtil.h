@@ -1,6 +1,12 @@
 #pragma once
 // Feeding the reader from a list of lines and collecting the writer's lines.
 #include "plist/plistDict.h"
+#include "plist/plistFile.h"
+
+#include <gtest/gtest.h>
+#include <QTemporaryDir>
+
+#include <memory>
 
 #include <QStringList>
 
@@ -37,5 +43,20 @@ inline QStringList Written(const plistDict& node, int level) {
     node.Write(out, level);
     return out.lines;
 }
+
+// A file object over a file that does not exist: an empty, bound tree.
+class EmptyTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        file = std::make_unique<plist>(dir.filePath(QStringLiteral("absent.plist")));
+        root = file->root;
+        root->SetError(false, QString());
+    }
+    QString Error() const { return file->error ? file->errorMessage : QString(); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<plist> file;
+    plistDictPtr root;
+};
 
 }  // namespace plisttest

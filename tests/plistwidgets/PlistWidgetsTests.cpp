@@ -1,5 +1,6 @@
 // Windows and the state of controls kept in a property-list tree.
 #include "plist/widgets/PlistWidgets.h"
+#include "plist/PlistTestUtil.h"
 
 #include "framework/Failure.h"
 #include "plist/plistFile.h"
@@ -20,19 +21,7 @@ using namespace PlistWidgets;
 
 namespace {
 
-class WidgetsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        file = std::make_unique<plist>(dir.filePath(QStringLiteral("absent.plist")));
-        root = file->root;
-        root->SetError(false, QString());
-    }
-    QString Error() const { return file->error ? file->errorMessage : QString(); }
-
-    QTemporaryDir dir;
-    std::unique_ptr<plist> file;
-    plistDictPtr root;
-};
+class WidgetsTest : public plisttest::EmptyTreeTest {};
 
 QStringList Rows(const QListWidget& list) {
     QStringList rows;
