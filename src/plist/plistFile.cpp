@@ -7,6 +7,8 @@
 #include <QDebug>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 // Lines of a text taken from memory; CR, LF and CRLF all end a line.
@@ -136,7 +138,12 @@ void plist::Save(bool cleanup) {
     out.WriteLine(QStringLiteral("</dict>"));
     out.WriteLine(QStringLiteral("</plist>"));
 
-    QByteArray bytes = latin1_ ? out.text.toLatin1() : out.text.toUtf8();
+    // A file that was not UTF-8 is written back byte for byte, unless a text
+    // set since then has characters one byte cannot hold: then the whole list
+    // goes out as UTF-8 rather than losing those characters.
+    const bool oneByte = latin1_ && std::all_of(out.text.cbegin(), out.text.cend(),
+                                                [](QChar c) { return c.unicode() <= 0xFF; });
+    QByteArray bytes = oneByte ? out.text.toLatin1() : out.text.toUtf8();
     if (isBinary) {
         QByteArray binary;
         // When the text cannot be converted the list is written as XML: any

@@ -154,6 +154,31 @@ TEST(PlistFile, BytesThatAreNotUtf8ComeBackUnchanged) {
     EXPECT_EQ(testsupport::readFile(path), bytes);
 }
 
+// A text set in such a file that one byte per character cannot hold is not
+// turned into question marks: the list is then written as UTF-8.
+TEST(PlistFile, NewTextBeyondOneByteInAFileThatWasNotUtf8IsKept) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("old.plist"));
+    QByteArray bytes = testsupport::readFile(Golden("recovered.plist"));
+    bytes.replace("<string>v</string>", "<string>caf\xe9</string>");
+    ASSERT_TRUE(testsupport::writeFile(path, bytes));
+    const QString added = QStringLiteral("5 \u20ac \u65e5\u672c");
+    {
+        plist file(path);
+        ASSERT_FALSE(file.error);
+        ASSERT_EQ(file.root->GetString(QStringLiteral("k")), QStringLiteral("caf\u00e9"));
+        file.root->SetString(QStringLiteral("price"), added);
+        file.Save();
+        EXPECT_FALSE(file.error);
+    }
+    const QByteArray saved = testsupport::readFile(path);
+    EXPECT_TRUE(saved.contains(QByteArray("<string>") + added.toUtf8() + "</string>"));
+    EXPECT_TRUE(saved.contains("<string>caf\xc3\xa9</string>"));
+    plist again(path);
+    EXPECT_EQ(again.root->GetString(QStringLiteral("k")), QStringLiteral("caf\u00e9"));
+    EXPECT_EQ(again.root->GetString(QStringLiteral("price")), added);
+}
+
 // Keys are escaped like values, so that what we write is a property list any
 // reader accepts.
 TEST(PlistFile, SavedListIsValidXmlForOtherReaders) {
