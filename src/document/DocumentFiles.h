@@ -27,7 +27,8 @@ bool CheckLength(const framework::FolderItem& folder);
 // --- Descriptions file ("descriptions.plist" of the picture folder) ------
 // Writes every current item's description and check mark into the picture
 // folder's descriptions file.  Throws NilObjectException without a picture
-// folder.
+// folder, and FormatError (writing nothing) when the file exists but cannot
+// be read as a property list.
 void DescriptionsSaveToFile();
 
 // --- Gallery document file -----------------------------------------------

@@ -4,6 +4,7 @@
 #include "DocumentFixture.h"
 
 #include "document/OperationLayer.h"
+#include "framework/Failure.h"
 #include "TinyMovie.h"
 #include "plist/plistFile.h"
 
@@ -256,6 +257,55 @@ TEST_F(FolderRead, DescriptionsAreWrittenForEveryItem)
     EXPECT_EQ(RizadiFichiers::ItemAt(0)->Description, QStringLiteral("Sunrise & <sea>"));
     EXPECT_TRUE(RizadiFichiers::ItemAt(0)->Checked);
     EXPECT_FALSE(RizadiFichiers::ItemAt(1)->Checked);
+}
+
+TEST_F(FolderRead, DescriptionsOfOtherFilesAreKept)
+{
+    makePicture("pics/a.jpg");
+    makeText("pics/descriptions.plist",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+             "<plist version=\"1.0\">\n"
+             "<dict>\n"
+             "\t<key>gone.jpg</key>\n"
+             "\t<string>A picture deleted since</string>\n"
+             "\t<key>a.jpg</key>\n"
+             "\t<string>Old text</string>\n"
+             "</dict>\n"
+             "</plist>\n");
+    ReadFolder("pics");
+    ASSERT_EQ(RizadiFichiers::n, 0);
+    EXPECT_EQ(RizadiFichiers::ItemAt(0)->Description, QStringLiteral("Old text"));
+    RizadiFichiers::ItemAt(0)->Description = QStringLiteral("New text");
+    RizadiFichiers::DescriptionsSaveToFile();
+
+    plist written(path("pics/descriptions.plist"));
+    ASSERT_FALSE(written.error) << written.errorMessage.toStdString();
+    EXPECT_EQ(written.root->GetString("a.jpg"), QStringLiteral("New text"));
+    EXPECT_EQ(written.root->GetString("gone.jpg"), QStringLiteral("A picture deleted since"));
+}
+
+TEST_F(FolderRead, AnUnreadableDescriptionsFileIsRefusedAndLeftAsItIs)
+{
+    makePicture("pics/a.jpg");
+    ReadFolder("pics");
+    ASSERT_EQ(RizadiFichiers::n, 0);
+    RizadiFichiers::ItemAt(0)->Description = QStringLiteral("Typed after the damage");
+    const struct {
+        const char* label;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"garbage", QByteArray("these are no descriptions\n\x01\xff")},
+        {"damaged binary", QByteArray("bplist00\x01\x02\x03 cut short")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        makeText("pics/descriptions.plist", c.bytes);
+        EXPECT_THROW(RizadiFichiers::DescriptionsSaveToFile(), framework::FormatError);
+        EXPECT_EQ(testsupport::readFile(path("pics/descriptions.plist")), c.bytes);
+        EXPECT_EQ(QDir(path("pics")).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file is left";
+    }
 }
 
 TEST_F(FolderRead, DescriptionsNeedAPictureFolder)
