@@ -69,7 +69,7 @@ framework::FolderItem GetSettingsFileFromName(const QString& name)
 {
     // The template's name becomes one file name in the settings folder; a
     // name that would leave that folder designates no file.
-    if (!SettingsValues::IsSafeComponent(name + QStringLiteral(".qls")) || name.isEmpty())
+    if (!SettingsValues::IsSafeComponent(name) || !SettingsValues::IsSafeComponent(name + QStringLiteral(".qls")))
         return framework::FolderItem();
     return framework::FolderItem(NamedSettings::SettingsFolderPath() + QLatin1Char('/') + name
                                  + QStringLiteral(".qls"));

@@ -211,7 +211,7 @@ TEST_P(UnsafeTemplateName, DesignatesNoFileAndSavesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, UnsafeTemplateName,
-                         ::testing::Values("../../../../escape", "a/b", "sub/..", "", "/etc/x"));
+                         ::testing::Values("../../../../escape", "a/b", "sub/..", "", "/etc/x", ".", ".."));
 
 TEST_F(NamedSettingsTest, NamesWithADotListAndLoadUnderTheirFullName)
 {
