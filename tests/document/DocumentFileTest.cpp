@@ -555,6 +555,32 @@ TEST_F(DocumentFile, SaveOverAFolderIsRefused)
     EXPECT_TRUE(RizadiFichiers::LastFile[0].IsNil());
 }
 
+TEST_F(DocumentFile, SaveOverALockedDocumentIsRefusedAndChangesNothing)
+{
+    MakeThreeItems();
+    Save("locked.quillary");
+    const QByteArray previous = testsupport::readFile(path("locked.quillary"));
+    ASSERT_FALSE(previous.isEmpty());
+    ASSERT_TRUE(item("locked.quillary").SetLocked(true));
+    const auto recentBefore = RizadiFichiers::LastFile;
+
+    RizadiFichiers::ItemAt(0)->Description = QStringLiteral("changed");
+    RizadiStrings::DirtyDoc = true;
+    doctest::PortScope scope;
+    RizadiFichiers::EcrireDoc();
+    ASSERT_TRUE(item("locked.quillary").SetLocked(false));
+
+    ASSERT_EQ(scope.port.reports.size(), 1u);
+    EXPECT_TRUE(scope.port.reported("ECRDOC"));
+    EXPECT_EQ(scope.port.reports[0].explanation,
+              QStringLiteral("The document could not be saved.  The destination disk could be full or write protected."));
+    EXPECT_EQ(testsupport::readFile(path("locked.quillary")), previous);
+    EXPECT_TRUE(RizadiStrings::DirtyDoc);
+    EXPECT_EQ(scope.port.titleChanges, 0);
+    EXPECT_EQ(RizadiFichiers::LastFile, recentBefore);
+    EXPECT_FALSE(scope.port.progressVisible);
+}
+
 // ---------------------------------------------------------------- reading
 
 struct BadDocument {
