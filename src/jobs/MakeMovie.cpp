@@ -85,8 +85,9 @@ void MakeMovie::Body()
     const std::vector<FolderItem> files = BuildFileList();
 
     // The frame size: the largest width and the largest height. A file that
-    // cannot be read counts as 0 by 0 here.
+    // cannot be read counts as 0 by 0 here, and is left out of the movie.
     std::vector<bool> isMovie(files.size());
+    std::vector<size_t> shown;  // the files of the list that give a still
     QSize frameSize(0, 0);
     for (size_t j = 0; j < files.size(); ++j) {
         isMovie[j] = RizadiFichiers::FiltrerMovie(files[j]);
@@ -94,6 +95,8 @@ void MakeMovie::Body()
         const bool movie = isMovie[j];
         const QSize size = framework::Await([path, movie]() { return MovieFrames::MeasureFile(path, movie); });
         frameSize = frameSize.expandedTo(size);
+        if (!size.isEmpty())
+            shown.push_back(j);
         YieldToOthers();
     }
 
@@ -104,7 +107,27 @@ void MakeMovie::Body()
     if (movie.IsNil())
         throw framework::NilObjectException(QStringLiteral("no movie file"));
 
-    if (files.empty() || frameSize.isEmpty()) {
+    // The still of shown[p]; a null picture when the file does not read after all.
+    auto still = [&](size_t p) {
+        const QString path = files[shown[p]].AbsolutePath();
+        const bool movieFile = isMovie[shown[p]];
+        return framework::Await(
+            [path, movieFile, frameSize]() { return MovieFrames::LoadStill(path, movieFile, frameSize, nullptr); });
+    };
+    // The first still from position `from` on: an unreadable picture is
+    // skipped, not fatal. Gives shown.size() when none is left.
+    auto nextStill = [&](size_t from, QImage& image) {
+        for (size_t p = from; p < shown.size(); ++p) {
+            image = still(p);
+            if (!image.isNull())
+                return p;
+        }
+        return shown.size();
+    };
+
+    QImage current;
+    size_t position = frameSize.isEmpty() ? shown.size() : nextStill(0, current);
+    if (position >= shown.size()) {
         // Nothing to show: no movie is made rather than an empty one.
         RizadiErreurs::Message(1,
                                texts::Localized(QStringLiteral("MakeMovie.NoPicture"),
@@ -148,28 +171,16 @@ void MakeMovie::Body()
         if (!appended)
             WriteFailed(why);
     };
-    auto still = [&](size_t j) {
-        const QString path = files[j].AbsolutePath();
-        const bool movieFile = isMovie[j];
-        QString why;
-        QImage image = framework::Await(
-            [path, movieFile, frameSize, &why]() { return MovieFrames::LoadStill(path, movieFile, frameSize, &why); });
-        if (image.isNull())
-            throw framework::NilObjectException(why);
-        return image;
-    };
-
-    const int last = static_cast<int>(files.size()) - 1;
-    RizadiInterface::FixMaxProgress(last);
-    QImage current = still(0);
-    for (int j = 0; j <= last; ++j) {
-        RizadiInterface::FixValueProgress(j);
+    RizadiInterface::FixMaxProgress(static_cast<int>(shown.size()) - 1);
+    while (position < shown.size()) {
+        RizadiInterface::FixValueProgress(static_cast<int>(position));
         // Settings are read where they are used.
         const int perStill = MovieFrames::FramesPerStill(RizadiStrings::QuicktimeDuration);
         for (int k = 0; k < perStill; ++k)
             append(current);
-        if (j < last) {
-            QImage next = still(static_cast<size_t>(j) + 1);
+        QImage next;
+        const size_t following = nextStill(position + 1, next);
+        if (following < shown.size()) {
             const int perEffect = MovieFrames::FramesPerEffect(RizadiStrings::QuicktimeFramePerEffect);
             for (int f = 1; f <= perEffect; ++f) {
                 QString why;
@@ -181,6 +192,7 @@ void MakeMovie::Body()
             }
             current = next;
         }
+        position = following;
         YieldToOthers();
     }
 

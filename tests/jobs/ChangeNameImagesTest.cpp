@@ -6,6 +6,9 @@
 #include "jobs/JobLaunchers.h"
 #include "plist/plistFile.h"
 
+#include <functional>
+#include <utility>
+
 using framework::FolderItem;
 
 class ChangeNameImagesTest : public jobtest::JobsTest {
@@ -177,4 +180,51 @@ TEST_F(ChangeNameImagesTest, UnreadableDescriptionsFileIsNotReplaced)
     Rename(QStringLiteral("R"));
     EXPECT_EQ(read("R01.jpg"), QByteArray("A"));
     EXPECT_EQ(read("descriptions.plist"), QByteArray("\x01\x02 not a list"));
+}
+
+namespace {
+
+// A window port that ends the running job at the first progress step taken
+// once `when` holds.
+class KillingPort : public jobtest::RecordingPort {
+public:
+    explicit KillingPort(std::function<bool()> when) : when_(std::move(when)) {}
+    void setProgressValue(int value) override
+    {
+        RecordingPort::setProgressValue(value);
+        if (!done_ && when_() && framework::Thread::Current()) {
+            done_ = true;
+            framework::Thread::Current()->Kill();
+        }
+    }
+
+private:
+    std::function<bool()> when_;
+    bool done_ = false;
+};
+
+}  // namespace
+
+TEST_F(ChangeNameImagesTest, JobEndedMidwayKeepsTheDescriptionsOfTheRenamesDone)
+{
+    ASSERT_TRUE(write("a.jpg", "A"));
+    ASSERT_TRUE(write("b.jpg", "B"));
+    ASSERT_TRUE(write("c.jpg", "C"));
+    WriteDescriptions({{"a.jpg", "da"}, {"b.jpg", "db"}, {"c.jpg", "dc"}});
+    // Ended at the yield that follows the second rename: the progress step
+    // of the second file comes once the first has its new name.
+    KillingPort killer([this] { return exists(QStringLiteral("P01.jpg")); });
+    RizadiInterface::SetWindowPort(&killer);
+    Rename(QStringLiteral("P"));
+    RizadiInterface::SetWindowPort(&port);
+    EXPECT_EQ(read("P01.jpg"), QByteArray("A"));
+    EXPECT_EQ(read("P02.jpg"), QByteArray("B"));
+    EXPECT_EQ(read("c.jpg"), QByteArray("C"));  // put back under its own name
+    EXPECT_EQ(DescriptionOf("P01.jpg"), QStringLiteral("da"));
+    EXPECT_EQ(DescriptionOf("P02.jpg"), QStringLiteral("db"));
+    EXPECT_EQ(DescriptionOf("c.jpg"), QStringLiteral("dc"));
+    EXPECT_FALSE(exists("P03.jpg"));
+    // No file left under a private name.
+    EXPECT_EQ(QDir(pics).entryList(QDir::Files | QDir::Hidden).size(), 4);
+    EXPECT_TRUE(notices.isEmpty());
 }

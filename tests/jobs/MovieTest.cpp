@@ -10,6 +10,7 @@
 #include "platform/MovieWriter.h"
 #include "texts/Constantes.h"
 
+#include <QBuffer>
 #include <QDir>
 
 #include <cstdlib>
@@ -356,17 +357,64 @@ TEST_F(MovieJobTest, AMovieKilledWhileWritingLeavesNoFile)
     EXPECT_TRUE(opened.isEmpty());
 }
 
-TEST_F(MovieJobTest, AnUnreadablePictureStopsTheMovieWithAReportAndKeepsTheEarlierMovie)
+TEST_F(MovieJobTest, AnUnreadablePictureIsSkippedAndTheOthersMakeTheMovie)
 {
-    ASSERT_TRUE(Plain(path("a.png"), 20, 16, QColor(255, 0, 0)));
-    ASSERT_TRUE(write("b.jpg", "this is not a picture"));
-    ASSERT_TRUE(Plain(path("c.png"), 20, 16, QColor(0, 0, 255)));
+    // The signature and header chunk of a 30 x 30 PNG without its pixels:
+    // its size can be read, its picture cannot.
+    QByteArray headerOnly;
+    {
+        QImage image(30, 30, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QByteArray png;
+        QBuffer buffer(&png);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(image.save(&buffer, "PNG"));
+        headerOnly = png.left(8 + 25);
+    }
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"garbage", QByteArray("this is not a picture")},
+        {"header only", headerOnly},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        notices.clear();
+        opened.clear();
+        port.reports.clear();
+        ASSERT_TRUE(Plain(path("a.png"), 20, 16, QColor(255, 0, 0)));
+        ASSERT_TRUE(write("b.png", c.bytes));
+        ASSERT_TRUE(Plain(path("c.png"), 20, 16, QColor(0, 0, 255)));
+        ASSERT_TRUE(QDir().mkpath(path("Movies")));
+        ASSERT_TRUE(write("Movies/Pics.mov", "earlier movie"));
+        Make();
+        EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+        // Two stills and the one cross-fade between them: red, then blue.
+        const movietest::ReadBack back = movietest::ReadMovie(moviePath(), {0, 33});
+        ASSERT_TRUE(back.ok) << back.error.toStdString();
+        EXPECT_EQ(back.decodedFrames, 2 * 12 + 10);
+        EXPECT_EQ(back.width, 20);
+        EXPECT_EQ(back.height, 16);
+        EXPECT_TRUE(Near(back.frames.value(0).pixel(10, 8), QColor(255, 0, 0)));
+        EXPECT_TRUE(Near(back.frames.value(1).pixel(10, 8), QColor(0, 0, 255)));
+        EXPECT_EQ(Entries(path("Movies")), QStringList{QStringLiteral("Pics.mov")});
+        EXPECT_EQ(read("b.png"), c.bytes);
+        EXPECT_EQ(opened, QStringList{moviePath()});
+        EXPECT_EQ(notices, QStringList{QStringLiteral("Quicktime movie created")});
+        EXPECT_FALSE(port.progressVisible);
+    }
+}
+
+TEST_F(MovieJobTest, OnlyUnreadablePicturesMakeNoMovieAndKeepTheEarlierOne)
+{
+    ASSERT_TRUE(write("a.jpg", "this is not a picture"));
+    ASSERT_TRUE(write("b.png", "nor is this"));
     ASSERT_TRUE(QDir().mkpath(path("Movies")));
     ASSERT_TRUE(write("Movies/Pics.mov", "earlier movie"));
     Make();
     ASSERT_EQ(port.reports.size(), 1);
     EXPECT_TRUE(port.reports[0].contains(QStringLiteral("MAKMOV")));
-    EXPECT_TRUE(port.reports[0].endsWith(Constantes::ErreurNil()));
     EXPECT_EQ(Entries(path("Movies")), QStringList{QStringLiteral("Pics.mov")});
     EXPECT_EQ(read("Movies/Pics.mov"), QByteArray("earlier movie"));
     EXPECT_TRUE(notices.isEmpty());
