@@ -33,7 +33,7 @@ qint32 SlideshowDelaySeconds(qint32 storedRow);
 // seconds (fraction dropped).
 qint32 MoviePeriodSeconds(double durationSeconds);
 
-// RizadiStrings::FormatSize of a byte count (clamped to 32 bits).
+// RizadiStrings::FormatSize of a byte count; files beyond 2 GB keep their size.
 QString SizeText(qint64 bytes);
 
 // A writer's failure handler: a nil object is reported with

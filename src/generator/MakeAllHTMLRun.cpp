@@ -116,7 +116,7 @@ ItemMeasure MeasureFile(const QString& path, bool movie)
 
 QString SizeText(qint64 bytes)
 {
-    return RizadiStrings::FormatSize(clampToInt32(bytes));
+    return RizadiStrings::FormatSize(bytes);
 }
 
 void ReportFailure(std::exception_ptr failure, const QString& code)

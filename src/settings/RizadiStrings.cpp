@@ -17,7 +17,7 @@ QString StringOf(const QString& s, qint32 n)
     return result;
 }
 
-QString FormatSize(qint32 bytes)
+QString FormatSize(qint64 bytes)
 {
     const QString word = Constantes::LangOctet();
     if (bytes < 1024)

@@ -137,7 +137,7 @@ inline bool CheckedImages = false;       // set by the window reset with its fla
 // s repeated n times; empty when n <= 0.
 QString StringOf(const QString& s, qint32 n);
 // "<n> bytes", "<n> K" or "<n> M<first letter of the bytes word>".
-QString FormatSize(qint32 bytes);
+QString FormatSize(qint64 bytes);
 // The first n characters of s; s whole when n <= 0 or s is shorter.
 QString Gauche(const QString& s, qint32 n);
 // The text after the last "."; empty without a dot.

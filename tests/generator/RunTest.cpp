@@ -3,6 +3,7 @@
 #include "GenFixture.h"
 
 #include "generator/DescriptionsFile.h"
+#include "generator/GeneratorSupport.h"
 #include "generator/MakeAllHTML.h"
 #include "generator/RizadiHTML.h"
 
@@ -236,6 +237,17 @@ TEST_F(RunTest, NoticeTexts)
     EXPECT_EQ(MakeAllHTML::EventDescription(), QStringLiteral("All pages were created successfully"));
     EXPECT_FALSE(MakeAllHTML::EventTitleResize().isEmpty());
     EXPECT_FALSE(MakeAllHTML::EventDescriptionResize().isEmpty());
+}
+
+TEST_F(RunTest, SizeTextOfFilesBeyondTwoGigabytes)
+{
+    // A long movie is more than 2 GB: the pages give its true size, never a
+    // clamped or wrapped one.
+    EXPECT_EQ(generator::SizeText(2147483647LL), QStringLiteral("2048 Mb"));
+    EXPECT_EQ(generator::SizeText(2147483648LL), QStringLiteral("2048 Mb"));
+    EXPECT_EQ(generator::SizeText(3000000000LL), QStringLiteral("2861 Mb"));
+    EXPECT_EQ(generator::SizeText(5LL * 1073741824), QStringLiteral("5120 Mb"));
+    EXPECT_EQ(generator::SizeText(1023), QStringLiteral("1023 bytes"));
 }
 
 }  // namespace

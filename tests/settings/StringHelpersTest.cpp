@@ -7,7 +7,7 @@ namespace {
 using namespace RizadiStrings;
 
 struct SizeCase {
-    qint32 bytes;
+    qint64 bytes;
     const char* expected;
 };
 
@@ -24,7 +24,10 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FormatSizeTest,
                                            SizeCase{1535, "1 K"}, SizeCase{1537, "2 K"},
                                            SizeCase{1048575, "1024 K"}, SizeCase{1048576, "1 Mb"},
                                            SizeCase{5 * 1048576 + 600000, "6 Mb"},
-                                           SizeCase{2147483647, "2048 Mb"}));
+                                           SizeCase{2147483647, "2048 Mb"},
+                                           // movies beyond 2 GB keep their true size
+                                           SizeCase{3000000000LL, "2861 Mb"},
+                                           SizeCase{5LL * 1073741824, "5120 Mb"}));
 
 TEST(StringOf, RepeatsOrGivesEmpty)
 {
