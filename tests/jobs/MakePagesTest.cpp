@@ -4,6 +4,7 @@
 
 #include "jobs/JobLaunchers.h"
 #include "pictures/RizadiFichiersPictures.h"
+#include "texts/Constantes.h"
 
 using framework::FolderItem;
 
@@ -171,4 +172,20 @@ TEST_F(MakePagesTest, CurrentThumbnailsAndMetaFolderStartNoThumbnailJob)
         EXPECT_FALSE(notices.contains(QStringLiteral("Thumbs created")));
         EXPECT_FALSE(exists("mini/alphasmall.jpg"));
     }
+}
+
+TEST_F(MakePagesTest, AFolderThatDidNotResolveIsReportedAsANilObjectAndStartsNothing)
+{
+    const auto before = Snapshot(tmp.path());
+    RizadiInterface::MakePages(framework::FolderItem(), false);
+    EXPECT_EQ(framework::Thread::ActiveCount(), 0);
+    ASSERT_TRUE(WaitForJobs());
+    ASSERT_EQ(port.reports.size(), 1) << port.reports.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(port.reports[0].startsWith(QStringLiteral("An error has occured (MAKPAG)|"))) << port.reports[0].toStdString();
+    EXPECT_TRUE(port.reports[0].endsWith(Constantes::ErreurNil())) << port.reports[0].toStdString();
+    EXPECT_EQ(Snapshot(tmp.path()), before);
+    EXPECT_FALSE(RizadiStrings::DirtyDoc);
+    EXPECT_FALSE(port.modified);
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_FALSE(port.progressVisible);
 }
