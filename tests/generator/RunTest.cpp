@@ -250,4 +250,44 @@ TEST_F(RunTest, SizeTextOfFilesBeyondTwoGigabytes)
     EXPECT_EQ(generator::SizeText(1023), QStringLiteral("1023 bytes"));
 }
 
+TEST_F(RunTest, OriginalsNameTakenByAFileStopsTheResizeAndKeepsEveryFile)
+{
+    // No place for the backups: no picture is rewritten, the user's file
+    // named like the originals folder stays as it is, the pages are made.
+    RizadiStrings::TailleAll = 100;
+    ASSERT_TRUE(testsupport::makePicture(path("big.jpg"), 400, 200));
+    ASSERT_TRUE(testsupport::writeFile(path("originals"), "my own notes\n"));
+    const QByteArray picture = read(QStringLiteral("big.jpg"));
+    auto j = job();
+    run(*j);
+    EXPECT_EQ(read(QStringLiteral("big.jpg")), picture);
+    EXPECT_EQ(read(QStringLiteral("originals")), QByteArray("my own notes\n"));
+    ASSERT_EQ(port.reports.size(), 1) << port.reports.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(port.reports[0].contains(QStringLiteral("RSZIMG")));
+    EXPECT_FALSE(notices.contains(QStringLiteral("All images resized")));
+    ASSERT_EQ(j->z, 0);
+    EXPECT_EQ(j->MyImgFiles[0]->Width, 400);
+    EXPECT_TRUE(QFileInfo(path("index.html")).isFile());
+    EXPECT_TRUE(QFileInfo(path("html/big.html")).isFile());
+    EXPECT_TRUE(j->Completed);
+}
+
+TEST_F(RunTest, HtmlFolderNameTakenByAFileReportsEachWriterAndKeepsTheFile)
+{
+    // The picture pages and the slideshow cannot be written: each writer
+    // says so with its own code, the file stays, the index pages follow.
+    RizadiStrings::ResizeImagesWhileAll = false;
+    RizadiStrings::MakeSlideshow = true;
+    ASSERT_TRUE(testsupport::makePicture(path("a.jpg"), 40, 30));
+    ASSERT_TRUE(testsupport::writeFile(path("html"), "not a folder\n"));
+    auto j = job();
+    run(*j);
+    EXPECT_EQ(read(QStringLiteral("html")), QByteArray("not a folder\n"));
+    const QString all = port.reports.join(QLatin1Char('\n'));
+    EXPECT_TRUE(all.contains(QStringLiteral("MKALIM"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("MKSHOW"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("MKALHT"))) << all.toStdString();
+    EXPECT_TRUE(QFileInfo(path("index.html")).isFile());
+}
+
 }  // namespace
