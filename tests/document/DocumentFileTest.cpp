@@ -642,6 +642,24 @@ TEST_F(DocumentFile, DamagedDocumentsAreRefusedAndChangeNothing)
     }
 }
 
+TEST_F(DocumentFile, ADocumentIsKnownByItsContentNotItsName)
+{
+    MakeThreeItems();
+    Save("three.quillary");
+    for (const char* other : {"Trip", "trip.txt", "trip.QUILLARY"}) {
+        SCOPED_TRACE(other);
+        ASSERT_TRUE(QFile::copy(path("three.quillary"), path(other)));
+        doctest::ResetDocumentState();
+        RizadiStrings::PageTitle = QStringLiteral("before");
+        doctest::PortScope scope;
+        ASSERT_TRUE(Read(other));
+        EXPECT_TRUE(scope.port.reports.empty());
+        EXPECT_EQ(ItemNames(), (QStringList{"a.jpg", "b.png", "c.jpg"}));
+        EXPECT_EQ(RizadiStrings::PageTitle, QStringLiteral("Three pictures"));
+        EXPECT_EQ(RizadiFichiers::Doc, item(other));
+    }
+}
+
 TEST_F(DocumentFile, ANamedSettingsFileIsNoDocument)
 {
     makeFolder("pics");
