@@ -1,12 +1,16 @@
 #include "PicturesTestUtil.h"
+#include "app/base/RizadiInterface.h"
+#include "app/base/WindowPort.h"
 #include "document/DocumentState.h"
 #include "framework/Failure.h"
 #include "pictures/RizadiFichiersPictures.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiHTMLSettings.h"
 #include "settings/RizadiStrings.h"
+#include "texts/Constantes.h"
 
 #include <QDirIterator>
+#include <functional>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
@@ -135,6 +139,51 @@ TEST_F(RoutinesTest, ExportJpegFourArgumentsHandsBackTheFileEvenOnFailure) {
     }
     // a nil destination is a failure reported under its own code, not a crash
     EXPECT_FALSE(RizadiFichiers::ExportJPEG(FolderItem(), picture, 512));
+}
+
+// Records the error reports that reach the window.
+class ReportsPort : public RizadiInterface::WindowPort {
+public:
+    QStringList reports;  // "message|explanation"
+    int askUser(const QString& message, const QString& explanation, const QString&, const QString&, const QString&,
+                QObject*, bool) override {
+        reports << message + QLatin1Char('|') + explanation;
+        return 1;
+    }
+};
+
+TEST_F(RoutinesTest, NilFilesAreReportedUnderEachRoutinesCodeAndNothingIsWritten) {
+    ReportsPort port;
+    RizadiInterface::SetWindowPort(&port);
+    ASSERT_TRUE(makePicture(path("photo.jpg"), 30, 20));
+    const QByteArray photo = readFile(path("photo.jpg"));
+    QImage picture(10, 10, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    FolderItem written;
+
+    struct Case {
+        const char* code;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"EXPJPG", [&] { EXPECT_FALSE(RizadiFichiers::ExportJPEG(FolderItem(), picture, 512)); }},
+        {"EXPJPG", [&] { EXPECT_FALSE(RizadiFichiers::ExportJPEG(FolderItem(), picture, 512, written)); }},
+        {"CRONMN", [&] { RizadiFichiers::CreateOneMini(FolderItem(), item("photo.jpg"), 512, 10, 0); }},
+        {"THMNAM", [&] { EXPECT_EQ(RizadiFichiers::TheMiniName(FolderItem()), QString()); }},
+        {"THEMIN", [&] { EXPECT_TRUE(RizadiFichiers::TheMini(FolderItem()).IsNil()); }},
+    };
+    for (const Case& c : cases) {
+        port.reports.clear();
+        c.call();
+        ASSERT_EQ(port.reports.size(), 1) << c.code;
+        EXPECT_TRUE(port.reports[0].contains(QLatin1String(c.code))) << port.reports[0].toStdString();
+        EXPECT_TRUE(port.reports[0].endsWith(QLatin1Char('|') + Constantes::ErreurNil())) << c.code;
+    }
+    RizadiInterface::SetWindowPort(nullptr);
+    // Nothing was written beside the picture, and the picture is unchanged.
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("photo.jpg")});
+    EXPECT_EQ(readFile(path("photo.jpg")), photo);
 }
 
 TEST_F(RoutinesTest, ReduireImageScalesOrGivesNull) {
