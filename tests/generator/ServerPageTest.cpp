@@ -2,6 +2,8 @@
 // the lightbox scripts into the site.
 #include "GenFixture.h"
 
+#include <functional>
+
 #include "generator/Lightbox.h"
 #include "generator/MakeAllHTML.h"
 
@@ -121,6 +123,52 @@ TEST_F(ServerPageTest, LightboxCopyReplacesOwnCopyButNeverAUsersFolder)
     EXPECT_FALSE(QFileInfo::exists(path("js/lightbox.js")));
     ASSERT_EQ(port.reports.size(), 1);
     EXPECT_TRUE(port.reports[0].contains(QStringLiteral("LIGBX1")));
+}
+
+TEST_F(ServerPageTest, JsThatIsAFileOrALinkIsNeverFollowedNorRemoved)
+{
+    // An earlier copy of ours somewhere else, and a folder of the user's.
+    const QString elsewhere = tmp.path() + QStringLiteral("/Elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere + QStringLiteral("/copy")));
+    ASSERT_TRUE(testsupport::writeFile(elsewhere + QStringLiteral("/copy/") + generator::kLightboxMarker, "x"));
+    ASSERT_TRUE(testsupport::writeFile(elsewhere + QStringLiteral("/copy/lightbox.js"), "old copy"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere + QStringLiteral("/mine")));
+    ASSERT_TRUE(testsupport::writeFile(elsewhere + QStringLiteral("/mine/site.js"), "my script"));
+
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+    };
+    const Case cases[] = {
+        {"a file", [&] { return testsupport::writeFile(path("js"), "my notes"); }},
+        {"a link to our earlier copy",
+         [&] { return QFile::link(elsewhere + QStringLiteral("/copy"), path("js")); }},
+        {"a link to the user's folder",
+         [&] { return QFile::link(elsewhere + QStringLiteral("/mine"), path("js")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.make());
+        const QFileInfo before(path("js"));
+        for (const bool second : {false, true}) {
+            port.reports.clear();
+            if (second)
+                RizadiFichiers::CreateLightbox2(folder());
+            else
+                RizadiFichiers::CreateLightbox(folder());
+            ASSERT_EQ(port.reports.size(), 1);
+            EXPECT_TRUE(port.reports[0].contains(second ? QStringLiteral("LIGBX2") : QStringLiteral("LIGBX1")));
+            const QFileInfo after(path("js"));
+            EXPECT_EQ(after.isSymLink(), before.isSymLink());
+            EXPECT_EQ(after.isFile(), before.isFile());
+        }
+        EXPECT_EQ(testsupport::readFile(elsewhere + QStringLiteral("/copy/lightbox.js")), QByteArray("old copy"));
+        EXPECT_EQ(testsupport::readFile(elsewhere + QStringLiteral("/mine/site.js")), QByteArray("my script"));
+        if (before.isFile() && !before.isSymLink()) {
+            EXPECT_EQ(read(QStringLiteral("js")), QByteArray("my notes"));
+        }
+        ASSERT_TRUE(QFile::remove(path("js")));
+    }
 }
 
 }  // namespace
