@@ -171,6 +171,7 @@ TEST_F(RoutinesTest, NilFilesAreReportedUnderEachRoutinesCodeAndNothingIsWritten
         {"CRONMN", [&] { RizadiFichiers::CreateOneMini(FolderItem(), item("photo.jpg"), 512, 10, 0); }},
         {"THMNAM", [&] { EXPECT_EQ(RizadiFichiers::TheMiniName(FolderItem()), QString()); }},
         {"THEMIN", [&] { EXPECT_TRUE(RizadiFichiers::TheMini(FolderItem()).IsNil()); }},
+        {"CREBAN", [&] { RizadiFichiers::CreateBanner(FolderItem()); }},
     };
     for (const Case& c : cases) {
         port.reports.clear();
