@@ -1,6 +1,9 @@
 // Per-picture pages with buttons, movies and sounds; the run as a real job.
 #include "GenFixture.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+
 #include "generator/MakeAllHTML.h"
 #include "pictures/Decorations.h"
 
@@ -89,6 +92,30 @@ TEST_F(PicturePagesTest, MovieGetsThePlayerLineAndNoCaption)
     EXPECT_TRUE(slide.contains("autoplay=\"true\" target=\"myself\"")) << slide.constData();
     EXPECT_TRUE(slide.contains("<video src=\"../m.mov\" width=\"0\" height=\"0\" controls autoplay>"));
     EXPECT_TRUE(slide.contains("content=\"20;URL=../index.html\"")) << slide.constData();
+}
+
+TEST_F(PicturePagesTest, MovieSlideshowPageLastsThirtyPercentLongerThanItsMovie)
+{
+    // A five-second movie of 64x48 coded pixels shown twice as wide.
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    if (ffmpeg.isEmpty())
+        GTEST_SKIP() << "no ffmpeg to make the test movie";
+    QProcess p;
+    p.start(ffmpeg, {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                     "color=c=blue:s=64x48:r=10:d=5", "-vf", "setsar=2/1", "-c:v", "mpeg4", "-pix_fmt", "yuv420p",
+                     path("clip.mov")});
+    ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0);
+    RizadiStrings::MakeSlideshow = true;
+    RizadiStrings::HTMLSlideShowDelay = 11;
+    auto job = runGallery();
+    ASSERT_EQ(job->z, 0);
+    EXPECT_EQ(job->MyImgFiles[0]->Width, 128);
+    EXPECT_EQ(job->MyImgFiles[0]->Height, 48);
+    const QByteArray slide = read(QStringLiteral("html/Slideshow0.html"));
+    // 5 s times 1.3 is 6.5 s: the page moves on after 6 s, not after the 20 s of the delay setting.
+    EXPECT_TRUE(slide.contains("content=\"6;URL=../index.html\"")) << slide.constData();
+    EXPECT_TRUE(slide.contains("<video src=\"../clip.mov\" width=\"128\" height=\"48\" controls autoplay>"))
+        << slide.constData();
 }
 
 TEST_F(PicturePagesTest, SoundBlockInsideThePictureLink)
