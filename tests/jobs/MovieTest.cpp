@@ -422,6 +422,24 @@ TEST_F(MovieJobTest, OnlyUnreadablePicturesMakeNoMovieAndKeepTheEarlierOne)
     EXPECT_FALSE(port.progressVisible);
 }
 
+TEST_F(MovieJobTest, AMovieThatCannotTakeItsNameLeavesNoFileAndNoNotice)
+{
+    ThreePictures();
+    // A folder stands where the movie would go: the written movie cannot
+    // take its name.
+    ASSERT_TRUE(QDir().mkpath(path("Movies/Pics.mov")));
+    ASSERT_TRUE(write("Movies/Pics.mov/keep.txt", "kept"));
+    Make();
+    ASSERT_EQ(port.reports.size(), 1);
+    EXPECT_TRUE(port.reports[0].contains(QStringLiteral("MAKMOV")));
+    EXPECT_EQ(Entries(path("Movies")), QStringList{QStringLiteral("Pics.mov")});
+    EXPECT_EQ(Entries(path("Movies/Pics.mov")), QStringList{QStringLiteral("keep.txt")});
+    EXPECT_EQ(read("Movies/Pics.mov/keep.txt"), QByteArray("kept"));
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(port.progressVisible);
+}
+
 TEST_F(MovieJobTest, AFolderWithoutPicturesGetsNoMovieAndSaysSo)
 {
     ASSERT_TRUE(write("notes.txt", "no pictures here"));
