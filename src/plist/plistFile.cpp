@@ -113,6 +113,10 @@ void plist::Load(const QString& file, const QString& alternative) {
         text = plistFiles::DecodeText(bytes, latin1_);
     }
     ReadText(text, QStringLiteral("root"));
+    // The reader takes whatever lines there are; a list cut short must not
+    // pass for a complete one, or saving it would drop the rest.
+    if (!error && !isBinary && !bytes.trimmed().endsWith("</plist>"))
+        FailedLoad(absolute + QStringLiteral(" is incomplete"));
 }
 
 void plist::ReadText(const QString& text, const QString& nodeName) {

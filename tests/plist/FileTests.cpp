@@ -90,6 +90,34 @@ TEST(PlistFile, NotAPlistIsNotEchoedIntoTheNextSave) {
     }
 }
 
+// A list cut short would otherwise read as the entries before the cut, and
+// the next save would drop the others.
+TEST(PlistFile, AListCutShortIsAnErrorAndLoadsNothing) {
+    const QByteArray whole =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+        "\t<key>a.jpg</key>\n\t<string>first</string>\n\t<key>b.jpg</key>\n\t<string>second</string>\n"
+        "</dict>\n</plist>\n";
+    for (const int cut : {int(whole.indexOf("\t<key>b.jpg")), int(whole.indexOf("</dict>")), int(whole.size()) - 4}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("descriptions.plist"));
+        ASSERT_TRUE(testsupport::writeFile(path, whole.left(cut)));
+        plist file(path);
+        EXPECT_TRUE(file.error) << cut;
+        EXPECT_TRUE(file.errorMessage.endsWith(QStringLiteral(" is incomplete"))) << file.errorMessage.toStdString();
+        EXPECT_EQ(file.root->count(), 0) << cut;
+        EXPECT_EQ(testsupport::readFile(path), whole.left(cut)) << "loading changes nothing";
+    }
+    // The whole file, with CR line ends and trailing blanks, is complete.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("descriptions.plist"));
+    QByteArray cr = whole;
+    cr.replace('\n', '\r');
+    ASSERT_TRUE(testsupport::writeFile(path, cr + "\r\r  "));
+    plist file(path);
+    EXPECT_FALSE(file.error) << file.errorMessage.toStdString();
+    EXPECT_EQ(file.root->GetString(QStringLiteral("b.jpg")), QStringLiteral("second"));
+}
+
 TEST(PlistFile, RecordedErrorsOfTheTreeLandInTheFile) {
     QTemporaryDir dir;
     plist file(dir.filePath(QStringLiteral("x.plist")));
