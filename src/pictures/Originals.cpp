@@ -98,16 +98,49 @@ ThumbnailRequest rewriteRequest(const QString& picture, const ResizeSettings& se
     return r;
 }
 
+namespace {
+// Whether two files hold the same bytes.
+bool sameBytes(const QString& a, const QString& b) {
+    QFile fa(a), fb(b);
+    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
+    while (!fa.atEnd()) {
+        if (fa.read(1 << 20) != fb.read(1 << 20)) return false;
+    }
+    return true;
+}
+}  // namespace
+
 ResizeStep resizePicture(const QString& picture, const QString& originalsFolder, const ResizeSettings& settings) {
     ResizeStep step;
     step.picture = picture;
     // An unreadable picture is left alone before anything is copied.
-    if (measurePicture(picture).isEmpty()) {
+    const PictureSize size = measurePicture(picture);
+    if (size.isEmpty()) {
         step.rewrite.error = QStringLiteral("Not a readable picture, left as it is: %1").arg(picture);
         return step;
     }
+    // The pages link to the originals, so every picture is backed up first.
     step.backup = backupOriginal(picture, originalsFolder, settings.noBackups);
     if (step.backup.result == BackupResult::Failed) return step;
+    // A JPEG already at the size the resize makes (our own earlier output)
+    // is left as it is: every rewrite would lose a little more of it.
+    const PictureSize target = targetSize(size.width, size.height, settings.size, settings.mode);
+    const bool keepsItsName = QFileInfo(jpegPathFor(picture)).absoluteFilePath() == QFileInfo(picture).absoluteFilePath();
+    if (target == size && keepsItsName) {
+        step.unchanged = true;
+        return step;
+    }
+    // A backup kept earlier under this name must be this picture's own. Our
+    // own rewrites are smaller than their backup; a picture of the backup's
+    // size but other bytes is a new picture reusing the name (a camera
+    // number): rewriting it would lose its original, so it is left as it is.
+    if (step.backup.result == BackupResult::AlreadyKept && (size.width > target.width || size.height > target.height) &&
+        measurePicture(step.backup.backupPath) == size && !sameBytes(picture, step.backup.backupPath)) {
+        step.backup.result = BackupResult::Failed;
+        step.backup.error = QStringLiteral("%1 holds another picture of that name: %2 is left as it is")
+                                .arg(step.backup.backupPath, picture);
+        return step;
+    }
     step.rewrite = makeThumbnail(rewriteRequest(picture, settings));
     return step;
 }

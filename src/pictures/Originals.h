@@ -52,6 +52,7 @@ struct ResizeStep {
     QString picture;
     BackupOutcome backup;
     ThumbnailJob rewrite;
+    bool unchanged = false;  // already at the resize size: nothing written
     bool rewritten() const { return rewrite.written; }
     QString error() const { return !backup.error.isEmpty() ? backup.error : rewrite.error; }
 };

@@ -152,3 +152,52 @@ TEST(SpecialFolder, SettingForms) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture already at the resize size is not written again: each rewrite
+// would cost it some quality.
+TEST_F(ResizeWithBackups, ASecondRunAtTheSameSizeLeavesThePictureByteForByte) {
+    ASSERT_TRUE(makePicture(pics() + "/a.jpg", 400, 300));
+    ASSERT_TRUE(run({"a.jpg"}).front().rewritten());
+    const QByteArray once = readFile(pics() + "/a.jpg");
+    const ResizeStep again = run({"a.jpg"}).front();
+    EXPECT_TRUE(again.unchanged);
+    EXPECT_FALSE(again.rewritten());
+    EXPECT_TRUE(again.error().isEmpty()) << again.error().toStdString();
+    EXPECT_EQ(readFile(pics() + "/a.jpg"), once);
+}
+
+// A new picture that reuses a name whose backup holds an earlier picture
+// (a camera's numbering starting again) keeps its full size: rewriting it
+// would lose its only original.
+TEST_F(ResizeWithBackups, ANewPictureUnderABackedUpNameKeepsItsOriginal) {
+    ASSERT_TRUE(makePicture(pics() + "/IMG_1.jpg", 400, 300, QColor(200, 80, 40)));
+    const QByteArray first = readFile(pics() + "/IMG_1.jpg");
+    ASSERT_TRUE(run({"IMG_1.jpg"}).front().rewritten());
+    // Later, another picture of the same camera size under the same name.
+    ASSERT_TRUE(makePicture(pics() + "/IMG_1.jpg", 400, 300, QColor(20, 90, 200)));
+    const QByteArray second = readFile(pics() + "/IMG_1.jpg");
+    const ResizeStep step = run({"IMG_1.jpg"}).front();
+    EXPECT_EQ(step.backup.result, BackupResult::Failed);
+    EXPECT_FALSE(step.rewritten());
+    EXPECT_FALSE(step.error().isEmpty());
+    EXPECT_EQ(readFile(pics() + "/IMG_1.jpg"), second);
+    EXPECT_EQ(readFile(originals() + "/IMG_1.jpg"), first);
+}
+
+// A run cut short after the backup was made: the backup is this picture's
+// own, and the next run resizes it.
+TEST_F(ResizeWithBackups, ARunCutShortAfterTheBackupResizesNextTime) {
+    ASSERT_TRUE(makePicture(pics() + "/b.jpg", 400, 300));
+    const QByteArray original = readFile(pics() + "/b.jpg");
+    QDir().mkpath(originals());
+    ASSERT_TRUE(writeFile(originals() + "/b.jpg", original));
+    const ResizeStep step = run({"b.jpg"}).front();
+    EXPECT_EQ(step.backup.result, BackupResult::AlreadyKept);
+    EXPECT_TRUE(step.rewritten()) << step.error().toStdString();
+    EXPECT_EQ(QImageReader(pics() + "/b.jpg").size(), QSize(100, 75));
+    EXPECT_EQ(readFile(originals() + "/b.jpg"), original);
+}
+
+}  // namespace
