@@ -10,6 +10,7 @@
 #include "framework/Failure.h"
 #include "pictures/DecodeCache.h"
 #include "pictures/Originals.h"
+#include "pictures/RizadiFichiersPictures.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiStrings.h"
 #include "texts/Constantes.h"
@@ -26,12 +27,7 @@ void MakeAllHTML::ResizeAllImages()
             throw framework::NilObjectException(QStringLiteral("no originals folder"));
         const QString originals = MyOriginalsFolder.AbsolutePath();
 
-        pictures::ResizeSettings settings;
-        settings.quality = RizadiFichiers::ImageQualityAll;
-        settings.size = RizadiStrings::TailleAll;
-        settings.mode = RizadiStrings::Size4Pics;
-        settings.noBackups = RizadiStrings::BackupImages;
-        settings.creator = RizadiFichiers::ImagesKind.isEmpty() ? QStringLiteral("prvw") : RizadiFichiers::ImagesKind;
+        const pictures::ResizeSettings settings = RizadiFichiers::CurrentResizeSettings();
 
         QString error;
         if (!pictures::prepareOriginalsFolder(originals, settings.noBackups, &error)) {

@@ -4,6 +4,7 @@
 #include "document/DocumentFiles.h"
 #include "framework/Failure.h"
 #include "pictures/Originals.h"
+#include "pictures/RizadiFichiersPictures.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiStrings.h"
 #include "texts/Constantes.h"
@@ -36,12 +37,7 @@ void ResizeImages::Body()
         originals.CreateAsFolder();
     const QString originalsPath = originals.AbsolutePath();
 
-    pictures::ResizeSettings settings;
-    settings.quality = RizadiFichiers::ImageQualityAll;
-    settings.size = RizadiStrings::TailleAll;
-    settings.mode = RizadiStrings::Size4Pics;
-    settings.noBackups = RizadiStrings::BackupImages;
-    settings.creator = RizadiFichiers::ImagesKind.isEmpty() ? QStringLiteral("prvw") : RizadiFichiers::ImagesKind;
+    const pictures::ResizeSettings settings = RizadiFichiers::CurrentResizeSettings();
 
     // Each picture is backed up, read, scaled and written on the thread
     // pool, a few ahead of the one the progress bar shows.
