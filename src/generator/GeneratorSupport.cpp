@@ -40,8 +40,7 @@ void PostNotice(const QString& name, const QString& title, const QString& descri
 }
 
 
-namespace {
-QImage loadProgramBadge()
+QStringList ProgramResourceFolders()
 {
     QStringList folders;
     const QString env = qEnvironmentVariable("QUILLARY_RESOURCES");
@@ -50,7 +49,13 @@ QImage loadProgramBadge()
     const QString app = QCoreApplication::applicationDirPath();
     folders << app + QLatin1String("/../share/quillary") << app + QLatin1String("/../resources")
             << app + QLatin1String("/resources") << app + QLatin1String("/../../resources");
-    for (const QString& folder : folders) {
+    return folders;
+}
+
+namespace {
+QImage loadProgramBadge()
+{
+    for (const QString& folder : ProgramResourceFolders()) {
         if (!QFileInfo(folder + QLatin1String("/dadodurerivireve.jpg")).isFile())
             continue;
         const QImage badge = pictures::loadBadge(QDir::cleanPath(folder));

@@ -2,6 +2,7 @@
 // Small helpers of the page writers: measuring an item, the thumbnail size
 // rule, the failure report of a writer and the end-of-run notice.
 #include <QString>
+#include <QStringList>
 
 #include "framework/FolderItem.h"
 #include <QtGlobal>
@@ -54,6 +55,11 @@ void CreateSupport(const framework::FolderItem& filesFolder);
 // the user's is ever lost. Throws framework::NilObjectException when such a
 // file cannot be moved away (the page is then not written).
 void MakeRoomForPage(const framework::FolderItem& page);
+
+// The program's own resources folders, in the order they are searched:
+// $QUILLARY_RESOURCES, then the places beside the program (installed and
+// build trees).
+QStringList ProgramResourceFolders();
 
 // The end-of-run notice: DeclareLib::StartNotify, or the notice sink when one
 // is installed (tests). The sink receives (name, title, description).

@@ -1,12 +1,12 @@
 // Copying the lightbox scripts into a generated site.
 #include "generator/Lightbox.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include "app/base/RizadiErreurs.h"
 #include "document/DocumentFiles.h"
 #include "framework/Failure.h"
+#include "generator/GeneratorSupport.h"
 #include "texts/Constantes.h"
 
 using framework::FolderItem;
@@ -30,14 +30,7 @@ FolderItem LightboxSource(const QString& name)
     }
     if (!source.IsNil() && source.Directory())
         return source;
-    QStringList folders;
-    const QString env = qEnvironmentVariable("QUILLARY_RESOURCES");
-    if (!env.isEmpty())
-        folders << env;
-    const QString app = QCoreApplication::applicationDirPath();
-    folders << app + QLatin1String("/../share/quillary") << app + QLatin1String("/../resources")
-            << app + QLatin1String("/resources");
-    for (const QString& folder : folders) {
+    for (const QString& folder : ProgramResourceFolders()) {
         const FolderItem candidate(folder + QLatin1Char('/') + name);
         if (candidate.Directory())
             return candidate;
