@@ -29,6 +29,20 @@ void appendPercent(QString& out, unsigned char byte)
     out += QLatin1Char(kHex[byte & 0x0F]);
 }
 
+// The character as HTML text that can stand anywhere, attribute values
+// included: & < > " ' as entities, everything else as it is.
+void appendEscaped(QString& out, QChar c)
+{
+    switch (c.unicode()) {
+    case u'&': out += QLatin1String("&amp;"); break;
+    case u'<': out += QLatin1String("&lt;"); break;
+    case u'>': out += QLatin1String("&gt;"); break;
+    case u'"': out += QLatin1String("&quot;"); break;
+    case u'\'': out += QLatin1String("&#39;"); break;
+    default: out += c;
+    }
+}
+
 }  // namespace
 
 QString Htmlize(const QString& text)
@@ -48,14 +62,7 @@ QString Htmlize(const QString& text)
             out += QLatin1String(entity);
             continue;
         }
-        switch (u) {
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'>': out += QLatin1String("&gt;"); break;
-        case u'"': out += QLatin1String("&quot;"); break;
-        case u'\'': out += QLatin1String("&#39;"); break;
-        default: out += c;
-        }
+        appendEscaped(out, c);
     }
     return out;
 }
@@ -96,14 +103,7 @@ QString AttrEscape(const QString& text)
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'>': out += QLatin1String("&gt;"); break;
-        case u'"': out += QLatin1String("&quot;"); break;
-        case u'\'': out += QLatin1String("&#39;"); break;
-        default: out += c;
-        }
+        appendEscaped(out, c);
     }
     return out;
 }
