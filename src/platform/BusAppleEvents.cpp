@@ -126,20 +126,26 @@ bool CheckRequest(const framework::AppleEvent& event, QString* error) {
     }
     if (!checkPath(event.StringParam(kDirect), true, error)) return false;
     if (id == QLatin1String("RIMG")) {
+        // An empty base name is a request too: the pictures are then named
+        // by their numbers alone.
+        if (!event.HasParam(kName)) return fail(error, QStringLiteral("\"NAME\" (the new base name) is missing"));
         const QString name = event.StringParam(kName);
-        if (!framework::IsSingleComponent(name))
-            return fail(error, QStringLiteral("\"NAME\" must be one file name (not empty, no \"/\", not \".\" or \"..\"): \"%1\"")
+        if (!name.isEmpty() && !framework::IsSingleComponent(name))
+            return fail(error, QStringLiteral("\"NAME\" must be empty or one file name (no \"/\", not \".\" or \"..\"): \"%1\"")
                                    .arg(name));
     } else if (id == QLatin1String("MKCP")) {
         if (!event.HasParam(kName)) return fail(error, QStringLiteral("\"NAME\" (the copyright text) is missing"));
         if (event.StringParam(kName).contains(QChar(0)))
             return fail(error, QStringLiteral("\"NAME\" contains a NUL character"));
     } else if (id == QLatin1String("CCRE")) {
+        // An empty code clears the creator of the pictures.
+        if (!event.HasParam(kCreator)) return fail(error, QStringLiteral("\"CREA\" (the creator code) is missing"));
         const QString creator = event.StringParam(kCreator);
-        bool ok = creator.size() == 4;
+        bool ok = creator.isEmpty() || creator.size() == 4;
         for (const QChar c : creator) ok = ok && isPrintableLatin1(c);
         if (!ok)
-            return fail(error, QStringLiteral("\"CREA\" must be four printable Latin-1 characters: \"%1\"").arg(creator));
+            return fail(error,
+                        QStringLiteral("\"CREA\" must be empty or four printable Latin-1 characters: \"%1\"").arg(creator));
     }
     return true;
 }

@@ -41,10 +41,12 @@ bool IsHandledEvent(const QString& eventClass, const QString& eventID);
 // Checks a request from outside. The rules:
 //  - "----" of the "QuLa" events: the absolute path of an existing folder;
 //  - "----" of "odoc": the absolute path of an existing file or folder;
-//  - "NAME" of "RIMG" (the new base name of the pictures): one file-name
-//    component (not empty, no "/", no NUL, not "." or "..");
+//  - "NAME" of "RIMG" (the new base name of the pictures): present, and
+//    empty (numbers alone) or one file-name component (no "/", no NUL, not
+//    "." or "..");
 //  - "NAME" of "MKCP" (the copyright text): present, no NUL;
-//  - "CREA" of "CCRE": exactly four characters, each printable Latin-1.
+//  - "CREA" of "CCRE": present, and empty (the creator is cleared) or
+//    exactly four characters, each printable Latin-1.
 // Returns true when the request may run; otherwise false with the reason in
 // `error` (when given). An event that is not handled is not checked (false,
 // with a reason).

@@ -146,13 +146,16 @@ TEST_F(AppleEventTest, RequestChecks) {
         {"QuLa", "RIMG", {{"----", dir}, {"NAME", "../up"}}, false},
         {"QuLa", "RIMG", {{"----", dir}, {"NAME", ".."}}, false},
         {"QuLa", "RIMG", {{"----", dir}, {"NAME", "."}}, false},
-        {"QuLa", "RIMG", {{"----", dir}, {"NAME", ""}}, false},
-        {"QuLa", "RIMG", {{"----", dir}}, false},
+        {"QuLa", "RIMG", {{"----", dir}, {"NAME", ""}}, true},             // numbers alone
+        {"QuLa", "RIMG", {{"----", dir}}, false},                          // no name given at all
+        {"QuLa", "RIMG", {{"----", dir}, {"NAME", "/"}}, false},
         {"QuLa", "RIMG", {{"----", dir}, {"NAME", QString("a") + QChar(0) + "b"}}, false},
         {"QuLa", "MKCP", {{"----", dir}, {"NAME", "(c) 2026 Me / You"}}, true},
         {"QuLa", "MKCP", {{"----", dir}}, false},
         {"QuLa", "CCRE", {{"----", dir}, {"CREA", "8BIM"}}, true},
         {"QuLa", "CCRE", {{"----", dir}, {"CREA", "ttxt"}}, true},
+        {"QuLa", "CCRE", {{"----", dir}, {"CREA", ""}}, true},             // clears the creator
+        {"QuLa", "CCRE", {{"----", dir}, {"CREA", " "}}, false},
         {"QuLa", "CCRE", {{"----", dir}, {"CREA", "8BI"}}, false},
         {"QuLa", "CCRE", {{"----", dir}, {"CREA", "8BIMX"}}, false},
         {"QuLa", "CCRE", {{"----", dir}, {"CREA", QString::fromUtf8("8BI€")}}, false},
@@ -304,6 +307,42 @@ TEST_F(BusTest, RefusedRequestsChangeNothing) {
         return App::Instance().Event_HandleAppleEvent(e, c, i);
     });
     EXPECT_EQ(TreeDifferences(before, TreeSnapshot(folder.path())), "");
+    EXPECT_TRUE(port.questions.isEmpty());
+}
+
+TEST_F(BusTest, EmptyNameAndEmptyCreatorFromOutsideAreCarriedOut) {
+    // The real operations: an empty base name numbers the pictures alone, an
+    // empty creator code clears the pictures' creators.
+    for (const char* id : RecordedOperations::kIds) AppleEventsDispatch::SetOperation(id, {});
+    App::Instance().Event_Open();
+    const QString dir = folder.path();
+    ASSERT_TRUE(testsupport::makePicture(dir + "/x.jpg", 30, 20));
+    ASSERT_TRUE(testsupport::makePicture(dir + "/y.jpg", 30, 20));
+    framework::FolderItem probe(dir + "/x.jpg");
+    const bool finderInfo = probe.SetMacCreator("8BIM") && probe.MacCreator() == "8BIM";
+    if (finderInfo) {
+        ASSERT_TRUE(framework::FolderItem(dir + "/y.jpg").SetMacCreator("8BIM"));
+    }
+
+    const Answer creator = CallFromOutside("QuLa", "CCRE", {{"----", dir}, {"CREA", ""}});
+    EXPECT_TRUE(creator.replied) << creator.error.toStdString();
+    EXPECT_TRUE(creator.value);
+    ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
+    if (finderInfo) {
+        for (const char* name : {"/x.jpg", "/y.jpg"})
+            EXPECT_EQ(framework::FolderItem(dir + name).MacCreator(), QString()) << name;
+    }
+
+    const Answer rename = CallFromOutside("QuLa", "RIMG", {{"----", dir}, {"NAME", ""}});
+    EXPECT_TRUE(rename.replied) << rename.error.toStdString();
+    EXPECT_TRUE(rename.value);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return framework::Thread::ActiveCount() == 0 && !QFileInfo::exists(dir + "/x.jpg"); }))
+        << QDir(dir).entryList().join(',').toStdString();
+    const QStringList names = QDir(dir).entryList({"*.jpg"}, QDir::Files);
+    ASSERT_EQ(names.size(), 2) << names.join(',').toStdString();
+    for (const QString& name : names)
+        EXPECT_TRUE(QRegularExpression("^\\d+\\.jpg$").match(name).hasMatch()) << name.toStdString();
     EXPECT_TRUE(port.questions.isEmpty());
 }
 
