@@ -11,6 +11,7 @@
 #include "platform/BusAppleEvents.h"
 #include "windows/main/DialogPrev.h"
 #include "windows/main/QuillaryApplication.h"
+#include "windows/main/WindowLayer.h"
 
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -116,7 +117,7 @@ int main(int argc, char** argv) {
         Warn(QStringLiteral("the resources folder cannot be found"));
     else if (qEnvironmentVariableIsEmpty("QUILLARY_RESOURCES"))
         qputenv("QUILLARY_RESOURCES", app.ResourcesFolder().toLocal8Bit());  // the same folder for every layer
-    InstallWindowHooks(app);
+    InstallWindowLayer();
     app._Startup();
     WatchQuitSignals();
 

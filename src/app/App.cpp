@@ -48,6 +48,10 @@ bool IsGalleryDocument(const FolderItem& item) {
            item.Name().endsWith(RizadiFichiers::kDocumentExtension, Qt::CaseInsensitive);
 }
 
+void ShowMainWindow() {
+    if (RizadiInterface::WindowPort* port = RizadiInterface::Port()) port->showMainWindow();
+}
+
 }  // namespace
 
 App& App::Instance() {
@@ -161,7 +165,7 @@ void App::Event_Open() {
     // 5. System checks.
     if (!RizadiSysteme::TestSystem()) {
         mustQuit_ = true;
-        if (windows.Exit) windows.Exit(1);
+        if (RizadiInterface::WindowPort* port = RizadiInterface::Port()) port->exitEventLoop(1);
         return;
     }
 
@@ -198,15 +202,16 @@ void App::Event_Open() {
 }
 
 void App::Event_NewDocument() {
-    if (windows.DialogPrev) windows.DialogPrev();
+    ShowMainWindow();
     RizadiFichiers::NewDoc();
-    if (!RizadiInterface::DoNotShowAssistantAtStartup && windows.ShowAssistant) windows.ShowAssistant();
+    if (!RizadiInterface::DoNotShowAssistantAtStartup)
+        if (RizadiInterface::WindowPort* port = RizadiInterface::Port()) port->showAssistant();
 }
 
 void App::Event_OpenDocument(const FolderItem& item) {
     try {
         RizadiFichiers::PrefsRead();
-        if (windows.DialogPrev) windows.DialogPrev();
+        ShowMainWindow();
         if (item.IsNil()) {
             RizadiInterface::InitWindow(false);
             return;
@@ -280,7 +285,7 @@ bool App::_LastDirItem_Action(qint32 index) {
     // The selection made below leaves the recent folders alone. The flag
     // is cleared however the selection ends, a failure included.
     const QScopedValueRollback<bool> fromHistory(RizadiFichiers::DirCalledFromHistory, true);
-    if (windows.DialogPrev) windows.DialogPrev();
+    ShowMainWindow();
     if (RizadiInterface::WindowPort* port = RizadiInterface::Port())
         port->goToFolder(chosen.AbsolutePath(), true);
     else
@@ -332,9 +337,9 @@ bool App::QuitCommand() {
 bool App::Quit(int exitCode) {
     if (quitting_) return true;
     bool closed = true;
-    if (windows.CloseAllWindows) {
+    if (RizadiInterface::WindowPort* port = RizadiInterface::Port()) {
         try {
-            closed = windows.CloseAllWindows();
+            closed = port->closeAllWindows();
         } catch (...) {
             Event_UnhandledException(std::current_exception());
             closed = false;
@@ -347,7 +352,7 @@ bool App::Quit(int exitCode) {
     quitting_ = true;
     clearedDirty_ = false;
     RunGuarded([this] { Event_Close(); });
-    if (windows.Exit) windows.Exit(exitCode);
+    if (RizadiInterface::WindowPort* port = RizadiInterface::Port()) port->exitEventLoop(exitCode);
     return true;
 }
 

@@ -3,9 +3,10 @@
 // document, open document, close, unhandled failures), the Apple-event
 // handler and the quit command.
 //
-// The core knows no widget. What it needs of the windows goes through the
-// hooks of AppWindows, which the window layer installs at start-up; a hook
-// left empty does nothing (tests install their own).
+// The core knows no widget. What it needs of the windows (showing the main
+// window, the wizard and the preferences, closing them all for the quit,
+// ending the event loop) goes through the window port
+// (app/base/WindowPort.h); with no port installed those steps do nothing.
 #include "framework/AppleEvent.h"
 #include "framework/FolderItem.h"
 
@@ -15,28 +16,10 @@
 #include <exception>
 #include <functional>
 
-struct AppWindows {
-    // The main window's single instance: created (and shown) when missing.
-    std::function<void()> DialogPrev;
-    // The start-up wizard, shown modeless.
-    std::function<void()> ShowAssistant;
-    // The preferences window, shown modally.
-    std::function<void()> ShowPreferences;
-    // Closes every window for the quit; false when one of them refused
-    // (the user cancelled), in which case the windows stay open.
-    std::function<bool()> CloseAllWindows;
-    // Ends the event loop with that exit code.
-    std::function<void(int)> Exit;
-    // Brings the program's windows to the front.
-    std::function<void()> BringToFront;
-};
-
 class App {
 public:
     // The running application object (created on first use).
     static App& Instance();
-
-    AppWindows windows;
 
     // ---- start-up
     // The program's resources folder (lightbox scripts, shared resources,

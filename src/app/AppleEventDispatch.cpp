@@ -74,7 +74,7 @@ bool App::Event_HandleAppleEvent(const framework::AppleEvent& event, const QStri
                                  const QString& eventID) {
     if (eventClass == QLatin1String("aevt")) {
         if (eventID == QLatin1String("pref")) {
-            if (windows.ShowPreferences) windows.ShowPreferences();
+            if (RizadiInterface::WindowPort* port = RizadiInterface::Port()) port->showPreferences();
             return true;
         }
         // The standard requests that the framework itself answers elsewhere:
@@ -85,7 +85,7 @@ bool App::Event_HandleAppleEvent(const framework::AppleEvent& event, const QStri
             return true;
         }
         if (eventID == QLatin1String("rapp")) {
-            if (windows.BringToFront) windows.BringToFront();
+            if (RizadiInterface::WindowPort* port = RizadiInterface::Port()) port->bringToFront();
             return true;
         }
         return false;

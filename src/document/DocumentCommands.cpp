@@ -6,7 +6,6 @@
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentFile.h"
 #include "document/DocumentFiles.h"
-#include "document/DocumentHooks.h"
 #include "document/DocumentJobs.h"
 #include "document/OperationLayer.h"
 #include "framework/Failure.h"
@@ -33,8 +32,8 @@ bool AskAboutPicture()
                                          Constantes::Oui(), Constantes::Non(), Constantes::TextUndo());
     if (answer == -1)
         return false;
-    if (answer == 1 && DocumentHooks::SavePreviewImage)
-        DocumentHooks::SavePreviewImage();
+    if (answer == 1)
+        if (RI::WindowPort* port = RI::Port()) port->savePreviewImage();
     return true;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// What the document code needs from the layers above it (the main window,
-// the application's menus, the notices).  Each hook is installed once at
-// start-up by the layer that owns it; a hook left empty does nothing.
+// What the document code needs from the layers above it that is not a
+// window's: the notices. (The windows are reached through the window port,
+// app/base/WindowPort.h.)
 
 #include <QString>
 #include <functional>
@@ -15,13 +15,6 @@ namespace DocumentHooks {
 inline std::function<void(const QString&, const QString&, const QString&)> StartNotify;
 // Posts a notice through the hook or DeclareLib::StartNotify.
 void PostNotice(const QString& name, const QString& title, const QString& description);
-
-// The main window's picture save (writes the corrected preview picture into
-// its file, clears RizadiStrings::Dirty and ThumbsAvailable).
-inline std::function<void()> SavePreviewImage;
-
-// The main window refits and repaints its preview.
-inline std::function<void()> ResizeThenRefreshPicture;
 
 // The recent-folder menu entries ("LastDirItem"), kept by the menu bar.
 // Entry i shows element i of RizadiFichiers::LastFolder.  Left empty, the

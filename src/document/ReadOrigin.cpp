@@ -177,8 +177,7 @@ void ReadOrigin::Event_Run()
         const MyImageItemRef shown = ItemAt(RizadiStrings::LastIndex);
         RI::EnableToolbarItem(QStringLiteral("restore"), shown && IsThereOriginal(shown->Chemin));
         RI::EnableToolbarItem(QStringLiteral("cancel"), true);
-        if (DocumentHooks::ResizeThenRefreshPicture)
-            DocumentHooks::ResizeThenRefreshPicture();
+        if (RI::WindowPort* port = RI::Port()) port->resizeThenRefreshPicture();
         RI::FixWindowName(Doc.IsNil() ? Constantes::TextUntitledDoc() : Doc.Name());
         MyImageFiles.resize(static_cast<size_t>(n + 1));
         RizadiStrings::DirtyDoc = true;

@@ -5,14 +5,18 @@
 #include "app/App.h"
 #include "app/base/RizadiInterface.h"
 #include "app/base/WindowPort.h"
+#include "document/DocumentFiles.h"
+#include "framework/FolderItem.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <string>
 
 struct ShownQuestion {
@@ -35,11 +39,37 @@ public:
     }
     QString chooseSaveFile(const QString&, const QString&, const QString&) override { return saveChoice; }
     void setModified(bool modified) override { this->modified = modified; }
+    void showMainWindow() override {
+        ++mainWindowShown;
+        if (onShowMainWindow) onShowMainWindow();
+    }
+    void showAssistant() override { ++assistantShown; }
+    void showPreferences() override { ++preferencesShown; }
+    bool closeAllWindows() override {
+        ++closeAttempts;
+        return windowsAgree;
+    }
+    void exitEventLoop(int code) override { exitCodes << code; }
+    // The folder browser goes to the folder and, when asked to announce
+    // it, chooses it as the picture folder (as the main window's does).
+    void goToFolder(const QString& path, bool raise) override {
+        foldersGoneTo << path;
+        if (raise && browserChooses) RizadiFichiers::SaveOrigin(framework::GetFolderItem(path));
+    }
 
     QList<ShownQuestion> questions;
     std::deque<int> answers;
     QString saveChoice;
     bool modified = false;
+    int mainWindowShown = 0;
+    std::function<void()> onShowMainWindow;
+    int assistantShown = 0;
+    int preferencesShown = 0;
+    int closeAttempts = 0;
+    bool windowsAgree = true;
+    QList<int> exitCodes;
+    QStringList foldersGoneTo;
+    bool browserChooses = false;
 };
 
 // Points XDG_DATA_HOME and XDG_CONFIG_HOME at fresh folders for the

@@ -101,11 +101,8 @@ TEST_F(AppleEventTest, EventsThatAreNotTheProgramsAreNotHandled) {
 }
 
 TEST_F(AppleEventTest, PreferencesRequestShowsThePreferencesWindow) {
-    int shown = 0;
-    App::Instance().windows.ShowPreferences = [&] { ++shown; };
     EXPECT_TRUE(App::Instance().Event_HandleAppleEvent(AppleEvent("aevt", "pref"), "aevt", "pref"));
-    EXPECT_EQ(shown, 1);
-    App::Instance().windows.ShowPreferences = nullptr;
+    EXPECT_EQ(port.preferencesShown, 1);
 }
 
 TEST_F(AppleEventTest, FailureInsideAnOperationIsReportedWithQLPAPP) {

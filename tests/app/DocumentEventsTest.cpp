@@ -35,7 +35,6 @@ protected:
     }
     void TearDown() override {
         testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; });
-        App::Instance().windows = AppWindows{};
         RizadiFichiers::SelectedFolder = framework::FolderItem();
         RizadiFichiers::Doc = framework::FolderItem();
         RizadiFichiers::LastFolder = {framework::FolderItem()};
@@ -49,16 +48,16 @@ protected:
 };
 
 TEST_F(DocumentEventsTest, OpeningAFolderMakesItThePictureFolderAndReadsIt) {
-    int mainWindowAsked = 0;
-    App::Instance().windows.DialogPrev = [&] { ++mainWindowAsked; };
     RizadiFichiers::SelectedFolder = framework::FolderItem();
     RizadiFichiers::Doc = framework::FolderItem();
     RizadiFichiers::LastFolder = {framework::FolderItem()};
     RizadiFichiers::DirCalledFromHistory = false;
-    // With no window port the folder is chosen directly.
-    RizadiInterface::SetWindowPort(nullptr);
+    // The main window is shown and its folder browser goes to the folder
+    // and chooses it.
+    port.browserChooses = true;
     App::Instance().Event_OpenDocument(framework::GetFolderItem(pictures.path()));
-    EXPECT_EQ(mainWindowAsked, 1);
+    EXPECT_EQ(port.mainWindowShown, 1);
+    EXPECT_EQ(port.foldersGoneTo, QStringList{pictures.path()});
     EXPECT_EQ(RizadiFichiers::SelectedFolder.AbsolutePath(), pictures.path());
     ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
     EXPECT_EQ(RizadiFichiers::n, 1);
@@ -124,14 +123,13 @@ TEST_F(DocumentEventsTest, NothingToOpenResetsTheWindowForAnEmptyDocument) {
 }
 
 TEST_F(DocumentEventsTest, NewDocumentShowsTheWizardUnlessSwitchedOff) {
-    int wizard = 0;
-    App::Instance().windows.ShowAssistant = [&] { ++wizard; };
     RizadiInterface::DoNotShowAssistantAtStartup = false;
     App::Instance().Event_NewDocument();
-    EXPECT_EQ(wizard, 1);
+    EXPECT_EQ(port.assistantShown, 1);
+    EXPECT_EQ(port.mainWindowShown, 1);
     RizadiInterface::DoNotShowAssistantAtStartup = true;
     App::Instance().Event_NewDocument();
-    EXPECT_EQ(wizard, 1);
+    EXPECT_EQ(port.assistantShown, 1);
     RizadiInterface::DoNotShowAssistantAtStartup = false;
 }
 
@@ -144,9 +142,9 @@ TEST_F(DocumentEventsTest, RecentFolderMovesToTheTopAndIsNotAddedTwice) {
     DocumentHooks::SetFolderEntryText = [&](int i, const QString& text) { captions[i] = text; };
     RizadiFichiers::LastFolder = {framework::GetFolderItem(a.path()), framework::GetFolderItem(b.path()),
                                   framework::GetFolderItem(pictures.path())};
-    RizadiInterface::SetWindowPort(nullptr);
+    port.browserChooses = true;
     bool flagDuringSelection = false;
-    App::Instance().windows.DialogPrev = [&] { flagDuringSelection = RizadiFichiers::DirCalledFromHistory; };
+    port.onShowMainWindow = [&] { flagDuringSelection = RizadiFichiers::DirCalledFromHistory; };
 
     EXPECT_FALSE(App::Instance()._LastDirItem_Action(2));
     ASSERT_EQ(RizadiFichiers::LastFolder.size(), 3u);
@@ -173,7 +171,7 @@ TEST_F(DocumentEventsTest, RecentFolderThatIsGoneIsReportedAndNothingMoves) {
 
 TEST_F(DocumentEventsTest, RecentFolderFlagIsClearedWhenTheSelectionFails) {
     RizadiFichiers::LastFolder = {framework::GetFolderItem(pictures.path())};
-    App::Instance().windows.DialogPrev = [] { throw framework::NilObjectException(); };
+    port.onShowMainWindow = [] { throw framework::NilObjectException(); };
     EXPECT_FALSE(App::RunGuarded([] { App::Instance()._LastDirItem_Action(0); }));
     EXPECT_FALSE(RizadiFichiers::DirCalledFromHistory);
     ASSERT_EQ(port.questions.size(), 1);
@@ -200,16 +198,13 @@ TEST(QuitFailure, FailureDuringTheQuitCommandLeavesNoQuitInProgress) {
     App& app = App::Instance();
     app._Startup();
     app.ForgetQuitForTesting();
-    QList<int> exits;
-    app.windows.Exit = [&](int code) { exits << code; };
     RizadiStrings::DirtyDoc = true;
     RizadiStrings::NeverSaveQLPDocs = false;
     EXPECT_FALSE(App::RunGuarded([&] { app.QuitRequested(); }));
     EXPECT_TRUE(port.thrown);
     EXPECT_FALSE(RizadiStrings::Quitting);
     EXPECT_TRUE(RizadiStrings::DirtyDoc);
-    EXPECT_TRUE(exits.isEmpty());
-    app.windows = AppWindows{};
+    EXPECT_TRUE(port.exitCodes.isEmpty());
     RizadiStrings::DirtyDoc = false;
 }
 

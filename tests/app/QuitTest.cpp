@@ -25,17 +25,11 @@ protected:
         app._Startup();
         app.Event_Open();  // preferences loaded, as before any quit
         app.ForgetQuitForTesting();
-        app.windows.CloseAllWindows = [this] {
-            ++closeAttempts;
-            return windowsAgree;
-        };
-        app.windows.Exit = [this](int code) { exitCodes << code; };
         RizadiStrings::Quitting = false;
         RizadiStrings::NeverSaveQLPDocs = false;
         RizadiFichiers::Doc = framework::FolderItem();
     }
     void TearDown() override {
-        App::Instance().windows = AppWindows{};
         App::Instance().ForgetQuitForTesting();
         RizadiStrings::DirtyDoc = false;
         RizadiStrings::Quitting = false;
@@ -47,9 +41,9 @@ protected:
 
     PrivateDataHome home;
     RecordingPort port;
-    int closeAttempts = 0;
-    bool windowsAgree = true;
-    QList<int> exitCodes;
+    const int& closeAttempts = port.closeAttempts;
+    bool& windowsAgree = port.windowsAgree;
+    const QList<int>& exitCodes = port.exitCodes;
 };
 
 TEST_F(QuitTest, NothingUnsavedQuitsWithoutAQuestion) {

@@ -111,18 +111,16 @@ TEST_F(DocumentCommands, CancelOnThePictureQuestionEndsBeforeTheDocumentQuestion
     RizadiFichiers::MyImageFiles = {it};
     RizadiFichiers::n = 0;
     RizadiStrings::LastIndex = 0;
-    bool saved = false;
-    DocumentHooks::SavePreviewImage = [&] { saved = true; };
     doctest::PortScope scope;
     scope.port.answers = {-1};
     RizadiFichiers::NewDoc();
     ASSERT_EQ(scope.port.questions.size(), 1);
     EXPECT_EQ(scope.port.questions[0], QStringLiteral("Do you want to save changes to shown.jpg ?"));
-    EXPECT_FALSE(saved);
+    EXPECT_EQ(scope.port.picturesSaved, 0);
 
     scope.port.answers = {1, 0};
     RizadiFichiers::NewDoc();
-    EXPECT_TRUE(saved) << "Yes saves the picture";
+    EXPECT_EQ(scope.port.picturesSaved, 1) << "Yes saves the picture";
     EXPECT_EQ(scope.port.questions.size(), 3) << "then the document question";
 }
 

@@ -64,7 +64,6 @@ protected:
     {
         WaitForJobs();
         DocumentHooks::StartNotify = nullptr;
-        DocumentHooks::SavePreviewImage = nullptr;
         DocumentHooks::FolderEntryText = nullptr;
         DocumentHooks::SetFolderEntryText = nullptr;
         DocumentHooks::AppendFolderEntry = nullptr;

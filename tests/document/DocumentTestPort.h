@@ -52,6 +52,10 @@ public:
         return true;
     }
 
+    // The main window's picture save
+    int picturesSaved = 0;
+    void savePreviewImage() override { ++picturesSaved; }
+
     // Image list
     std::vector<Row> rows;
     int selectedRow = -1;

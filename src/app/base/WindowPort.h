@@ -1,12 +1,15 @@
 #pragma once
-// The seam between the operation layer and the main window.
+// The one way up from the core to the windows.
 //
-// The core libraries never include a widget. Whatever they need of the main
-// window (progress bar, title, modified mark, toolbar items, the image list,
-// the questions and choosers) goes through this interface, which the main
-// window implements and installs with RizadiInterface::SetWindowPort. With no
-// window installed every operation does nothing; tests install their own port
-// to watch what the core asks for and to answer its questions.
+// The core libraries never include a widget. Whatever they need of the
+// windows (the main window's progress bar, title, modified mark, toolbar
+// items and image list, the questions and choosers, showing and closing the
+// windows) goes through this interface. The window layer implements it once
+// for the whole run and installs it with InstallWindowLayer()
+// (windows/main/WindowLayer.h), routing each call to the window that serves
+// it and creating that window on its first use. With no port installed
+// every operation does nothing; tests install their own port to watch what
+// the core asks for and to answer its questions.
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -70,6 +73,27 @@ public:
     virtual QString chooseSaveFile(const QString& fileType, const QString& suggestedName, const QString& prompt) {
         (void)fileType; (void)suggestedName; (void)prompt; return {};
     }
+
+    // The windows as a whole.
+    // Shows the main window, creating it when it does not exist yet.
+    virtual void showMainWindow() {}
+    // The start-up wizard, modeless; the preferences window, modal.
+    virtual void showAssistant() {}
+    virtual void showPreferences() {}
+    // Minimizes the main window; brings it back from the dock or from behind.
+    virtual void minimizeMainWindow() {}
+    virtual void restoreMainWindow() {}
+    // Closes every window for the quit, the main window last; false when one
+    // of them refused (the user cancelled), and the windows then stay open.
+    virtual bool closeAllWindows() { return true; }
+    // Ends the event loop with that exit code.
+    virtual void exitEventLoop(int code) { (void)code; }
+
+    // The main window's picture: writes the corrected preview picture into
+    // its file (clears RizadiStrings::Dirty and ThumbsAvailable), and refits
+    // and repaints the preview.
+    virtual void savePreviewImage() {}
+    virtual void resizeThenRefreshPicture() {}
 
     // Attention request when the program is in the background.
     virtual void requestAttention() {}

@@ -2,6 +2,7 @@
 
 #include "texts/Localized.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -13,8 +14,7 @@
 
 namespace {
 
-QString Text(const char* key, const char* english)
-{
+QString Text(const char* key, const char* english) {
     return texts::Localized(QStringLiteral("MovieCompressionDialog.") + QLatin1String(key), QString::fromUtf8(english));
 }
 
@@ -23,23 +23,17 @@ constexpr qint32 kQualities[] = {0, 256, 512, 768, 1024};
 
 }  // namespace
 
-int MovieCompressionDialog::QualityRow(qint32 quality)
-{
+int MovieCompressionDialog::QualityRow(qint32 quality) {
     int best = 0;
     for (int row = 1; row < 5; ++row)
-        if (std::abs(kQualities[row] - quality) < std::abs(kQualities[best] - quality))
-            best = row;
+        if (std::abs(kQualities[row] - quality) < std::abs(kQualities[best] - quality)) best = row;
     return best;
 }
 
-qint32 MovieCompressionDialog::QualityOfRow(int row)
-{
-    return kQualities[std::clamp(row, 0, 4)];
-}
+qint32 MovieCompressionDialog::QualityOfRow(int row) { return kQualities[std::clamp(row, 0, 4)]; }
 
 MovieCompressionDialog::MovieCompressionDialog(const MovieCompression::Choice& choice, QWidget* parent)
-    : QDialog(parent)
-{
+    : QDialog(parent) {
     setWindowTitle(Text("Title", "Movie compression"));
     setModal(true);
 
@@ -54,8 +48,7 @@ MovieCompressionDialog::MovieCompressionDialog(const MovieCompression::Choice& c
         {platform::MovieCodec::MotionJpeg, "MotionJpeg", "Motion JPEG"},
     };
     for (const auto& row : rows) {
-        if (platform::movieCodecAvailable(row.codec))
-            codecs_->addItem(Text(row.key, row.english), int(row.codec));
+        if (platform::movieCodecAvailable(row.codec)) codecs_->addItem(Text(row.key, row.english), int(row.codec));
     }
     const int current = codecs_->findData(int(choice.codec));
     codecs_->setCurrentIndex(current >= 0 ? current : 0);
@@ -78,8 +71,7 @@ MovieCompressionDialog::MovieCompressionDialog(const MovieCompression::Choice& c
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-MovieCompression::Choice MovieCompressionDialog::Choice() const
-{
+MovieCompression::Choice MovieCompressionDialog::Choice() const {
     MovieCompression::Choice choice;
     choice.codec = codecs_->count() > 0 ? platform::MovieCodec(codecs_->currentData().toInt())
                                         : platform::usableMovieCodec(platform::MovieCodec::H264);
@@ -87,13 +79,12 @@ MovieCompression::Choice MovieCompressionDialog::Choice() const
     return choice;
 }
 
-void MovieCompressionDialog::Install(QWidget* parent)
-{
+void MovieCompressionDialog::Install(QWidget* parent) {
     QPointer<QWidget> owner(parent);
     MovieCompression::Ask = [owner](MovieCompression::Choice& choice) {
-        MovieCompressionDialog dialog(choice, owner.data());
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
+        // Over the given window, else over the window in front.
+        MovieCompressionDialog dialog(choice, owner ? owner.data() : QApplication::activeWindow());
+        if (dialog.exec() != QDialog::Accepted) return false;
         choice = dialog.Choice();
         MovieCompression::Codec = choice.codec;
         MovieCompression::Quality = choice.quality;

@@ -17,7 +17,8 @@ public:
     MovieCompression::Choice Choice() const;
 
     // Installs the question for every movie (MovieCompression::Ask): the
-    // dialog, modal, over `parent`. The answer becomes the stored choice.
+    // dialog, modal, over `parent` (none: over the window in front). The
+    // answer becomes the stored choice.
     static void Install(QWidget* parent = nullptr);
 
     // Rows of the quality list and the 0..1024 values they stand for.

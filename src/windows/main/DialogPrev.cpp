@@ -1,12 +1,9 @@
 #include "windows/main/DialogPrev.h"
 
-#include "windows/dialogs/MovieCompressionDialog.h"
-
 #include "app/App.h"
 #include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentFiles.h"
-#include "document/DocumentHooks.h"
 #include "document/DocumentState.h"
 #include "framework/AppleEvent.h"
 #include "framework/FolderItem.h"
@@ -85,10 +82,7 @@ void CheckAll(bool checked) {
 }  // namespace
 
 DialogPrev& DialogPrev::Get() {
-    if (!g_instance) {
-        g_instance = new DialogPrev();
-        RizadiInterface::SetWindowPort(g_instance);
-    }
+    if (!g_instance) g_instance = new DialogPrev();
     return *g_instance;
 }
 
@@ -118,12 +112,9 @@ DialogPrev::DialogPrev() {
     statusBar()->addPermanentWidget(progress_);
 
     buildToolbar();
-    // The slideshow movie asks for its compression on this window.
-    MovieCompressionDialog::Install(this);
 }
 
 DialogPrev::~DialogPrev() {
-    if (RizadiInterface::Port() == this) RizadiInterface::SetWindowPort(nullptr);
     if (g_instance == this) g_instance = nullptr;
 }
 
@@ -154,9 +145,8 @@ void DialogPrev::buildToolbar() {
         else if (name == QLatin1String("uncheckall"))
             connect(action, &QAction::triggered, this, [] { CheckAll(false); });
         else if (name == QLatin1String("preferences"))
-            connect(action, &QAction::triggered, this, [] {
-                framework::AppleEvent(QStringLiteral("aevt"), QStringLiteral("pref")).Send();
-            });
+            connect(action, &QAction::triggered, this,
+                    [] { framework::AppleEvent(QStringLiteral("aevt"), QStringLiteral("pref")).Send(); });
         else
             action->setEnabled(false);  // provided by windows of their own
     }
@@ -187,8 +177,8 @@ void DialogPrev::Step2() {
     framework::AppleEvent event(QStringLiteral("QuLa"), QStringLiteral("MKPG"));
     event.SetStringParam(QStringLiteral("----"), RizadiFichiers::SelectedFolder.AbsolutePath());
     if (!event.Send())
-        askUser(QStringLiteral("Error while sending Apple Event. Something went wrong with Apple Scripting"),
-                QString(), QStringLiteral("OK"), QString(), QString(), nullptr, false);
+        askUser(QStringLiteral("Error while sending Apple Event. Something went wrong with Apple Scripting"), QString(),
+                QStringLiteral("OK"), QString(), QString(), nullptr, false);
 }
 
 void DialogPrev::Step3() {
@@ -220,7 +210,8 @@ void DialogPrev::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
-        if (answer == 1 && DocumentHooks::SavePreviewImage) DocumentHooks::SavePreviewImage();
+        if (answer == 1)
+            if (RizadiInterface::WindowPort* port = RizadiInterface::Port()) port->savePreviewImage();
     }
     event->accept();
 }
@@ -244,9 +235,9 @@ bool DialogPrev::setToolbarItemEnabled(const QString& identifier, bool enabled) 
     QAction* action = actions_.value(identifier, nullptr);
     if (!action) return false;
     const QString name = identifier.section(QLatin1Char('.'), -1);
-    static const QStringList working{QStringLiteral("step1"), QStringLiteral("step2"), QStringLiteral("step3"),
-                                     QStringLiteral("checkall"), QStringLiteral("uncheckall"),
-                                     QStringLiteral("preferences")};
+    static const QStringList working{QStringLiteral("step1"),      QStringLiteral("step2"),
+                                     QStringLiteral("step3"),      QStringLiteral("checkall"),
+                                     QStringLiteral("uncheckall"), QStringLiteral("preferences")};
     action->setEnabled(enabled && working.contains(name));
     action->setProperty("requestedEnabled", enabled);
     return true;
@@ -318,7 +309,7 @@ void DialogPrev::rebuildList() {
         imageListSetChecked(i, item->Checked);
     }
     folderLabel_->setText(RizadiFichiers::SelectedFolder.IsNil() ? QString()
-                                                                  : RizadiFichiers::SelectedFolder.AbsolutePath());
+                                                                 : RizadiFichiers::SelectedFolder.AbsolutePath());
 }
 
 void DialogPrev::showPreview() {
@@ -361,9 +352,10 @@ int DialogPrev::askUser(const QString& message, const QString& explanation, cons
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
         // Nobody can see the question on a screenless run: it goes to
         // standard error and takes the safe way out.
-        const QByteArray line = (QStringLiteral("Quillary: ") + message +
-                                 (explanation.isEmpty() ? QString() : QStringLiteral(": ") + explanation) +
-                                 QLatin1Char('\n')).toUtf8();
+        const QByteArray line =
+            (QStringLiteral("Quillary: ") + message +
+             (explanation.isEmpty() ? QString() : QStringLiteral(": ") + explanation) + QLatin1Char('\n'))
+                .toUtf8();
         std::fputs(line.constData(), stderr);
         std::fflush(stderr);
         return cancel.isEmpty() ? 1 : -1;
@@ -372,7 +364,8 @@ int DialogPrev::askUser(const QString& message, const QString& explanation, cons
                     isVisible() ? this : nullptr);
     box.setInformativeText(explanation);
     QPushButton* actionButton = box.addButton(action, QMessageBox::AcceptRole);
-    QPushButton* alternateButton = alternate.isEmpty() ? nullptr : box.addButton(alternate, QMessageBox::DestructiveRole);
+    QPushButton* alternateButton =
+        alternate.isEmpty() ? nullptr : box.addButton(alternate, QMessageBox::DestructiveRole);
     QPushButton* cancelButton = cancel.isEmpty() ? nullptr : box.addButton(cancel, QMessageBox::RejectRole);
     box.setDefaultButton(actionButton);
     if (cancelButton) box.setEscapeButton(cancelButton);
@@ -407,21 +400,4 @@ void DialogPrev::bringToFront() {
     show();
     raise();
     activateWindow();
-}
-
-// ---------------------------------------------------------------- hooks
-
-void InstallWindowHooks(App& app) {
-    app.windows.DialogPrev = [] { DialogPrev::Get().show(); };
-    app.windows.BringToFront = [] { DialogPrev::Get().bringToFront(); };
-    app.windows.CloseAllWindows = [] {
-        // Every other window first, the main window last.
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window == DialogPrev::Existing() || !window->isVisible() || !window->isWindow()) continue;
-            if (!window->close()) return false;
-        }
-        if (DialogPrev* main = DialogPrev::Existing(); main && main->isVisible()) return main->CloseForQuit();
-        return true;
-    };
-    app.windows.Exit = [](int code) { QCoreApplication::exit(code); };
 }

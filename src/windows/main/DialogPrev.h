@@ -2,13 +2,12 @@
 // The main window: progress bar, title with the modified mark, the toolbar
 // (the three steps first, then the other items, each a QAction keyed by its
 // full toolbar identifier) and the image list (check box, name,
-// description). It is the operation layer's window port while it exists.
+// description). What the core asks of the main window reaches it through the
+// window layer (WindowLayer.h).
 //
 // step1 chooses the picture folder, step2 asks the program for the site of
 // that folder (the make-pages Apple event), step3 opens the first index page
 // of the last generation.
-#include "app/base/WindowPort.h"
-
 #include <QHash>
 #include <QMainWindow>
 #include <QStringList>
@@ -16,17 +15,17 @@
 #include <functional>
 
 class QAction;
+class QImage;
 class QLabel;
 class QProgressBar;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class DialogPrev : public QMainWindow, public RizadiInterface::WindowPort {
+class DialogPrev : public QMainWindow {
     Q_OBJECT
 public:
-    // The single instance: created (and installed as the window port) on
-    // first use.
+    // The single instance, created on first use.
     static DialogPrev& Get();
     // The instance when there is one, else nullptr.
     static DialogPrev* Existing();
@@ -59,31 +58,31 @@ public:
     void Step2();
     void Step3();
 
-    // ---- WindowPort
-    void setProgressMaximum(int maximum) override;
-    void setProgressValue(int value) override;
-    void setProgressVisible(bool visible) override;
-    void setTitle(const QString& title) override;
-    void setModified(bool modified) override;
-    bool setToolbarItemEnabled(const QString& identifier, bool enabled) override;
-    bool setToolbarItemSelected(const QString& identifier, bool selected) override;
-    void imageListRemoveAllRows() override;
-    void imageListAddRow() override;
-    void imageListSetCellText(int row, int column, const QString& text) override;
-    void imageListSetRowPicture(int row, const QImage& picture) override;
-    void imageListSetChecked(int row, bool checked) override;
-    void imageListSelectRow(int row) override;
-    void imageListFocus() override;
-    void showPreview() override;
-    void refreshPreview() override;
-    void goToFolder(const QString& absolutePath, bool raise) override;
+    // ---- what the core asks of the main window (routed by WindowLayer)
+    void setProgressMaximum(int maximum);
+    void setProgressValue(int value);
+    void setProgressVisible(bool visible);
+    void setTitle(const QString& title);
+    void setModified(bool modified);
+    bool setToolbarItemEnabled(const QString& identifier, bool enabled);
+    bool setToolbarItemSelected(const QString& identifier, bool selected);
+    void imageListRemoveAllRows();
+    void imageListAddRow();
+    void imageListSetCellText(int row, int column, const QString& text);
+    void imageListSetRowPicture(int row, const QImage& picture);
+    void imageListSetChecked(int row, bool checked);
+    void imageListSelectRow(int row);
+    void imageListFocus();
+    void showPreview();
+    void refreshPreview();
+    void goToFolder(const QString& absolutePath, bool raise);
     int askUser(const QString& message, const QString& explanation, const QString& action, const QString& alternate,
-                const QString& cancel, QObject* parent, bool sheet) override;
-    QString chooseFolder(const QString& prompt, const QString& actionCaption, QObject* parent) override;
-    QString chooseOpenFile(const QString& fileType, const QString& prompt) override;
-    QString chooseSaveFile(const QString& fileType, const QString& suggestedName, const QString& prompt) override;
-    void requestAttention() override;
-    void bringToFront() override;
+                const QString& cancel, QObject* parent, bool sheet);
+    QString chooseFolder(const QString& prompt, const QString& actionCaption, QObject* parent);
+    QString chooseOpenFile(const QString& fileType, const QString& prompt);
+    QString chooseSaveFile(const QString& fileType, const QString& suggestedName, const QString& prompt);
+    void requestAttention();
+    void bringToFront();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -103,9 +102,3 @@ private:
     bool filling_ = false;              // the list is being filled by the program
     bool closingForQuit_ = false;
 };
-
-class App;
-// Installs the window layer's hooks into the application object: the main
-// window's accessor, closing the windows for the quit, ending the event
-// loop, bringing the program to the front.
-void InstallWindowHooks(App& app);

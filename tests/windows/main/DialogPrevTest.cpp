@@ -9,7 +9,9 @@
 #include "settings/RizadiStrings.h"
 #include "support/TestSupport.h"
 #include "windows/main/DialogPrev.h"
+#include "windows/main/WindowLayer.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
@@ -17,9 +19,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 namespace {
+
+// The window layer, with the end of the event loop recorded instead.
+class RecordingLayer : public WindowLayer {
+public:
+    void exitEventLoop(int code) override { exits << code; }
+    QList<int> exits;
+};
 
 class DialogPrevTest : public ::testing::Test {
 protected:
@@ -27,6 +35,7 @@ protected:
         App::Instance().SetResourcesFolder(testsupport::sourceDir() + "/resources");
         App::Instance()._Startup();
         App::Instance().Event_Open();  // the preferences say which files are pictures
+        RizadiInterface::SetWindowPort(&layer);
         window = &DialogPrev::Get();
         window->show();
         DialogPrev::QuestionAnswerer = [this](const QString& message, const QString&, const QString&, const QString&,
@@ -41,26 +50,40 @@ protected:
         DialogPrev::FolderChooser = nullptr;
         RizadiStrings::Dirty = false;
         RizadiStrings::DirtyDoc = false;
-        App::Instance().windows = AppWindows{};
         App::Instance().ForgetQuitForTesting();
         // Let a folder read still running end before the next test.
         testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; });
         RizadiFichiers::SelectedFolder = framework::FolderItem();
         delete DialogPrev::Existing();
+        RizadiInterface::SetWindowPort(nullptr);
     }
+    RecordingLayer layer;
     DialogPrev* window = nullptr;
     QStringList asked;
     QList<int> answers;
     QTemporaryDir folder;
 };
 
-TEST_F(DialogPrevTest, IsTheWindowPortWhileItExists) {
-    EXPECT_EQ(RizadiInterface::Port(), static_cast<RizadiInterface::WindowPort*>(window));
+TEST_F(DialogPrevTest, TheCoreReachesTheMainWindowThroughTheLayerWhichCreatesIt) {
     delete window;
-    EXPECT_EQ(RizadiInterface::Port(), nullptr);
     EXPECT_EQ(DialogPrev::Existing(), nullptr);
-    window = &DialogPrev::Get();
-    EXPECT_EQ(RizadiInterface::Port(), static_cast<RizadiInterface::WindowPort*>(window));
+    // The first request for the main window creates it.
+    RizadiInterface::FixWindowName("Trip");
+    ASSERT_NE(DialogPrev::Existing(), nullptr);
+    window = DialogPrev::Existing();
+    EXPECT_TRUE(window->windowTitle().startsWith("Trip"));
+    EXPECT_FALSE(window->isVisible());
+    layer.showMainWindow();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(DialogPrev::Existing(), window);
+}
+
+TEST_F(DialogPrevTest, TheWindowMenuCommandsMinimizeAndRestoreTheMainWindow) {
+    layer.minimizeMainWindow();
+    EXPECT_TRUE(window->windowState() & Qt::WindowMinimized);
+    layer.restoreMainWindow();
+    EXPECT_FALSE(window->windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(DialogPrevTest, ToolbarItemsAreKeyedByTheirIdentifiers) {
@@ -121,9 +144,8 @@ TEST_F(DialogPrevTest, StepOneReadsTheChosenFolderIntoTheList) {
     DialogPrev::FolderChooser = [this](const QString&) { return folder.path(); };
     window->ToolbarAction("step1")->trigger();
     EXPECT_EQ(RizadiFichiers::SelectedFolder.AbsolutePath(), folder.path());
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        return framework::Thread::ActiveCount() == 0 && window->ImageList()->topLevelItemCount() == 2;
-    }));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return framework::Thread::ActiveCount() == 0 && window->ImageList()->topLevelItemCount() == 2; }));
     QTreeWidget* list = window->ImageList();
     EXPECT_EQ(list->topLevelItem(0)->text(1), "A.png");
     EXPECT_EQ(list->topLevelItem(1)->text(1), "b.jpg");
@@ -170,9 +192,9 @@ TEST_F(DialogPrevTest, StepThreeOpensTheFirstIndexPageWithTheChosenBrowser) {
     const QString apps = qEnvironmentVariable("XDG_DATA_HOME") + "/applications";
     ASSERT_TRUE(QDir().mkpath(apps));
     const QString opened = folder.path() + "/opened.html";
-    ASSERT_TRUE(testsupport::writeFile(apps + "/recordingbrowser.desktop",
-                                       ("[Desktop Entry]\nType=Application\nName=Recorder\nExec=cp %f " + opened +
-                                        "\n").toUtf8()));
+    ASSERT_TRUE(testsupport::writeFile(
+        apps + "/recordingbrowser.desktop",
+        ("[Desktop Entry]\nType=Application\nName=Recorder\nExec=cp %f " + opened + "\n").toUtf8()));
     const QString oldBrowser = RizadiStrings::Brows;
     RizadiStrings::Brows = "recordingbrowser.desktop";
     ASSERT_TRUE(testsupport::writeFile(folder.path() + "/index.html", "<html>gallery</html>"));
@@ -189,9 +211,7 @@ TEST_F(DialogPrevTest, StepThreeOpensTheFirstIndexPageWithTheChosenBrowser) {
 }
 
 TEST_F(DialogPrevTest, QuitCancelledAtTheUnsavedPictureKeepsEverything) {
-    InstallWindowHooks(App::Instance());
-    QList<int> exits;
-    App::Instance().windows.Exit = [&](int code) { exits << code; };
+    const QList<int>& exits = layer.exits;
     RizadiStrings::DirtyDoc = true;
     RizadiStrings::Dirty = true;  // a corrected picture not saved yet
     window->setModified(true);
@@ -213,9 +233,7 @@ TEST_F(DialogPrevTest, QuitCancelledAtTheUnsavedPictureKeepsEverything) {
 }
 
 TEST_F(DialogPrevTest, CloseBoxAsksTheApplicationToQuit) {
-    InstallWindowHooks(App::Instance());
-    QList<int> exits;
-    App::Instance().windows.Exit = [&](int code) { exits << code; };
+    const QList<int>& exits = layer.exits;
     RizadiStrings::DirtyDoc = true;
     answers = {-1};  // Cancel at the document question
     window->close();

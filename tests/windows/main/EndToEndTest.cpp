@@ -5,6 +5,7 @@
 
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -19,7 +20,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -28,9 +28,9 @@ QString ProgramPath() { return QCoreApplication::applicationDirPath() + QStringL
 // Sends the request the way a script does; gives the reply (or the error).
 QDBusMessage Send(const QString& cls, const QString& id, const QMap<QString, QString>& params) {
     qDBusRegisterMetaType<QMap<QString, QString>>();
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("com.tervane.quillary"), QStringLiteral("/AppleEvents"),
-                                                       QStringLiteral("com.tervane.quillary.AppleEvents"),
-                                                       QStringLiteral("Send"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QStringLiteral("com.tervane.quillary"), QStringLiteral("/AppleEvents"),
+                                       QStringLiteral("com.tervane.quillary.AppleEvents"), QStringLiteral("Send"));
     call << cls << id << QVariant::fromValue(params);
     QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call, 20000);
     // The event loop keeps serving the notification service meanwhile.
@@ -86,7 +86,8 @@ protected:
         testsupport::waitUntil(
             [&] {
                 if (program.state() == QProcess::NotRunning) return true;
-                if (!QDBusConnection::sessionBus().interface()->isServiceRegistered("com.tervane.quillary")) return false;
+                if (!QDBusConnection::sessionBus().interface()->isServiceRegistered("com.tervane.quillary"))
+                    return false;
                 reply = Send(cls, id, params);
                 // Until its start-up is done the name is there without the method.
                 return reply.type() == QDBusMessage::ReplyMessage ||

@@ -10,13 +10,11 @@
 namespace {
 
 // Answers the next modal dialog: accepts it after `prepare`, or rejects it.
-void AnswerNextDialog(bool accept, std::function<void(MovieCompressionDialog*)> prepare = {})
-{
+void AnswerNextDialog(bool accept, std::function<void(MovieCompressionDialog*)> prepare = {}) {
     QTimer::singleShot(0, [accept, prepare]() {
         auto* dialog = dynamic_cast<MovieCompressionDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        if (prepare)
-            prepare(dialog);
+        if (prepare) prepare(dialog);
         if (accept)
             dialog->accept();
         else
@@ -26,8 +24,7 @@ void AnswerNextDialog(bool accept, std::function<void(MovieCompressionDialog*)> 
 
 }  // namespace
 
-TEST(MovieCompressionDialogTest, ShowsOnlyTheCodecsThisSystemHasAndKeepsTheChoice)
-{
+TEST(MovieCompressionDialogTest, ShowsOnlyTheCodecsThisSystemHasAndKeepsTheChoice) {
     MovieCompression::Choice choice;
     choice.codec = platform::usableMovieCodec(platform::MovieCodec::Mpeg4);
     choice.quality = 768;
@@ -42,17 +39,17 @@ TEST(MovieCompressionDialogTest, ShowsOnlyTheCodecsThisSystemHasAndKeepsTheChoic
     EXPECT_EQ(dialog.Choice().quality, 768);
 }
 
-TEST(MovieCompressionDialogTest, QualityRowsStandForTheQualityScale)
-{
-    const struct { qint32 quality; int row; } cases[] = {{0, 0}, {100, 0}, {200, 1}, {512, 2}, {700, 3}, {1000, 4}, {5000, 4}};
-    for (const auto& c : cases)
-        EXPECT_EQ(MovieCompressionDialog::QualityRow(c.quality), c.row) << c.quality;
+TEST(MovieCompressionDialogTest, QualityRowsStandForTheQualityScale) {
+    const struct {
+        qint32 quality;
+        int row;
+    } cases[] = {{0, 0}, {100, 0}, {200, 1}, {512, 2}, {700, 3}, {1000, 4}, {5000, 4}};
+    for (const auto& c : cases) EXPECT_EQ(MovieCompressionDialog::QualityRow(c.quality), c.row) << c.quality;
     EXPECT_EQ(MovieCompressionDialog::QualityOfRow(2), 512);
     EXPECT_EQ(MovieCompressionDialog::QualityOfRow(9), 1024);
 }
 
-TEST(MovieCompressionDialogTest, TheInstalledQuestionCancelsOrStoresTheAnswer)
-{
+TEST(MovieCompressionDialogTest, TheInstalledQuestionCancelsOrStoresTheAnswer) {
     MovieCompression::Codec = platform::MovieCodec::H264;
     MovieCompression::Quality = 512;
     MovieCompressionDialog::Install();

@@ -1,0 +1,103 @@
+#include "windows/main/WindowLayer.h"
+
+#include "windows/dialogs/MovieCompressionDialog.h"
+#include "windows/main/DialogPrev.h"
+
+#include "app/base/RizadiInterface.h"
+
+#include <QApplication>
+
+namespace {
+
+DialogPrev& Main() { return DialogPrev::Get(); }
+
+}  // namespace
+
+WindowLayer& WindowLayer::Instance() {
+    static WindowLayer layer;
+    return layer;
+}
+
+void InstallWindowLayer() {
+    RizadiInterface::SetWindowPort(&WindowLayer::Instance());
+    MovieCompressionDialog::Install();
+}
+
+// ---------------------------------------------------------------- main window
+
+void WindowLayer::setProgressMaximum(int maximum) { Main().setProgressMaximum(maximum); }
+void WindowLayer::setProgressValue(int value) { Main().setProgressValue(value); }
+void WindowLayer::setProgressVisible(bool visible) { Main().setProgressVisible(visible); }
+void WindowLayer::setTitle(const QString& title) { Main().setTitle(title); }
+void WindowLayer::setModified(bool modified) { Main().setModified(modified); }
+
+bool WindowLayer::setToolbarItemEnabled(const QString& identifier, bool enabled) {
+    return Main().setToolbarItemEnabled(identifier, enabled);
+}
+
+bool WindowLayer::setToolbarItemSelected(const QString& identifier, bool selected) {
+    return Main().setToolbarItemSelected(identifier, selected);
+}
+
+void WindowLayer::imageListRemoveAllRows() { Main().imageListRemoveAllRows(); }
+void WindowLayer::imageListAddRow() { Main().imageListAddRow(); }
+void WindowLayer::imageListSetCellText(int row, int column, const QString& text) {
+    Main().imageListSetCellText(row, column, text);
+}
+void WindowLayer::imageListSetRowPicture(int row, const QImage& picture) {
+    Main().imageListSetRowPicture(row, picture);
+}
+void WindowLayer::imageListSetChecked(int row, bool checked) { Main().imageListSetChecked(row, checked); }
+void WindowLayer::imageListSelectRow(int row) { Main().imageListSelectRow(row); }
+void WindowLayer::imageListFocus() { Main().imageListFocus(); }
+void WindowLayer::showPreview() { Main().showPreview(); }
+void WindowLayer::refreshPreview() { Main().refreshPreview(); }
+void WindowLayer::goToFolder(const QString& absolutePath, bool raise) { Main().goToFolder(absolutePath, raise); }
+
+// ---------------------------------------------------------------- questions
+
+int WindowLayer::askUser(const QString& message, const QString& explanation, const QString& action,
+                         const QString& alternate, const QString& cancel, QObject* parent, bool sheet) {
+    return Main().askUser(message, explanation, action, alternate, cancel, parent, sheet);
+}
+
+QString WindowLayer::chooseFolder(const QString& prompt, const QString& actionCaption, QObject* parent) {
+    return Main().chooseFolder(prompt, actionCaption, parent);
+}
+
+QString WindowLayer::chooseOpenFile(const QString& fileType, const QString& prompt) {
+    return Main().chooseOpenFile(fileType, prompt);
+}
+
+QString WindowLayer::chooseSaveFile(const QString& fileType, const QString& suggestedName, const QString& prompt) {
+    return Main().chooseSaveFile(fileType, suggestedName, prompt);
+}
+
+// ---------------------------------------------------------------- the windows
+
+void WindowLayer::showMainWindow() { Main().show(); }
+
+void WindowLayer::minimizeMainWindow() { Main().showMinimized(); }
+
+void WindowLayer::restoreMainWindow() {
+    DialogPrev& window = Main();
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+}
+
+bool WindowLayer::closeAllWindows() {
+    // Every other window first, the main window last.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == DialogPrev::Existing() || !window->isVisible() || !window->isWindow()) continue;
+        if (!window->close()) return false;
+    }
+    if (DialogPrev* main = DialogPrev::Existing(); main && main->isVisible()) return main->CloseForQuit();
+    return true;
+}
+
+void WindowLayer::exitEventLoop(int code) { QCoreApplication::exit(code); }
+
+void WindowLayer::requestAttention() { Main().requestAttention(); }
+
+void WindowLayer::bringToFront() { Main().bringToFront(); }
