@@ -25,7 +25,9 @@ QString Htmlize(const QString& text);
 // A file name or relative path made fit for an address: ".", "/", ":",
 // digits and ASCII letters stay; every other character is written as
 // "%" + two upper-case hex digits per UTF-8 byte ("a-b_c" -> "a%2Db%5Fc",
-// "é" -> "%C3%A9").
+// "é" -> "%C3%A9"). The result never begins with a URL scheme: a text that
+// would ("javascript:x.html") gets "./" in front, so a browser takes it as
+// a file of the page's folder and never runs it.
 QString OSize(const QString& text);
 
 // An address already made with OSize, put inside the string of a

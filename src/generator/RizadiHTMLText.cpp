@@ -29,6 +29,11 @@ void appendPercent(QString& out, unsigned char byte)
     out += QLatin1Char(kHex[byte & 0x0F]);
 }
 
+bool isAsciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
 // The character as HTML text that can stand anywhere, attribute values
 // included: & < > " ' as entities, everything else as it is.
 void appendEscaped(QString& out, QChar c)
@@ -41,6 +46,22 @@ void appendEscaped(QString& out, QChar c)
     case u'\'': out += QLatin1String("&#39;"); break;
     default: out += c;
     }
+}
+
+// True when `address` begins with a URL scheme: a letter, then letters,
+// digits, "+", "-" or ".", then ":".
+bool startsWithScheme(const QString& address)
+{
+    const qsizetype colon = address.indexOf(QLatin1Char(':'));
+    if (colon < 1 || !isAsciiLetter(address.at(0)))
+        return false;
+    for (qsizetype i = 1; i < colon; ++i) {
+        const QChar c = address.at(i);
+        if (!isAsciiLetter(c) && !(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c != QLatin1Char('+') &&
+            c != QLatin1Char('-') && c != QLatin1Char('.'))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -89,6 +110,11 @@ QString OSize(const QString& text)
                 appendPercent(out, static_cast<unsigned char>(b));
         }
     }
+    // Every address the pages hold is relative: one that would read as a
+    // scheme ("javascript:alert%284%29.html", the page of a picture named
+    // so) is made a path of the page's own folder.
+    if (startsWithScheme(out))
+        out.prepend(QLatin1String("./"));
     return out;
 }
 

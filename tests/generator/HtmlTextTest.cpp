@@ -46,7 +46,17 @@ TEST_F(HtmlTextTest, OSizeKeepsSafeCharactersAndEncodesUtf8Bytes)
         {"\u00E9t\u00E9.jpg", "%C3%A9t%C3%A9.jpg"},
         {"\t", "%09"},
         {"../files/Banner.PNG", "../files/Banner.PNG"},
-        {"http://x.org/a", "http://x.org/a"},
+        // An address never begins with a scheme: it stays a file of the
+        // page's own folder.
+        {"javascript:alert(4).html", "./javascript:alert%284%29.html"},
+        {"JavaScript:x", "./JavaScript:x"},
+        {"http://x.org/a", "./http://x.org/a"},
+        {"a.b:d", "./a.b:d"},
+        {"a+b:d", "a%2Bb:d"},  // "%" cannot stand in a scheme
+        {"html/javascript:x.html", "html/javascript:x.html"},
+        {"1:2.jpg", "1:2.jpg"},
+        {":x", ":x"},
+        {"%3Ax", "%253Ax"},
         {"a\"b'c<d>&e#f?g", "a%22b%27c%3Cd%3E%26e%23f%3Fg"},
         {"~{|}", "%7E%7B%7C%7D"},
         {"\u20AC", "%E2%82%AC"},

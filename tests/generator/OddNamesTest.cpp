@@ -103,6 +103,58 @@ TEST_F(OddNamesTest, NoInjectionAndLinksNameTheFiles)
     EXPECT_TRUE(slide0.contains("URL=Slideshow1.html\">")) << slide0.constData();
 }
 
+// Every address of a page: HREF, SRC, background and the refresh URL.
+QStringList addressesOf(const QByteArray& page)
+{
+    static const QRegularExpression address(QStringLiteral(
+        "(?:HREF|SRC|src|href|background|value)=\"([^\"]*)\"|URL=([^\"]*)\""));
+    QStringList found;
+    const QString text = QString::fromLatin1(page);
+    for (auto it = address.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        found << (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1));
+    }
+    return found;
+}
+
+TEST_F(OddNamesTest, PictureNamedLikeASchemeNeverGivesItsNeighboursAScriptLink)
+{
+    RizadiStrings::ResizeImagesWhileAll = false;
+    ASSERT_TRUE(testsupport::makePicture(path("a.jpg"), 6, 6));
+    ASSERT_TRUE(testsupport::makePicture(path("javascript:alert(4).jpg"), 6, 6));
+    ASSERT_TRUE(testsupport::makePicture(path("z.jpg"), 6, 6));
+    // Pages per picture, then the lightbox (links straight to the files).
+    for (const qint32 mode : {1, 4}) {
+        RizadiHTML::ImagesInHTML = mode;
+        auto job = std::make_shared<MakeAllHTML>();
+        job->MyImagesFolder = folder();
+        job->Event_Run();
+        ASSERT_TRUE(job->Completed);
+        QStringList pages = QDir(path("html")).entryList({QStringLiteral("*.html")}, QDir::Files);
+        for (QString& p : pages)
+            p.prepend(QStringLiteral("html/"));
+        pages << QStringLiteral("index.html");
+        int seen = 0;
+        for (const QString& p : pages) {
+            for (const QString& a : addressesOf(read(p))) {
+                if (!a.contains(QLatin1String("alert")))
+                    continue;
+                ++seen;
+                EXPECT_FALSE(a.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive))
+                    << "mode " << mode << ", " << p.toStdString() << ": " << a.toStdString();
+            }
+        }
+        EXPECT_GT(seen, 0) << "mode " << mode;
+    }
+    // The neighbours' Next and Previous links name the page as a file.
+    RizadiHTML::ImagesInHTML = 1;
+    auto job = std::make_shared<MakeAllHTML>();
+    job->MyImagesFolder = folder();
+    job->Event_Run();
+    EXPECT_TRUE(read(QStringLiteral("html/a.html")).contains("HREF=\"./javascript:alert%284%29.html\""));
+    EXPECT_TRUE(read(QStringLiteral("html/z.html")).contains("HREF=\"./javascript:alert%284%29.html\""));
+}
+
 TEST_F(OddNamesTest, HeaderAndFooterStayRawOnlyWhenTheSettingSaysHtml)
 {
     RizadiStrings::EntetePiedPageImagesAsIndex = true;
