@@ -84,19 +84,23 @@ void CreateSupport(const framework::FolderItem& filesFolder)
         RizadiErreurs::Message(1, Constantes::ErreurNil(), QStringLiteral("EXPJPG"));
 }
 
-void MakeRoomForPage(const framework::FolderItem& page)
+bool IsOurPage(const framework::FolderItem& page)
+{
+    if (page.IsNil() || !page.Exists() || page.Directory() || page.IsAlias())
+        return false;
+    QFile file(page.AbsolutePath());
+    return file.open(QIODevice::ReadOnly) &&
+           file.read(4096).contains("<META name=\"generator\" content=\"Quillary\">");
+}
+
+void MakeRoomForPage(const framework::FolderItem& page, const TrashFunction& trash)
 {
     if (page.IsNil())
         throw framework::NilObjectException(QStringLiteral("no page file"));
-    if (!page.Exists())
+    if (!page.Exists() || IsOurPage(page))
         return;
-    if (!page.Directory() && !page.IsAlias()) {
-        QFile file(page.AbsolutePath());
-        if (file.open(QIODevice::ReadOnly) &&
-            file.read(4096).contains("<META name=\"generator\" content=\"Quillary\">"))
-            return;
-    }
-    if (!RizadiFichiers::MoveFileToTrash(page) || page.Exists())
+    const bool moved = trash ? trash(page) : RizadiFichiers::MoveFileToTrash(page);
+    if (!moved || page.Exists())
         throw framework::NilObjectException(QStringLiteral("cannot move away ") + page.AbsolutePath());
 }
 

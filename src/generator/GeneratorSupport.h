@@ -50,11 +50,18 @@ void ReportFailure(std::exception_ptr failure, const QString& code);
 void CreateSupport(const framework::FolderItem& filesFolder);
 
 // Makes room for a page file before it is written: a page this program
-// wrote earlier (it carries the generator META line) is simply replaced;
-// any other file of that name is first moved to the Trash, so no file of
-// the user's is ever lost. Throws framework::NilObjectException when such a
-// file cannot be moved away (the page is then not written).
-void MakeRoomForPage(const framework::FolderItem& page);
+// wrote earlier (it carries the generator META line) stays where it is until
+// the new page, written whole beside it, is renamed over it, so a run that
+// fails (a full disk) leaves the earlier page as it was; any other item of
+// that name is first moved to the Trash (`trash`, RizadiFichiers::
+// MoveFileToTrash when empty), so no file of the user's is ever lost.
+// Throws framework::NilObjectException when such an item cannot be moved
+// away (the page is then not written).
+using TrashFunction = std::function<bool(const framework::FolderItem&)>;
+void MakeRoomForPage(const framework::FolderItem& page, const TrashFunction& trash = {});
+// True when `page` is a page this program wrote (a plain file carrying the
+// generator META line near its start).
+bool IsOurPage(const framework::FolderItem& page);
 
 // The program's own resources folders, in the order they are searched:
 // $QUILLARY_RESOURCES, then the places beside the program (installed and

@@ -12,6 +12,7 @@
 #include "document/DocumentFiles.h"
 #include "framework/Failure.h"
 #include "framework/Thread.h"
+#include "generator/GeneratorSupport.h"
 #include "generator/IndexRun.h"
 #include "generator/Lightbox.h"
 #include "generator/MakeAllHTML.h"
@@ -50,23 +51,27 @@ void ReportUnableToCreate()
     RizadiErreurs::Message(1, Constantes::ErreurUnableCreateFile(), kIndexErrorCode);
 }
 
-// The page file of `name` in the index folder, ready to be written: an item
-// of that name left by an earlier run goes to the Trash first. Nil when the
+// The page file of `name` in the index folder, ready to be written. An
+// index page of an earlier run stays until the new one, complete, takes its
+// place; any other item of that name goes to the Trash first. Nil when the
 // page cannot be had (the name is not one file name, the index folder is
-// missing, or the earlier item could not be moved out of the way: it is
-// never written over).
+// missing, or an item that is not ours could not be moved out of the way:
+// it is never written over).
 framework::FolderItem PageFile(const IndexRun& run, const QString& name)
 {
     framework::FolderItem file = run.MyIndexFolder.Child(name);
     if (file.IsNil())
         return file;
-    if (file.Exists()) {
-        if (run.MoveFileToTrash && run.MoveFileToTrash(file))
-            file = run.MyIndexFolder.Child(name);
-        if (file.IsNil() || file.Exists())
-            return framework::FolderItem();
+    try {
+        generator::MakeRoomForPage(file, run.MoveFileToTrash ? run.MoveFileToTrash
+                                                             : generator::TrashFunction([](const auto&) {
+                                                                   return false;
+                                                               }));
+    } catch (const framework::NilObjectException&) {
+        return framework::FolderItem();
     }
-    return file;
+    // The Trash may have renamed the item before it took it.
+    return run.MyIndexFolder.Child(name);
 }
 
 // Header and footer: the user's HTML as it is, or plain text escaped.

@@ -2,9 +2,12 @@
 // address that a page names leads to a file that is on disk.
 #include "GenFixture.h"
 
+#include <QDirIterator>
+#include <QMap>
 #include <QRegularExpression>
 #include <QUrl>
 
+#include "framework/AtomicFile.h"
 #include "generator/MakeAllHTML.h"
 
 namespace {
@@ -61,6 +64,60 @@ TEST_F(SiteTest, EveryLinkOfTheSiteLeadsToAFile)
     EXPECT_TRUE(read(QStringLiteral("index.html")).contains("html/sea%20side.html"));
     EXPECT_TRUE(read(QStringLiteral("index.html")).contains("files/support.jpg"));
     EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join('\n').toStdString();
+}
+
+// Every file under `root`, by relative path, with its bytes.
+QMap<QString, QByteArray> filesUnder(const QString& root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        files.insert(QDir(root).relativeFilePath(file), testsupport::readFile(file));
+    }
+    return files;
+}
+
+TEST_F(SiteTest, SiteMadeAgainOnAFullDiskKeepsEveryEarlierPage)
+{
+    RizadiStrings::TitleAsBanner = false;
+    RizadiStrings::ResizeImagesWhileAll = false;
+    auto first = std::make_shared<MakeAllHTML>();
+    first->MyImagesFolder = folder();
+    first->Event_Run();
+    ASSERT_TRUE(first->Completed);
+    const QMap<QString, QByteArray> before = filesUnder(pics);
+    ASSERT_TRUE(before.contains(QStringLiteral("index.html")));
+    ASSERT_TRUE(before.contains(QStringLiteral("html/sea side.html")));
+    ASSERT_TRUE(before.contains(QStringLiteral("html/Slideshow0.html")));
+
+    // The disk is full now: no page can be written whole. Every page of the
+    // earlier run stays as it was, none goes to the Trash, no page is cut
+    // short and no temporary file stays behind.
+    const QString trash = framework::SpecialFolder::Trash().AbsolutePath();
+    const QStringList trashBefore = QDir(trash).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    RizadiStrings::PageTitle = QStringLiteral("Second run");
+    QStringList attempts;
+    framework::SetAtomicWriteFaultForTesting([&attempts](const QString& target) {
+        attempts << QFileInfo(target).fileName();
+        return true;
+    });
+    auto second = std::make_shared<MakeAllHTML>();
+    second->MyImagesFolder = folder();
+    second->Event_Run();
+    framework::SetAtomicWriteFaultForTesting({});
+
+    EXPECT_TRUE(attempts.contains(QStringLiteral("index.html"))) << attempts.join(',').toStdString();
+    EXPECT_EQ(filesUnder(pics), before);
+    EXPECT_EQ(QDir(trash).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), trashBefore);
+    EXPECT_FALSE(port.reports.isEmpty());
+
+    // Room again: the next run replaces the pages in place.
+    auto third = std::make_shared<MakeAllHTML>();
+    third->MyImagesFolder = folder();
+    third->Event_Run();
+    EXPECT_TRUE(read(QStringLiteral("index.html")).contains("<TITLE>Second run</TITLE>"));
+    EXPECT_EQ(QDir(trash).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), trashBefore);
 }
 
 TEST_F(SiteTest, LightboxScriptsReachableFromEveryPageThatLoadsThem)
