@@ -229,28 +229,22 @@ void App::Event_OpenDocument(const FolderItem& item) {
             RizadiFichiers::AddMenuItem();
         }
         // Any other file is ignored.
-    } catch (const framework::NilObjectException&) {
-        RizadiErreurs::Message(1, Constantes::ErreurNil(), QStringLiteral("APOPDO"));
-    } catch (const framework::OutOfBoundsException&) {
-        RizadiErreurs::Message(1, Constantes::ErreurOutOfBounds(), QStringLiteral("APOPDO"));
     } catch (const std::exception&) {
-        // dropped
+        RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("APOPDO"));
     }
 }
 
 void App::Event_Close() { RizadiFichiers::PrefsWrite(); }
 
 bool App::Event_UnhandledException(std::exception_ptr failure) {
+    bool reported = false;
     try {
-        if (failure) std::rethrow_exception(failure);
-        RizadiErreurs::Message(1, QStringLiteral("unknown error, please forward to Tervane"), QStringLiteral("QLPAPP"));
-    } catch (const framework::NilObjectException&) {
-        RizadiErreurs::Message(1, Constantes::ErreurNil(), QStringLiteral("QLPAPP"));
-    } catch (const framework::OutOfBoundsException&) {
-        RizadiErreurs::Message(1, Constantes::ErreurOutOfBounds(), QStringLiteral("QLPAPP"));
+        reported = RizadiErreurs::ReportFailure(failure, QStringLiteral("QLPAPP"));
     } catch (...) {
-        RizadiErreurs::Message(1, QStringLiteral("unknown error, please forward to Tervane"), QStringLiteral("QLPAPP"));
+        // not a failure of the program's own kinds: reported below
     }
+    if (!reported)
+        RizadiErreurs::Message(1, QStringLiteral("unknown error, please forward to Tervane"), QStringLiteral("QLPAPP"));
     return true;
 }
 

@@ -164,13 +164,8 @@ void ReadDocument::Event_Run()
         const bool read = LireDocWithTicket(ticket_);
         if (!read && restore_ && !file.IsNil() && Doc == file && IsCurrentRebuild(ticket_))
             Doc = previous_;
-    } catch (const framework::NilObjectException&) {
-        RizadiErreurs::Message(1, Constantes::ErreurNil(), QStringLiteral("READOC"));
-        RI::FixNullProgress();
-    } catch (const framework::OutOfBoundsException&) {
-        RizadiErreurs::Message(1, Constantes::ErreurOutOfBounds(), QStringLiteral("READOC"));
-        RI::FixNullProgress();
     } catch (const std::exception&) {
+        RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("READOC"));
         RI::FixNullProgress();
     }
 }

@@ -239,16 +239,11 @@ void EcrireDoc()
         RI::FixValueProgress(2 * upper + 8);
         RI::FixNullProgress();
         AddMenuItemFor(file);
-    } catch (const framework::NilObjectException&) {
-        Report(Constantes::ErreurNil(), "ECRDOC");
-        RI::FixNullProgress();
-    } catch (const framework::OutOfBoundsException&) {
-        Report(Constantes::ErreurOutOfBounds(), "ECRDOC");
-        RI::FixNullProgress();
     } catch (const framework::FormatError&) {
         Report(Constantes::ErreurUnableCreateFile(), "ECRDOC");
         RI::FixNullProgress();
     } catch (const std::exception&) {
+        RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("ECRDOC"));
         RI::FixNullProgress();
     }
 }
@@ -473,13 +468,8 @@ bool LireDocWithTicket(quint64 ticket)
                    + (bad.detail.isEmpty() ? QString() : QStringLiteral("\n(") + bad.detail + QLatin1Char(')')),
                "LIRDOC");
         RI::FixNullProgress();
-    } catch (const framework::NilObjectException&) {
-        Report(Constantes::ErreurNil(), "LIRDOC");
-        RI::FixNullProgress();
-    } catch (const framework::OutOfBoundsException&) {
-        Report(Constantes::ErreurOutOfBounds(), "LIRDOC");
-        RI::FixNullProgress();
     } catch (const std::exception&) {
+        RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("LIRDOC"));
         RI::FixNullProgress();
     }
     return taken;

@@ -205,11 +205,9 @@ void DeleteFolder(const framework::FolderItem& folder)
         }
         framework::FolderItem emptied = folder;
         emptied.Delete();
-    } catch (const framework::NilObjectException&) {
-        RizadiErreurs::Message(1, Constantes::ErreurDiskDeleteProtected(), QStringLiteral("DELFOL"));
-    } catch (const framework::OutOfBoundsException&) {
-        RizadiErreurs::Message(1, Constantes::ErreurOutOfBounds(), QStringLiteral("DELFOL"));
     } catch (const std::exception&) {
+        RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("DELFOL"),
+                                     Constantes::ErreurDiskDeleteProtected());
     }
 }
 

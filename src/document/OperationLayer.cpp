@@ -103,11 +103,8 @@ void InitWindow(bool keep)
         RefreshSettingsWindow();
         RefreshHTMLPreview();
         FixNullProgress();
-    } catch (const framework::NilObjectException&) {
-        RizadiErreurs::Message(1, Constantes::ErreurNil(), QStringLiteral("INIWDW"));
-        FixNullProgress();
-    } catch (const framework::OutOfBoundsException&) {
-        RizadiErreurs::Message(1, Constantes::ErreurOutOfBounds(), QStringLiteral("INIWDW"));
+    } catch (const std::exception&) {
+        RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("INIWDW"));
         FixNullProgress();
     }
 }

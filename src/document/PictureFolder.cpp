@@ -78,13 +78,8 @@ void SelectOrigin()
         // chooses it (which reaches SaveOrigin).
         if (RI::WindowPort* port = RI::Port())
             port->goToFolder(folder.AbsolutePath(), true);
-    } catch (const framework::NilObjectException&) {
-        RizadiErreurs::Message(1, Constantes::ErreurNil(), QStringLiteral("SELORG"));
-        RI::FixNullProgress();
-    } catch (const framework::OutOfBoundsException&) {
-        RizadiErreurs::Message(1, Constantes::ErreurOutOfBounds(), QStringLiteral("SELORG"));
-        RI::FixNullProgress();
     } catch (const std::exception&) {
+        RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("SELORG"));
         RI::FixNullProgress();
     }
 }

@@ -186,13 +186,8 @@ void ReadOrigin::Event_Run()
         DocumentHooks::PostNotice(QStringLiteral("Folder read"), EventTitle(), EventDescription());
     } catch (const Superseded&) {
         // A newer read owns the list now.
-    } catch (const framework::NilObjectException&) {
-        RizadiErreurs::Message(1, Constantes::ErreurNil(), QStringLiteral("READOR"));
-        RI::FixNullProgress();
-    } catch (const framework::OutOfBoundsException&) {
-        RizadiErreurs::Message(1, Constantes::ErreurOutOfBounds(), QStringLiteral("READOR"));
-        RI::FixNullProgress();
     } catch (const std::exception&) {
+        RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("READOR"));
         RI::FixNullProgress();
     }
 }

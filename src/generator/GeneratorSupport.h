@@ -37,11 +37,6 @@ qint32 MoviePeriodSeconds(double durationSeconds);
 // RizadiStrings::FormatSize of a byte count; files beyond 2 GB keep their size.
 QString SizeText(qint64 bytes);
 
-// A writer's failure handler: a nil object is reported with
-// Constantes::ErreurNil, an index out of range with ErreurOutOfBounds, both
-// with `code`; any other std::exception is dropped.
-void ReportFailure(std::exception_ptr failure, const QString& code);
-
 // Writes the made-with badge "support.jpg" into `filesFolder` and sets
 // RizadiFichiers::wSupport / hSupport to its size. The badge picture is the
 // program's "dadodurerivireve.jpg" (first found in $QUILLARY_RESOURCES, then

@@ -173,22 +173,12 @@ void WriteIndexPages(IndexRun& run)
             RizadiInterface::FixNullProgress();
             framework::Thread::Yield();
         }
-    } catch (const framework::NilObjectException&) {
-        RizadiErreurs::Message(1, Constantes::ErreurNil(), kIndexErrorCode);
-        RizadiInterface::FixNullProgress();
-        CloseQuietly(stream);
-    } catch (const framework::OutOfBoundsException&) {
-        RizadiErreurs::Message(1, Constantes::ErreurOutOfBounds(), kIndexErrorCode);
-        RizadiInterface::FixNullProgress();
-        CloseQuietly(stream);
-    } catch (const framework::ThreadKilled&) {
-        // The job is being ended: keep what was written and let the stack unwind.
-        RizadiInterface::FixNullProgress();
-        CloseQuietly(stream);
-        throw;
     } catch (...) {
+        // Keep what was written; a job being ended unwinds on from the report.
+        const std::exception_ptr failure = std::current_exception();
         RizadiInterface::FixNullProgress();
         CloseQuietly(stream);
+        RizadiErreurs::ReportFailure(failure, kIndexErrorCode);
     }
 }
 

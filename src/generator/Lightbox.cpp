@@ -73,11 +73,8 @@ void copyLightbox(const FolderItem& folder, const QString& sourceName, const QSt
         QFile marker(js.AbsolutePath() + QLatin1Char('/') + generator::kLightboxMarker);
         if (marker.open(QIODevice::WriteOnly))
             marker.write("Lightbox scripts copied by Quillary; this folder is replaced when the pages are made.\n");
-    } catch (const framework::NilObjectException&) {
-        RizadiErreurs::Message(1, Constantes::ErreurDiskWriteProtected(), code);
-    } catch (const framework::OutOfBoundsException&) {
-        RizadiErreurs::Message(1, Constantes::ErreurOutOfBounds(), code);
     } catch (const std::exception&) {
+        RizadiErreurs::ReportFailure(std::current_exception(), code, Constantes::ErreurDiskWriteProtected());
     }
 }
 

@@ -94,7 +94,7 @@ void MakeAllHTML::EcrireHEAD(PageStream& stream, const QString& title, bool inde
         }
         stream.WriteLine(QStringLiteral("</HEAD>"));
     } catch (const std::exception&) {
-        generator::ReportFailure(std::current_exception(), QStringLiteral("ECRHAD"));
+        RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("ECRHAD"));
     }
 }
 

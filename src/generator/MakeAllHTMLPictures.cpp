@@ -2,6 +2,7 @@
 // or one PHP or ASP page for all of them.
 #include "generator/MakeAllHTML.h"
 
+#include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
@@ -64,7 +65,7 @@ void MakeAllHTML::MakeImagesPages()
             framework::Thread::Yield();
         }
     } catch (const std::exception&) {
-        generator::ReportFailure(std::current_exception(), QStringLiteral("MKALIM"));
+        RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("MKALIM"));
         RizadiInterface::FixNullProgress();
     }
 }

@@ -77,7 +77,7 @@ void MakeAllHTML::ResizeAllImages()
         RizadiInterface::SetTheDocWindowModified(true);
         generator::PostNotice(QStringLiteral("All images resized"), EventTitleResize(), EventDescriptionResize());
     } catch (const std::exception&) {
-        generator::ReportFailure(std::current_exception(), QStringLiteral("RSZIMG"));
+        RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("RSZIMG"));
         RizadiInterface::FixNullProgress();
     }
 }

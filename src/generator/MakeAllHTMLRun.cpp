@@ -119,19 +119,6 @@ QString SizeText(qint64 bytes)
     return RizadiStrings::FormatSize(bytes);
 }
 
-void ReportFailure(std::exception_ptr failure, const QString& code)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const framework::NilObjectException&) {
-        RizadiErreurs::Message(1, Constantes::ErreurNil(), code);
-    } catch (const framework::OutOfBoundsException&) {
-        RizadiErreurs::Message(1, Constantes::ErreurOutOfBounds(), code);
-    } catch (const std::exception&) {
-        // any other failure ends the operation without a report
-    }
-}
-
 }  // namespace generator
 
 // The notice texts come from the localized text table with its defaults.
@@ -382,7 +369,7 @@ void MakeAllHTML::Event_Run()
         generator::PostNotice(QStringLiteral("Make all completed"), EventTitle(), EventDescription());
         Completed = true;
     } catch (const std::exception&) {
-        generator::ReportFailure(std::current_exception(), QStringLiteral("MKALHT"));
+        RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("MKALHT"));
         RizadiInterface::FixNullProgress();
     }
 }

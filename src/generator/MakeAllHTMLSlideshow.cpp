@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentFiles.h"
 #include "framework/Failure.h"
@@ -52,7 +53,7 @@ void MakeAllHTML::MakeSlideShowFiles()
             framework::Thread::Yield();
         }
     } catch (const std::exception&) {
-        generator::ReportFailure(std::current_exception(), QStringLiteral("MKSHOW"));
+        RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("MKSHOW"));
         RizadiInterface::FixNullProgress();
     }
 }

@@ -37,18 +37,8 @@ void BatchJob::Event_Run()
 {
     try {
         Body();
-    } catch (const framework::ThreadKilled&) {
-        throw;
-    } catch (const framework::NilObjectException&) {
-        RizadiErreurs::Message(1, Constantes::ErreurNil(), locationCode_);
-        if (hideProgressOnFailure_)
-            RizadiInterface::FixNullProgress();
-    } catch (const framework::OutOfBoundsException&) {
-        RizadiErreurs::Message(1, Constantes::ErreurOutOfBounds(), locationCode_);
-        if (hideProgressOnFailure_)
-            RizadiInterface::FixNullProgress();
     } catch (...) {
-        // Any other failure ends the job without a report.
+        RizadiErreurs::ReportFailure(std::current_exception(), locationCode_);
         if (hideProgressOnFailure_)
             RizadiInterface::FixNullProgress();
     }

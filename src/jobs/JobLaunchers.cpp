@@ -136,15 +136,8 @@ void MakePages(const FolderItem& folder, bool IsMetaFolder)
         generation->Run();
         RizadiStrings::DirtyDoc = true;
         SetTheDocWindowModified(true);
-    } catch (const framework::ThreadKilled&) {
-        throw;
-    } catch (const framework::NilObjectException&) {
-        RizadiErreurs::Message(1, Constantes::ErreurNil(), QStringLiteral("MAKPAG"));
-        FixNullProgress();
-    } catch (const framework::OutOfBoundsException&) {
-        RizadiErreurs::Message(1, Constantes::ErreurOutOfBounds(), QStringLiteral("MAKPAG"));
-        FixNullProgress();
     } catch (...) {
+        RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("MAKPAG"));
         FixNullProgress();
     }
 }

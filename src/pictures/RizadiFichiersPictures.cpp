@@ -26,17 +26,8 @@ namespace {
 
 using framework::FolderItem;
 
-// The one handler of a routine: reports a nil object or an index out of
-// range under `code`, drops anything else.
 void Report(std::exception_ptr failure, const char* code) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const framework::NilObjectException&) {
-        RizadiErreurs::Message(1, Constantes::ErreurNil(), QString::fromLatin1(code));
-    } catch (const framework::OutOfBoundsException&) {
-        RizadiErreurs::Message(1, Constantes::ErreurOutOfBounds(), QString::fromLatin1(code));
-    } catch (...) {
-    }
+    RizadiErreurs::ReportFailure(failure, QString::fromLatin1(code));
 }
 
 void RequireItem(const FolderItem& item, const char* what) {

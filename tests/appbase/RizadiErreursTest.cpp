@@ -2,6 +2,8 @@
 // request, and what happens with no window to show it.
 #include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
+#include "framework/Failure.h"
+#include "framework/Thread.h"
 #include "texts/Constantes.h"
 #include "texts/Localized.h"
 
@@ -188,6 +190,48 @@ TEST_F(RizadiErreursTest, DebugToConsoleShowsNothing) {
     EXPECT_TRUE(testing::internal::GetCapturedStderr().empty());
     EXPECT_TRUE(port.alerts.empty());
     EXPECT_EQ(port.attentionRequests, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The one failure handler: which failures give a report, with which text,
+// and which go on up.
+TEST_F(RizadiErreursTest, ReportFailureByKindOfFailure) {
+    struct Case {
+        const char* name;
+        std::exception_ptr failure;
+        QString nilText;
+        bool reported;
+        QString explanation;
+    };
+    const QString custom = QStringLiteral("Some files could not be deleted.");
+    const std::vector<Case> cases = {
+        {"nil object", std::make_exception_ptr(framework::NilObjectException()), {}, true, Constantes::ErreurNil()},
+        {"nil object, own text", std::make_exception_ptr(framework::NilObjectException()), custom, true, custom},
+        {"out of bounds", std::make_exception_ptr(framework::OutOfBoundsException()), custom, true,
+         Constantes::ErreurOutOfBounds()},
+        {"format error", std::make_exception_ptr(framework::FormatError("cut short")), {}, false, {}},
+        {"other std::exception", std::make_exception_ptr(std::runtime_error("x")), {}, false, {}},
+        {"no failure", std::exception_ptr(), {}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        port.alerts.clear();
+        EXPECT_EQ(RizadiErreurs::ReportFailure(c.failure, QStringLiteral("MAKPAG"), c.nilText), c.reported);
+        ASSERT_EQ(port.alerts.size(), c.reported ? 1u : 0u);
+        if (c.reported) {
+            EXPECT_EQ(port.alerts[0].message, QStringLiteral("An error has occured (MAKPAG)"));
+            EXPECT_EQ(port.alerts[0].explanation, c.explanation);
+        }
+    }
+}
+
+TEST_F(RizadiErreursTest, ReportFailureLetsAKilledJobUnwind) {
+    EXPECT_THROW(RizadiErreurs::ReportFailure(std::make_exception_ptr(framework::ThreadKilled{}), QStringLiteral("MAKMIN")),
+                 framework::ThreadKilled);
+    EXPECT_TRUE(port.alerts.empty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "app/base/AppIdentity.h"
 #include "app/base/RizadiInterface.h"
+#include "framework/Failure.h"
 #include "texts/Constantes.h"
 
 #include <QGuiApplication>
@@ -75,6 +76,21 @@ void Message(int kind, const QString& text, const QString& code) {
         // The report must reach the user whatever failed on the way.
     }
     WriteToStandardError(line, text);
+}
+
+bool ReportFailure(std::exception_ptr failure, const QString& code, const QString& nilText) {
+    if (!failure) return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const framework::NilObjectException&) {
+        Message(1, nilText.isEmpty() ? Constantes::ErreurNil() : nilText, code);
+        return true;
+    } catch (const framework::OutOfBoundsException&) {
+        Message(1, Constantes::ErreurOutOfBounds(), code);
+        return true;
+    } catch (const std::exception&) {
+        return false;  // any other failure ends the operation without a report
+    }
 }
 
 void DebugToConsole(const QString& text) { (void)text; }

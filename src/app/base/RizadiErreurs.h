@@ -11,6 +11,7 @@
 // request comes first, at most once per run.
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 namespace RizadiErreurs {
@@ -25,6 +26,22 @@ inline bool NotificationFlag = false;
 // `code` itself is the message line, the empty text included. `text` is the
 // explanation. Never throws.
 void Message(int kind, const QString& text, const QString& code);
+
+// The one failure handler of an operation, for the failure it caught:
+//   - a nil object (framework::NilObjectException) is reported with
+//     `nilText` (Constantes::ErreurNil() when empty) under `code`,
+//   - an index out of range (framework::OutOfBoundsException) with
+//     Constantes::ErreurOutOfBounds() under `code`,
+//   - any other std::exception is dropped without a report,
+//   - anything else (a killed job's unwinding, framework::ThreadKilled) is
+//     thrown on, so the caller may catch everything with `catch (...)`.
+// Answers whether a report was shown. A null `failure` reports nothing.
+//
+//     } catch (...) {
+//         RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("MAKPAG"));
+//         RizadiInterface::FixNullProgress();
+//     }
+bool ReportFailure(std::exception_ptr failure, const QString& code, const QString& nilText = QString());
 
 // The message line of a report for a given third argument (see Message).
 QString MessageLine(const QString& code);
