@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -68,8 +69,23 @@ bool IsWholeNumber(const QString& text) {
 plistDict::plistDict() = default;
 
 plistDict::~plistDict() {
-    for (const auto& c : children) {
-        if (c && c->parent == this) c->parent = nullptr;
+    // The nodes below are taken apart here, level by level, instead of by
+    // their own destructors in turn, which would nest once per level.
+    std::vector<plistDictPtr> pending;
+    auto takeChildren = [&pending](plistDict& node) {
+        for (auto& c : node.children) {
+            if (!c) continue;
+            if (c->parent == &node) c->parent = nullptr;
+            pending.push_back(std::move(c));
+        }
+        node.children.clear();
+    };
+    takeChildren(*this);
+    while (!pending.empty()) {
+        plistDictPtr node = std::move(pending.back());
+        pending.pop_back();
+        // A node that someone else still holds keeps its children.
+        if (node.use_count() == 1) takeChildren(*node);
     }
 }
 
@@ -88,11 +104,6 @@ void plistDict::SetError(bool failed, const QString& message) const {
 void plistDict::Attach(plistDict* parentNode, const std::shared_ptr<plistOwner>& owner) {
     parent = parentNode;
     owner_ = owner;
-}
-
-void plistDict::BindOwner(const std::shared_ptr<plistOwner>& owner) {
-    owner_ = owner;
-    for (const auto& c : children) c->BindOwner(owner);
 }
 
 plistDictPtr plistDict::NewChild(const QString& key, bool array) {
@@ -163,117 +174,155 @@ QString plistDict::CodeToBrackets(const QString& text) {
     return result;
 }
 
-void plistDict::Load(plistLineInput* stream, const QString& nodeName, bool array, plistDict* parentNode,
-                     plist* owner, bool readBody) {
+namespace {
+
+// The reading state of one node while its lines are read; the nodes being
+// read form a stack, the innermost last.
+struct ReadFrame {
+    explicit ReadFrame(plistDict* n)
+        : node(n), endTag(n->isArray ? QStringLiteral("</array>") : QStringLiteral("</dict>")) {}
+    plistDict* node;
+    QString endTag;
+    QString currentKey;
+    QString lastElement;
+    bool pending = false;  // a value that spans lines is being collected
+    QString pendingElement;
+    QString collected;
+    QString lastField;     // the last field handled on the current line
+    QStringList fields;    // the fields of the current line
+    qsizetype next = 0;    // the next field to handle
+};
+
+}  // namespace
+
+plistDict::ReadEnd plistDict::Load(plistLineInput* stream, const QString& nodeName, bool array, plistDict* parentNode,
+                                   plist* owner, bool readBody) {
     values.Clear();
     types.Clear();
     name = nodeName;
     isArray = array;
     Attach(parentNode, owner ? owner->owner_ : nullptr);
     indexOf = -1;
-    if (!readBody || !stream) return;
+    if (!readBody || !stream) return ReadEnd::Closed;
 
-    const QString endTag = array ? QStringLiteral("</array>") : QStringLiteral("</dict>");
     const QChar cr(u'\r');
-    QString currentKey;
-    QString lastElement;
-    bool pending = false;
-    QString pendingElement;
-    QString collected;
-    bool firstLine = true;
-    QString lastField;
+    ReadEnd end = ReadEnd::Closed;
+    std::vector<ReadFrame> frames;
+    frames.emplace_back(this);
 
-    auto storeCollected = [&]() {
-        values.SetValue(currentKey, CodeToBrackets(collected));
-        collected.clear();
-        pending = false;
-    };
+    while (!frames.empty()) {
+        ReadFrame& f = frames.back();
+        plistDict& node = *f.node;
 
-    while (!stream->AtEnd() && (firstLine || !plistText::Same(lastField, endTag))) {
-        firstLine = false;
-        if (isArray && !pending) {
-            ++indexOf;
-            currentKey = QString::number(indexOf);
+        if (f.next >= f.fields.size()) {
+            // Between lines. A node ends after a line whose last field is
+            // its end tag; at the end of the stream it ends as well, and so
+            // do the nodes around it, each after the rest of its own line.
+            if (plistText::Same(f.lastField, f.endTag)) {
+                frames.pop_back();
+                continue;
+            }
+            if (stream->AtEnd()) {
+                end = ReadEnd::CutShort;
+                frames.pop_back();  // a value still pending is dropped
+                continue;
+            }
+            if (node.isArray && !f.pending) {
+                ++node.indexOf;
+                f.currentKey = QString::number(node.indexOf);
+            }
+            QString line = StripAll(stream->ReadLine());
+            line.replace(QStringLiteral("><"), QStringLiteral(">\r<"));
+            line.replace(QStringLiteral(">\r</"), QStringLiteral("></"));
+            f.fields = line.split(cr);
+            f.next = 0;
+            f.lastField.clear();
+            continue;
         }
-        QString line = StripAll(stream->ReadLine());
-        line.replace(QStringLiteral("><"), QStringLiteral(">\r<"));
-        line.replace(QStringLiteral(">\r</"), QStringLiteral("></"));
-        const QStringList fields = line.split(cr);
-        lastField.clear();
 
-        for (const QString& field : fields) {
-            lastField = field;
-            // Key line.
-            if (StartsWithCI(field, QStringLiteral("<key>"))) {
-                QString key = field.mid(5);
-                if (key.endsWith(QStringLiteral("</key>"), Qt::CaseInsensitive)) key.chop(6);
-                currentKey = CodeToBrackets(key);
-                continue;
+        const QString field = f.fields.at(f.next++);
+        f.lastField = field;
+        // Key line.
+        if (StartsWithCI(field, QStringLiteral("<key>"))) {
+            QString key = field.mid(5);
+            if (key.endsWith(QStringLiteral("</key>"), Qt::CaseInsensitive)) key.chop(6);
+            f.currentKey = CodeToBrackets(key);
+            continue;
+        }
+        // The node's own end tag.
+        if (plistText::Same(field, f.endTag)) continue;
+        // Continuation of a value that spans lines.
+        const QString closing = QStringLiteral("</") + f.pendingElement + QStringLiteral(">");
+        if (f.pending && !plistText::Same(field, closing)) {
+            const bool isData = plistText::Same(f.pendingElement, QStringLiteral("data"));
+            const qsizetype at = field.indexOf(closing, 0, Qt::CaseInsensitive);
+            if (at >= 0) {
+                f.collected += field.left(at);
+                node.values.SetValue(f.currentKey, CodeToBrackets(f.collected));
+                f.collected.clear();
+                f.pending = false;
+            } else {
+                f.collected += field;
+                if (!isData) f.collected += cr;
             }
-            // The node's own end tag.
-            if (plistText::Same(field, endTag)) continue;
-            // Continuation of a value that spans lines.
-            const QString closing = QStringLiteral("</") + pendingElement + QStringLiteral(">");
-            if (pending && !plistText::Same(field, closing)) {
-                const bool isData = plistText::Same(pendingElement, QStringLiteral("data"));
-                const qsizetype at = field.indexOf(closing, 0, Qt::CaseInsensitive);
-                if (at >= 0) {
-                    collected += field.left(at);
-                    storeCollected();
-                } else {
-                    collected += field;
-                    if (!isData) collected += cr;
-                }
-                continue;
-            }
-            const qsizetype gt = field.indexOf(u'>');
-            if (gt < 0) continue;  // nothing this reader knows
-            QString tag = field.left(gt);
-            if (tag.startsWith(u'<')) tag.remove(0, 1);
+            continue;
+        }
+        const qsizetype gt = field.indexOf(u'>');
+        if (gt < 0) continue;  // nothing this reader knows
+        QString tag = field.left(gt);
+        if (tag.startsWith(u'<')) tag.remove(0, 1);
 
-            if (plistText::Same(tag, QStringLiteral("true/")) || plistText::Same(tag, QStringLiteral("false/"))) {
-                types.SetValue(currentKey, QStringLiteral("boolean"));
-                values.SetValue(currentKey, plistText::Same(tag, QStringLiteral("true/")) ? QStringLiteral("true")
-                                                                                           : QStringLiteral("false"));
-                lastElement = QStringLiteral("boolean");
-                continue;
-            }
-            if ((!lastElement.isEmpty() && plistText::Same(tag, QStringLiteral("/") + lastElement)) ||
-                plistText::Same(tag, QStringLiteral("/key"))) {
-                storeCollected();
-                continue;
-            }
-            // An opening tag.
-            const bool selfClosing = tag.endsWith(u'/');
-            const QString element = selfClosing ? tag.left(tag.size() - 1) : tag;
-            types.SetValue(currentKey, element);
-            lastElement = element;
-            if (plistText::Same(element, kDict) || plistText::Same(element, kArray)) {
-                auto node = NewChild(currentKey, plistText::Same(element, kArray));
-                node->Load(stream, currentKey, node->isArray, this, rootClass(), !selfClosing);
-                if (selfClosing) lastField.clear();
-                continue;
-            }
+        if (plistText::Same(tag, QStringLiteral("true/")) || plistText::Same(tag, QStringLiteral("false/"))) {
+            node.types.SetValue(f.currentKey, QStringLiteral("boolean"));
+            node.values.SetValue(f.currentKey, plistText::Same(tag, QStringLiteral("true/")) ? QStringLiteral("true")
+                                                                                             : QStringLiteral("false"));
+            f.lastElement = QStringLiteral("boolean");
+            continue;
+        }
+        if ((!f.lastElement.isEmpty() && plistText::Same(tag, QStringLiteral("/") + f.lastElement)) ||
+            plistText::Same(tag, QStringLiteral("/key"))) {
+            node.values.SetValue(f.currentKey, CodeToBrackets(f.collected));
+            f.collected.clear();
+            f.pending = false;
+            continue;
+        }
+        // An opening tag.
+        const bool selfClosing = tag.endsWith(u'/');
+        const QString element = selfClosing ? tag.left(tag.size() - 1) : tag;
+        node.types.SetValue(f.currentKey, element);
+        f.lastElement = element;
+        if (plistText::Same(element, kDict) || plistText::Same(element, kArray)) {
+            // This node is at level frames.size(); its child would be one deeper.
+            if (frames.size() >= static_cast<size_t>(kMaxDepth)) return ReadEnd::TooDeep;
+            auto child = node.NewChild(f.currentKey, plistText::Same(element, kArray));
             if (selfClosing) {
-                // "<string/>" and the like: an empty value.
-                values.SetValue(currentKey, QString());
+                // "<dict/>": an empty node; the field counts as empty for the end-of-node test.
+                f.lastField.clear();
                 continue;
             }
-            const QString remainder = field.mid(gt + 1);
-            const qsizetype end = remainder.indexOf(QStringLiteral("</") + element, 0, Qt::CaseInsensitive);
-            if (end >= 0) {
-                values.SetValue(currentKey, CodeToBrackets(remainder.left(end)));
-                continue;
-            }
-            pending = true;
-            pendingElement = element;
-            collected.clear();
-            if (!remainder.contains(u'>')) {
-                collected = remainder;
-                if (!plistText::Same(element, QStringLiteral("data"))) collected += cr;
-            }
+            frames.emplace_back(child.get());  // `f` and `node` are not used past this point
+            continue;
+        }
+        if (selfClosing) {
+            // "<string/>" and the like: an empty value.
+            node.values.SetValue(f.currentKey, QString());
+            continue;
+        }
+        const QString remainder = field.mid(gt + 1);
+        const qsizetype endAt = remainder.indexOf(QStringLiteral("</") + element, 0, Qt::CaseInsensitive);
+        if (endAt >= 0) {
+            node.values.SetValue(f.currentKey, CodeToBrackets(remainder.left(endAt)));
+            continue;
+        }
+        f.pending = true;
+        f.pendingElement = element;
+        f.collected.clear();
+        if (!remainder.contains(u'>')) {
+            f.collected = remainder;
+            if (!plistText::Same(element, QStringLiteral("data"))) f.collected += cr;
         }
     }
+    return end;
 }
 
 // ---- Writer -----------------------------------------------------------------------
@@ -286,38 +335,83 @@ QString plistDict::BracketsToCode(const QString& text) {
     return result;
 }
 
-void plistDict::Write(plistLineOutput& stream, int level) const {
-    const QString indent(level > 0 ? level : 0, u'\t');
-    for (int i = 0; i < types.Count(); ++i) {
-        const QString key = types.Key(i);
-        const QString type = types.Value(key);
-        const QString content = IsContainer(type) ? QString() : BracketsToCode(values.Value(key));
-        if (!isArray) stream.WriteLine(indent + QStringLiteral("<key>") + BracketsToCode(key) + QStringLiteral("</key>"));
+void plistDict::Write(plistLineOutput& stream, int level) const { WriteLines(stream, level, false); }
 
+void plistDict::WriteLines(plistLineOutput& stream, int level, bool searchMarks) const {
+    // The nodes being written form a stack, the innermost last. `child` is -1
+    // until the entry's key line is out; for a container entry it then is
+    // the next position of `childrenNames` to look at for the entry's nodes.
+    struct Frame {
+        const plistDict* node;
+        int level;
+        int entry;
+        qsizetype child;
+    };
+    auto tabs = [](int depth) { return QString(depth > 0 ? depth : 0, u'\t'); };
+    auto elementOf = [](const QString& type) { return plistText::Same(type, kDict) ? kDict : kArray; };
+    std::vector<Frame> frames{{this, level, 0, -1}};
+
+    while (!frames.empty()) {
+        Frame& f = frames.back();
+        const plistDict& node = *f.node;
+        const QString indent = tabs(f.level);
+        if (f.entry >= node.types.Count()) {
+            frames.pop_back();
+            if (!frames.empty()) {
+                // Close the container entry whose node this was.
+                const Frame& up = frames.back();
+                const QString type = up.node->types.Value(up.node->types.Key(up.entry));
+                stream.WriteLine(tabs(up.level) + QStringLiteral("</") + elementOf(type) + QStringLiteral(">"));
+            }
+            continue;
+        }
+        const QString key = node.types.Key(f.entry);
+        const QString type = node.types.Value(key);
+        if (f.child < 0) {
+            if (!node.isArray) {
+                stream.WriteLine(indent + QStringLiteral("<key>") + BracketsToCode(key) + QStringLiteral("</key>"));
+                if (searchMarks)
+                    stream.WriteLine(indent + (node.searched.HasKey(key) ? QStringLiteral("<search/>")
+                                                                         : QStringLiteral("<nosearch/>")));
+            }
+            f.child = 0;
+        }
+
+        if (IsContainer(type)) {
+            // Every node of the entry, in the order of the child list.
+            qsizetype c = f.child;
+            while (c < node.childrenNames.size() && !plistText::Same(node.childrenNames.at(c), key)) ++c;
+            if (c >= node.childrenNames.size()) {
+                f.child = -1;
+                ++f.entry;
+                continue;
+            }
+            f.child = c + 1;
+            const plistDict* below = node.children.at(static_cast<size_t>(c)).get();
+            const QString element = elementOf(type);
+            if (below->count() < 1) {
+                stream.WriteLine(indent + QStringLiteral("<") + element + QStringLiteral("/>"));
+            } else {
+                stream.WriteLine(indent + QStringLiteral("<") + element + QStringLiteral(">"));
+                frames.push_back({below, f.level + 1, 0, -1});  // `f` is not used past this point
+            }
+            continue;
+        }
+
+        const QString content = BracketsToCode(node.values.Value(key));
         if (plistText::Same(type, QStringLiteral("data"))) {
             stream.WriteLine(indent + QStringLiteral("<data>"));
             stream.WriteLine(indent + content);
             stream.WriteLine(indent + QStringLiteral("</data>"));
-        } else if (IsContainer(type)) {
-            const QString element = plistText::Same(type, kDict) ? kDict : kArray;
-            for (qsizetype c = 0; c < childrenNames.size(); ++c) {
-                if (!plistText::Same(childrenNames.at(c), key)) continue;
-                const auto& node = children.at(static_cast<size_t>(c));
-                if (node->count() < 1) {
-                    stream.WriteLine(indent + QStringLiteral("<") + element + QStringLiteral("/>"));
-                } else {
-                    stream.WriteLine(indent + QStringLiteral("<") + element + QStringLiteral(">"));
-                    node->Write(stream, level + 1);
-                    stream.WriteLine(indent + QStringLiteral("</") + element + QStringLiteral(">"));
-                }
-            }
         } else if (plistText::Same(type, QStringLiteral("boolean"))) {
-            stream.WriteLine(indent + (plistText::Same(values.Value(key), QStringLiteral("true"))
+            stream.WriteLine(indent + (plistText::Same(node.values.Value(key), QStringLiteral("true"))
                                            ? QStringLiteral("<true/>")
                                            : QStringLiteral("<false/>")));
         } else {
             stream.WriteLine(indent + QStringLiteral("<") + type + QStringLiteral(">") + content + QStringLiteral("</") +
                              type + QStringLiteral(">"));
         }
+        f.child = -1;
+        ++f.entry;
     }
 }

@@ -45,18 +45,32 @@ class plistDict {
 public:
     // An empty node: no entries, indexOf -1, no parent, no owning file.
     plistDict();
+    // Frees the nodes below without recursion, so that a tree of any depth
+    // can go.
     ~plistDict();
     plistDict(const plistDict&) = delete;
     plistDict& operator=(const plistDict&) = delete;
     static plistDictPtr Create();
 
     // ---- Reading and writing the line form -------------------------------
+    // The deepest nesting a reader accepts: this node counts as level 1, each
+    // dictionary or array inside it one level more. Content from outside
+    // files nested deeper is refused as damaged.
+    static constexpr int kMaxDepth = 512;
+    // How a read ended.
+    enum class ReadEnd {
+        Closed,    // at this node's own end tag (or nothing was to be read)
+        CutShort,  // the stream ended first: the entries read up to there stay
+        TooDeep,   // a container nested deeper than kMaxDepth: reading stopped there
+    };
     // Fills this node from `stream` up to its closing "</dict>" / "</array>"
     // line (or the end of the stream). With `readBody` false nothing is read
-    // and `stream` may be null.
-    void Load(plistLineInput* stream, const QString& name, bool isArray, plistDict* parent, plist* owner,
-              bool readBody);
+    // and `stream` may be null. The nested nodes are read by the same loop,
+    // without recursion.
+    ReadEnd Load(plistLineInput* stream, const QString& name, bool isArray, plistDict* parent, plist* owner,
+                 bool readBody);
     // Writes the node's entries, one element per line, `level` tabs deep.
+    // Works through the nested nodes without recursion, however deep.
     void Write(plistLineOutput& stream, int level) const;
     // Content escaping: "&" -> "&amp;", "<" -> "&lt;", ">" -> "&gt;".
     static QString BracketsToCode(const QString& text);
@@ -182,12 +196,16 @@ private:
     friend class plist;
     plistDictPtr NewChild(const QString& key, bool array);
     void Attach(plistDict* parentNode, const std::shared_ptr<plistOwner>& owner);
-    void BindOwner(const std::shared_ptr<plistOwner>& owner);
+    // The writer's and the dump's lines; the dump adds each key's search mark.
+    void WriteLines(plistLineOutput& stream, int level, bool searchMarks) const;
     void Detach(int childPosition);
     void Renumber();
     plistDictPtr Clone() const;
     bool IsWithin(const plistDict* node) const;
     bool MoveEntry(const QString& key, plistDict* destination, bool remove, const QString& newName);
+    plistDictPtr NewContainer(plistDict* destination, const QString& target, bool array);
+    static bool CopyEntries(plistDict& from, plistDict& to);
+    bool CopyValue(const QString& key, const QString& type, plistDict* destination, const QString& target);
     void SetPlain(const QString& key, const QString& type, const QString& text);
     void AppendPlain(const QString& type, const QString& text);
     void BuildPath(plistDict* node);

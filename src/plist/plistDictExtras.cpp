@@ -8,6 +8,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 const QString kString = QStringLiteral("string");
@@ -120,21 +123,33 @@ void plistDict::BuildPath(plistDict* node) {
 // ---- Moving, copying, renaming -------------------------------------------------------------
 
 plistDictPtr plistDict::Clone() const {
-    auto copy = Create();
-    copy->values = values;
-    copy->types = types;
-    copy->searched = searched;
-    copy->name = name;
-    copy->indexOf = indexOf;
-    copy->isArray = isArray;
-    copy->owner_ = owner_;
-    for (size_t i = 0; i < children.size(); ++i) {
-        auto c = children[i]->Clone();
-        c->parent = copy.get();
-        copy->children.push_back(c);
-        copy->childrenNames.append(childrenNames.at(static_cast<qsizetype>(i)));
+    auto copyOf = [](const plistDict& from) {
+        auto copy = Create();
+        copy->values = from.values;
+        copy->types = from.types;
+        copy->searched = from.searched;
+        copy->name = from.name;
+        copy->indexOf = from.indexOf;
+        copy->isArray = from.isArray;
+        copy->owner_ = from.owner_;
+        return copy;
+    };
+    auto top = copyOf(*this);
+    // Level by level, without recursion: each pair is a node and its copy
+    // whose children are still to be made.
+    std::vector<std::pair<const plistDict*, plistDict*>> work{{this, top.get()}};
+    while (!work.empty()) {
+        const auto [from, to] = work.back();
+        work.pop_back();
+        for (size_t i = 0; i < from->children.size(); ++i) {
+            auto c = copyOf(*from->children[i]);
+            c->parent = to;
+            to->children.push_back(c);
+            to->childrenNames.append(from->childrenNames.at(static_cast<qsizetype>(i)));
+            work.emplace_back(from->children[i].get(), c.get());
+        }
     }
-    return copy;
+    return top;
 }
 
 bool plistDict::IsWithin(const plistDict* node) const {
@@ -167,7 +182,6 @@ bool plistDict::MoveEntry(const QString& key, plistDict* destination, bool remov
     const QString type = types.Value(key);
     bool arrived = true;
     if (IsContainer(type)) {
-        const bool array = plistText::Same(type, kArray);
         auto source = FindChild(key);
         if (!source) return false;
         if (remove && destination->IsWithin(source.get())) {
@@ -177,55 +191,11 @@ bool plistDict::MoveEntry(const QString& key, plistDict* destination, bool remov
         // Copy from a snapshot, so that a copy into the source's own subtree
         // reads a fixed set of keys and ends.
         const auto snapshot = source->Clone();
-        plistDictPtr node;
-        if (destination->isArray) {
-            if (array) {
-                destination->AppendArray();
-            } else {
-                destination->AppendDict();
-            }
-            node = destination->index(destination->count() - 1);
-        } else {
-            if (array) {
-                destination->AddArray(target);
-            } else {
-                destination->AddChild(target);
-            }
-            node = destination->FindChild(target);
-        }
-        if (!node) {
-            // The destination holds a plain value under that name.
-            SetError(true, QStringLiteral("Child exists: ") + target + QStringLiteral(" already exists"));
-            return false;
-        }
-        for (int i = 0; i < snapshot->count(); ++i) {
-            if (!snapshot->MoveEntry(snapshot->types.Key(i), node.get(), false, QString())) arrived = false;
-        }
+        const plistDictPtr node = NewContainer(destination, target, plistText::Same(type, kArray));
+        if (!node) return false;
+        arrived = CopyEntries(*snapshot, *node);
     } else {
-        const QString lower = type.toLower();
-        const bool toArray = destination->isArray;
-        if (lower == QLatin1String("string")) {
-            const QString v = GetString(key);
-            toArray ? destination->AppendString(v) : destination->SetString(target, v);
-        } else if (lower == QLatin1String("boolean")) {
-            const bool v = GetBoolean(key);
-            toArray ? destination->AppendBoolean(v) : destination->SetBoolean(target, v);
-        } else if (lower == QLatin1String("real")) {
-            const double v = GetDouble(key);
-            toArray ? destination->AppendDouble(v) : destination->SetDouble(target, v);
-        } else if (lower == QLatin1String("integer")) {
-            const int v = GetInteger(key);
-            toArray ? destination->AppendInteger(v) : destination->SetInteger(target, v);
-        } else if (lower == QLatin1String("data")) {
-            const QString v = GetString(key);
-            toArray ? destination->AppendData(v) : destination->SetData(target, v);
-        } else if (lower == QLatin1String("date")) {
-            const QDateTime v = GetDate(key);
-            toArray ? destination->AppendDate(v) : destination->SetDate(target, v);
-        } else {
-            return false;  // a type this class does not know is not copied, so not removed
-        }
-        if (!toArray) arrived = plistText::Same(destination->types.Value(target), type);
+        arrived = CopyValue(key, type, destination, target);
     }
     if (remove && arrived) {
         if (isArray && plistText::IsWholeNumber(key)) {
@@ -235,6 +205,87 @@ bool plistDict::MoveEntry(const QString& key, plistDict* destination, bool remov
         }
     }
     return arrived;
+}
+
+// A new empty dictionary or array in `destination`: appended to an array,
+// else under `target`. Null (the error recorded) when a plain value holds
+// that name.
+plistDictPtr plistDict::NewContainer(plistDict* destination, const QString& target, bool array) {
+    plistDictPtr node;
+    if (destination->isArray) {
+        if (array) {
+            destination->AppendArray();
+        } else {
+            destination->AppendDict();
+        }
+        node = destination->index(destination->count() - 1);
+    } else {
+        if (array) {
+            destination->AddArray(target);
+        } else {
+            destination->AddChild(target);
+        }
+        node = destination->FindChild(target);
+    }
+    if (!node) SetError(true, QStringLiteral("Child exists: ") + target + QStringLiteral(" already exists"));
+    return node;
+}
+
+// Copies every entry of `from`, and of the nodes below it, into the new node
+// `to`, level by level without recursion. Returns whether all arrived.
+bool plistDict::CopyEntries(plistDict& from, plistDict& to) {
+    bool all = true;
+    std::vector<std::pair<plistDict*, plistDict*>> work{{&from, &to}};
+    while (!work.empty()) {
+        const auto [source, destination] = work.back();
+        work.pop_back();
+        for (int i = 0; i < source->count(); ++i) {
+            const QString key = source->types.Key(i);
+            const QString type = source->types.Value(key);
+            if (!IsContainer(type)) {
+                if (!source->CopyValue(key, type, destination, key)) all = false;
+                continue;
+            }
+            const auto below = source->FindChild(key);
+            const plistDictPtr node =
+                below ? source->NewContainer(destination, key, plistText::Same(type, kArray)) : nullptr;
+            if (!node) {
+                all = false;
+                continue;
+            }
+            work.emplace_back(below.get(), node.get());
+        }
+    }
+    return all;
+}
+
+// Copies the plain entry `key` of type `type` to `destination`: appended to
+// an array, else stored under `target`. Returns whether it arrived there.
+bool plistDict::CopyValue(const QString& key, const QString& type, plistDict* destination, const QString& target) {
+    const QString lower = type.toLower();
+    const bool toArray = destination->isArray;
+    if (lower == QLatin1String("string")) {
+        const QString v = GetString(key);
+        toArray ? destination->AppendString(v) : destination->SetString(target, v);
+    } else if (lower == QLatin1String("boolean")) {
+        const bool v = GetBoolean(key);
+        toArray ? destination->AppendBoolean(v) : destination->SetBoolean(target, v);
+    } else if (lower == QLatin1String("real")) {
+        const double v = GetDouble(key);
+        toArray ? destination->AppendDouble(v) : destination->SetDouble(target, v);
+    } else if (lower == QLatin1String("integer")) {
+        const int v = GetInteger(key);
+        toArray ? destination->AppendInteger(v) : destination->SetInteger(target, v);
+    } else if (lower == QLatin1String("data")) {
+        const QString v = GetString(key);
+        toArray ? destination->AppendData(v) : destination->SetData(target, v);
+    } else if (lower == QLatin1String("date")) {
+        const QDateTime v = GetDate(key);
+        toArray ? destination->AppendDate(v) : destination->SetDate(target, v);
+    } else {
+        return false;  // a type this class does not know is not copied, so not removed
+    }
+    return toArray || plistText::Same(destination->types.Value(target), type);
 }
 
 void plistDict::Rename(const QString& key, const QString& newName) {
@@ -249,42 +300,17 @@ void plistDict::Rename(const QString& key, const QString& newName) {
 // ---- Debug dump -------------------------------------------------------------------------------
 
 QString plistDict::DumpText(int level) const {
-    const QString indent(level > 0 ? level : 0, u'\t');
-    const QChar cr(u'\r');
-    QString out;
-    for (int i = 0; i < types.Count(); ++i) {
-        const QString key = types.Key(i);
-        const QString type = types.Value(key);
-        if (!isArray) {
-            out += indent + QStringLiteral("<key>") + BracketsToCode(key) + QStringLiteral("</key>") + cr;
-            out += indent + (searched.HasKey(key) ? QStringLiteral("<search/>") : QStringLiteral("<nosearch/>")) + cr;
+    // The writer's lines with each key's search mark, CR after every line.
+    class Collect : public plistLineOutput {
+    public:
+        void WriteLine(const QString& line) override {
+            text += line;
+            text += u'\r';
         }
-        const QString content = BracketsToCode(values.Value(key));
-        if (plistText::Same(type, QStringLiteral("data"))) {
-            out += indent + QStringLiteral("<data>") + cr + indent + content + cr + indent + QStringLiteral("</data>") + cr;
-        } else if (IsContainer(type)) {
-            const QString element = plistText::Same(type, kDict) ? kDict : kArray;
-            for (qsizetype c = 0; c < childrenNames.size(); ++c) {
-                if (!plistText::Same(childrenNames.at(c), key)) continue;
-                const auto& node = children.at(static_cast<size_t>(c));
-                if (node->count() < 1) {
-                    out += indent + u'<' + element + QStringLiteral("/>") + cr;
-                } else {
-                    out += indent + u'<' + element + u'>' + cr;
-                    out += node->DumpText(level + 1);
-                    out += indent + QStringLiteral("</") + element + u'>' + cr;
-                }
-            }
-        } else if (plistText::Same(type, QStringLiteral("boolean"))) {
-            out += indent +
-                   (plistText::Same(values.Value(key), QStringLiteral("true")) ? QStringLiteral("<true/>")
-                                                                               : QStringLiteral("<false/>")) +
-                   cr;
-        } else {
-            out += indent + u'<' + type + u'>' + content + QStringLiteral("</") + type + u'>' + cr;
-        }
-    }
-    return out;
+        QString text;
+    } out;
+    WriteLines(out, level, true);
+    return out.text;
 }
 
 void plistDict::Dump(int level) const { AppendToClipboard(DumpText(level), false); }
@@ -292,24 +318,38 @@ void plistDict::Dump(int level) const { AppendToClipboard(DumpText(level), false
 // ---- The file's search and dump ------------------------------------------------------------------
 
 void plist::ClearSearch(plistDict* node) {
-    if (!node) return;
-    for (int i = 0; i < node->types.Count(); ++i) {
-        const QString key = node->types.Key(i);
-        if (IsContainer(node->types.Value(key))) {
-            ClearSearch(node->FindChild(key).get());
-        } else {
-            node->searched.SetValue(key, false);
+    std::vector<plistDict*> pending;
+    if (node) pending.push_back(node);
+    while (!pending.empty()) {
+        plistDict* current = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < current->types.Count(); ++i) {
+            const QString key = current->types.Key(i);
+            if (IsContainer(current->types.Value(key))) {
+                if (plistDict* below = current->FindChild(key).get()) pending.push_back(below);
+            } else {
+                current->searched.SetValue(key, false);
+            }
         }
     }
 }
 
-bool plist::ReadStructure(plistDict* node, const QString& text, const QString& mode) {
-    if (!node) return false;
-    for (int i = 0; i < node->types.Count(); ++i) {
-        const QString key = node->types.Key(i);
+bool plist::ReadStructure(plistDict* start, const QString& text, const QString& mode) {
+    // Depth first, in the order of the keys, without recursion: each pair is
+    // a node and the position of its next key.
+    std::vector<std::pair<plistDict*, int>> walk;
+    if (start) walk.emplace_back(start, 0);
+    while (!walk.empty()) {
+        plistDict* node = walk.back().first;
+        const int at = walk.back().second++;
+        if (at >= node->types.Count()) {
+            walk.pop_back();
+            continue;
+        }
+        const QString key = node->types.Key(at);
         const QString type = node->types.Value(key);
         if (IsContainer(type)) {
-            if (ReadStructure(node->FindChild(key).get(), text, mode)) return true;
+            if (plistDict* below = node->FindChild(key).get()) walk.emplace_back(below, 0);
             continue;
         }
         const QString value = node->GetValue(key);

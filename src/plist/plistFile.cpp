@@ -78,12 +78,16 @@ plist::plist(const QString& file, const QString& alternative) : owner_(std::make
 
 plist::~plist() { owner_->file = nullptr; }
 
-void plist::FailedLoad(const QString& message) {
+void plist::FailedLoad(LoadState state, const QString& message) {
+    state_ = state;
+    loadError_ = message;
     error = true;
     errorMessage = message;
-    // The tree starts empty under the default head, so that the callers' defaults
-    // apply and the next save writes a complete, valid file.
+    // A new top node, so that nothing read before the failure stays below it:
+    // the callers' defaults apply, and the next save writes a complete, valid
+    // file.
     headers = DefaultHeaders();
+    root = plistDict::Create();
     root->Load(nullptr, QStringLiteral("root"), false, nullptr, this, false);
 }
 
@@ -92,34 +96,63 @@ void plist::Load(const QString& file, const QString& alternative) {
     savePath = QFileInfo(file).absoluteFilePath();
     const QString toRead = QFileInfo::exists(file) ? file : alternative;
     const QString absolute = QFileInfo(toRead).absoluteFilePath();
+    readPath_ = absolute;
     if (!QFileInfo::exists(toRead)) {
-        FailedLoad(absolute + QStringLiteral(" does not exist"));
+        FailedLoad(LoadState::Missing, absolute + QStringLiteral(" does not exist"));
         return;
     }
     QByteArray bytes;
     if (!plistFiles::ReadWholeFile(absolute, bytes)) {
-        FailedLoad(absolute + QStringLiteral(" could not be read"));
+        FailedLoad(LoadState::Unreadable, absolute + QStringLiteral(" could not be read"));
         return;
     }
     QString text;
     if (bytes.startsWith("bplist")) {
         isBinary = true;
         org = absolute;
-        if (!plistFiles::BinaryToXml(bytes, text)) {
-            FailedLoad(QStringLiteral("Not a plist file"));
+        QString why;
+        if (!plistFiles::BinaryToXml(bytes, text, &why)) {
+            FailedLoad(LoadState::Unreadable, why);
             return;
         }
     } else {
         text = plistFiles::DecodeText(bytes, latin1_);
     }
-    ReadText(text, QStringLiteral("root"));
-    // The reader takes whatever lines there are; a list cut short must not
-    // pass for a complete one, or saving it would drop the rest.
-    if (!error && !isBinary && !bytes.trimmed().endsWith("</plist>"))
-        FailedLoad(absolute + QStringLiteral(" is incomplete"));
+    plistDict::ReadEnd end = plistDict::ReadEnd::Closed;
+    if (!ReadText(text, QStringLiteral("root"), end)) {
+        FailedLoad(LoadState::Unreadable, QStringLiteral("Not a plist file"));
+        return;
+    }
+    if (end == plistDict::ReadEnd::TooDeep) {
+        FailedLoad(LoadState::Unreadable, plistFiles::TooDeepText());
+        return;
+    }
+    // The reader takes whatever lines there are. A list that ends before its
+    // closing lines keeps what it read, but must not pass for a whole one:
+    // saving it would drop the rest.
+    if (end == plistDict::ReadEnd::CutShort || (!isBinary && !bytes.trimmed().endsWith("</plist>"))) {
+        state_ = LoadState::CutShort;
+        error = true;
+        errorMessage = absolute + QStringLiteral(" is incomplete");
+    }
 }
 
-void plist::ReadText(const QString& text, const QString& nodeName) {
+QString plist::LoadReport() const {
+    switch (state_) {
+    case LoadState::CutShort:
+        return QStringLiteral("\"%1\" is cut short: it ends before its closing lines. What it holds up to the cut is "
+                              "used; it is not saved, so that nothing after the cut is lost.")
+            .arg(readPath_);
+    case LoadState::Unreadable:
+        return QStringLiteral("\"%1\" could not be read (%2); it is left as it is.").arg(readPath_, loadError_);
+    case LoadState::Read:
+    case LoadState::Missing:
+        break;
+    }
+    return QString();
+}
+
+bool plist::ReadText(const QString& text, const QString& nodeName, plistDict::ReadEnd& end) {
     TextLines lines(text);
     QString current;
     QStringList head;
@@ -127,15 +160,18 @@ void plist::ReadText(const QString& text, const QString& nodeName) {
         current = lines.ReadLine();
         head.append(current);
     }
-    if (!plistText::Same(current, QStringLiteral("<dict>"))) {
-        FailedLoad(QStringLiteral("Not a plist file"));
-        return;
-    }
+    if (!plistText::Same(current, QStringLiteral("<dict>"))) return false;
     headers += head;
-    root->Load(&lines, nodeName, false, nullptr, this, true);
+    end = root->Load(&lines, nodeName, false, nullptr, this, true);
+    return true;
 }
 
 void plist::Save(bool cleanup) {
+    if (state_ == LoadState::CutShort) {
+        error = true;
+        errorMessage = LoadReport();
+        return;
+    }
     TextCollector out;
     for (const QString& line : headers) out.WriteLine(line);
     root->Write(out, 1);

@@ -9,6 +9,12 @@
 // `errorMessage`, and `root` is always a usable dictionary (empty when the
 // file was not read). Saving writes through a temporary file in the same
 // folder and a rename, so a failed save leaves the old file as it was.
+//
+// A list cut short (it ends before its closing lines) keeps the entries read
+// up to the cut, and remembers it: every save of it is refused, so that what
+// came after the cut is never written away. Content nested deeper than
+// plistDict::kMaxDepth levels, and a binary list that would expand beyond
+// plistFiles::kMaxExpandedBytes, cannot be read: the tree is then empty.
 #include "plist/plistDict.h"
 
 #include <QString>
@@ -32,8 +38,24 @@ public:
     plist& operator=(const plist&) = delete;
 
     void Load(const QString& file, const QString& alternative);
+
+    // How the load went.
+    enum class LoadState {
+        Read,        // the whole list was read
+        Missing,     // no file to read: an empty tree under the default head
+        Unreadable,  // the file is there but could not be read: an empty tree
+        CutShort,    // the list ends before its closing lines: the entries up to the cut
+    };
+    LoadState State() const { return state_; }
+    // What a user of the list is told about its load, and the reason a save
+    // of a list cut short is refused: empty when the list was read whole or
+    // there was no file.
+    QString LoadReport() const;
+
     // Writes the head lines, the tree and the closing "</dict>" and "</plist>"
     // lines to `savePath` (in binary form for a list read from a binary file).
+    // A list cut short is not written: `error` is set, with LoadReport() as
+    // the message.
     void Save(bool cleanup);
     void Save() { Save(false); }
     // Nothing to clean: binary lists are converted in memory, no copy is made.
@@ -80,9 +102,13 @@ protected:
 private:
     friend class plistDict;
     bool ReadStructure(plistDict* node, const QString& text, const QString& mode);
-    void ReadText(const QString& text, const QString& nodeName);
-    void FailedLoad(const QString& message);
+    bool ReadText(const QString& text, const QString& nodeName, plistDict::ReadEnd& end);
+    // A fresh empty tree under the default head, and the error.
+    void FailedLoad(LoadState state, const QString& message);
     std::shared_ptr<plistOwner> owner_;
     QString lastSearch;
     bool latin1_ = false;  // the file was not UTF-8: its bytes are kept as read
+    LoadState state_ = LoadState::Read;
+    QString readPath_;     // absolute path of the file read (or looked for)
+    QString loadError_;    // why it could not be read
 };

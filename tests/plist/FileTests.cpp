@@ -90,32 +90,107 @@ TEST(PlistFile, NotAPlistIsNotEchoedIntoTheNextSave) {
     }
 }
 
-// A list cut short would otherwise read as the entries before the cut, and
-// the next save would drop the others.
-TEST(PlistFile, AListCutShortIsAnErrorAndLoadsNothing) {
-    const QByteArray whole =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-        "\t<key>a.jpg</key>\n\t<string>first</string>\n\t<key>b.jpg</key>\n\t<string>second</string>\n"
-        "</dict>\n</plist>\n";
-    for (const int cut : {int(whole.indexOf("\t<key>b.jpg")), int(whole.indexOf("</dict>")), int(whole.size()) - 4}) {
+// Every value entry of a tree as "path=value", nested keys joined by "/".
+QStringList Entries(const plistDictPtr& top) {
+    QStringList out;
+    std::vector<std::pair<plistDictPtr, QString>> pending{{top, QString()}};
+    while (!pending.empty()) {
+        const auto [node, prefix] = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < node->count(); ++i) {
+            const QString key = node->types.Key(i);
+            if (auto below = node->FindChild(key)) {
+                pending.emplace_back(below, prefix + key + QLatin1Char('/'));
+            } else {
+                out << prefix + key + QLatin1Char('=') + node->values.Value(key);
+            }
+        }
+    }
+    out.sort();
+    return out;
+}
+
+// A list cut short keeps the entries before the cut, says so, and is never
+// saved: a save would write away everything after the cut.
+TEST(PlistFile, AListCutShortKeepsWhatWasReadAndIsNeverSaved) {
+    const QList<QByteArray> lines = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",   // 1
+        "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">",
+        "<plist version=\"1.0\">",
+        "<dict>",                                     // 4
+        "\t<key>a</key>",
+        "\t<string>first</string>",                   // 6
+        "\t<key>inner</key>",
+        "\t<dict>",                                   // 8
+        "\t\t<key>x</key>",
+        "\t\t<integer>1</integer>",                   // 10
+        "\t\t<key>y</key>",
+        "\t\t<integer>2</integer>",                   // 12
+        "\t</dict>",
+        "\t<key>b</key>",                             // 14
+        "\t<string>second</string>",
+        "</dict>",                                    // 16
+        "</plist>",
+    };
+    // The entries read from the first `kept` lines.
+    struct Case {
+        int kept;
+        QStringList entries;
+    } cases[] = {
+        {4, {}},
+        {5, {}},
+        {6, {"a=first"}},
+        {7, {"a=first"}},
+        {8, {"a=first"}},
+        {9, {"a=first"}},
+        {10, {"a=first", "inner/x=1"}},
+        {11, {"a=first", "inner/x=1"}},
+        {12, {"a=first", "inner/x=1", "inner/y=2"}},
+        {13, {"a=first", "inner/x=1", "inner/y=2"}},
+        {14, {"a=first", "inner/x=1", "inner/y=2"}},
+        {15, {"a=first", "b=second", "inner/x=1", "inner/y=2"}},
+        {16, {"a=first", "b=second", "inner/x=1", "inner/y=2"}},  // only "</plist>" is missing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kept);
+        const QByteArray bytes = QList<QByteArray>(lines.mid(0, c.kept)).join('\n') + '\n';
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("descriptions.plist"));
-        ASSERT_TRUE(testsupport::writeFile(path, whole.left(cut)));
+        ASSERT_TRUE(testsupport::writeFile(path, bytes));
         plist file(path);
-        EXPECT_TRUE(file.error) << cut;
-        EXPECT_TRUE(file.errorMessage.endsWith(QStringLiteral(" is incomplete"))) << file.errorMessage.toStdString();
-        EXPECT_EQ(file.root->count(), 0) << cut;
-        EXPECT_EQ(testsupport::readFile(path), whole.left(cut)) << "loading changes nothing";
+        EXPECT_EQ(file.State(), plist::LoadState::CutShort);
+        EXPECT_TRUE(file.error);
+        EXPECT_EQ(file.errorMessage, QFileInfo(path).absoluteFilePath() + QStringLiteral(" is incomplete"));
+        EXPECT_EQ(Entries(file.root), c.entries);
+        EXPECT_TRUE(file.LoadReport().contains(QStringLiteral("cut short"))) << file.LoadReport().toStdString();
+
+        file.root->SetString(QStringLiteral("added"), QStringLiteral("later"));
+        file.error = false;
+        file.Save();
+        EXPECT_TRUE(file.error);
+        EXPECT_EQ(file.errorMessage, file.LoadReport());
+        EXPECT_EQ(testsupport::readFile(path), bytes) << "nothing is written";
+        EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("descriptions.plist")});
     }
-    // The whole file, with CR line ends and trailing blanks, is complete.
+    // Cut inside the head: not a list at all.
+    for (int kept = 0; kept < 4; ++kept) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("descriptions.plist"));
+        ASSERT_TRUE(testsupport::writeFile(path, QList<QByteArray>(lines.mid(0, kept)).join('\n')));
+        plist file(path);
+        EXPECT_EQ(file.State(), plist::LoadState::Unreadable) << kept;
+        EXPECT_EQ(file.errorMessage, QStringLiteral("Not a plist file")) << kept;
+    }
+    // The whole list, with CR line ends and trailing blanks, is complete.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("descriptions.plist"));
-    QByteArray cr = whole;
-    cr.replace('\n', '\r');
-    ASSERT_TRUE(testsupport::writeFile(path, cr + "\r\r  "));
+    ASSERT_TRUE(testsupport::writeFile(path, lines.join('\r') + "\r\r  "));
     plist file(path);
+    EXPECT_EQ(file.State(), plist::LoadState::Read);
     EXPECT_FALSE(file.error) << file.errorMessage.toStdString();
-    EXPECT_EQ(file.root->GetString(QStringLiteral("b.jpg")), QStringLiteral("second"));
+    EXPECT_EQ(Entries(file.root), (QStringList{"a=first", "b=second", "inner/x=1", "inner/y=2"}));
+    EXPECT_TRUE(file.LoadReport().isEmpty());
 }
 
 TEST(PlistFile, RecordedErrorsOfTheTreeLandInTheFile) {

@@ -1,0 +1,257 @@
+// What the readers refuse and how deep trees are handled: nesting beyond the
+// cap, binary lists that expand beyond any sane size, and trees built deep
+// by code, which are written, searched and freed without recursion.
+#include "plist/plistFile.h"
+#include "plist/plistFiles.h"
+
+#include "HostileLists.h"
+#include "PlistTestUtil.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using plisttest::BinaryList;
+
+// Runs `work` on a thread whose stack holds 256 KB: code that recursed once
+// a level would overflow it within a few thousand levels.
+void OnSmallStack(const std::function<void()>& work) {
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, 256 * 1024), 0);
+    pthread_t thread;
+    auto run = [](void* arg) -> void* {
+        (*static_cast<const std::function<void()>*>(arg))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&work)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
+// Counts the writer's lines and keeps the first few and the deepest one.
+class Tally : public plistLineOutput {
+public:
+    void WriteLine(const QString& line) override {
+        if (lines < 3) first << line;
+        if (line.contains(QStringLiteral("deepest"))) deepest = line;
+        ++lines;
+    }
+    qint64 lines = 0;
+    QStringList first;
+    QString deepest;
+};
+
+// ---- The reader's end ---------------------------------------------------------
+
+TEST(PlistLimits, TheReaderSaysHowItEnded) {
+    QStringList deep;
+    for (int i = 0; i < plistDict::kMaxDepth; ++i) deep << QStringLiteral("<key>d</key>") << QStringLiteral("<dict>");
+    QStringList justDeepEnough = deep.mid(2);  // 511 dictionaries inside the node: 512 levels
+    justDeepEnough << QStringLiteral("<key>x</key>") << QStringLiteral("<true/>");
+    for (int i = 0; i < plistDict::kMaxDepth; ++i) justDeepEnough << QStringLiteral("</dict>");
+
+    struct Case {
+        const char* label;
+        QStringList body;
+        plistDict::ReadEnd end;
+    } cases[] = {
+        {"closed", {"<key>a</key>", "<string>b</string>", "</dict>"}, plistDict::ReadEnd::Closed},
+        {"empty", {"</dict>"}, plistDict::ReadEnd::Closed},
+        {"cut after a value", {"<key>a</key>", "<string>b</string>"}, plistDict::ReadEnd::CutShort},
+        {"cut inside a child", {"<key>a</key>", "<dict>", "<key>b</key>", "<string>c</string>", "</dict>"},
+         plistDict::ReadEnd::CutShort},
+        {"512 levels", justDeepEnough, plistDict::ReadEnd::Closed},
+        {"513 levels", deep, plistDict::ReadEnd::TooDeep},
+        {"an empty dictionary at level 513", deep.mid(2) << "<key>e</key>" << "<dict/>", plistDict::ReadEnd::TooDeep},
+    };
+    for (const Case& c : cases) {
+        auto node = plistDict::Create();
+        plisttest::Lines in(c.body);
+        EXPECT_EQ(node->Load(&in, QStringLiteral("root"), false, nullptr, nullptr, true), c.end) << c.label;
+    }
+}
+
+// ---- Nesting in files -----------------------------------------------------------
+
+TEST(PlistLimits, NestingBeyondTheCapIsALoadErrorAndNothingOfItStays) {
+    struct Case {
+        int levels;  // dictionaries inside the top one
+        bool read;
+    } cases[] = {{100, true}, {511, true}, {512, false}, {5000, false}, {40000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levels);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("descriptions.plist"));
+        const QByteArray bytes = plisttest::NestedDictionaries(c.levels);
+        ASSERT_TRUE(testsupport::writeFile(path, bytes));
+        plist file(path);
+        if (c.read) {
+            EXPECT_EQ(file.State(), plist::LoadState::Read);
+            EXPECT_EQ(file.root->GetString(QStringLiteral("b.jpg")), QStringLiteral("Bravo"));
+            plistDictPtr node = file.root;
+            for (int i = 0; i < c.levels && node; ++i) node = node->FindChild(QStringLiteral("d"));
+            ASSERT_TRUE(node);
+            EXPECT_EQ(node->GetString(QStringLiteral("deepest")), QStringLiteral("here"));
+            continue;
+        }
+        EXPECT_EQ(file.State(), plist::LoadState::Unreadable);
+        EXPECT_TRUE(file.error);
+        EXPECT_EQ(file.errorMessage, QStringLiteral("Nested more than 512 levels deep"));
+        EXPECT_TRUE(file.LoadReport().contains(QStringLiteral("Nested more than 512 levels deep")));
+        EXPECT_TRUE(file.LoadReport().contains(path));
+        // A fresh top node: neither the entries nor the nodes read before
+        // the refusal stay in the tree.
+        EXPECT_EQ(file.root->count(), 0);
+        EXPECT_FALSE(file.root->FindChild(QStringLiteral("d")));
+        EXPECT_EQ(file.root->child(QStringLiteral("d"))->count(), 0);
+        EXPECT_EQ(file.root->rootClass(), &file);
+        EXPECT_EQ(file.Headers(), plist::DefaultHeaders());
+        EXPECT_EQ(testsupport::readFile(path), bytes) << "loading changes nothing";
+    }
+}
+
+// ---- Trees built deep by code -------------------------------------------------------
+
+TEST(PlistLimits, TreesBuiltDeepByCodeAreWrittenSearchedAndFreedWithoutRecursion) {
+    constexpr int kLevels = 20000;
+    QTemporaryDir dir;
+    Tally written;
+    bool found = false;
+    QString foundKey;
+    QString cloned;
+    OnSmallStack([&] {
+        plist file(dir.filePath(QStringLiteral("absent.plist")));
+        plistDictPtr node = file.root;
+        for (int i = 0; i < kLevels; ++i) node = node->child(QStringLiteral("d"));
+        node->SetString(QStringLiteral("deepest"), QStringLiteral("here"));
+        node.reset();
+        file.root->Write(written, 0);
+        found = file.Find(QStringLiteral("her"));
+        foundKey = file.foundKey;
+        file.ClearSearch(file.root.get());
+        // A copy of the whole tree under another key, and both freed with the file.
+        auto holder = plistDict::Create();
+        file.root->Copy(QStringLiteral("d"), holder.get());
+        plistDictPtr copy = holder->FindChild(QStringLiteral("d"));
+        for (int i = 1; i < kLevels && copy; ++i) copy = copy->FindChild(QStringLiteral("d"));
+        if (copy) cloned = copy->GetString(QStringLiteral("deepest"));
+    });
+    // Per level a key line, "<dict>" and "</dict>"; the deepest entry's two lines.
+    EXPECT_EQ(written.lines, qint64(3) * kLevels + 2);
+    EXPECT_EQ(written.first, (QStringList{"<key>d</key>", "<dict>", "\t<key>d</key>"}));
+    EXPECT_EQ(written.deepest, QString(kLevels, u'\t') + QStringLiteral("<key>deepest</key>"));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(foundKey, QStringLiteral("deepest"));
+    EXPECT_EQ(cloned, QStringLiteral("here"));
+}
+
+// ---- Binary lists -----------------------------------------------------------------------
+
+int Leaves(const plistDictPtr& top) {
+    int count = 0;
+    std::vector<plistDictPtr> pending{top};
+    while (!pending.empty()) {
+        const plistDictPtr node = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < node->count(); ++i) {
+            if (auto below = node->index(i)) {
+                pending.push_back(below);
+            } else if (node->GetString(QString::number(i)) == QStringLiteral("x")) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+TEST(PlistLimits, BinaryListsAreMeasuredBeforeTheyAreExpanded) {
+    BinaryList cycle;
+    const int key = cycle.String("k");
+    const int loop = cycle.Array({});
+    cycle.Replace(loop, {loop});
+    const QByteArray cyclic = cycle.Bytes(cycle.Dict({{key, loop}}));
+
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+        const char* refusal;  // nullptr: read
+    } cases[] = {
+        {"1024 strings named through 10 levels", plisttest::DoublingBinaryList(10), nullptr},
+        {"2^40 strings named through 40 levels", plisttest::DoublingBinaryList(40),
+         "Too large once converted (more than 64 MB of XML)"},
+        {"511 arrays: 512 levels", plisttest::ChainedBinaryList(511), nullptr},
+        {"512 arrays: 513 levels", plisttest::ChainedBinaryList(512), "Nested more than 512 levels deep"},
+        {"an array inside itself", cyclic, "Not a plist file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("descriptions.plist"));
+        ASSERT_TRUE(testsupport::writeFile(path, c.bytes));
+        plist file(path);
+        EXPECT_TRUE(file.isBinary);
+        if (c.refusal) {
+            EXPECT_EQ(file.State(), plist::LoadState::Unreadable);
+            EXPECT_EQ(file.errorMessage, QString::fromLatin1(c.refusal));
+            EXPECT_EQ(file.root->count(), 0);
+            EXPECT_EQ(testsupport::readFile(path), c.bytes) << "loading changes nothing";
+            continue;
+        }
+        ASSERT_EQ(file.State(), plist::LoadState::Read) << file.errorMessage.toStdString();
+        ASSERT_TRUE(file.root->FindChild(QStringLiteral("k")));
+        if (c.bytes == plisttest::DoublingBinaryList(10)) {
+            EXPECT_EQ(Leaves(file.root->FindChild(QStringLiteral("k"))), 1024);
+        } else {
+            plistDictPtr node = file.root->FindChild(QStringLiteral("k"));
+            for (int i = 1; i < 511 && node; ++i) node = node->index(0);
+            ASSERT_TRUE(node);
+            EXPECT_EQ(node->count(), 0) << "the innermost array";
+        }
+    }
+}
+
+// The crafted list is a few hundred bytes. Read in a child process whose
+// address space is limited to half a gigabyte beyond what it holds already,
+// so that converting it unchecked would end the child, not the test run.
+TEST(PlistLimits, TheExpandingBinaryListIsRefusedWithinBoundedMemory) {
+    const QByteArray bomb = plisttest::DoublingBinaryList(40);
+    EXPECT_LT(bomb.size(), 256);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("descriptions.plist"));
+    ASSERT_TRUE(testsupport::writeFile(path, bomb));
+    EXPECT_FALSE(plistFiles::CheckBinaryExpansion(bomb).isEmpty());
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+#if !defined(__SANITIZE_ADDRESS__)
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+            std::fclose(statm);
+        }
+        const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(512) << 20);
+        const rlimit bound{limit, limit};
+        if (pages <= 0 || setrlimit(RLIMIT_AS, &bound) != 0) _exit(3);
+#endif
+        plist file(path);
+        _exit(file.State() == plist::LoadState::Unreadable && file.root->count() == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the reader ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
