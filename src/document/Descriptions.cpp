@@ -16,14 +16,12 @@ void DescriptionsSaveToFile()
     const framework::FolderItem file = SelectedFolder.Child(QStringLiteral("descriptions.plist"));
     if (file.IsNil())
         throw framework::NilObjectException(QStringLiteral("the picture folder is not a folder"));
-    const bool existed = file.Exists();
     plist descriptions(file.AbsolutePath());
-    // A file that is there but cannot be read (truncated, garbage, not a
-    // property list) may still hold the descriptions of other files: saving
+    // A file that is there but cannot be read (garbage, not a property list)
+    // or is cut short may still hold the descriptions of other files: saving
     // the few entries of the current items over it would lose them.
-    if (existed && descriptions.error)
-        throw framework::FormatError(file.AbsolutePath() + QStringLiteral(" could not be read (")
-                                     + descriptions.errorMessage + QStringLiteral("); it was left as it is."));
+    if (const QString problem = descriptions.LoadReport(); !problem.isEmpty())
+        throw framework::FormatError(problem);
     for (qint32 i = 0; i <= n; ++i) {
         const MyImageItemRef item = ItemAt(i);
         if (item && !item->Chemin.IsNil()) {

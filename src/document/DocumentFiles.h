@@ -28,7 +28,7 @@ bool CheckLength(const framework::FolderItem& folder);
 // Writes every current item's description and check mark into the picture
 // folder's descriptions file.  Throws NilObjectException without a picture
 // folder, and FormatError (writing nothing) when the file exists but cannot
-// be read as a property list.
+// be read as a property list, or is cut short.
 void DescriptionsSaveToFile();
 
 // --- Gallery document file -----------------------------------------------

@@ -15,6 +15,11 @@ void Descriptions::Load(const QString& path)
     list_ = std::make_unique<plist>(path);
 }
 
+QString Descriptions::Report() const
+{
+    return list_ ? list_->LoadReport() : QString();
+}
+
 QString Descriptions::DescriptionOf(const QString& fileName)
 {
     if (!list_ || !list_->root)

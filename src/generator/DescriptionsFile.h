@@ -18,8 +18,11 @@ public:
     Descriptions& operator=(Descriptions&&) noexcept;
 
     // Loads the list at `path`; a missing or unreadable file gives an empty
-    // list.
+    // list, a file cut short the descriptions before the cut.
     void Load(const QString& path);
+    // What the user is told of a file that could not be read whole; empty
+    // when it was (or there is none).
+    QString Report() const;
     // The description stored under `fileName`; empty when there is none.
     QString DescriptionOf(const QString& fileName);
 

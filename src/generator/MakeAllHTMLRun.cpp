@@ -264,8 +264,14 @@ void MakeAllHTML::Event_Run()
         const FolderItem descriptionsFile = MyImagesFolder.Child(QStringLiteral("descriptions.plist"));
         generator::Descriptions descriptions;
         const bool haveDescriptions = !descriptionsFile.IsNil();
-        if (haveDescriptions)
+        if (haveDescriptions) {
             descriptions.Load(descriptionsFile.AbsolutePath());
+            // Only another folder's items take their descriptions from the
+            // file: tell the user when it could not be read whole.
+            const QString problem = descriptions.Report();
+            if (!problem.isEmpty() && !isDocumentCase(MyImagesFolder))
+                RizadiErreurs::Message(1, problem, QStringLiteral("MKALHT"));
+        }
         // 3. Progress
         RizadiInterface::FixNullProgress();
         RizadiInterface::FixMaxProgress(maxi);

@@ -8,7 +8,6 @@
 #include "texts/Constantes.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -25,21 +24,6 @@ const QString kReal = QStringLiteral("real");
 const QString kArray = QStringLiteral("array");
 
 bool loadFailureReported = false;
-
-// The property-list reader takes whatever lines a file has; a preferences
-// file cut short (or empty) must not pass for a complete one, or its next
-// save would write the rest of the user's preferences away. A binary list is
-// checked by its own conversion; an XML list must end with "</plist>".
-bool LooksComplete(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (bytes.startsWith("bplist"))
-        return true;
-    return bytes.trimmed().endsWith("</plist>");
-}
 
 plistDict& Root()
 {
@@ -255,8 +239,9 @@ void OpenPrefs(const framework::FolderItem& file)
         folder.CreateAsFolder();
     prefs = std::make_unique<plist>(pref.AbsolutePath());
     // A file that is there but could not be read stays as it is: it is
-    // neither read nor replaced by the next save.
-    PrefsLoadFailed = pref.Exists() && (prefs->error || !LooksComplete(pref.AbsolutePath()));
+    // neither read nor replaced by the next save. A file cut short is read
+    // up to the cut, and is not replaced either.
+    PrefsLoadFailed = pref.Exists() && prefs->State() == plist::LoadState::Unreadable;
     loadFailureReported = false;
 }
 
@@ -274,6 +259,11 @@ void PrefsRead()
                 RizadiErreurs::Message(1, Constantes::ErreurReadPrefs(), QStringLiteral("RDPREF"));
             }
             return;
+        }
+        if (prefs && prefs->State() == plist::LoadState::CutShort && !loadFailureReported) {
+            // What the file holds up to the cut is read; the rest takes the defaults.
+            loadFailureReported = true;
+            RizadiErreurs::Message(1, prefs->LoadReport(), QStringLiteral("RDPREF"));
         }
         plistDict& root = Root();
 
@@ -346,8 +336,10 @@ void PrefsRead()
 void PrefsWrite()
 {
     try {
-        if (PrefsLoadFailed)
-            return;  // the unreadable file is the user's to trash; never written over
+        // The unreadable file is the user's to trash, and a file cut short
+        // keeps what came after the cut: neither is ever written over.
+        if (PrefsLoadFailed || (prefs && prefs->State() == plist::LoadState::CutShort))
+            return;
         plistDict& root = Root();
 
         StoreNumber(root, QStringLiteral("PreviewHTMLTop"), S::PreviewHTMLTop);

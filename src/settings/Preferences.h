@@ -19,9 +19,10 @@ namespace RizadiFichiers {
 inline std::unique_ptr<plist> prefs;
 
 // True when the preferences file exists but could not be read as a property
-// list (empty, truncated, garbage). The reader then reports it once and uses
-// the defaults, and the writer leaves that file alone instead of replacing
-// the user's file with a new one.
+// list (empty, garbage, nested too deep). The reader then reports it once and
+// uses the defaults, and the writer leaves that file alone instead of
+// replacing the user's file with a new one. A file cut short is read up to
+// the cut instead, reported once, and never written over either.
 inline bool PrefsLoadFailed = false;
 
 // The preferences file's place: $XDG_DATA_HOME/Tervane/<identifier>.plist.
@@ -34,11 +35,13 @@ void OpenPrefs(const framework::FolderItem& file = framework::FolderItem());
 // Copies the file's values (the property list in memory) into the preference
 // globals; without a preferences file, the defaults (PrefsParDefaut). Keys
 // missing from the file take their "missing" defaults and are added to the
-// list, so the next save stores them. Reports its failures ("RDPREF").
+// list, so the next save stores them. Reports its failures, and a file cut
+// short, once ("RDPREF").
 void PrefsRead();
 
 // Stores every preference and the three history lists into the property list
-// and saves it (atomically). Reports its failures ("WRPREF").
+// and saves it (atomically). Reports its failures ("WRPREF"). Writes nothing
+// over a file that could not be read or was cut short.
 void PrefsWrite();
 
 }  // namespace RizadiFichiers

@@ -6,6 +6,7 @@
 #include "document/OperationLayer.h"
 #include "framework/Failure.h"
 #include "TinyMovie.h"
+#include "plist/HostileLists.h"
 #include "plist/plistFile.h"
 
 using doctest::DocumentTest;
@@ -306,6 +307,64 @@ TEST_F(FolderRead, AnUnreadableDescriptionsFileIsRefusedAndLeftAsItIs)
         EXPECT_EQ(testsupport::readFile(path("pics/descriptions.plist")), c.bytes);
         EXPECT_EQ(QDir(path("pics")).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file is left";
     }
+}
+
+// A descriptions file cut short after any of its lines gives the
+// descriptions that stand before the cut, with one report, and no save of
+// the image list writes it over.
+TEST_F(FolderRead, ADescriptionsFileCutShortGivesTheDescriptionsBeforeTheCut)
+{
+    makePicture("pics/a.jpg");
+    makePicture("pics/D.JPG");
+    const QList<QByteArray> lines = kDescriptions.split('\n');
+    ASSERT_EQ(lines.size(), 17);  // 16 lines and the empty text after the last line end
+    // Line 6 holds the description of "a.jpg", line 10 that of "D.JPG"; line
+    // 16 is "</plist>".
+    for (int kept = 4; kept <= 15; ++kept) {
+        SCOPED_TRACE(kept);
+        const QByteArray bytes = QList<QByteArray>(lines.mid(0, kept)).join('\n') + '\n';
+        makeText("pics/descriptions.plist", bytes);
+        doctest::PortScope scope;
+        notices.clear();
+        ReadFolder("pics");
+        ASSERT_EQ(ItemNames(), (QStringList{"a.jpg", "D.JPG"}));
+        EXPECT_EQ(RizadiFichiers::ItemAt(0)->Description, kept >= 6 ? QStringLiteral("Alpha") : QString());
+        EXPECT_EQ(RizadiFichiers::ItemAt(1)->Description, kept >= 10 ? QStringLiteral("Delta") : QString());
+        ASSERT_EQ(scope.port.reports.size(), 1u);
+        EXPECT_TRUE(scope.port.reported(QStringLiteral("READOR")));
+        EXPECT_TRUE(scope.port.reports[0].explanation.contains(QStringLiteral("cut short")));
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].name, QStringLiteral("Folder read"));
+
+        RizadiFichiers::ItemAt(0)->Description = QStringLiteral("Typed after the cut");
+        EXPECT_THROW(RizadiFichiers::DescriptionsSaveToFile(), framework::FormatError);
+        EXPECT_EQ(testsupport::readFile(path("pics/descriptions.plist")), bytes);
+        EXPECT_EQ(QDir(path("pics")).entryList(QDir::Files | QDir::Hidden).size(), 3) << "no temporary file is left";
+    }
+}
+
+// Forty thousand dictionaries one inside the other: reported as a damaged
+// file, the folder is read all the same, and the file stays as it is.
+TEST_F(FolderRead, DescriptionsNestedBeyondTheCapAreReportedNotFollowed)
+{
+    makePicture("pics/a.jpg");
+    makePicture("pics/b.jpg");
+    const QByteArray bytes = plisttest::NestedDictionaries(40000);
+    makeText("pics/descriptions.plist", bytes);
+    doctest::PortScope scope;
+    ReadFolder("pics");
+    ASSERT_EQ(ItemNames(), (QStringList{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(RizadiFichiers::ItemAt(0)->Description, QString());
+    EXPECT_EQ(RizadiFichiers::ItemAt(1)->Description, QString());
+    ASSERT_EQ(scope.port.reports.size(), 1u);
+    EXPECT_TRUE(scope.port.reported(QStringLiteral("READOR")));
+    EXPECT_TRUE(scope.port.reports[0].explanation.contains(QStringLiteral("Nested more than 512 levels deep")))
+        << scope.port.reports[0].explanation.toStdString();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].name, QStringLiteral("Folder read"));
+
+    EXPECT_THROW(RizadiFichiers::DescriptionsSaveToFile(), framework::FormatError);
+    EXPECT_EQ(testsupport::readFile(path("pics/descriptions.plist")), bytes);
 }
 
 TEST_F(FolderRead, DescriptionsNeedAPictureFolder)

@@ -6,6 +6,7 @@
 #include "generator/GeneratorSupport.h"
 #include "generator/MakeAllHTML.h"
 #include "generator/RizadiHTML.h"
+#include "plist/HostileLists.h"
 
 using framework::FolderItem;
 
@@ -91,6 +92,56 @@ TEST_F(RunTest, SlideshowDelayRows)
     EXPECT_EQ(generator::SlideshowDelaySeconds(12), 30);
     EXPECT_EQ(generator::MoviePeriodSeconds(2.0), 2);  // 2.6 s drops its fraction
     EXPECT_EQ(generator::MoviePeriodSeconds(10.0), 13);
+}
+
+// The descriptions of a folder that is not the document's, from a file cut
+// short after any of its lines: those before the cut, and a report.
+TEST_F(RunTest, DescriptionsFileCutShortGivesTheDescriptionsBeforeTheCut)
+{
+    const QList<QByteArray> lines = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<plist version=\"1.0\">", "<dict>",
+        "\t<key>a.jpg</key>", "\t<string>Alpha</string>",  // lines 4 and 5
+        "\t<key>b.jpg</key>", "\t<string>Bravo</string>",  // lines 6 and 7
+        "</dict>", "</plist>",
+    };
+    for (int kept = 3; kept <= 8; ++kept) {
+        SCOPED_TRACE(kept);
+        ASSERT_TRUE(testsupport::writeFile(path("descriptions.plist"),
+                                           QList<QByteArray>(lines.mid(0, kept)).join('\n') + '\n'));
+        generator::Descriptions descriptions;
+        descriptions.Load(path("descriptions.plist"));
+        EXPECT_EQ(descriptions.DescriptionOf(QStringLiteral("a.jpg")), kept >= 5 ? QStringLiteral("Alpha") : QString());
+        EXPECT_EQ(descriptions.DescriptionOf(QStringLiteral("b.jpg")), kept >= 7 ? QStringLiteral("Bravo") : QString());
+        EXPECT_TRUE(descriptions.Report().contains(QStringLiteral("cut short")));
+    }
+    generator::Descriptions whole;
+    ASSERT_TRUE(testsupport::writeFile(path("descriptions.plist"), lines.join('\n') + '\n'));
+    whole.Load(path("descriptions.plist"));
+    EXPECT_EQ(whole.DescriptionOf(QStringLiteral("b.jpg")), QStringLiteral("Bravo"));
+    EXPECT_TRUE(whole.Report().isEmpty());
+}
+
+// Forty thousand dictionaries one inside the other in the descriptions file:
+// the run reports the file once and makes the site without its descriptions.
+TEST_F(RunTest, DescriptionsNestedBeyondTheCapAreReportedAndTheSiteIsMade)
+{
+    RizadiStrings::ResizeImagesWhileAll = false;
+    ASSERT_TRUE(testsupport::makePicture(path("a.jpg"), 64, 48));
+    ASSERT_TRUE(testsupport::makePicture(path("b.jpg"), 64, 48));
+    const QByteArray bytes = plisttest::NestedDictionaries(40000);
+    ASSERT_TRUE(testsupport::writeFile(path("descriptions.plist"), bytes));
+    auto j = job();
+    run(*j);
+    ASSERT_EQ(j->z, 1);
+    EXPECT_EQ(j->MyImgFiles[0]->Description, QString());
+    EXPECT_EQ(j->MyImgFiles[1]->Description, QString());
+    ASSERT_EQ(port.reports.size(), 1) << port.reports.join('\n').toStdString();
+    EXPECT_TRUE(port.reports[0].contains(QStringLiteral("MKALHT")));
+    EXPECT_TRUE(port.reports[0].contains(QStringLiteral("Nested more than 512 levels deep")));
+    EXPECT_TRUE(j->Completed);
+    EXPECT_TRUE(QFileInfo(path("html/a.html")).isFile());
+    EXPECT_TRUE(notices.contains(QStringLiteral("Make all completed")));
+    EXPECT_EQ(read("descriptions.plist"), bytes);
 }
 
 TEST_F(RunTest, FolderCaseItemsDescriptionsAndMeasures)

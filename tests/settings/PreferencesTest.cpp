@@ -222,17 +222,63 @@ TEST_P(UnreadablePreferences, AreReportedUseTheDefaultsAndStayOnDisk)
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
-QByteArray TruncatedPrefs()
+QByteArray DeepPrefs()
 {
-    const QByteArray whole = testsupport::readFile(testsupport::testDataPath(QStringLiteral("settings/data/prefs-older.plist")));
-    return whole.left(whole.size() / 2);
+    QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                       "<key>brows</key>\n<string>firefox</string>\n";
+    for (int i = 0; i < 40000; ++i)
+        bytes += "<key>d</key>\n<dict>\n";
+    for (int i = 0; i < 40000; ++i)
+        bytes += "</dict>\n";
+    return bytes + "</dict>\n</plist>\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadablePreferences,
                          ::testing::Values(BadPrefs{"empty", [] { return QByteArray(); }},
                                            BadPrefs{"garbage", [] { return QByteArray("\x01\x02 not a property list \xff\xfe"); }},
-                                           BadPrefs{"truncated", &TruncatedPrefs}),
+                                           BadPrefs{"nested40000deep", &DeepPrefs}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// A preferences file cut short after any of its lines: what stands before
+// the cut is read, the rest takes the defaults, the user is told once, and
+// the file is never written over (neither at start-up, nor at an
+// open-document event, nor at quit).
+TEST_F(PreferencesTest, AFileCutShortAfterAnyLineGivesWhatComesBeforeTheCut)
+{
+    const QByteArray whole =
+        testsupport::readFile(testsupport::testDataPath(QStringLiteral("settings/data/prefs-older.plist")));
+    const QList<QByteArray> lines = whole.split('\n');
+    ASSERT_EQ(lines.size(), 37);  // 36 lines and the empty text after the last line end
+    // Lines of the file: 6 holds PreviewHTMLTop's value, 18 the browser's,
+    // 30 and 31 the two recent documents, 36 is "</plist>".
+    for (int kept = 4; kept <= 35; ++kept) {
+        SCOPED_TRACE(kept);
+        StartUpState();
+        const QByteArray bytes = QList<QByteArray>(lines.mid(0, kept)).join('\n') + '\n';
+        ASSERT_TRUE(testsupport::writeFile(Path(), bytes));
+        settingstest::RecordingPort port;
+
+        StartUp();
+        EXPECT_EQ(S::PreviewHTMLTop, kept >= 6 ? 300 : 0);
+        EXPECT_EQ(S::Brows, kept >= 18 ? QStringLiteral("firefox") : QStringLiteral("sfri"));
+        EXPECT_EQ(F::LastFile.size(), kept >= 31 ? 2u : 1u);
+        if (kept >= 30)
+            EXPECT_EQ(F::LastFile[0].AbsolutePath(), QStringLiteral("/home/ana/Gallery one.qld"));
+        else
+            EXPECT_TRUE(F::LastFile[0].IsNil()) << "an empty list keeps its slots";
+        EXPECT_EQ(S::StartNumbering, 1) << "a key the file lacks takes its default";
+
+        F::PrefsRead();   // an open-document event
+        F::PrefsWrite();  // the quit
+        ASSERT_EQ(port.messages.size(), 1);
+        EXPECT_TRUE(port.messages.first().contains(QStringLiteral("RDPREF")));
+        EXPECT_TRUE(port.explanations.first().contains(QStringLiteral("cut short")));
+        EXPECT_TRUE(port.explanations.first().contains(Path()));
+        EXPECT_EQ(testsupport::readFile(Path()), bytes) << "the file is not written over";
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        F::prefs.reset();
+    }
+}
 
 TEST_F(PreferencesTest, WithoutAListTheWriterReportsAndWritesNothing)
 {
