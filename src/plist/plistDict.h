@@ -41,6 +41,20 @@ public:
     virtual void WriteLine(const QString& line) = 0;
 };
 
+// Collects the written lines in one text, each followed by `lineEnd`.
+class plistTextOutput : public plistLineOutput {
+public:
+    explicit plistTextOutput(QChar lineEnd) : lineEnd_(lineEnd) {}
+    void WriteLine(const QString& line) override {
+        text += line;
+        text += lineEnd_;
+    }
+    QString text;
+
+private:
+    QChar lineEnd_;
+};
+
 class plistDict {
 public:
     // An empty node: no entries, indexOf -1, no parent, no owning file.

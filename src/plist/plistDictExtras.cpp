@@ -301,14 +301,7 @@ void plistDict::Rename(const QString& key, const QString& newName) {
 
 QString plistDict::DumpText(int level) const {
     // The writer's lines with each key's search mark, CR after every line.
-    class Collect : public plistLineOutput {
-    public:
-        void WriteLine(const QString& line) override {
-            text += line;
-            text += u'\r';
-        }
-        QString text;
-    } out;
+    plistTextOutput out(u'\r');
     WriteLines(out, level, true);
     return out.text;
 }

@@ -32,16 +32,6 @@ private:
     qsizetype pos_ = 0;
 };
 
-// Collects written lines, each ended by LF.
-class TextCollector : public plistLineOutput {
-public:
-    void WriteLine(const QString& line) override {
-        text += line;
-        text += u'\n';
-    }
-    QString text;
-};
-
 plist::DebugHandler& DebugHandlerSlot() {
     static plist::DebugHandler handler;
     return handler;
@@ -172,7 +162,7 @@ void plist::Save(bool cleanup) {
         errorMessage = LoadReport();
         return;
     }
-    TextCollector out;
+    plistTextOutput out(u'\n');
     for (const QString& line : headers) out.WriteLine(line);
     root->Write(out, 1);
     out.WriteLine(QStringLiteral("</dict>"));
