@@ -105,6 +105,16 @@ public:
         makeReady(it->second);
     }
 
+    // A parked job whose condition may now hold.
+    void unpark(uint64_t serial) {
+        auto it = live.find(serial);
+        if (it == live.end()) return;
+        Thread::Impl& d = *it->second->d_;
+        if (!d.parked) return;
+        d.parked = false;
+        makeReady(it->second);
+    }
+
     void forget(Thread* t) {
         for (auto it = queue.begin(); it != queue.end();) it = (*it == t) ? queue.erase(it) : it + 1;
         live.erase(t->d_->serial);
@@ -356,6 +366,28 @@ void AwaitFuture(QFuture<void> future) {
         d.parked = false;
     }
     if (t->Killed()) throw ThreadKilled{};
+}
+
+WaitMode CurrentWaitMode(uint64_t* serial) {
+    Thread* t = Thread::Current();
+    if (serial) *serial = t ? t->d_->serial : 0;
+    if (!t || t->d_->dying) return WaitMode::Block;
+    return Scheduler::canSwitch(t) ? WaitMode::Park : WaitMode::LocalLoop;
+}
+
+void ParkCurrentJob() {
+    Thread* t = Thread::Current();
+    if (!t || t->d_->dying || !Scheduler::canSwitch(t)) return;
+    Thread::Impl& d = *t->d_;
+    d.parked = true;
+    Scheduler::switchOut(t);
+    d.parked = false;
+}
+
+void WakeJob(uint64_t serial) {
+    if (serial == 0) return;
+    Scheduler& s = Scheduler::instance();
+    QMetaObject::invokeMethod(&s, [serial, &s] { s.unpark(serial); }, Qt::QueuedConnection);
 }
 
 }  // namespace detail

@@ -21,6 +21,7 @@
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -37,7 +38,11 @@ enum class ThreadState { Running = 0, Waiting = 1, Suspended = 2, Sleeping = 3, 
 struct ThreadKilled {};
 
 namespace detail {
+enum class WaitMode;
 void AwaitFuture(QFuture<void> future);
+WaitMode CurrentWaitMode(uint64_t* serial);
+void ParkCurrentJob();
+void WakeJob(uint64_t serial);
 }
 
 class Thread : public std::enable_shared_from_this<Thread> {
@@ -78,6 +83,9 @@ protected:
 private:
     friend class Scheduler;
     friend void detail::AwaitFuture(QFuture<void> future);
+    friend detail::WaitMode detail::CurrentWaitMode(uint64_t* serial);
+    friend void detail::ParkCurrentJob();
+    friend void detail::WakeJob(uint64_t serial);
     struct Impl;
     std::unique_ptr<Impl> d_;
     bool killed_ = false;
@@ -89,6 +97,24 @@ namespace detail {
 // simply waits. In a killed job it waits for the work to end, then throws
 // ThreadKilled.
 void AwaitFuture(QFuture<void> future);
+
+// Waiting for work on other threads without a future (framework/PoolWork.h).
+// How the caller may wait:
+enum class WaitMode {
+    Block,      // not in a job (or a job being destroyed): sleep on the condition
+    Park,       // a job that may switch out: park it, the event loop goes on
+    LocalLoop,  // a job inside an event loop of its own: run that loop meanwhile
+};
+// The mode for the calling code, and the serial of the running job (0 when
+// there is none) to pass to WakeJob.
+WaitMode CurrentWaitMode(uint64_t* serial);
+// Parks the running job until WakeJob(its serial) or Kill. The caller checks
+// its condition again afterwards (and parks again when it does not hold yet):
+// the condition must be made true before WakeJob is called.
+void ParkCurrentJob();
+// From any thread: makes the parked job `serial` ready to run again. Does
+// nothing for a job that is not parked or no longer exists.
+void WakeJob(uint64_t serial);
 
 template <class R>
 struct AwaitBox {

@@ -2,12 +2,12 @@
 // in place at the resize-all settings, its original kept first.
 #include "generator/MakeAllHTML.h"
 
-#include <QtConcurrent/QtConcurrentMap>
 
 #include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentFiles.h"
 #include "framework/Failure.h"
+#include "framework/PoolWork.h"
 #include "pictures/DecodeCache.h"
 #include "pictures/Originals.h"
 #include "pictures/RizadiFichiersPictures.h"
@@ -52,18 +52,23 @@ void MakeAllHTML::ResizeAllImages()
         const QString folderPath = MyImagesFolder.AbsolutePath();
         while (framework::Thread::Current() == this && pictures::decodecache::ProducerActive(folderPath))
             Sleep(5);
-        // Every picture is read, scaled and written on the thread pool; the
-        // pool bounds how many run at once.
-        const QList<pictures::ResizeStep> steps = framework::Await([pictureFiles, originals, settings]() {
-            return QtConcurrent::blockingMapped(pictureFiles, [originals, settings](const QString& picture) {
-                return pictures::resizePicture(picture, originals, settings);
-            });
-        });
-        pictures::decodecache::Discard(folderPath);
+        // Every picture is backed up, read, scaled and written on the thread
+        // pool, as many at once as the memory budget allows; the progress
+        // bar counts the pictures done.
         bool backupFailed = false;
-        for (const pictures::ResizeStep& step : steps)
-            if (step.backup.result == pictures::BackupResult::Failed && !settings.noBackups)
-                backupFailed = true;
+        framework::RunPipeline<pictures::ResizeStep>(
+            pictureFiles.size(),
+            [&](qsizetype i) -> framework::PoolStep<pictures::ResizeStep> {
+                const QString picture = pictureFiles.at(i);
+                return {[picture, originals, settings] { return pictures::resizePicture(picture, originals, settings); },
+                        pictures::workingMemoryEstimate(picture)};
+            },
+            [&](qsizetype, qsizetype position, pictures::ResizeStep* step) {
+                RizadiInterface::FixValueProgress(static_cast<int>(position));
+                if (step->backup.result == pictures::BackupResult::Failed && !settings.noBackups)
+                    backupFailed = true;
+            });
+        pictures::decodecache::Discard(folderPath);
         if (backupFailed)
             RizadiErreurs::Message(1, Constantes::ErreurDiskWriteProtected(), QStringLiteral("RSZIMG"));
 

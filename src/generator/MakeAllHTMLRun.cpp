@@ -4,7 +4,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +14,7 @@
 #include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
 #include "framework/Failure.h"
+#include "framework/PoolWork.h"
 #include "framework/TextCompare.h"
 #include "generator/DescriptionsFile.h"
 #include "generator/GeneratorSupport.h"
@@ -30,6 +30,9 @@
 using framework::FolderItem;
 
 namespace {
+
+// What reading a picture's header or opening a movie holds at most.
+constexpr qint64 kMeasureMemory = 4 * 1024 * 1024;
 
 qint32 clampToInt32(qint64 v)
 {
@@ -163,25 +166,18 @@ void MakeAllHTML::ApplyMeasure(MyImageItemType& item, const generator::ItemMeasu
 void MakeAllHTML::MeasureAll()
 {
     // The measuring (reading picture headers, opening movies) runs on the
-    // thread pool; the results are applied in item order on the job's thread.
-    struct Job {
-        QString path;
-        bool movie;
-    };
-    QList<Job> jobs;
-    for (qint32 i = 0; i <= z; ++i) {
-        MyImageItemType& item = Item(i);
-        jobs.append({item.Chemin.AbsolutePath(), RizadiFichiers::FiltrerMovie(item.Chemin)});
-    }
-    const QList<generator::ItemMeasure> results = framework::Await([jobs]() {
-        return QtConcurrent::blockingMapped(jobs, [](const Job& j) {
-            return generator::MeasureFile(j.path, j.movie);
+    // thread pool; each result is applied on the job's thread as it comes.
+    framework::RunPipeline<generator::ItemMeasure>(
+        z + 1,
+        [this](qsizetype i) -> framework::PoolStep<generator::ItemMeasure> {
+            const MyImageItemType& item = Item(static_cast<qint32>(i));
+            const QString path = item.Chemin.AbsolutePath();
+            const bool movie = RizadiFichiers::FiltrerMovie(item.Chemin);
+            return {[path, movie] { return generator::MeasureFile(path, movie); }, kMeasureMemory};
+        },
+        [this](qsizetype i, qsizetype, generator::ItemMeasure* measure) {
+            ApplyMeasure(Item(static_cast<qint32>(i)), *measure);
         });
-    });
-    for (qint32 i = 0; i <= z; ++i) {
-        ApplyMeasure(Item(i), results.at(i));
-        framework::Thread::Yield();
-    }
 }
 
 MyImageItemType& MakeAllHTML::Item(qint32 i)

@@ -30,12 +30,8 @@
 
 #include <QString>
 
-#include <QFuture>
-#include <QThread>
-#include <QtConcurrent/QtConcurrentRun>
+#include "framework/PoolWork.h"
 
-#include <algorithm>
-#include <deque>
 #include <functional>
 #include <vector>
 
@@ -73,18 +69,19 @@ protected:
     // Whether MyImagesFolder is the selected folder at this moment.
     bool IsSelectedFolder() const { return IsSelectedFolder(MyImagesFolder); }
 
-    // Works through `files` in list order with the heavy part of each file on
-    // the thread pool, started a few files ahead (as many as the pool has
-    // threads) so that every core works. For each file, on the job's thread:
+    // Works through `files` with the heavy part of each file on the thread
+    // pool (framework::RunPipeline): on the job's thread, in list order,
     // `prepare(file)` reads what it needs of the settings and gives the pure
-    // work to run on the pool (an empty function: nothing to do for that
-    // file); later, in list order, FixValueProgress(j), `finish(file, j,
+    // work with the memory it holds (no work: nothing to do for that file);
+    // as results come back, in the order they finish (or in list order when
+    // asked), FixValueProgress(count of files done), `finish(file, j,
     // result)` and one yield. Work already handed to the pool is waited for
     // before a failure leaves, so nothing runs on behind the job.
     template <class R>
     static void PipelineThroughList(const std::vector<framework::FolderItem>& files,
-                                    const std::function<std::function<R()>(const framework::FolderItem&)>& prepare,
-                                    const std::function<void(const framework::FolderItem&, int, R&)>& finish);
+                                    const std::function<framework::PoolStep<R>(const framework::FolderItem&)>& prepare,
+                                    const std::function<void(const framework::FolderItem&, int, R&)>& finish,
+                                    framework::ResultOrder order = framework::ResultOrder::AsFinished);
 
     // The job's file list, with the progress bar driven and one yield per
     // item:
@@ -135,34 +132,21 @@ private:
 
 template <class R>
 void BatchJob::PipelineThroughList(const std::vector<framework::FolderItem>& files,
-                                   const std::function<std::function<R()>(const framework::FolderItem&)>& prepare,
-                                   const std::function<void(const framework::FolderItem&, int, R&)>& finish)
+                                   const std::function<framework::PoolStep<R>(const framework::FolderItem&)>& prepare,
+                                   const std::function<void(const framework::FolderItem&, int, R&)>& finish,
+                                   framework::ResultOrder order)
 {
-    const size_t ahead = static_cast<size_t>(std::max(1, QThread::idealThreadCount()));
-    std::deque<QFuture<R>> pending;  // an invalid future: nothing to do for that file
-    size_t next = 0;
-    try {
-        for (size_t j = 0; j < files.size(); ++j) {
-            while (next < files.size() && next < j + ahead) {
-                std::function<R()> work = prepare(files[next++]);
-                pending.push_back(work ? QtConcurrent::run(std::move(work)) : QFuture<R>());
-            }
-            RizadiInterface::FixValueProgress(static_cast<int>(j));
-            QFuture<R> done = pending.front();
-            pending.pop_front();
-            if (done.isValid()) {
-                framework::detail::AwaitFuture(QFuture<void>(done));
-                R result = done.result();
-                finish(files[j], static_cast<int>(j), result);
-            }
-            YieldToOthers();
-        }
-    } catch (...) {
-        for (QFuture<R>& work : pending)
-            if (work.isValid())
-                work.waitForFinished();
-        throw;
-    }
+    framework::PipelineOptions options;
+    options.order = order;
+    framework::RunPipeline<R>(
+        static_cast<qsizetype>(files.size()),
+        [&](qsizetype i) { return prepare(files[static_cast<size_t>(i)]); },
+        [&](qsizetype i, qsizetype position, R* result) {
+            RizadiInterface::FixValueProgress(static_cast<int>(position));
+            if (result)
+                finish(files[static_cast<size_t>(i)], static_cast<int>(i), *result);
+        },
+        options);
 }
 
 // Observer of the end-of-job notices (name, title, description), called after

@@ -66,12 +66,13 @@ void MakeMini::Body()
     // The resize step that follows waits for this job and takes its decodes.
     pictures::decodecache::ProducerScope producing(KeepForSize > 0 ? MyImagesFolder.AbsolutePath() : QString());
 
-    // The pictures are read, scaled and written on the thread pool, a few
-    // ahead of the one the progress bar shows, so that every core works.
+    // The pictures are read, scaled and written on the thread pool, as many
+    // at once as the memory budget allows, so that every core works whatever
+    // the sizes; the progress bar counts the thumbnails done.
     // Destinations and settings are taken here, at the step of each file.
     PipelineThroughList<pictures::ThumbnailJob>(
         files,
-        [&](const FolderItem& file) -> std::function<pictures::ThumbnailJob()> {
+        [&](const FolderItem& file) -> framework::PoolStep<pictures::ThumbnailJob> {
             if (thumbs.IsNil())
                 throw framework::NilObjectException(QStringLiteral("no thumbnails folder"));
             const FolderItem destination = thumbs.Child(RizadiFichiers::TheMiniName(file));
@@ -81,7 +82,8 @@ void MakeMini::Body()
                 return {};
             }
             const pictures::ThumbnailRequest request = RequestFor(destination, file, KeepForSize, KeepForMode);
-            return [request] { return pictures::makeThumbnail(request); };
+            return {[request] { return pictures::makeThumbnail(request); },
+                    pictures::workingMemoryEstimate(request.source)};
         },
         [](const FolderItem&, int, pictures::ThumbnailJob&) {});
 

@@ -40,18 +40,20 @@ void ResizeImages::Body()
     const pictures::ResizeSettings settings = RizadiFichiers::CurrentResizeSettings();
 
     // Each picture is backed up, read, scaled and written on the thread
-    // pool, a few ahead of the one the progress bar shows.
+    // pool, as many at once as the memory budget allows; the progress bar
+    // counts the pictures done.
     bool backupFailed = false;
     const std::vector<FolderItem> files = BuildFileList();
     PipelineThroughList<pictures::ResizeStep>(
         files,
-        [&](const FolderItem& file) -> std::function<pictures::ResizeStep()> {
+        [&](const FolderItem& file) -> framework::PoolStep<pictures::ResizeStep> {
             if (RizadiFichiers::FiltrerMovie(file))
                 return {};
             const QString picture = file.AbsolutePath();
-            return [picture, originalsPath, settings] {
-                return pictures::resizePicture(picture, originalsPath, settings);
-            };
+            return {[picture, originalsPath, settings] {
+                        return pictures::resizePicture(picture, originalsPath, settings);
+                    },
+                    pictures::workingMemoryEstimate(picture)};
         },
         [&](const FolderItem&, int, pictures::ResizeStep& step) {
             if (step.backup.result == pictures::BackupResult::Failed && !settings.noBackups)

@@ -94,6 +94,15 @@ PictureSize measurePicture(const QString& path) {
     return {};
 }
 
+qint64 workingMemoryEstimate(const QString& path) {
+    constexpr qint64 kSmall = 8 * 1024 * 1024;  // a movie's poster frame, a file we cannot read
+    const PictureSize size = measurePicture(path);
+    if (size.isEmpty()) return kSmall;
+    // 4 bytes a pixel for the decoded picture, up to 6 more for the
+    // coefficients a progressive JPEG is decoded from.
+    return std::max(kSmall, size.width * size.height * 10);
+}
+
 QImage decodePicture(const QString& path, QSize atLeast, QString* error) {
     // Qt refuses pictures above 256 MB of pixels by default; camera pictures
     // of 100 megapixels need more when they are read whole.

@@ -42,6 +42,13 @@ int jpegQualityFromScale(int scale);
 // {0,0} when the file is not a readable picture.
 PictureSize measurePicture(const QString& path);
 
+// The most memory that reading the picture file at `path` whole and working
+// on it may take (pixels at 32 bits, plus what the decoder keeps of a
+// progressive JPEG), from its header; a small fixed amount for a file that
+// is no readable picture (a movie, a damaged file). What a job reserves of
+// the pool's memory budget for one picture.
+qint64 workingMemoryEstimate(const QString& path);
+
 // Decodes a picture file. When `atLeast` is not empty and the file is a
 // JPEG, it is decoded at the smallest DCT scale (1/2, 1/4, 1/8) that still
 // covers atLeast, which is much faster for thumbnails. The result is a

@@ -3,6 +3,7 @@
 #include "JobsFixture.h"
 
 #include "jobs/JobLaunchers.h"
+#include "generator/RizadiHTML.h"
 #include "pictures/RizadiFichiersPictures.h"
 #include "texts/Constantes.h"
 
@@ -188,4 +189,58 @@ TEST_F(MakePagesTest, AFolderThatDidNotResolveIsReportedAsANilObjectAndStartsNot
     EXPECT_FALSE(port.modified);
     EXPECT_TRUE(notices.isEmpty());
     EXPECT_FALSE(port.progressVisible);
+}
+
+TEST_F(MakePagesTest, SitesOfSeveralFoldersAtOnceAreFinishedByASinglePoolThread)
+{
+    // As on a machine with one core: one pool thread. Three sites with the
+    // resize step, asked for at once; none may wait for work queued behind
+    // its own.
+    const int savedThreads = QThreadPool::globalInstance()->maxThreadCount();
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    struct RestoreThreads {
+        int count;
+        ~RestoreThreads() { QThreadPool::globalInstance()->setMaxThreadCount(count); }
+    } restore{savedThreads};
+    RizadiStrings::ResizeImagesWhileAll = true;
+    RizadiStrings::TailleAll = 200;
+    const QStringList folders = {pics, tmp.path() + QStringLiteral("/Second"), tmp.path() + QStringLiteral("/Third")};
+    for (const QString& f : folders.mid(1)) {
+        ASSERT_TRUE(testsupport::makePicture(f + QStringLiteral("/one.jpg"), 400, 300));
+        ASSERT_TRUE(testsupport::makePicture(f + QStringLiteral("/two.jpg"), 250, 500));
+    }
+    QMap<QString, QStringList> before;
+    QMap<QString, QStringList> large;  // JPEGs larger than the resize size
+    for (const QString& f : folders) {
+        before[f] = QDir(f).entryList(QDir::Files);
+        for (const QString& name : before[f]) {
+            const QImage picture(f + QLatin1Char('/') + name);
+            if (name.endsWith(QStringLiteral(".jpg")) && std::max(picture.width(), picture.height()) > 200)
+                large[f] << name;
+        }
+    }
+    ASSERT_EQ(large[pics], QStringList{QStringLiteral("gamma.jpg")});
+    for (const QString& f : folders)
+        RizadiInterface::MakePages(FolderItem(f), false);
+
+    ASSERT_TRUE(testsupport::waitUntil(
+        [this] { return framework::Thread::ActiveCount() == 0 && notices.count(QStringLiteral("Make all completed")) == 3; },
+        std::chrono::seconds(60)))
+        << notices.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+    for (const QString& f : folders) {
+        SCOPED_TRACE(f.toStdString());
+        const QStringList pictures = before[f];
+        EXPECT_TRUE(QFileInfo::exists(f + QStringLiteral("/index.html")));
+        EXPECT_EQ(QDir(f + QStringLiteral("/mini")).entryList(QDir::Files).size(), pictures.size());
+        for (const QString& name : pictures)
+            EXPECT_TRUE(QFileInfo::exists(f + QStringLiteral("/html/") + RizadiHTML::NewNameHTML(name)))
+                << name.toStdString();
+        // Every JPEG picture larger than the size was brought to it after its backup.
+        for (const QString& name : large[f]) {
+            const QImage picture(f + QLatin1Char('/') + name);
+            EXPECT_EQ(std::max(picture.width(), picture.height()), 200) << name.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(f + QStringLiteral("/originals/") + name)) << name.toStdString();
+        }
+    }
 }

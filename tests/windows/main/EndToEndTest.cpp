@@ -21,6 +21,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <sched.h>
+
 namespace {
 
 QString ProgramPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/quillary"); }
@@ -65,7 +67,9 @@ protected:
         }
     }
 
-    void StartProgram(const QStringList& arguments = {}) {
+    // `oneCore`: the program may run on one processor only (as on a machine
+    // with one core), so its thread pool has a single thread.
+    void StartProgram(const QStringList& arguments = {}, bool oneCore = false) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", root.path() + "/home");
         env.insert("XDG_DATA_HOME", root.path() + "/home/.local/share");
@@ -76,6 +80,21 @@ protected:
         program.setProcessEnvironment(env);
         program.setProgram(ProgramPath());
         program.setArguments(arguments);
+        if (oneCore) {
+            program.setChildProcessModifier([] {
+                cpu_set_t allowed;
+                CPU_ZERO(&allowed);
+                if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+                for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+                    if (!CPU_ISSET(cpu, &allowed)) continue;
+                    cpu_set_t one;
+                    CPU_ZERO(&one);
+                    CPU_SET(cpu, &one);
+                    ::sched_setaffinity(0, sizeof one, &one);
+                    return;
+                }
+            });
+        }
         program.start();
         ASSERT_TRUE(program.waitForStarted(10000));
     }
@@ -172,6 +191,49 @@ TEST_F(EndToEnd, SiteOfAFolderMadeOnRequestOverTheBus) {
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST_F(EndToEnd, SitesOfTwoFoldersAskedAtOnceAreMadeOnOneCore) {
+    const QString second = root.path() + "/second";
+    ASSERT_TRUE(testsupport::makePicture(second + "/Harbour.jpg", 900, 600, QColor(70, 90, 160)));
+    ASSERT_TRUE(testsupport::makePicture(second + "/Dunes.jpg", 600, 900, QColor(210, 180, 120)));
+    StartProgram({}, /*oneCore=*/true);
+    // The program runs on one processor only.
+    const QByteArray status = testsupport::readFile(QStringLiteral("/proc/%1/status").arg(program.processId()));
+    const qsizetype at = status.indexOf("Cpus_allowed_list:");
+    ASSERT_GE(at, 0);
+    const QByteArray cpus = status.mid(at + 18, status.indexOf('\n', at) - at - 18).trimmed();
+    ASSERT_FALSE(cpus.contains('-') || cpus.contains(',')) << cpus.toStdString();
+
+    // Both requests are sent before either site is done: the call answers
+    // before the work starts.
+    const QDBusMessage first = SendWhenReady("QuLa", "MKPG", {{"----", pics}});
+    ASSERT_EQ(first.type(), QDBusMessage::ReplyMessage) << first.errorMessage().toStdString() << Output().toStdString();
+    const QDBusMessage next = Send("QuLa", "MKPG", {{"----", second}});
+    ASSERT_EQ(next.type(), QDBusMessage::ReplyMessage) << next.errorMessage().toStdString();
+
+    const bool bothDone = testsupport::waitUntil(
+        [&] {
+            int done = 0;
+            for (const RecordedNotice& n : notices.received)
+                if (n.name == "Make all completed") ++done;
+            return done == 2 || program.state() == QProcess::NotRunning;
+        },
+        std::chrono::seconds(90));
+    ASSERT_TRUE(bothDone);
+    ASSERT_EQ(program.state(), QProcess::Running) << Output().toStdString();
+    // Each site whole: its index, a thumbnail and a backup of every picture.
+    for (const auto& [folder, pictures] : {std::pair{pics, 3}, std::pair{second, 2}}) {
+        SCOPED_TRACE(folder.toStdString());
+        EXPECT_TRUE(QFileInfo(folder + "/index.html").isFile());
+        EXPECT_EQ(QDir(folder + "/mini").entryList(QDir::Files).size(), pictures);
+        EXPECT_EQ(QDir(folder + "/originals").entryList(QDir::Files).size(), pictures);
+    }
+    // The larger pictures were brought to the resize size (512 on the longer side).
+    for (const char* name : {"Harbour.jpg", "Dunes.jpg"}) {
+        const QImage picture(second + "/" + name);
+        EXPECT_EQ(qMax(picture.width(), picture.height()), 512) << name;
+    }
 }
 
 TEST_F(EndToEnd, BadRequestIsRefusedAndASecondLaunchHandsItsFolderOver) {

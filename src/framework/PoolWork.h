@@ -1,0 +1,275 @@
+#pragma once
+// Item-by-item work on the thread pool, driven by a job.
+//
+// A job hands the heavy part of each item (decoding, scaling, encoding a
+// picture) to the thread pool as a pure function and takes the results back
+// on its own thread, where it changes the disk, the globals and the window.
+// Only the job waits (parked, so the interface and the other jobs go on),
+// never a pool thread: work on the pool never waits for other work on the
+// pool, so a single pool thread is enough to finish everything, whatever
+// else is running.
+//
+// How far ahead a job starts work is bounded by memory rather than by the
+// number of cores: each piece says how much memory it holds at most while it
+// runs, and the pieces of all jobs together stay within one budget for the
+// process. A job with nothing running always gets its next piece started, so
+// a picture larger than the whole budget is still done, alone.
+#include "framework/Thread.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace framework {
+
+// Bytes that the work started on the pool may hold at once, over all jobs:
+// a sixteenth of the memory, between 128 MiB and 768 MiB.
+qint64 PoolMemoryBudget();
+// Replaces the budget (tests, benchmarks); 0 restores the default.
+void SetPoolMemoryBudgetForTesting(qint64 bytes);
+// Bytes held now by running work (tests, benchmarks).
+qint64 PoolMemoryInUse();
+
+namespace detail {
+// Takes `bytes` of the budget when they fit, or always when `force`.
+bool ReservePoolMemory(qint64 bytes, bool force);
+void ReleasePoolMemory(qint64 bytes);
+// Pieces a pipeline keeps started ahead of the results it has taken.
+int DefaultPiecesAhead();
+}  // namespace detail
+
+// Pieces of work started on the pool whose results come back in the order
+// they finish. Used from one thread (a job's, usually); the pieces run on the
+// global thread pool.
+template <class R>
+class WorkSet {
+public:
+    struct Done {
+        qsizetype key = 0;
+        std::optional<R> value;    // empty when the work failed
+        std::exception_ptr error;  // the work's failure
+    };
+
+    WorkSet() : s_(std::make_shared<Shared>()) {}
+    // Waits (without switching out) for pieces still running; their results
+    // are dropped.
+    ~WorkSet() {
+        std::unique_lock<std::mutex> lock(s_->mutex);
+        s_->changed.wait(lock, [this] { return s_->running == 0; });
+    }
+    WorkSet(const WorkSet&) = delete;
+    WorkSet& operator=(const WorkSet&) = delete;
+
+    // Starts `work` on the pool; `bytes` of the memory budget were reserved
+    // for it (detail::ReservePoolMemory) and are given back when it ends.
+    void Start(qsizetype key, std::function<R()> work, qint64 bytes) {
+        {
+            std::lock_guard<std::mutex> lock(s_->mutex);
+            ++s_->running;
+        }
+        ++untaken_;
+        std::shared_ptr<Shared> s = s_;
+        QThreadPool::globalInstance()->start([s, key, bytes, work = std::move(work)]() mutable {
+            Done done;
+            done.key = key;
+            try {
+                done.value.emplace(work());
+            } catch (...) {
+                done.error = std::current_exception();
+            }
+            work = nullptr;  // what the work held goes before the job hears of it
+            detail::ReleasePoolMemory(bytes);
+            uint64_t waiter = 0;
+            {
+                std::lock_guard<std::mutex> lock(s->mutex);
+                s->done.push_back(std::move(done));
+                --s->running;
+                waiter = s->waiter;
+            }
+            s->changed.notify_all();
+            detail::WakeJob(waiter);
+        });
+    }
+
+    // Pieces started and not yet taken by Next().
+    qsizetype Untaken() const { return untaken_; }
+
+    // Waits for the next piece to finish and hands it over. Inside a job the
+    // job is parked meanwhile. Must not be called with nothing untaken.
+    Done Next() {
+        WaitUntil([this] { return !s_->done.empty(); });
+        std::lock_guard<std::mutex> lock(s_->mutex);
+        Done done = std::move(s_->done.front());
+        s_->done.pop_front();
+        --untaken_;
+        return done;
+    }
+
+    // Waits until no piece runs any more; results not taken are dropped.
+    void Drain() {
+        WaitUntil([this] { return s_->running == 0; });
+        std::lock_guard<std::mutex> lock(s_->mutex);
+        untaken_ -= static_cast<qsizetype>(s_->done.size());
+        s_->done.clear();
+    }
+
+private:
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::deque<Done> done;
+        int running = 0;
+        uint64_t waiter = 0;  // the job parked on this set, 0 when none
+    };
+
+    // `ready` is asked with the mutex held.
+    template <class Pred>
+    void WaitUntil(Pred ready) {
+        uint64_t serial = 0;
+        const detail::WaitMode mode = detail::CurrentWaitMode(&serial);
+        std::unique_lock<std::mutex> lock(s_->mutex);
+        if (ready()) return;
+        switch (mode) {
+        case detail::WaitMode::Block:
+            s_->changed.wait(lock, ready);
+            return;
+        case detail::WaitMode::Park:
+            // The waiter is known before the condition is asked, so a piece
+            // that ends in between still wakes the job.
+            s_->waiter = serial;
+            while (!ready()) {
+                lock.unlock();
+                detail::ParkCurrentJob();
+                lock.lock();
+            }
+            s_->waiter = 0;
+            return;
+        case detail::WaitMode::LocalLoop:
+            while (!ready()) {
+                lock.unlock();
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                lock.lock();
+                s_->changed.wait_for(lock, std::chrono::milliseconds(5), ready);
+            }
+            return;
+        }
+    }
+
+    std::shared_ptr<Shared> s_;
+    qsizetype untaken_ = 0;
+};
+
+// What the pool does for one item.
+template <class R>
+struct PoolStep {
+    std::function<R()> work;  // empty: nothing to do on the pool for this item
+    qint64 bytes = 0;         // the most memory the work holds while it runs
+};
+
+enum class ResultOrder {
+    AsFinished,  // each result as soon as it is there
+    ListOrder,   // results in the order of the items
+};
+
+struct PipelineOptions {
+    ResultOrder order = ResultOrder::AsFinished;
+    int piecesAhead = 0;  // pieces started and not yet taken, at most; 0: the default
+};
+
+// Runs the items 0 .. count-1 through the pool. On the calling thread, in
+// list order: `prepare(i)` reads what the item needs (settings, names) and
+// gives its pure work, started as soon as it fits in the memory budget and
+// the look-ahead. As results arrive, in the chosen order, on the calling
+// thread: `finish(i, position, result)`, then one yield. `position` counts
+// the items finished before this one (0, 1, 2 ...: a progress value);
+// `result` is null for an item without work.
+//
+// A failure of `prepare`, of `finish` or of a piece of work (rethrown when its
+// result is taken) ends the run: the work already started is waited for, then
+// the failure goes on to the caller.
+template <class R>
+void RunPipeline(qsizetype count, const std::function<PoolStep<R>(qsizetype)>& prepare,
+                 const std::function<void(qsizetype, qsizetype, R*)>& finish, PipelineOptions options = {})
+{
+    const qsizetype ahead = options.piecesAhead > 0 ? options.piecesAhead : detail::DefaultPiecesAhead();
+    const bool listOrder = options.order == ResultOrder::ListOrder;
+    WorkSet<R> set;
+    qsizetype next = 0;       // next item to prepare
+    qsizetype position = 0;   // items finished
+    qsizetype head = 0;       // list order: next item due
+    std::optional<PoolStep<R>> prepared;  // prepared, waiting for room
+    qsizetype preparedIndex = 0;
+    std::map<qsizetype, std::optional<R>> early;  // list order: results before their turn
+
+    const auto deliver = [&](qsizetype index, R* result) {
+        finish(index, position++, result);
+        Thread::Yield();
+    };
+    const auto deliverDue = [&] {
+        for (auto it = early.find(head); it != early.end(); it = early.find(head)) {
+            std::optional<R> value = std::move(it->second);
+            early.erase(it);
+            ++head;
+            deliver(head - 1, value ? &*value : nullptr);
+        }
+    };
+
+    std::exception_ptr failure;
+    try {
+        while (position < count) {
+            // Start what fits.
+            while (next < count || prepared) {
+                if (!prepared) {
+                    preparedIndex = next++;
+                    prepared.emplace(prepare(preparedIndex));
+                }
+                if (!prepared->work) {
+                    const qsizetype index = preparedIndex;
+                    prepared.reset();
+                    if (listOrder) {
+                        early.emplace(index, std::nullopt);
+                        deliverDue();
+                    } else {
+                        deliver(index, nullptr);
+                    }
+                    continue;
+                }
+                const qsizetype outstanding = set.Untaken() + static_cast<qsizetype>(early.size());
+                const bool alone = outstanding == 0;
+                if (!alone && outstanding >= ahead) break;
+                if (!detail::ReservePoolMemory(prepared->bytes, alone)) break;
+                set.Start(preparedIndex, std::move(prepared->work), prepared->bytes);
+                prepared.reset();
+            }
+            if (position >= count) break;
+            if (set.Untaken() == 0) continue;  // only items without work were left
+            typename WorkSet<R>::Done done = set.Next();
+            if (done.error) std::rethrow_exception(done.error);
+            if (listOrder) {
+                early.emplace(done.key, std::move(done.value));
+                deliverDue();
+            } else {
+                deliver(done.key, &*done.value);
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // Outside the handler: waiting may switch the job out.
+        set.Drain();
+        std::rethrow_exception(failure);
+    }
+}
+
+}  // namespace framework
