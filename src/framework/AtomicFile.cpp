@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -21,11 +22,23 @@ std::function<bool(const QString&)>& faultHook() {
     static std::function<bool(const QString&)> f;
     return f;
 }
-bool fail(QString* error, const QString& text) {
-    if (error) *error = text;
-    return false;
+bool faultFor(const QString& target) {
+    std::function<bool(const QString&)> fault;
+    {
+        std::lock_guard lock(faultMutex());
+        fault = faultHook();
+    }
+    return fault && fault(target);
 }
 QString sysText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+void syncFolder(const QString& folder) {
+    const int dfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
 }  // namespace
 
 void SetAtomicWriteFaultForTesting(std::function<bool(const QString&)> fault) {
@@ -33,81 +46,117 @@ void SetAtomicWriteFaultForTesting(std::function<bool(const QString&)> fault) {
     faultHook() = std::move(fault);
 }
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error, bool durable) {
-    if (path.isEmpty()) return fail(error, QStringLiteral("no file to write"));
-    if (path.contains(QChar(0))) return fail(error, QStringLiteral("invalid file name"));
-    const QFileInfo info(path);
-    if (info.isDir()) return fail(error, QStringLiteral("\"%1\" is a folder").arg(path));
-    const QString folder = info.absolutePath();
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+bool WriteFaultInjected(const QString& targetPath) { return faultFor(targetPath); }
 
-    // Permissions: those of the file we replace, else the usual ones.
-    mode_t mode = 0666;
-    struct stat st {};
-    const bool replacing = ::stat(target.constData(), &st) == 0;
-    if (replacing) mode = st.st_mode & 07777;
+AtomicFileWriter::AtomicFileWriter(QString path, bool durable) : path_(std::move(path)), durable_(durable) {}
 
-    QByteArray tmpl = QFile::encodeName(folder + QStringLiteral("/.") + info.fileName().left(40) +
+AtomicFileWriter::~AtomicFileWriter() { Cancel(); }
+
+bool AtomicFileWriter::Fail(int err, const QString& what) {
+    errno_ = err;
+    error_ = err ? QStringLiteral("%1: %2").arg(what, sysText(err)) : what;
+    Cancel();
+    return false;
+}
+
+bool AtomicFileWriter::Open() {
+    Cancel();
+    errno_ = 0;
+    error_.clear();
+    targetExists_ = false;
+    if (path_.isEmpty()) return Fail(EINVAL, QStringLiteral("no file to write"));
+    if (path_.contains(QChar(0))) return Fail(EINVAL, QStringLiteral("invalid file name"));
+    const QFileInfo info(path_);
+    if (info.isDir()) return Fail(EISDIR, QStringLiteral("\"%1\" is a folder").arg(path_));
+    folder_ = info.absolutePath();
+    target_ = QFile::encodeName(info.absoluteFilePath());
+
+    QByteArray tmpl = QFile::encodeName(folder_ + QStringLiteral("/.") + info.fileName().left(40) +
                                         QStringLiteral(".tmp-XXXXXX"));
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) {
-        const int err = errno;
-        return fail(error, QStringLiteral("cannot write in \"%1\": %2").arg(folder, sysText(err)));
-    }
-    auto abandon = [&](const QString& text) {
-        ::close(fd);
-        ::unlink(tmpl.constData());
-        return fail(error, text);
-    };
-    if (replacing) {
-        ::fchmod(fd, mode);
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0) return Fail(errno, QStringLiteral("cannot write in \"%1\"").arg(folder_));
+    fd_ = fd;
+    temp_ = tmpl;
+    struct stat st {};
+    if (::stat(target_.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+        ::fchmod(fd_, st.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            return abandon(QStringLiteral("cannot write \"%1\": %2").arg(path, sysText(err)));
-        }
-        p += n;
-        left -= n;
-    }
-    if (durable && ::fsync(fd) != 0) {
-        const int err = errno;
-        return abandon(QStringLiteral("cannot write \"%1\": %2").arg(path, sysText(err)));
-    }
-    {
-        std::function<bool(const QString&)> fault;
-        {
-            std::lock_guard lock(faultMutex());
-            fault = faultHook();
-        }
-        if (fault && fault(info.absoluteFilePath()))
-            return abandon(QStringLiteral("cannot write \"%1\": write failure").arg(path));
-    }
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(tmpl.constData());
-        return fail(error, QStringLiteral("cannot write \"%1\": %2").arg(path, sysText(err)));
-    }
-    if (::rename(tmpl.constData(), target.constData()) != 0) {
-        const int err = errno;
-        ::unlink(tmpl.constData());
-        return fail(error, QStringLiteral("cannot replace \"%1\": %2").arg(path, sysText(err)));
-    }
-    // Make the rename itself durable.
-    const int dfd = durable ? ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY) : -1;
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+        ::fchmod(fd_, 0666 & ~mask);
     }
     return true;
+}
+
+void AtomicFileWriter::SetPermissions(mode_t mode) {
+    if (fd_ >= 0) ::fchmod(fd_, mode & 07777);
+}
+
+bool AtomicFileWriter::Write(const char* data, qint64 size) {
+    if (fd_ < 0) return Fail(EBADF, QStringLiteral("\"%1\" is not open for writing").arg(path_));
+    while (size > 0) {
+        const ssize_t n = ::write(fd_, data, static_cast<size_t>(size));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Fail(errno, QStringLiteral("cannot write \"%1\"").arg(path_));
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool AtomicFileWriter::Commit(Replace replace) {
+    if (fd_ < 0) return Fail(EBADF, QStringLiteral("\"%1\" is not open for writing").arg(path_));
+    if (durable_ && ::fsync(fd_) != 0) return Fail(errno, QStringLiteral("cannot write \"%1\"").arg(path_));
+    if (faultFor(QFile::decodeName(target_))) return Fail(ENOSPC, QStringLiteral("cannot write \"%1\"").arg(path_));
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        const int err = errno;
+        fd_ = -1;
+        ::unlink(temp_.constData());
+        temp_.clear();
+        return Fail(err, QStringLiteral("cannot write \"%1\"").arg(path_));
+    }
+    int rc;
+    if (replace == Replace::Never) {
+        // link() never replaces: if an item of that name appeared meanwhile, it stays.
+        rc = ::link(temp_.constData(), target_.constData());
+        const int err = errno;
+        ::unlink(temp_.constData());
+        errno = err;
+    } else {
+        rc = ::rename(temp_.constData(), target_.constData());
+    }
+    if (rc != 0) {
+        const int err = errno;
+        ::unlink(temp_.constData());
+        temp_.clear();
+        targetExists_ = err == EEXIST;
+        return Fail(err, QStringLiteral("cannot name \"%1\"").arg(path_));
+    }
+    temp_.clear();
+    if (durable_) syncFolder(folder_);
+    return true;
+}
+
+void AtomicFileWriter::Cancel() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temp_.isEmpty()) {
+        ::unlink(temp_.constData());
+        temp_.clear();
+    }
+}
+
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error, bool durable) {
+    AtomicFileWriter out(path, durable);
+    if (out.Open() && out.Write(bytes) && out.Commit()) return true;
+    if (error) *error = out.ErrorString();
+    return false;
 }
 
 }  // namespace framework

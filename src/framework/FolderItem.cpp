@@ -1,5 +1,6 @@
 #include "framework/FolderItem.h"
 
+#include "framework/AtomicFile.h"
 #include "framework/Failure.h"
 #include "framework/TextCompare.h"
 
@@ -78,17 +79,17 @@ QString tempNameIn(const QString& folder, const QString& base) {
     return {};
 }
 
-// Copies one file's bytes and permissions; the target must not exist.
+// Copies one file's bytes, permissions, times and Finder info; the target
+// must not exist and is never replaced.
 int copyOneFile(const QString& from, const QString& to) {
     const int in = ::open(enc(from).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return errno;
     struct stat st {};
     ::fstat(in, &st);
-    const int out = ::open(enc(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0) {
-        const int err = errno;
+    AtomicFileWriter out(to);
+    if (!out.Open()) {
         ::close(in);
-        return err;
+        return out.ErrorNumber() ? out.ErrorNumber() : EIO;
     }
     int result = 0;
     char buffer[1 << 16];
@@ -100,30 +101,21 @@ int copyOneFile(const QString& from, const QString& to) {
             result = errno;
             break;
         }
-        ssize_t done = 0;
-        while (done < n) {
-            const ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                result = errno;
-                break;
-            }
-            done += w;
+        if (!out.Write(buffer, n)) {
+            result = out.ErrorNumber() ? out.ErrorNumber() : EIO;
+            break;
         }
-        if (result) break;
     }
     if (!result) {
         char info[kFinderInfoSize];
         const ssize_t len = ::fgetxattr(in, kFinderInfoAttr, info, sizeof info);
-        if (len == kFinderInfoSize) ::fsetxattr(out, kFinderInfoAttr, info, sizeof info, 0);
-        ::fchmod(out, st.st_mode & 07777);
+        if (len == kFinderInfoSize) ::fsetxattr(out.Handle(), kFinderInfoAttr, info, sizeof info, 0);
+        out.SetPermissions(st.st_mode & 07777);
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        ::futimens(out, times);
-        if (::fsync(out) != 0) result = errno;
+        ::futimens(out.Handle(), times);
+        if (!out.Commit(AtomicFileWriter::Replace::Never)) result = out.ErrorNumber() ? out.ErrorNumber() : EIO;
     }
-    if (::close(out) != 0 && !result) result = errno;
     ::close(in);
-    if (result) ::unlink(enc(to).constData());
     return result;
 }
 
@@ -546,6 +538,10 @@ bool FolderItem::SetFinderInfo(const QByteArray& info) {
         return false;
     }
     const QByteArray p = enc(path_);
+    if (WriteFaultInjected(path_)) {
+        setErrorFromErrno(ENOSPC, QStringLiteral("cannot set the type and creator of \"%1\"").arg(path_));
+        return false;
+    }
     int rc;
     if (info.count('\0') == kFinderInfoSize) {
         rc = ::removexattr(p.constData(), kFinderInfoAttr);
@@ -564,27 +560,32 @@ bool FolderItem::SetFinderInfo(const QByteArray& info) {
 namespace {
 QString codeAt(const QByteArray& info, int offset) {
     if (info.size() < offset + 4) return {};
-    const QByteArray code = info.mid(offset, 4);
+    QByteArray code = info.mid(offset, 4);
     if (code == QByteArray(4, '\0')) return {};
+    // Codes padded with NULs (as some programs write them) read as the
+    // space-padded codes the Mac uses.
+    code.replace('\0', ' ');
     return QString::fromLatin1(code);
 }
-bool encodeCode(const QString& code, QByteArray& out) {
-    if (code.size() > 4) return false;
-    out = QByteArray(4, '\0');
+}  // namespace
+
+QByteArray FinderCode(const QString& code) {
+    if (code.size() > 4) return {};
+    if (code.isEmpty()) return QByteArray(4, '\0');
+    QByteArray out(4, ' ');
     for (int i = 0; i < code.size(); ++i) {
-        if (code.at(i).unicode() > 0xFF) return false;
+        if (code.at(i).unicode() > 0xFF) return {};
         out[i] = char(code.at(i).unicode());
     }
-    return true;
+    return out;
 }
-}  // namespace
 
 QString FolderItem::MacType() const { return codeAt(FinderInfo(), 0); }
 QString FolderItem::MacCreator() const { return codeAt(FinderInfo(), 4); }
 
 bool FolderItem::SetMacType(const QString& code) {
-    QByteArray bytes;
-    if (!encodeCode(code, bytes)) {
+    const QByteArray bytes = FinderCode(code);
+    if (bytes.isEmpty()) {
         setError(InvalidName, QStringLiteral("\"%1\" is not a four-character code").arg(code));
         return false;
     }
@@ -595,14 +596,27 @@ bool FolderItem::SetMacType(const QString& code) {
 }
 
 bool FolderItem::SetMacCreator(const QString& code) {
-    QByteArray bytes;
-    if (!encodeCode(code, bytes)) {
+    const QByteArray bytes = FinderCode(code);
+    if (bytes.isEmpty()) {
         setError(InvalidName, QStringLiteral("\"%1\" is not a four-character code").arg(code));
         return false;
     }
     QByteArray info = FinderInfo();
     if (info.isEmpty()) info = QByteArray(kFinderInfoSize, '\0');
     info.replace(4, 4, bytes);
+    return SetFinderInfo(info);
+}
+
+bool FolderItem::SetMacTypeAndCreator(const QString& type, const QString& creator) {
+    const QByteArray t = FinderCode(type), c = FinderCode(creator);
+    if (t.isEmpty() || c.isEmpty()) {
+        setError(InvalidName, QStringLiteral("\"%1\" / \"%2\" are not four-character codes").arg(type, creator));
+        return false;
+    }
+    QByteArray info = FinderInfo();
+    if (info.isEmpty()) info = QByteArray(kFinderInfoSize, '\0');
+    info.replace(0, 4, t);
+    info.replace(4, 4, c);
     return SetFinderInfo(info);
 }
 

@@ -114,11 +114,14 @@ public:
     // ---- Finder info (extended attribute "user.com.apple.FinderInfo", 32
     // bytes: type at 0..3, creator at 4..7), best effort: where the file
     // system refuses extended attributes the item has no type or creator.
-    // Codes are 4 Latin-1 characters; an empty code reads as "".
+    // This is the one reader and writer of that attribute. Codes are written
+    // by FinderCode(); a code of four NULs reads as "" (no code).
     QString MacType() const;
     QString MacCreator() const;
     bool SetMacType(const QString& code);
     bool SetMacCreator(const QString& code);
+    // Both codes in one write.
+    bool SetMacTypeAndCreator(const QString& type, const QString& creator);
     QByteArray FinderInfo() const;               // the 32 bytes, empty when none
     bool SetFinderInfo(const QByteArray& info);  // 32 bytes; all zero removes it
 
@@ -137,6 +140,12 @@ private:
 
 // The item at an absolute POSIX path; nil for an empty or relative path.
 FolderItem GetFolderItem(const QString& absolutePath);
+
+// The four bytes a Finder-info code is stored as: the empty text is four
+// NULs (no code); a shorter code is padded with spaces, as the Mac's own
+// codes are ("PDF "). Empty (no bytes at all) for a code longer than four
+// characters or with a character beyond Latin-1, which no code can hold.
+QByteArray FinderCode(const QString& code);
 
 // True when `name` can be used as one path component: not empty, no "/",
 // no NUL, not "." or "..".

@@ -30,9 +30,7 @@ QString ModifyCreator::CreatorField(const QString& code)
     for (QChar& c : field)
         if (c.unicode() > 0xFF)
             c = QLatin1Char('?');
-    while (field.size() < 4)
-        field.append(QLatin1Char(' '));
-    return field;
+    return QString::fromLatin1(framework::FinderCode(field));
 }
 
 void ModifyCreator::Body()

@@ -1,5 +1,6 @@
 #include "pictures/Decorations.h"
 
+#include "framework/FolderItem.h"
 #include "pictures/PictureWork.h"
 #include "pictures/PngFile.h"
 
@@ -10,7 +11,6 @@
 
 #include <array>
 
-#include <sys/xattr.h>
 
 namespace pictures {
 
@@ -93,11 +93,8 @@ QImage loadPicture(const QString& path) {
 }
 
 QString finderType(const QString& path) {
-    std::array<char, 32> info{};
-    const ssize_t got = ::getxattr(QFile::encodeName(path).constData(), "user.com.apple.FinderInfo", info.data(),
-                                   info.size());
-    if (got < 4) return {};
-    return QString::fromLatin1(info.data(), 4);
+    if (path.isEmpty()) return {};
+    return framework::FolderItem(path).MacType();
 }
 
 bool isPngCopyrightFile(const QString& path) {

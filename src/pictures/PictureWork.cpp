@@ -1,6 +1,7 @@
 #include "pictures/PictureWork.h"
 
 #include "framework/AtomicFile.h"
+#include "framework/FolderItem.h"
 #include "pictures/DecodeCache.h"
 #include "platform/MovieInfo.h"
 
@@ -11,7 +12,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -20,7 +20,6 @@
 #include <mutex>
 
 #include <sys/stat.h>
-#include <sys/xattr.h>
 
 namespace pictures {
 
@@ -31,18 +30,10 @@ constexpr qint64 kMaxSide = 65535;
 
 qint64 atLeastOne(qint64 v) { return v < 1 ? 1 : v; }
 
-// Gives the file the Finder type and creator, in the extended attribute that
-// Mac-made files carry. Best effort: file systems without user xattrs simply
-// keep no type.
-void setFinderTypeCreator(const QString& path, const char type[4], const QString& creator) {
-    const QByteArray p = QFile::encodeName(path);
-    std::array<char, 32> info{};
-    const ssize_t got = ::getxattr(p.constData(), "user.com.apple.FinderInfo", info.data(), info.size());
-    if (got != static_cast<ssize_t>(info.size())) info.fill(0);
-    std::copy(type, type + 4, info.begin());
-    const QByteArray c = creator.toLatin1().leftJustified(4, ' ', true);
-    std::copy(c.begin(), c.begin() + 4, info.begin() + 4);
-    (void)::setxattr(p.constData(), "user.com.apple.FinderInfo", info.data(), info.size(), 0);
+// Gives the file the Finder type and creator (best effort: file systems
+// without user extended attributes simply keep no type).
+void setFinderTypeCreator(const QString& path, const QString& type, const QString& creator) {
+    framework::FolderItem(path).SetMacTypeAndCreator(type, creator.left(4));
 }
 
 bool sameFile(const QString& a, const QString& b) {
@@ -239,28 +230,12 @@ ExportResult writeJpegBytes(const QString& destinationPath, const QByteArray& jp
         result.error = QStringLiteral("No JPEG data to write");
         return result;
     }
-    if (!durable) {
-        QString error;
-        if (!framework::WriteFileAtomically(result.path, jpeg, &error, /*durable=*/false)) {
-            result.error = QStringLiteral("Cannot write %1: %2").arg(result.path, error);
-            return result;
-        }
-        setFinderTypeCreator(result.path, "JPEG", creator);
-        result.written = true;
+    QString error;
+    if (!framework::WriteFileAtomically(result.path, jpeg, &error, durable)) {
+        result.error = QStringLiteral("Cannot write %1: %2").arg(result.path, error);
         return result;
     }
-    QSaveFile file(result.path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.error = QStringLiteral("Cannot write %1: %2").arg(result.path, file.errorString());
-        return result;
-    }
-    if (file.write(jpeg) != jpeg.size() || !file.commit()) {
-        result.error = QStringLiteral("Cannot write %1: %2").arg(result.path, file.errorString());
-        file.cancelWriting();
-        return result;
-    }
-    setFinderTypeCreator(result.path, "JPEG", creator);
+    setFinderTypeCreator(result.path, QStringLiteral("JPEG"), creator);
     result.written = true;
     return result;
 }

@@ -1,8 +1,9 @@
 #include "pictures/PngFile.h"
 
+#include "framework/AtomicFile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <png.h>
 
@@ -141,11 +142,9 @@ bool writePng(const QString& path, const QImage& picture, QString* error) {
     png_destroy_write_struct(&png, &info);
     delete rows;
 
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-        file.cancelWriting();
+    QString why;
+    if (!framework::WriteFileAtomically(path, bytes, &why)) {
+        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, why);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "platform/IconThumbnailCache.h"
 
 #include "app/base/AppIdentity.h"
+#include "framework/AtomicFile.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <array>
@@ -212,23 +212,18 @@ bool WriteThumbnail(const QString& absolutePath, ThumbnailSize size, const QImag
         !MakePrivateFolder(folder, error))
         return false;
 
-    // A private temporary file (0600) in the same folder, renamed into place.
-    QTemporaryFile temp(folder + QStringLiteral("/.quillary-XXXXXX.png"));
-    if (!temp.open()) {
-        SetError(error, QStringLiteral("cannot write in \"%1\": %2").arg(folder, temp.errorString()));
-        return false;
-    }
-    if (temp.write(png) != png.size() || !temp.flush() || ::fsync(temp.handle()) != 0) {
-        SetError(error, QStringLiteral("cannot write the thumbnail: %1").arg(temp.errorString()));
-        return false;
-    }
+    // A private file (0600), written beside its place and renamed into it.
     const QString target = folder + QLatin1Char('/') + ThumbnailFileName(uri);
-    if (::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
-        SetError(error, QStringLiteral("cannot put the thumbnail in place: %1")
-                            .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    framework::AtomicFileWriter out(target);
+    if (!out.Open()) {
+        SetError(error, QStringLiteral("cannot write in \"%1\": %2").arg(folder, out.ErrorString()));
         return false;
     }
-    temp.setAutoRemove(false);
+    out.SetPermissions(0600);
+    if (!out.Write(png) || !out.Commit()) {
+        SetError(error, QStringLiteral("cannot write the thumbnail: %1").arg(out.ErrorString()));
+        return false;
+    }
     return true;
 }
 

@@ -4,6 +4,8 @@
 
 #include "plist/plistFiles.h"
 
+#include "framework/AtomicFile.h"
+
 #include <QDebug>
 #include <QFileInfo>
 
@@ -180,7 +182,7 @@ void plist::Save(bool cleanup) {
         // reader of property lists reads it, and nothing is lost.
         if (plistFiles::XmlToBinary(bytes, binary)) bytes = binary;
     }
-    if (!plistFiles::WriteFileAtomically(savePath, bytes)) {
+    if (!framework::WriteFileAtomically(savePath, bytes)) {
         error = true;
         errorMessage = QStringLiteral("Could not open file for saving");
     }

@@ -3,7 +3,6 @@
 #include "plist/plistDict.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <plist/plist.h>
@@ -19,16 +18,6 @@ bool ReadWholeFile(const QString& path, QByteArray& bytes) {
     if (!file.open(QIODevice::ReadOnly)) return false;
     bytes = file.readAll();
     return file.error() == QFileDevice::NoError;
-}
-
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 QString DecodeText(const QByteArray& bytes, bool& latin1) {

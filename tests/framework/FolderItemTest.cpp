@@ -286,6 +286,44 @@ TEST_F(FolderItemTest, FinderInfoTypeAndCreator) {
     EXPECT_EQ(f.LastErrorCode(), FolderItem::InvalidName);
 }
 
+// Every writer of Finder info stores a code the same way, and every reader
+// reads it the same way.
+TEST_F(FolderItemTest, FinderCodesAreStoredOneWay) {
+    const struct {
+        QString code;
+        QByteArray bytes;  // empty: no code can hold it
+    } cases[] = {
+        {QStringLiteral("JPEG"), "JPEG"},
+        {QStringLiteral("PDF"), "PDF "},
+        {QStringLiteral("x"), "x   "},
+        {QString(), QByteArray(4, '\0')},
+        {QStringLiteral("TOOLONG"), QByteArray()},
+        {QString::fromUtf8("\xE2\x9C\x93" "abc"), QByteArray()},
+        {QString::fromUtf8("\xC3\xA9t\xC3\xA9"), QByteArray("\xE9" "t" "\xE9" " ")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(framework::FinderCode(c.code), c.bytes) << c.code.toStdString();
+
+    ASSERT_TRUE(writeFile(path("pic.jpg"), "jpeg"));
+    const QByteArray p = QFile::encodeName(path("pic.jpg"));
+    QByteArray nulPadded(32, '\0');
+    nulPadded.replace(0, 4, QByteArray("GIF\0", 4));
+    nulPadded.replace(4, 4, QByteArray("ab\0\0", 4));
+    if (::setxattr(p.constData(), "user.com.apple.FinderInfo", nulPadded.constData(), 32, 0) != 0)
+        GTEST_SKIP() << "this file system refuses extended attributes";
+    FolderItem f(path("pic.jpg"));
+    // A code padded with NULs by another program reads as the space-padded code.
+    EXPECT_EQ(f.MacType(), QStringLiteral("GIF "));
+    EXPECT_EQ(f.MacCreator(), QStringLiteral("ab  "));
+
+    ASSERT_TRUE(f.SetMacTypeAndCreator(QStringLiteral("PNGf"), QStringLiteral("ab")));
+    EXPECT_EQ(f.FinderInfo().left(8), QByteArray("PNGfab  "));
+    EXPECT_EQ(f.FinderInfo().mid(8), QByteArray(24, '\0'));
+    ASSERT_TRUE(f.SetMacCreator(QString()));
+    EXPECT_EQ(f.FinderInfo().left(8), QByteArray("PNGf\0\0\0\0", 8));
+    EXPECT_FALSE(f.SetMacTypeAndCreator(QStringLiteral("JPEG"), QStringLiteral("TOOLONG")));
+    EXPECT_EQ(f.MacType(), QStringLiteral("PNGf"));  // nothing written
+}
+
 TEST(HFSPaths, ColonPathsBecomePOSIX) {
     const std::pair<const char*, const char*> cases[] = {
         {"Macintosh HD:Users:bob:Pictures:Trip:", "/Users/bob/Pictures/Trip"},
@@ -329,6 +367,44 @@ TEST_F(FolderItemTest, AtomicWriteReplacesOrLeavesThePreviousFile) {
 
     EXPECT_FALSE(framework::WriteFileAtomically(path("missing/doc.qld"), "x", &error));
     EXPECT_FALSE(framework::WriteFileAtomically(tmp.path(), "x", &error));  // a folder
+}
+
+TEST_F(FolderItemTest, AWriterThatMustNotReplaceLeavesAnExistingFile) {
+    ASSERT_TRUE(writeFile(path("kept.jpg"), "first"));
+    framework::AtomicFileWriter out(path("kept.jpg"));
+    ASSERT_TRUE(out.Open());
+    ASSERT_TRUE(out.Write(QByteArray("second")));
+    EXPECT_FALSE(out.Commit(framework::AtomicFileWriter::Replace::Never));
+    EXPECT_TRUE(out.TargetExists());
+    EXPECT_EQ(readFile(path("kept.jpg")), QByteArray("first"));
+
+    framework::AtomicFileWriter fresh(path("new.jpg"));
+    ASSERT_TRUE(fresh.Open());
+    ASSERT_TRUE(fresh.Write(QByteArray("new")));
+    EXPECT_TRUE(fresh.Commit(framework::AtomicFileWriter::Replace::Never));
+    EXPECT_EQ(readFile(path("new.jpg")), QByteArray("new"));
+
+    {   // dropped before its commit: nothing named, nothing left
+        framework::AtomicFileWriter dropped(path("dropped.jpg"));
+        ASSERT_TRUE(dropped.Open());
+        ASSERT_TRUE(dropped.Write(QByteArray("half")));
+    }
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"kept.jpg", "new.jpg"}));
+}
+
+// The fault hook makes a copy fail as a full disk would: no half copy.
+TEST_F(FolderItemTest, ACopyOnAFullDiskLeavesNothing) {
+    ASSERT_TRUE(writeFile(path("a.jpg"), "picture"));
+    ASSERT_TRUE(QDir().mkpath(path("dest")));
+    framework::SetAtomicWriteFaultForTesting([](const QString&) { return true; });
+    FolderItem a(path("a.jpg"));
+    const bool copied = a.CopyFileTo(FolderItem(path("dest")));
+    framework::SetAtomicWriteFaultForTesting({});
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(a.LastErrorCode(), FolderItem::NotEnoughMemory);
+    EXPECT_TRUE(QDir(path("dest")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(readFile(path("a.jpg")), QByteArray("picture"));
 }
 
 }  // namespace

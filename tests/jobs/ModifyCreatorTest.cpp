@@ -2,6 +2,8 @@
 // pictures and movies, types, contents and other files left alone.
 #include "JobsFixture.h"
 
+#include "framework/AtomicFile.h"
+
 #include "jobs/ModifyCreator.h"
 
 #include <QFile>
@@ -177,14 +179,11 @@ TEST_F(ModifyCreatorTest, NilFolderIsReportedWithTheJobsCode)
 
 TEST_F(ModifyCreatorTest, AFileThatRefusesTheAttributeDoesNotStopTheJob)
 {
-    // A read-only file: setting its attribute needs write permission.
-    ASSERT_EQ(::chmod(QFile::encodeName(path("a.jpg")).constData(), 0444), 0);
-    if (::setxattr(QFile::encodeName(path("a.jpg")).constData(), "user.quillary.probe", "1", 1, 0) == 0) {
-        ::chmod(QFile::encodeName(path("a.jpg")).constData(), 0644);
-        GTEST_SKIP() << "running with the right to change read-only files";
-    }
+    // The file system refuses a.jpg's attribute (a full disk, say).
+    const QString refused = path("a.jpg");
+    framework::SetAtomicWriteFaultForTesting([refused](const QString& target) { return target == refused; });
     Change(QStringLiteral("8BIM"));
-    ::chmod(QFile::encodeName(path("a.jpg")).constData(), 0644);
+    framework::SetAtomicWriteFaultForTesting({});
     EXPECT_TRUE(RawFinderInfo(path("a.jpg")).isEmpty());
     EXPECT_EQ(CreatorBytes(path("b.png")), QByteArray("8BIM"));
     EXPECT_EQ(CreatorBytes(path("c.mov")), QByteArray("8BIM"));

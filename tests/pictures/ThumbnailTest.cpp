@@ -255,3 +255,52 @@ TEST_F(Thumbnails, RenderWithoutWritingThenWriteTheBytes) {
 }
 
 }  // namespace
+
+#include "framework/AtomicFile.h"
+#include "framework/FolderItem.h"
+#include "pictures/PngFile.h"
+
+namespace {
+
+// A short creator is stored as the creator job stores it: padded with spaces.
+TEST_F(JpegExport, AShortCreatorIsPaddedAsEveryFinderCodeIs) {
+    ASSERT_TRUE(makePicture(path("c.png"), 8, 8));
+    const ExportResult r = writeJpegFile(path("c.png"), decodePicture(path("c.png")), 512, QStringLiteral("ab"));
+    ASSERT_TRUE(r.written);
+    const QByteArray info = framework::FolderItem(r.path).FinderInfo();
+    if (info.isEmpty()) GTEST_SKIP() << "this file system keeps no extended attributes";
+    EXPECT_EQ(info.left(8), QByteArray("JPEGab  "));
+    EXPECT_EQ(framework::FolderItem(r.path).MacCreator(), QStringLiteral("ab  "));
+}
+
+// Every picture writer writes through the one atomic writer: a full disk
+// (the writer's fault hook) leaves the earlier file whole and nothing beside it.
+TEST_F(JpegExport, AFullDiskLeavesEveryEarlierPictureWhole) {
+    ASSERT_TRUE(makePicture(path("p.jpg"), 40, 30));
+    ASSERT_TRUE(writePng(path("banner.png"), QImage(6, 6, QImage::Format_ARGB32)));
+    const QByteArray jpeg = readFile(path("p.jpg")), png = readFile(path("banner.png"));
+    const QImage picture = decodePicture(path("p.jpg"));
+    const QStringList before = entries(tmp.path());
+
+    framework::SetAtomicWriteFaultForTesting([](const QString&) { return true; });
+    ThumbnailRequest rewrite{path("p.jpg"), path("p.jpg"), 512, 20, LongestSide};
+    rewrite.rewriteInPlace = true;
+    const ThumbnailJob rewritten = makeThumbnail(rewrite);
+    const ExportResult exported = writeJpegFile(path("p.jpg"), picture, 512);
+    const ExportResult thumb = writeJpegBytes(path("t.jpg"), jpeg, QStringLiteral("prvw"), /*durable=*/false);
+    QString pngError;
+    const bool pngWritten = writePng(path("banner.png"), picture, &pngError);
+    framework::SetAtomicWriteFaultForTesting({});
+
+    EXPECT_FALSE(rewritten.written);
+    EXPECT_TRUE(rewritten.error.contains(QStringLiteral("No space left"))) << rewritten.error.toStdString();
+    EXPECT_FALSE(exported.written);
+    EXPECT_FALSE(thumb.written);
+    EXPECT_FALSE(pngWritten);
+    EXPECT_FALSE(pngError.isEmpty());
+    EXPECT_EQ(readFile(path("p.jpg")), jpeg);
+    EXPECT_EQ(readFile(path("banner.png")), png);
+    EXPECT_EQ(entries(tmp.path()), before);
+}
+
+}  // namespace

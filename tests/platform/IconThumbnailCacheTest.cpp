@@ -2,6 +2,8 @@
 // removing entries.
 #include "platform/IconThumbnailCache.h"
 
+#include "framework/AtomicFile.h"
+
 #include "platform/IconTestPng.h"
 #include "support/TestSupport.h"
 
@@ -178,17 +180,15 @@ TEST_F(ThumbnailWriteTest, FailedWriteKeepsTheOlderEntryAndLeavesNoTemporaryFile
     const QString entry = platform::ThumbnailPath(file, ThumbnailSize::Normal);
     const QByteArray before = testsupport::readFile(entry);
     const QString folder = platform::ThumbnailFolder(ThumbnailSize::Normal);
-    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    if (::access(QFile::encodeName(folder).constData(), W_OK) == 0) {
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        GTEST_SKIP() << "running with the right to write in read-only folders";
-    }
     QImage other(20, 20, QImage::Format_RGB32);
     other.fill(Qt::yellow);
     QString error;
-    EXPECT_FALSE(platform::WriteThumbnail(file, ThumbnailSize::Normal, other, &error));
+    // The disk is full when the new entry would take its place.
+    framework::SetAtomicWriteFaultForTesting([](const QString&) { return true; });
+    const bool written = platform::WriteThumbnail(file, ThumbnailSize::Normal, other, &error);
+    framework::SetAtomicWriteFaultForTesting({});
+    EXPECT_FALSE(written);
     EXPECT_FALSE(error.isEmpty());
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(testsupport::readFile(entry), before);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
 }

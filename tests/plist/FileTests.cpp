@@ -420,3 +420,29 @@ TEST(PlistFile, BinaryListWhoseTopIsNotADictionary) {
 }
 
 }  // namespace
+
+#include "framework/AtomicFile.h"
+
+namespace {
+
+TEST(PlistFile, SaveOnAFullDiskKeepsTheFileItReplaces) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("descriptions.plist"));
+    {
+        plist first(path);
+        first.root->SetString(QStringLiteral("a.jpg"), QStringLiteral("kept"));
+        first.Save();
+        ASSERT_FALSE(first.error);
+    }
+    const QByteArray before = testsupport::readFile(path);
+    plist file(path);
+    file.root->SetString(QStringLiteral("a.jpg"), QStringLiteral("never written"));
+    framework::SetAtomicWriteFaultForTesting([](const QString&) { return true; });
+    file.Save();
+    framework::SetAtomicWriteFaultForTesting({});
+    EXPECT_TRUE(file.error);
+    EXPECT_EQ(testsupport::readFile(path), before);
+    EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("descriptions.plist")});
+}
+
+}  // namespace
