@@ -36,8 +36,13 @@ bool printable(const QString& text) {
     return true;
 }
 
+// The deepest folder a record may name: no real folder lies deeper, and a
+// record naming one is taken as damaged rather than walked level by level.
+constexpr qsizetype kMaxLevels = 512;
+
 FolderItem fromPosix(const QString& path) {
     if (!path.startsWith(QLatin1Char('/')) || !printable(path)) return {};
+    if (path.count(QLatin1Char('/')) > kMaxLevels) return {};
     return GetFolderItem(path);
 }
 

@@ -13,7 +13,8 @@ namespace AliasRecord {
 // The record for `item` (empty for the nil item).
 QByteArray Encode(const FolderItem& item);
 // The item a record names; the nil item for anything that is not a record
-// (empty, garbage, truncated). The item need not exist.
+// (empty, garbage, truncated, a path more than 512 folders deep). The item
+// need not exist.
 FolderItem Decode(const QByteArray& record);
 }  // namespace AliasRecord
 

@@ -86,4 +86,27 @@ TEST(AliasRecord, BareColonPathsAreConverted) {
     EXPECT_TRUE(AliasRecord::Decode(":relative").IsNil());
 }
 
+// Paths nested beyond 512 levels are refused in every form of record.
+TEST(AliasRecord, PathsDeeperThan512LevelsAreDamagedRecords) {
+    auto posix = [](int levels) {
+        QString path;
+        for (int i = 0; i < levels; ++i) path += QStringLiteral("/d");
+        return path;
+    };
+    for (const int levels : {511, 512, 513, 40000}) {
+        SCOPED_TRACE(levels);
+        const bool kept = levels <= 512;
+        const QString path = posix(levels);
+        const QByteArray ours = AliasRecord::Encode(FolderItem(path));
+        EXPECT_EQ(AliasRecord::Decode(ours).IsNil(), !kept);
+        if (kept) EXPECT_EQ(AliasRecord::Decode(ours).AbsolutePath(), path);
+        if (levels <= 16000) {  // a Mac record holds at most 64 KB
+            EXPECT_EQ(AliasRecord::Decode(macAlias({{18, path.toUtf8()}, {19, "/"}})).IsNil(), !kept);
+        }
+        QByteArray hfs("Macintosh HD");
+        for (int i = 0; i < levels; ++i) hfs += ":d";
+        if (hfs.size() <= 4096) EXPECT_EQ(AliasRecord::Decode(hfs).IsNil(), !kept);
+    }
+}
+
 }  // namespace
