@@ -1,5 +1,6 @@
 #include "jobs/ChangeNameImages.h"
 
+#include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
 #include "framework/Failure.h"
 #include "plist/plistFile.h"
@@ -64,9 +65,13 @@ void ChangeNameImages::Body()
     if (descriptionsFile.IsNil())
         throw framework::NilObjectException(QStringLiteral("the picture folder is not a folder"));
     plist descriptions(descriptionsFile.AbsolutePath());
-    // A descriptions file that exists but cannot be read is never replaced
-    // by what this job would write.
-    const bool mayWriteDescriptions = !(descriptions.error && descriptionsFile.Exists());
+    // A descriptions file that exists but cannot be read, or is cut short,
+    // is never replaced by what this job would write; the user is told that
+    // the descriptions will not follow the new names.
+    const QString descriptionsProblem = descriptions.LoadReport();
+    const bool mayWriteDescriptions = descriptionsProblem.isEmpty();
+    if (!mayWriteDescriptions)
+        RizadiErreurs::Message(1, descriptionsProblem, LocationCode());
 
     MyFiles = BuildFileList();
 

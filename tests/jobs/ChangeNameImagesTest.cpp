@@ -173,13 +173,36 @@ TEST_F(ChangeNameImagesTest, BaseWithASlashRenamesNothingOutOfTheFolder)
     EXPECT_TRUE(QDir(path("sub")).isEmpty());
 }
 
+// A descriptions file that cannot be read, or is cut short, is reported and
+// left as it is; the pictures are renamed all the same.
 TEST_F(ChangeNameImagesTest, UnreadableDescriptionsFileIsNotReplaced)
 {
-    ASSERT_TRUE(write("a.jpg", "A"));
-    ASSERT_TRUE(write("descriptions.plist", "\x01\x02 not a list"));
-    Rename(QStringLiteral("R"));
-    EXPECT_EQ(read("R01.jpg"), QByteArray("A"));
-    EXPECT_EQ(read("descriptions.plist"), QByteArray("\x01\x02 not a list"));
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        const char* said;
+    } cases[] = {
+        {"garbage", QByteArray("\x01\x02 not a list"), "could not be read"},
+        {"cut short", QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                                 "\t<key>a.jpg</key>\n\t<string>Alpha</string>\n"),
+         "cut short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const QString& name : QDir(pics).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::remove(path(name)));
+        port.reports.clear();
+        notices.clear();
+        ASSERT_TRUE(write("a.jpg", "A"));
+        ASSERT_TRUE(write("descriptions.plist", c.bytes));
+        Rename(QStringLiteral("R"));
+        EXPECT_EQ(read("R01.jpg"), QByteArray("A"));
+        EXPECT_EQ(read("descriptions.plist"), c.bytes);
+        ASSERT_EQ(port.reports.size(), 1);
+        EXPECT_TRUE(port.reports[0].contains(QStringLiteral("CHNMIM")));
+        EXPECT_TRUE(port.reports[0].contains(QLatin1String(c.said))) << port.reports[0].toStdString();
+        EXPECT_EQ(notices, QStringList{QStringLiteral("Images renamed")});
+    }
 }
 
 namespace {
