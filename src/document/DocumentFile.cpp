@@ -17,6 +17,7 @@
 #include "framework/AliasRecord.h"
 #include "framework/AtomicFile.h"
 #include "framework/Failure.h"
+#include "platform/Notices.h"
 #include "framework/ResourceFork.h"
 #include "framework/Thread.h"
 #include "settings/RecentDocuments.h"
@@ -300,7 +301,7 @@ QString MissingItemsText()
 
 void PostDocumentNotice()
 {
-    DocumentHooks::PostNotice(QStringLiteral("Document Read"), Constantes::EventTitle(),
+    DeclareLib::StartNotify(QStringLiteral("Document Read"), Constantes::EventTitle(),
                               Constantes::EventDescription());
 }
 

@@ -9,13 +9,6 @@
 
 namespace DocumentHooks {
 
-// End-of-job notices (name, title, description): "Folder read" and
-// "Document Read" go to DeclareLib::StartNotify; when this hook is set they
-// go to it instead (a window that shows them itself, or a test).
-inline std::function<void(const QString&, const QString&, const QString&)> StartNotify;
-// Posts a notice through the hook or DeclareLib::StartNotify.
-void PostNotice(const QString& name, const QString& title, const QString& description);
-
 // The recent-folder menu entries ("LastDirItem"), kept by the menu bar.
 // Entry i shows element i of RizadiFichiers::LastFolder.  Left empty, the
 // list is kept without a menu and the entry texts are the elements' paths

@@ -10,24 +10,11 @@
 #include "document/DocumentHooks.h"
 #include "document/DocumentJobs.h"
 #include "framework/Failure.h"
-#include "platform/Notices.h"
 #include "settings/RecentDocuments.h"
 #include "pictures/RizadiFichiersPictures.h"
 #include "settings/Settings.h"
 #include "settings/SettingsHooks.h"
 #include "texts/Constantes.h"
-
-namespace DocumentHooks {
-
-void PostNotice(const QString& name, const QString& title, const QString& description)
-{
-    if (StartNotify)
-        StartNotify(name, title, description);
-    else
-        DeclareLib::StartNotify(name, title, description);
-}
-
-} // namespace DocumentHooks
 
 namespace RizadiFichiers {
 

@@ -10,6 +10,7 @@
 #include "document/DocumentHooks.h"
 #include "document/DocumentState.h"
 #include "framework/Failure.h"
+#include "platform/Notices.h"
 #include "plist/plistFile.h"
 #include "settings/Settings.h"
 #include "texts/Constantes.h"
@@ -188,7 +189,7 @@ void ReadOrigin::Event_Run()
         RizadiStrings::DirtyDoc = true;
         RI::SetTheDocWindowModified(true);
         RI::FixNullProgress();
-        DocumentHooks::PostNotice(QStringLiteral("Folder read"), EventTitle(), EventDescription());
+        DeclareLib::StartNotify(QStringLiteral("Folder read"), EventTitle(), EventDescription());
     } catch (const Superseded&) {
         // A newer read owns the list now.
     } catch (const std::exception&) {

@@ -14,30 +14,8 @@
 #include "pictures/Banner.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "texts/Constantes.h"
-#include "platform/Notices.h"
 
 namespace generator {
-
-namespace {
-NoticeSink& sink()
-{
-    static NoticeSink s;
-    return s;
-}
-}  // namespace
-
-void SetNoticeSink(NoticeSink s)
-{
-    sink() = std::move(s);
-}
-
-void PostNotice(const QString& name, const QString& title, const QString& description)
-{
-    if (sink())
-        sink()(name, title, description);
-    else
-        DeclareLib::StartNotify(name, title, description);
-}
 
 
 QStringList ProgramResourceFolders()

@@ -63,10 +63,4 @@ bool IsOurPage(const framework::FolderItem& page);
 // build trees).
 QStringList ProgramResourceFolders();
 
-// The end-of-run notice: DeclareLib::StartNotify, or the notice sink when one
-// is installed (tests). The sink receives (name, title, description).
-using NoticeSink = std::function<void(const QString&, const QString&, const QString&)>;
-void SetNoticeSink(NoticeSink sink);
-void PostNotice(const QString& name, const QString& title, const QString& description);
-
 }  // namespace generator

@@ -5,6 +5,7 @@
 
 #include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
+#include "platform/Notices.h"
 #include "document/DocumentFiles.h"
 #include "framework/Failure.h"
 #include "framework/PoolWork.h"
@@ -80,7 +81,7 @@ void MakeAllHTML::ResizeAllImages()
         RizadiInterface::FixNullProgress();
         RizadiStrings::DirtyDoc = true;
         RizadiInterface::SetTheDocWindowModified(true);
-        generator::PostNotice(QStringLiteral("All images resized"), EventTitleResize(), EventDescriptionResize());
+        DeclareLib::StartNotify(QStringLiteral("All images resized"), EventTitleResize(), EventDescriptionResize());
     } catch (const std::exception&) {
         RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("RSZIMG"));
         RizadiInterface::FixNullProgress();

@@ -11,6 +11,7 @@
 
 #include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
+#include "platform/Notices.h"
 #include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
 #include "framework/Failure.h"
@@ -368,7 +369,7 @@ void MakeAllHTML::Event_Run()
         RizadiInterface::EnableToolbarItem(QStringLiteral("step3"), true);
         if (isDocumentCase(MyImagesFolder))
             RizadiFichiers::index = firstPage;
-        generator::PostNotice(QStringLiteral("Make all completed"), EventTitle(), EventDescription());
+        DeclareLib::StartNotify(QStringLiteral("Make all completed"), EventTitle(), EventDescription());
         Completed = true;
     } catch (const std::exception&) {
         RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("MKALHT"));

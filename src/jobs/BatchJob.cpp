@@ -116,20 +116,12 @@ void BatchJob::MarkDocumentChanged()
 void BatchJob::EndJob(const EndSteps& steps)
 {
     if (steps.notice && steps.noticeFirst)
-        PostJobNotice(steps.notificationName, steps.title, steps.description);
+        DeclareLib::StartNotify(steps.notificationName, steps.title, steps.description);
     RizadiInterface::FixNullProgress();
     if (steps.callRefresh)
         RizadiInterface::RefreshDialogPrev(MyImagesFolder, steps.refreshList, steps.reload);
     if (steps.markChanged)
         MarkDocumentChanged();
     if (steps.notice && !steps.noticeFirst)
-        PostJobNotice(steps.notificationName, steps.title, steps.description);
-}
-
-void PostJobNotice(const QString& notificationName, const QString& title,
-                   const QString& description)
-{
-    DeclareLib::StartNotify(notificationName, title, description);
-    if (JobNoticeObserver)
-        JobNoticeObserver(notificationName, title, description);
+        DeclareLib::StartNotify(steps.notificationName, steps.title, steps.description);
 }

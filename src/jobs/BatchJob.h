@@ -148,12 +148,3 @@ void BatchJob::PipelineThroughList(const std::vector<framework::FolderItem>& fil
         },
         options);
 }
-
-// Observer of the end-of-job notices (name, title, description), called after
-// each notice is posted; empty by default. Tests and logs install one.
-inline std::function<void(const QString&, const QString&, const QString&)> JobNoticeObserver;
-
-// Posts an end-of-job notice (the desktop notice and the attention request).
-// Every job goes through here.
-void PostJobNotice(const QString& notificationName, const QString& title,
-                   const QString& description);

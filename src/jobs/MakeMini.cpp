@@ -8,6 +8,7 @@
 #include "pictures/DecodeCache.h"
 #include "pictures/PictureWork.h"
 #include "pictures/RizadiFichiersPictures.h"
+#include "platform/Notices.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiStrings.h"
 #include "texts/Constantes.h"
@@ -105,5 +106,5 @@ void MakeMini::Body()
         }
     }
 
-    PostJobNotice(QStringLiteral("Thumbs created"), EventTitle(), EventDescription());
+    DeclareLib::StartNotify(QStringLiteral("Thumbs created"), EventTitle(), EventDescription());
 }

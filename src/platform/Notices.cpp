@@ -39,12 +39,22 @@ const QStringList& NotificationNames() {
     return names;
 }
 
+namespace {
+NoticeObserver& Observer() {
+    static NoticeObserver observer;
+    return observer;
+}
+}  // namespace
+
+void SetNoticeObserver(NoticeObserver observer) { Observer() = std::move(observer); }
+
 void StartNotify(const QString& notificationName, const QString& title, const QString& description) {
     if (!RizadiErreurs::IsProgramName(GetFrontProcessName())) NotifyStart(QString());
     const RizadiErreurs::NotificationClient* client = RizadiErreurs::MyGrowl;
-    if (!client) return;  // no client yet: no desktop notification
-    if (client->IsInstalled() && client->IsRunning())
+    // No client yet: no desktop notification.
+    if (client && client->IsInstalled() && client->IsRunning())
         client->PostNotification(notificationName, title, description);
+    if (const NoticeObserver& observer = Observer()) observer(notificationName, title, description);
 }
 
 void NotifyStart(const QString& message) {

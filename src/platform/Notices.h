@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace DeclareLib {
 
 // The notification names, in the order they are registered at start-up.
@@ -12,8 +14,16 @@ const QStringList& NotificationNames();
 
 // Posts the end-of-job notice `notificationName` with a title and a
 // description. Never fails: a missing bus or service only means that no
-// desktop notification is shown.
+// desktop notification is shown. Every notice of the program, whatever job
+// or reader posts it, goes through here.
 void StartNotify(const QString& notificationName, const QString& title, const QString& description);
+
+// The observer of the notices: called with (name, title, description) for
+// every notice StartNotify posts, after it was posted. Empty by default;
+// tests install one to see which notices a job posted. An empty function
+// removes it.
+using NoticeObserver = std::function<void(const QString&, const QString&, const QString&)>;
+void SetNoticeObserver(NoticeObserver observer);
 
 // Makes the attention request (once per run; see RizadiErreurs).
 void NotifyStart(const QString& message);

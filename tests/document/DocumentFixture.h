@@ -17,6 +17,7 @@
 #include "framework/Thread.h"
 #include "settings/Settings.h"
 #include "support/TestSupport.h"
+#include "platform/Notices.h"
 
 namespace doctest {
 
@@ -56,14 +57,14 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         ResetDocumentState();
-        DocumentHooks::StartNotify = [this](const QString& name, const QString& title, const QString& description) {
+        DeclareLib::SetNoticeObserver([this](const QString& name, const QString& title, const QString& description) {
             notices.push_back({name, title, description});
-        };
+        });
     }
     void TearDown() override
     {
         WaitForJobs();
-        DocumentHooks::StartNotify = nullptr;
+        DeclareLib::SetNoticeObserver({});
         DocumentHooks::FolderEntryText = nullptr;
         DocumentHooks::SetFolderEntryText = nullptr;
         DocumentHooks::AppendFolderEntry = nullptr;

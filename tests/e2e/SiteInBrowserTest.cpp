@@ -43,6 +43,7 @@
 #include "settings/Settings.h"
 #include "settings/SettingsHooks.h"
 #include "support/TestSupport.h"
+#include "platform/Notices.h"
 
 namespace {
 
@@ -288,8 +289,7 @@ protected:
         RizadiStrings::ThumbsAvailable = false;
         RizadiStrings::DirtyDoc = false;
         RizadiInterface::SetWindowPort(&port);
-        JobNoticeObserver = [this](const QString& name, const QString&, const QString&) { notices << name; };
-        generator::SetNoticeSink([this](const QString& name, const QString&, const QString&) { notices << name; });
+        DeclareLib::SetNoticeObserver([this](const QString& name, const QString&, const QString&) { notices << name; });
         // The program's own pictures (the badge) and lightbox scripts, and the
         // shared resources with their decoration sets.
         qputenv("QUILLARY_RESOURCES", (testsupport::sourceDir() + QStringLiteral("/resources")).toUtf8());
@@ -304,8 +304,7 @@ protected:
     {
         testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; });
         RizadiInterface::SetWindowPort(nullptr);
-        JobNoticeObserver = nullptr;
-        generator::SetNoticeSink({});
+        DeclareLib::SetNoticeObserver({});
         RizadiFichiers::SelectedFolder = framework::FolderItem();
         RizadiFichiers::MyImageFiles.clear();
         RizadiFichiers::n = -1;

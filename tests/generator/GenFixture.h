@@ -19,6 +19,7 @@
 #include "settings/RizadiHTMLSettings.h"
 #include "settings/RizadiStrings.h"
 #include "support/TestSupport.h"
+#include "platform/Notices.h"
 
 namespace gentest {
 
@@ -58,7 +59,7 @@ protected:
         RizadiFichiers::SupportImage = QImage();
         RizadiInterface::SetWindowPort(&port);
         notices.clear();
-        generator::SetNoticeSink([this](const QString& name, const QString&, const QString&) { notices << name; });
+        DeclareLib::SetNoticeObserver([this](const QString& name, const QString&, const QString&) { notices << name; });
         pics = tmp.path() + QStringLiteral("/Pics");
         ASSERT_TRUE(QDir().mkpath(pics));
     }
@@ -66,7 +67,7 @@ protected:
     {
         RizadiInterface::SetWindowPort(nullptr);
         qunsetenv("QUILLARY_RESOURCES");
-        generator::SetNoticeSink({});
+        DeclareLib::SetNoticeObserver({});
     }
     QString path(const QString& rel) const { return pics + QLatin1Char('/') + rel; }
     QByteArray read(const QString& rel) const { return testsupport::readFile(path(rel)); }

@@ -25,6 +25,7 @@
 #include "settings/RizadiStrings.h"
 #include "settings/Settings.h"
 #include "support/TestSupport.h"
+#include "platform/Notices.h"
 
 namespace jobtest {
 
@@ -66,8 +67,7 @@ protected:
         RizadiStrings::ThumbsAvailable = false;
         RizadiStrings::PageTitle = QStringLiteral("Holiday");
         RizadiInterface::SetWindowPort(&port);
-        JobNoticeObserver = [this](const QString& name, const QString&, const QString&) { notices << name; };
-        generator::SetNoticeSink([this](const QString& name, const QString&, const QString&) { notices << name; });
+        DeclareLib::SetNoticeObserver([this](const QString& name, const QString&, const QString&) { notices << name; });
         pics = tmp.path() + QStringLiteral("/Pics");
         ASSERT_TRUE(QDir().mkpath(pics));
     }
@@ -75,8 +75,7 @@ protected:
     {
         WaitForJobs();
         RizadiInterface::SetWindowPort(nullptr);
-        JobNoticeObserver = nullptr;
-        generator::SetNoticeSink({});
+        DeclareLib::SetNoticeObserver({});
         RizadiFichiers::SelectedFolder = framework::FolderItem();
         RizadiFichiers::MyImageFiles.clear();
         RizadiFichiers::n = -1;

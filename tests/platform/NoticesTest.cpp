@@ -78,4 +78,20 @@ TEST_F(Notices, NoServiceOrNoClientIsNoFailure) {
     RizadiErreurs::MyGrowl = saved;
 }
 
+TEST_F(Notices, TheObserverSeesEveryNoticeWithOrWithoutAService) {
+    setFront("Quillary");
+    QStringList seen;
+    DeclareLib::SetNoticeObserver([&](const QString& name, const QString& title, const QString& description) {
+        seen << name + "|" + title + "|" + description;
+    });
+    RizadiErreurs::NotificationClient* saved = RizadiErreurs::MyGrowl;
+    DeclareLib::StartNotify("Folder read", "Folder read", "The folder was read");
+    RizadiErreurs::MyGrowl = nullptr;  // no desktop client: still observed
+    DeclareLib::StartNotify("Make all completed", "Pages created", "ready");
+    RizadiErreurs::MyGrowl = saved;
+    DeclareLib::SetNoticeObserver({});
+    DeclareLib::StartNotify("Thumbs created", "t", "d");  // no observer any more
+    EXPECT_EQ(seen, (QStringList{"Folder read|Folder read|The folder was read", "Make all completed|Pages created|ready"}));
+}
+
 }  // namespace
