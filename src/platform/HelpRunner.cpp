@@ -1,6 +1,5 @@
 #include "platform/HelpRunner.h"
 
-#include "app/base/AppIdentity.h"
 #include "app/base/RizadiInterface.h"
 #include "framework/FolderItem.h"
 
@@ -8,8 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <cstdio>
 
 namespace HelpRunner {
 
@@ -32,15 +29,7 @@ const QString kFirstPage = QStringLiteral("index.html");
 void SetHelpBookFolder(const QString& folder) { bookFolder() = folder; }
 QString HelpBookFolder() { return bookFolder(); }
 
-void HelpError(const QString& text) {
-    if (RizadiInterface::Port()) {
-        RizadiInterface::AskUser(text, QString(), QStringLiteral("OK"), QString(), QString());
-        return;
-    }
-    const QByteArray line = (AppIdentity::ApplicationName() + QStringLiteral(": ") + text + QLatin1Char('\n')).toUtf8();
-    std::fputs(line.constData(), stderr);
-    std::fflush(stderr);
-}
+void HelpError(const QString& text) { RizadiInterface::MsgBox(text); }
 
 bool RegisterAppleHelp() {
     AHRegistered = false;

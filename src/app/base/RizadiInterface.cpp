@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <cstdio>
+
 namespace RizadiInterface {
 
 namespace {
@@ -67,6 +69,16 @@ int AskUserWithin(const QString& message, const QString& explanation, const QStr
     WindowPort fallback;
     WindowPort* port = g_port ? g_port : &fallback;
     return port->askUser(message, explanation, action, alternate, cancel, parent, true);
+}
+
+void MsgBox(const QString& text) {
+    if (g_port) {
+        g_port->askUser(text, QString(), QStringLiteral("OK"), QString(), QString(), nullptr, false);
+        return;
+    }
+    const QByteArray line = (AppIdentity::ApplicationName() + QStringLiteral(": ") + text + QLatin1Char('\n')).toUtf8();
+    std::fputs(line.constData(), stderr);
+    std::fflush(stderr);
 }
 
 framework::FolderItem MySelectFolderMethod(const QString& prompt, QObject* parent) {

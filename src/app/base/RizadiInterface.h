@@ -35,6 +35,9 @@ int AskUser(const QString& message, const QString& explanation, const QString& a
             const QString& alternate, const QString& cancel);
 int AskUserWithin(const QString& message, const QString& explanation, const QString& action,
                   const QString& alternate, const QString& cancel, QObject* parent = nullptr);
+// The plain message box: `text` with a single "OK" button, returning when it
+// is dismissed. With no window port it goes to standard error instead.
+void MsgBox(const QString& text);
 
 // Choosers; a nil item when cancelled.
 framework::FolderItem MySelectFolderMethod(const QString& prompt, QObject* parent = nullptr);
