@@ -1,10 +1,10 @@
 #include "controls/FilesBox.h"
 
+#include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentFiles.h"
 #include "framework/Failure.h"
 #include "framework/Thread.h"
-#include "generator/GeneratorSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,7 +58,7 @@ bool Guarded(const char* code, Body body) {
         body();
         return false;
     } catch (const std::exception&) {
-        generator::ReportFailure(std::current_exception(), QString::fromLatin1(code));
+        RizadiErreurs::ReportFailure(std::current_exception(), QString::fromLatin1(code));
         return true;
     }
 }
