@@ -2,6 +2,7 @@
 
 #include "app/FileTypes.h"
 #include "app/base/AppIdentity.h"
+#include "app/base/Menu.h"
 #include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentFile.h"
@@ -27,7 +28,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopedValueRollback>
 
 using framework::FolderItem;
 
@@ -98,6 +98,9 @@ void App::_Startup() {
     if (started_) return;
     started_ = true;
     FileTypes::_Initialize();
+    // The one menu bar, then the application's commands bound to it.
+    framework::SetApplicationMenus(&Menu::Instance(), this);
+    _ApplicationAddMenuHandlers();
     if (!resources_.isEmpty()) texts::LoadTranslationFolder(QDir(resources_).filePath(QStringLiteral("texts")));
     framework::SetUnhandledFailureHandler(
         [](std::exception_ptr failure) { Instance().Event_UnhandledException(failure); });
@@ -191,6 +194,9 @@ void App::Event_Open() {
     }
     RizadiFichiers::PrefsRead();
     RizadiFichiers::PrefsWrite();
+    // The recent lists just read get their menu members now, so that the
+    // code adding to them finds the captions in step.
+    RizadiInterface::EnableMenuItems();
     if (beforeDate.isValid()) {
         QFile file(prefsPath);
         if (file.open(QIODevice::ReadWrite) && file.readAll() == before)
@@ -226,6 +232,7 @@ void App::Event_OpenDocument(const FolderItem& item) {
         if (IsGalleryDocument(item)) {
             RizadiFichiers::Doc = item;
             RizadiFichiers::LireDoc();
+            RizadiInterface::EnableMenuItems();  // the recent captions in step with the list
             RizadiFichiers::AddMenuItem();
         }
         // Any other file is ignored.
@@ -257,34 +264,6 @@ void App::AbandonQuit() {
         RizadiInterface::SetTheDocWindowModified(RizadiStrings::DirtyDoc);
     }
     clearedDirty_ = false;
-}
-
-bool App::_LastDirItem_Action(qint32 index) {
-    using RizadiFichiers::LastFolder;
-    if (index < 0 || static_cast<size_t>(index) >= LastFolder.size())
-        throw framework::OutOfBoundsException(QStringLiteral("no recent folder %1").arg(index));
-    const FolderItem chosen = LastFolder[static_cast<size_t>(index)];
-    if (chosen.IsNil() || !chosen.Exists()) {
-        RizadiErreurs::Message(1, Constantes::ErreurNoFile(), QStringLiteral("LSTDTM"));
-        return false;
-    }
-    for (qint32 j = index; j >= 1; --j) {
-        LastFolder[static_cast<size_t>(j)] = LastFolder[static_cast<size_t>(j - 1)];
-        if (DocumentHooks::SetFolderEntryText && DocumentHooks::FolderEntryText)
-            DocumentHooks::SetFolderEntryText(j, DocumentHooks::FolderEntryText(j - 1));
-    }
-    LastFolder[0] = chosen;
-    if (DocumentHooks::SetFolderEntryText) DocumentHooks::SetFolderEntryText(0, chosen.AbsolutePath());
-
-    // The selection made below leaves the recent folders alone. The flag
-    // is cleared however the selection ends, a failure included.
-    const QScopedValueRollback<bool> fromHistory(RizadiFichiers::DirCalledFromHistory, true);
-    ShowMainWindow();
-    if (RizadiInterface::WindowPort* port = RizadiInterface::Port())
-        port->goToFolder(chosen.AbsolutePath(), true);
-    else
-        RizadiFichiers::SaveOrigin(chosen);
-    return false;
 }
 
 bool App::_FileQuit_Action() {

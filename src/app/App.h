@@ -9,6 +9,7 @@
 // (app/base/WindowPort.h); with no port installed those steps do nothing.
 #include "framework/AppleEvent.h"
 #include "framework/FolderItem.h"
+#include "framework/MenuItem.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,7 +17,7 @@
 #include <exception>
 #include <functional>
 
-class App {
+class App : public framework::MenuCommandTarget {
 public:
     // The running application object (created on first use).
     static App& Instance();
@@ -55,6 +56,37 @@ public:
                                 const QString& eventID);
 
     // ---- menu commands
+    // Binds the application's menu handlers by item name. Once, by the
+    // start-up routine, after the bar is installed.
+    void _ApplicationAddMenuHandlers();
+    // The application's enabling event, first at every menu update: the
+    // commands it serves, the preview's check mark and the recent groups
+    // (each entry of the recent lists gets its member, captioned with the
+    // entry's path and enabled).
+    void Event_EnableMenuItems() override;
+    // A chosen item that no handler consumed: the quit item quits.
+    void MenuItemNotConsumed(const QString& name, framework::MenuItem::Kind kind) override;
+
+    bool _Edittitreprefs_Action();
+    bool _FileOpen_Action();
+    bool _FileNew_Action();
+    // The gallery commands, sent to the program itself as the make-pages
+    // ("MKPG") and make-thumbnails ("MKTS") Apple events for the selected
+    // folder; nothing without one.
+    bool _EditMakeAllHTM_Action();
+    bool _EditMakeAllHTML_Action();
+    // The recent-document entry `index`: moves it to the top of the recent
+    // documents and reads it as the document. A missing file is reported
+    // ("LSTITM") and nothing moves.
+    bool _LastItem_Action(qint32 index);
+    // Empties both recent lists and their menu groups.
+    bool _OpenRecentClearHistory_Action();
+    bool _EditHelpShowPages_Action();
+    bool _EditHelpSelectOrigin_Action();
+    bool _EditHelpReload_Action();
+    bool _MenuWindowMenuBringAllToFront_Action();
+    bool _MenuWindowMenuMinimize_Action();
+    bool _MenuWindowMenuNoneOpen_Action();
     // The recent-folder entry `index`: moves it to the top of the recent
     // folders and makes it the picture folder, leaving the list otherwise
     // alone. A missing folder is reported ("LSTDTM") and nothing moves.

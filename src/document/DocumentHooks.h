@@ -1,23 +1,9 @@
 #pragma once
 
-// What the document code needs from the layers above it that is not a
-// window's: the notices. (The windows are reached through the window port,
-// app/base/WindowPort.h.)
-
-#include <QString>
-#include <functional>
-
-namespace DocumentHooks {
-
-// The recent-folder menu entries ("LastDirItem"), kept by the menu bar.
-// Entry i shows element i of RizadiFichiers::LastFolder.  Left empty, the
-// list is kept without a menu and the entry texts are the elements' paths
-// (or the no-history text for an empty slot).
-inline std::function<QString(int index)> FolderEntryText;
-inline std::function<void(int index, const QString&)> SetFolderEntryText;
-inline std::function<void()> AppendFolderEntry;
-
-} // namespace DocumentHooks
+// What the document code needs from the layers above it. The windows are
+// reached through the window port (app/base/WindowPort.h), the recent-folder
+// menu group through app/base/Menu.h and the notices through
+// DeclareLib::StartNotify.
 
 namespace RizadiFichiers {
 // Installs what the settings code asks of the document layer (the item

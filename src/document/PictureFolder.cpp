@@ -1,5 +1,6 @@
 // Choosing the picture folder and the recent-folder list.
 
+#include "app/base/Menu.h"
 #include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentFiles.h"
@@ -19,27 +20,13 @@ namespace {
 
 constexpr int kLastFolderUpper = 9;  // 10 entries
 
-QString EntryText(int index)
-{
-    if (DocumentHooks::FolderEntryText)
-        return DocumentHooks::FolderEntryText(index);
-    if (index < 0 || static_cast<size_t>(index) >= LastFolder.size())
-        throw framework::NilObjectException(QStringLiteral("no recent-folder entry %1").arg(index));
-    const framework::FolderItem& element = LastFolder[static_cast<size_t>(index)];
-    return element.IsNil() ? Constantes::NoHistory() : element.AbsolutePath();
-}
+const QString kGroup = QStringLiteral("LastDirItem");
 
-void SetEntryText(int index, const QString& text)
-{
-    if (DocumentHooks::SetFolderEntryText)
-        DocumentHooks::SetFolderEntryText(index, text);
-}
+QString EntryText(int index) { return RecentEntries::Text(kGroup, LastFolder, index); }
 
-void AppendEntry()
-{
-    if (DocumentHooks::AppendFolderEntry)
-        DocumentHooks::AppendFolderEntry();
-}
+void SetEntryText(int index, const QString& text) { RecentEntries::SetText(kGroup, index, text); }
+
+void AppendEntry() { RecentEntries::Append(kGroup); }
 
 void RecordRecentFolder(const framework::FolderItem& folder)
 {

@@ -1,5 +1,6 @@
 #include "settings/RecentDocuments.h"
 
+#include "app/base/Menu.h"
 #include "framework/Failure.h"
 #include "framework/TextCompare.h"
 #include "platform/LaunchFile.h"
@@ -10,29 +11,13 @@ namespace {
 
 using RizadiFichiers::LastFile;
 
-// Entry texts: the menu's when the menu bar is hooked in, else what the
-// entry would show (the element's path, or the no-history text).
-QString EntryText(int i)
-{
-    if (RecentMenuHooks::EntryText)
-        return RecentMenuHooks::EntryText(i);
-    if (i < 0 || static_cast<size_t>(i) >= LastFile.size())
-        throw framework::NilObjectException(QStringLiteral("no recent-document entry %1").arg(i));
-    const framework::FolderItem& item = LastFile[static_cast<size_t>(i)];
-    return item.IsNil() ? Constantes::NoHistory() : item.AbsolutePath();
-}
+const QString kGroup = QStringLiteral("LastItem");
 
-void SetEntryText(int i, const QString& text)
-{
-    if (RecentMenuHooks::SetEntryText)
-        RecentMenuHooks::SetEntryText(i, text);
-}
+QString EntryText(int i) { return RecentEntries::Text(kGroup, LastFile, i); }
 
-void AppendEntry()
-{
-    if (RecentMenuHooks::AppendEntry)
-        RecentMenuHooks::AppendEntry();
-}
+void SetEntryText(int i, const QString& text) { RecentEntries::SetText(kGroup, i, text); }
+
+void AppendEntry() { RecentEntries::Append(kGroup); }
 
 bool IsPage(const QString& name)
 {

@@ -8,8 +8,8 @@
 namespace RizadiFichiers {
 
 // Puts RizadiFichiers::Doc (document/DocumentState.h) at the top of
-// RizadiFichiers::LastFile and of the recent-documents menu; does nothing
-// without a document file. The menu is reached through RecentMenuHooks.
+// RizadiFichiers::LastFile and of the recent-documents menu group
+// ("LastItem", app/base/Menu.h); does nothing without a document file.
 void AddMenuItem();
 // Same as AddMenuItem for an explicit document file (what AddMenuItem calls
 // with RizadiFichiers::Doc).
@@ -23,12 +23,6 @@ void LaunchFolderItem(const framework::FolderItem& item);
 
 namespace RecentMenuHooks {
 
-// The recent-documents menu entries, kept by the application's menu bar.
-// Entry i shows element i of LastFile. Left empty, the list is kept
-// without a menu (entry texts are then the elements' paths).
-inline std::function<QString(int index)> EntryText;          // throws NilObjectException when missing
-inline std::function<void(int index, const QString&)> SetEntryText;  // same
-inline std::function<void()> AppendEntry;                    // a new "LastItem" entry
 // RizadiFichiers::Doc as the document layer holds it.
 inline std::function<framework::FolderItem()> CurrentDocument;
 

@@ -4,7 +4,6 @@
 
 #include "app/FileTypes.h"
 #include "document/DocumentFiles.h"
-#include "document/DocumentHooks.h"
 #include "document/DocumentState.h"
 #include "framework/Failure.h"
 #include "framework/Thread.h"
@@ -37,10 +36,15 @@ protected:
         testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; });
         RizadiFichiers::SelectedFolder = framework::FolderItem();
         RizadiFichiers::Doc = framework::FolderItem();
-        RizadiFichiers::LastFolder = {framework::FolderItem()};
         RizadiFichiers::DirCalledFromHistory = false;
-        DocumentHooks::FolderEntryText = nullptr;
-        DocumentHooks::SetFolderEntryText = nullptr;
+        App::Instance()._OpenRecentClearHistory_Action();  // both lists and menu groups emptied
+    }
+    // The captions of a recent group's members, member 0 first.
+    static QStringList Captions(const QString& group) {
+        QStringList out;
+        for (qint32 i = 0; framework::MenuItem* member = framework::ApplicationMenuBar()->FindItem(group, i); ++i)
+            out << member->Text();
+        return out;
     }
     PrivateDataHome home;
     RecordingPort port;
@@ -137,11 +141,10 @@ TEST_F(DocumentEventsTest, NewDocumentShowsTheWizardUnlessSwitchedOff) {
 
 TEST_F(DocumentEventsTest, RecentFolderMovesToTheTopAndIsNotAddedTwice) {
     QTemporaryDir a, b;
-    QStringList captions{"A", "B", "P"};
-    DocumentHooks::FolderEntryText = [&](int i) { return captions.value(i); };
-    DocumentHooks::SetFolderEntryText = [&](int i, const QString& text) { captions[i] = text; };
     RizadiFichiers::LastFolder = {framework::GetFolderItem(a.path()), framework::GetFolderItem(b.path()),
                                   framework::GetFolderItem(pictures.path())};
+    RizadiInterface::EnableMenuItems();  // the menu shows the three
+    ASSERT_EQ(Captions("LastDirItem"), (QStringList{a.path(), b.path(), pictures.path()}));
     port.browserChooses = true;
     bool flagDuringSelection = false;
     port.onShowMainWindow = [&] { flagDuringSelection = RizadiFichiers::DirCalledFromHistory; };
@@ -151,7 +154,7 @@ TEST_F(DocumentEventsTest, RecentFolderMovesToTheTopAndIsNotAddedTwice) {
     EXPECT_EQ(RizadiFichiers::LastFolder[0].AbsolutePath(), pictures.path());
     EXPECT_EQ(RizadiFichiers::LastFolder[1].AbsolutePath(), a.path());
     EXPECT_EQ(RizadiFichiers::LastFolder[2].AbsolutePath(), b.path());
-    EXPECT_EQ(captions, (QStringList{pictures.path(), "A", "B"}));
+    EXPECT_EQ(Captions("LastDirItem"), (QStringList{pictures.path(), a.path(), b.path()}));
     EXPECT_EQ(RizadiFichiers::SelectedFolder.AbsolutePath(), pictures.path());
     EXPECT_TRUE(flagDuringSelection);
     EXPECT_FALSE(RizadiFichiers::DirCalledFromHistory);

@@ -65,9 +65,6 @@ protected:
     {
         WaitForJobs();
         DeclareLib::SetNoticeObserver({});
-        DocumentHooks::FolderEntryText = nullptr;
-        DocumentHooks::SetFolderEntryText = nullptr;
-        DocumentHooks::AppendFolderEntry = nullptr;
     }
 
     // Waits until every job has ended.

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "app/base/Menu.h"
 #include "framework/Failure.h"
 #include "framework/FolderItem.h"
 #include "platform/LaunchFile.h"
@@ -17,30 +18,17 @@ namespace {
 namespace F = RizadiFichiers;
 using framework::FolderItem;
 
-// A stand-in for the menu bar's recent-document entries.
+// The program's menu bar, installed as the application's, with its
+// recent-document group.
 class RecentMenu : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        texts_ = {QStringLiteral("No History")};
+    void SetUp() override {
         F::LastFile = {FolderItem()};
-        RecentMenuHooks::EntryText = [this](int i) {
-            if (i < 0 || i >= texts_.size())
-                throw framework::NilObjectException();
-            return texts_[i];
-        };
-        RecentMenuHooks::SetEntryText = [this](int i, const QString& t) {
-            if (i < 0 || i >= texts_.size())
-                throw framework::NilObjectException();
-            texts_[i] = t;
-        };
-        RecentMenuHooks::AppendEntry = [this] { texts_ << QStringLiteral("No History"); };
+        framework::SetApplicationMenus(&bar_, nullptr);
     }
     void TearDown() override
     {
-        RecentMenuHooks::EntryText = nullptr;
-        RecentMenuHooks::SetEntryText = nullptr;
-        RecentMenuHooks::AppendEntry = nullptr;
+        framework::SetApplicationMenus(nullptr, nullptr);
         RecentMenuHooks::CurrentDocument = nullptr;
         F::LastFile = {FolderItem()};
     }
@@ -52,14 +40,21 @@ protected:
             out << (f.IsNil() ? QString() : f.AbsolutePath());
         return out;
     }
-    QStringList texts_;
+    // The captions of the group's members, member 0 first.
+    QStringList Texts() const {
+        QStringList out;
+        for (qint32 i = 0; framework::MenuItem* member = bar_.FindItem(QStringLiteral("LastItem"), i); ++i)
+            out << member->Text();
+        return out;
+    }
+    Menu bar_;
 };
 
 TEST_F(RecentMenu, FirstDocumentTakesEntryZeroWithoutANewEntry)
 {
     F::AddMenuItemFor(Doc(1));
     EXPECT_EQ(Paths(), QStringList({"/docs/g1.qld"}));
-    EXPECT_EQ(texts_, QStringList({"/docs/g1.qld"}));
+    EXPECT_EQ(Texts(), QStringList({"/docs/g1.qld"}));
 }
 
 TEST_F(RecentMenu, NewerDocumentsGoOnTopAndTheSameOneTwiceIsListedTwice)
@@ -68,7 +63,7 @@ TEST_F(RecentMenu, NewerDocumentsGoOnTopAndTheSameOneTwiceIsListedTwice)
     F::AddMenuItemFor(Doc(2));
     F::AddMenuItemFor(Doc(1));
     EXPECT_EQ(Paths(), QStringList({"/docs/g1.qld", "/docs/g2.qld", "/docs/g1.qld"}));
-    EXPECT_EQ(texts_, Paths());
+    EXPECT_EQ(Texts(), Paths());
 }
 
 TEST_F(RecentMenu, AFullListDropsTheOldestAndKeepsTen)
@@ -80,21 +75,23 @@ TEST_F(RecentMenu, AFullListDropsTheOldestAndKeepsTen)
     ASSERT_EQ(F::LastFile.size(), 10u);
     EXPECT_EQ(F::LastFile.front(), Doc(11));
     EXPECT_EQ(F::LastFile.back(), Doc(2));
-    EXPECT_EQ(texts_, Paths());
+    EXPECT_EQ(Texts(), Paths());
 }
 
 TEST_F(RecentMenu, ALongerListFromThePreferencesGrows)
 {
+    // Twelve documents, each with its member, as a menu update leaves them.
     F::LastFile.clear();
-    texts_.clear();
     for (int i = 1; i <= 12; ++i) {
         F::LastFile.push_back(Doc(i));
-        texts_ << Doc(i).AbsolutePath();
+        framework::MenuItem* member = i == 1 ? Menu::LastItem(0) : LastItem::New();
+        member->SetText(Doc(i).AbsolutePath());
     }
     F::AddMenuItemFor(Doc(99));
     EXPECT_EQ(F::LastFile.size(), 13u);
     EXPECT_EQ(F::LastFile.front(), Doc(99));
     EXPECT_EQ(F::LastFile.back(), Doc(12));
+    EXPECT_EQ(Texts(), Paths());
 }
 
 TEST_F(RecentMenu, NoDocumentFileChangesNothing)
@@ -110,9 +107,19 @@ TEST_F(RecentMenu, NoDocumentFileChangesNothing)
 
 TEST_F(RecentMenu, AMissingMenuEntryIsANilObjectFailure)
 {
+    // Two documents in the list but one member in the group (no menu update
+    // came between): the adding code finds no member for the last entry.
     F::AddMenuItemFor(Doc(1));
-    RecentMenuHooks::AppendEntry = [] {};  // the menu does not grow
+    F::LastFile.push_back(Doc(0));
     EXPECT_THROW(F::AddMenuItemFor(Doc(2)), framework::NilObjectException);
+}
+
+TEST_F(RecentMenu, WithoutAMenuBarTheListIsKeptAlone) {
+    framework::SetApplicationMenus(nullptr, nullptr);
+    F::AddMenuItemFor(Doc(1));
+    F::AddMenuItemFor(Doc(2));
+    EXPECT_EQ(Paths(), QStringList({"/docs/g2.qld", "/docs/g1.qld"}));
+    EXPECT_EQ(Texts(), QStringList({"No History"})) << "the bar not installed is left alone";
 }
 
 TEST(LaunchFolderItem, ANilItemIsANilObjectFailure)

@@ -57,6 +57,13 @@ void SelectToolbarItem(const QString& shortName, bool selected) {
     if (g_port) g_port->setToolbarItemSelected(ToolbarItemIdentifier(shortName), selected);
 }
 
+void EnableMenuItems() {
+    if (g_port)
+        g_port->enableMenuItems();
+    else
+        framework::EnableMenuItems(nullptr);
+}
+
 int AskUser(const QString& message, const QString& explanation, const QString& action,
             const QString& alternate, const QString& cancel) {
     WindowPort fallback;

@@ -29,6 +29,10 @@ void SetTheDocWindowModified(bool modified);
 void EnableToolbarItem(const QString& shortName, bool enabled);
 void SelectToolbarItem(const QString& shortName, bool selected);
 
+// A menu update of the application's bar: the application's enabling
+// event, then the front window's (the framework's EnableMenuItems).
+void EnableMenuItems();
+
 // Question alert: 1 for the action button, 0 for the alternate, -1 for cancel.
 // The alternate and cancel buttons appear only when their captions are not empty.
 int AskUser(const QString& message, const QString& explanation, const QString& action,

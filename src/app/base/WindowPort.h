@@ -10,6 +10,8 @@
 // it and creating that window on its first use. With no port installed
 // every operation does nothing; tests install their own port to watch what
 // the core asks for and to answer its questions.
+#include "framework/MenuItem.h"
+
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -94,6 +96,10 @@ public:
     // and repaints the preview.
     virtual void savePreviewImage() {}
     virtual void resizeThenRefreshPicture() {}
+
+    // A menu update (the application's enabling event, then the front
+    // window's). With no windows there is no front window.
+    virtual void enableMenuItems() { framework::EnableMenuItems(nullptr); }
 
     // Attention request when the program is in the background.
     virtual void requestAttention() {}

@@ -1,6 +1,9 @@
 #include "windows/main/DialogPrev.h"
 
+#include "windows/MenuBarView.h"
+
 #include "app/App.h"
+#include "app/base/Menu.h"
 #include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentFiles.h"
@@ -111,6 +114,7 @@ DialogPrev::DialogPrev() {
     statusBar()->addWidget(folderLabel_, 1);
     statusBar()->addPermanentWidget(progress_);
 
+    if (framework::MenuBar* bar = framework::ApplicationMenuBar()) menuBar_ = new MenuBarView(*bar, this);
     buildToolbar();
 }
 
@@ -154,14 +158,18 @@ void DialogPrev::buildToolbar() {
     auto* help = toolbar_->addAction(QStringLiteral("Help"));
     help->setShortcut(QKeySequence::HelpContents);
     connect(help, &QAction::triggered, this, [] { HelpRunner::ShowHelp(); });
-    auto* quit = new QAction(QStringLiteral("Quit"), this);
-    quit->setShortcut(QKeySequence::Quit);
-    addAction(quit);
-    connect(quit, &QAction::triggered, this, [] { QTimer::singleShot(0, [] { App::Instance().QuitRequested(); }); });
 }
 
 QAction* DialogPrev::ToolbarAction(const QString& shortName) const {
     return actions_.value(RizadiInterface::ToolbarItemIdentifier(shortName), nullptr);
+}
+
+// ---------------------------------------------------------------- menus
+
+void DialogPrev::Event_EnableMenuItems() {
+    // The Window menu's items bring this window back.
+    for (framework::MenuItem* item : {Menu::MenuWindowMenuNoneOpen(), Menu::MenuWindowMenuBringAllToFront()})
+        if (item) item->SetEnabled(true);
 }
 
 // ---------------------------------------------------------------- the steps
@@ -310,6 +318,10 @@ void DialogPrev::rebuildList() {
     }
     folderLabel_->setText(RizadiFichiers::SelectedFolder.IsNil() ? QString()
                                                                  : RizadiFichiers::SelectedFolder.AbsolutePath());
+    // The Window menu's last item names this window.
+    if (framework::ApplicationMenuBar())
+        if (framework::MenuItem* item = Menu::MenuWindowMenuNoneOpen())
+            item->SetText(RizadiFichiers::Doc.IsNil() ? Constantes::TextUntitledDoc() : RizadiFichiers::Doc.Name());
 }
 
 void DialogPrev::showPreview() {

@@ -8,12 +8,15 @@
 // step1 chooses the picture folder, step2 asks the program for the site of
 // that folder (the make-pages Apple event), step3 opens the first index page
 // of the last generation.
+#include "framework/MenuItem.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QStringList>
 
 #include <functional>
 
+class MenuBarView;
 class QAction;
 class QImage;
 class QLabel;
@@ -22,7 +25,7 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class DialogPrev : public QMainWindow {
+class DialogPrev : public QMainWindow, public framework::MenuCommandTarget {
     Q_OBJECT
 public:
     // The single instance, created on first use.
@@ -37,6 +40,12 @@ public:
     // The toolbar item of a short name; nullptr when none.
     QAction* ToolbarAction(const QString& shortName) const;
     QTreeWidget* ImageList() const { return list_; }
+    // The program's menu bar, shown on this window; nullptr when the
+    // application has no bar installed.
+    MenuBarView* MenuBarShown() const { return menuBar_; }
+
+    // The main window's enabling event, after the application's.
+    void Event_EnableMenuItems() override;
     QProgressBar* ProgressBar() const { return progress_; }
 
     // What answers the questions and the choosers. Tests set these; left
@@ -95,6 +104,7 @@ private:
     QTreeWidgetItem* rowAt(int row) const;
 
     QToolBar* toolbar_ = nullptr;
+    MenuBarView* menuBar_ = nullptr;
     QTreeWidget* list_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* folderLabel_ = nullptr;

@@ -1,5 +1,6 @@
 #include "windows/main/WindowLayer.h"
 
+#include "windows/MenuBarView.h"
 #include "windows/dialogs/MovieCompressionDialog.h"
 #include "windows/main/DialogPrev.h"
 
@@ -97,6 +98,8 @@ bool WindowLayer::closeAllWindows() {
 }
 
 void WindowLayer::exitEventLoop(int code) { QCoreApplication::exit(code); }
+
+void WindowLayer::enableMenuItems() { framework::EnableMenuItems(MenuBarView::FrontTarget()); }
 
 void WindowLayer::requestAttention() { Main().requestAttention(); }
 

@@ -50,6 +50,7 @@ public:
     void restoreMainWindow() override;
     bool closeAllWindows() override;
     void exitEventLoop(int code) override;
+    void enableMenuItems() override;
     void requestAttention() override;
     void bringToFront() override;
 };

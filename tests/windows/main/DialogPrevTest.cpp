@@ -8,6 +8,7 @@
 #include "framework/Thread.h"
 #include "settings/RizadiStrings.h"
 #include "support/TestSupport.h"
+#include "windows/MenuBarView.h"
 #include "windows/main/DialogPrev.h"
 #include "windows/main/WindowLayer.h"
 
@@ -76,6 +77,27 @@ TEST_F(DialogPrevTest, TheCoreReachesTheMainWindowThroughTheLayerWhichCreatesIt)
     layer.showMainWindow();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(DialogPrev::Existing(), window);
+}
+
+TEST_F(DialogPrevTest, TheProgramsMenuBarIsOnTheMainWindowAndNamesIt) {
+    ASSERT_NE(window->MenuBarShown(), nullptr);
+    EXPECT_EQ(window->menuBar(), window->MenuBarShown());
+    MenuBarView* bar = window->MenuBarShown();
+    EXPECT_EQ(bar->Action("MenuWindowMenuNoneOpen")->text(), "None");
+    RizadiFichiers::Doc = framework::GetFolderItem(folder.path() + "/Trip.quillary");
+    window->refreshPreview();
+    EXPECT_EQ(bar->Action("MenuWindowMenuNoneOpen")->text(), "Trip.quillary");
+    RizadiFichiers::Doc = framework::FolderItem();
+    window->refreshPreview();
+    EXPECT_EQ(bar->Action("MenuWindowMenuNoneOpen")->text(), "Untitled");
+
+    // In front, the main window brings the Window menu's items on.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    bar->UpdateMenus();
+    EXPECT_TRUE(bar->Action("MenuWindowMenuNoneOpen")->isEnabled());
+    EXPECT_TRUE(bar->Action("MenuWindowMenuBringAllToFront")->isEnabled());
+    EXPECT_TRUE(bar->Action("EditMakeAllHTML")->isEnabled());
 }
 
 TEST_F(DialogPrevTest, TheWindowMenuCommandsMinimizeAndRestoreTheMainWindow) {

@@ -1,0 +1,240 @@
+// The application's menu commands: the handlers it binds by item name, its
+// enabling event and the routing of a chosen item.
+#include "app/App.h"
+#include "app/base/Menu.h"
+#include "app/base/RizadiErreurs.h"
+#include "app/base/RizadiInterface.h"
+#include "document/DocumentFiles.h"
+#include "document/DocumentJobs.h"
+#include "document/DocumentState.h"
+#include "document/OperationLayer.h"
+#include "framework/AppleEvent.h"
+#include "framework/Failure.h"
+#include "settings/RecentDocuments.h"
+#include "settings/RizadiFichiersSettings.h"
+#include "settings/RizadiStrings.h"
+#include "texts/Constantes.h"
+
+#include <QScopedValueRollback>
+
+using framework::FolderItem;
+using framework::MenuItem;
+
+namespace {
+
+const QString kDocuments = QStringLiteral("LastItem");
+const QString kFolders = QStringLiteral("LastDirItem");
+
+void Enable(MenuItem* item) {
+    if (!item) throw framework::NilObjectException(QStringLiteral("menu item missing"));
+    item->SetEnabled(true);
+}
+
+// Each entry of `list` gets its member of `group`, captioned with the
+// entry's path and enabled; an empty entry leaves its member as it is.
+void FillGroup(const QString& group, const std::vector<FolderItem>& list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].IsNil()) continue;
+        const qint32 index = static_cast<qint32>(i);
+        MenuItem* member = group == kDocuments ? Menu::LastItem(index) : Menu::LastDirItem(index);
+        if (!member && index > 0) member = group == kDocuments ? LastItem::New() : LastDirItem::New();
+        if (!member) continue;
+        member->SetEnabled(true);
+        member->SetText(list[i].AbsolutePath());
+    }
+}
+
+// A recent list and its group hold history: an entry, and member 0 no
+// longer shows the empty marker.
+bool HasHistory(const QString& group, const std::vector<FolderItem>& list) {
+    if (list.empty()) return false;
+    MenuItem* first = group == kDocuments ? Menu::LastItem(0) : Menu::LastDirItem(0);
+    if (!first) throw framework::NilObjectException(QStringLiteral("no %1 0").arg(group));
+    return first->Text() != Constantes::NoHistory();
+}
+
+// Moves entry `index` of the list to the top; the entries before it shift
+// down by one and the captions of the group's members follow.
+void MoveToTop(const QString& group, std::vector<FolderItem>& list, qint32 index) {
+    const FolderItem chosen = list[static_cast<size_t>(index)];
+    for (qint32 j = index; j >= 1; --j) {
+        list[static_cast<size_t>(j)] = list[static_cast<size_t>(j - 1)];
+        RecentEntries::SetText(group, j, RecentEntries::Text(group, list, j - 1));
+    }
+    list[0] = chosen;
+    RecentEntries::SetText(group, 0, chosen.AbsolutePath());
+}
+
+// The recent entry `index`, or nil when the list has none there.
+FolderItem Entry(const std::vector<FolderItem>& list, qint32 index) {
+    if (index < 0 || static_cast<size_t>(index) >= list.size())
+        throw framework::OutOfBoundsException(QStringLiteral("no recent entry %1").arg(index));
+    return list[static_cast<size_t>(index)];
+}
+
+// Closes members n down to 1 of the group with their entries; member 0
+// shows the empty marker again and entry 0 becomes nil.
+void ClearGroup(const QString& group, std::vector<FolderItem>& list) {
+    const qint32 upper = static_cast<qint32>(list.size()) - 1;
+    for (qint32 j = upper; j >= 1; --j) {
+        if (MenuItem* member = group == kDocuments ? Menu::LastItem(j) : Menu::LastDirItem(j)) member->Close();
+        list.erase(list.begin() + j);
+    }
+    RecentEntries::SetText(group, 0, Constantes::NoHistory());
+    if (list.empty()) list.emplace_back();
+    list[0] = FolderItem();
+}
+
+bool SendGalleryEvent(const QString& eventID) {
+    if (RizadiFichiers::SelectedFolder.IsNil()) return false;
+    framework::AppleEvent event(QStringLiteral("QuLa"), eventID);
+    event.SetStringParam(QStringLiteral("----"), RizadiFichiers::SelectedFolder.AbsolutePath());
+    if (!event.Send())
+        RizadiInterface::AskUser(
+            QStringLiteral("Error while sending Apple Event. Something went wrong with Apple Scripting"), QString(),
+            QStringLiteral("OK"), QString(), QString());
+    return false;
+}
+
+}  // namespace
+
+void App::_ApplicationAddMenuHandlers() {
+    framework::MenuHandlers& bind = Handlers();
+    bind.Add(QStringLiteral("Edittitreprefs"), [this] { return _Edittitreprefs_Action(); });
+    bind.Add(QStringLiteral("FileOpen"), [this] { return _FileOpen_Action(); });
+    bind.Add(QStringLiteral("FileNew"), [this] { return _FileNew_Action(); });
+    bind.Add(QStringLiteral("FileQuit"), [this] { return _FileQuit_Action(); });
+    bind.Add(QStringLiteral("EditMakeAllHTM"), [this] { return _EditMakeAllHTM_Action(); });
+    bind.Add(QStringLiteral("EditMakeAllHTML"), [this] { return _EditMakeAllHTML_Action(); });
+    bind.Add(kDocuments, [this](qint32 index) { return _LastItem_Action(index); });
+    bind.Add(QStringLiteral("OpenRecentClearHistory"), [this] { return _OpenRecentClearHistory_Action(); });
+    bind.Add(QStringLiteral("EditHelpShowPages"), [this] { return _EditHelpShowPages_Action(); });
+    bind.Add(QStringLiteral("EditHelpSelectOrigin"), [this] { return _EditHelpSelectOrigin_Action(); });
+    bind.Add(kFolders, [this](qint32 index) { return _LastDirItem_Action(index); });
+    bind.Add(QStringLiteral("EditHelpReload"), [this] { return _EditHelpReload_Action(); });
+    bind.Add(QStringLiteral("MenuWindowMenuBringAllToFront"),
+             [this] { return _MenuWindowMenuBringAllToFront_Action(); });
+    bind.Add(QStringLiteral("MenuWindowMenuMinimize"), [this] { return _MenuWindowMenuMinimize_Action(); });
+    bind.Add(QStringLiteral("MenuWindowMenuNoneOpen"), [this] { return _MenuWindowMenuNoneOpen_Action(); });
+}
+
+void App::Event_EnableMenuItems() {
+    for (MenuItem* item : {Menu::MenuAbout(), Menu::FileNew(), Menu::FileOpen(), Menu::EditMakeAllHTM(),
+                           Menu::EditMakeAllHTML(), Menu::EditHelpShowPages(), Menu::EditHelpSelectOrigin(),
+                           Menu::Edittitreprefs(), Menu::EditHelpReload(), Menu::WindowPreview()})
+        Enable(item);
+    Menu::WindowPreview()->SetChecked(RizadiStrings::ShowPreviewWindow);
+    Enable(Menu::FileHistory());
+    FillGroup(kDocuments, RizadiFichiers::LastFile);
+    FillGroup(kFolders, RizadiFichiers::LastFolder);
+    MenuItem* clear = Menu::OpenRecentClearHistory();
+    if (!clear) throw framework::NilObjectException(QStringLiteral("menu item missing"));
+    clear->SetEnabled(HasHistory(kFolders, RizadiFichiers::LastFolder) ||
+                      HasHistory(kDocuments, RizadiFichiers::LastFile));
+}
+
+void App::MenuItemNotConsumed(const QString& name, MenuItem::Kind kind) {
+    (void)name;
+    if (kind == MenuItem::Kind::Quit) Quit(0);
+}
+
+// ---------------------------------------------------------------- handlers
+
+bool App::_Edittitreprefs_Action() {
+    if (RizadiInterface::WindowPort* port = RizadiInterface::Port()) port->showPreferences();
+    return false;
+}
+
+bool App::_FileOpen_Action() {
+    RizadiFichiers::OpenDoc();
+    return false;
+}
+
+bool App::_FileNew_Action() {
+    RizadiFichiers::NewDoc();
+    return false;
+}
+
+bool App::_EditMakeAllHTM_Action() { return SendGalleryEvent(QStringLiteral("MKTS")); }
+
+bool App::_EditMakeAllHTML_Action() { return SendGalleryEvent(QStringLiteral("MKPG")); }
+
+bool App::_LastItem_Action(qint32 index) {
+    const FolderItem chosen = Entry(RizadiFichiers::LastFile, index);
+    if (chosen.IsNil() || !chosen.Exists()) {
+        RizadiErreurs::Message(1, Constantes::ErreurNoFile(), QStringLiteral("LSTITM"));
+        return false;
+    }
+    MoveToTop(kDocuments, RizadiFichiers::LastFile, index);
+    const FolderItem previous = RizadiFichiers::Doc;
+    RizadiFichiers::Doc = chosen;
+    auto job = std::make_shared<ReadDocument>(previous);
+    job->Run();
+    return false;
+}
+
+bool App::_LastDirItem_Action(qint32 index) {
+    const FolderItem chosen = Entry(RizadiFichiers::LastFolder, index);
+    if (chosen.IsNil() || !chosen.Exists()) {
+        RizadiErreurs::Message(1, Constantes::ErreurNoFile(), QStringLiteral("LSTDTM"));
+        return false;
+    }
+    MoveToTop(kFolders, RizadiFichiers::LastFolder, index);
+
+    // The selection made below leaves the recent folders alone. The flag
+    // is cleared however the selection ends, a failure included.
+    const QScopedValueRollback<bool> fromHistory(RizadiFichiers::DirCalledFromHistory, true);
+    RizadiInterface::WindowPort* port = RizadiInterface::Port();
+    if (port) port->showMainWindow();
+    if (port)
+        port->goToFolder(chosen.AbsolutePath(), true);
+    else
+        RizadiFichiers::SaveOrigin(chosen);
+    return false;
+}
+
+bool App::_OpenRecentClearHistory_Action() {
+    try {
+        ClearGroup(kDocuments, RizadiFichiers::LastFile);
+        ClearGroup(kFolders, RizadiFichiers::LastFolder);
+    } catch (...) {
+        // What was cleared stays cleared; the rest is left as it was.
+    }
+    return false;
+}
+
+bool App::_EditHelpShowPages_Action() {
+    const FolderItem page = RizadiFichiers::index;
+    if (RizadiFichiers::SelectedFolder.IsNil() || page.IsNil() || !page.Exists()) return false;
+    RizadiFichiers::LaunchFolderItem(page);
+    return false;
+}
+
+bool App::_EditHelpSelectOrigin_Action() {
+    RizadiFichiers::SelectOrigin();
+    return false;
+}
+
+bool App::_EditHelpReload_Action() {
+    RizadiInterface::LoadOrigin();
+    return false;
+}
+
+bool App::_MenuWindowMenuBringAllToFront_Action() {
+    if (RizadiInterface::WindowPort* port = RizadiInterface::Port()) {
+        port->bringToFront();
+        port->restoreMainWindow();
+    }
+    return false;
+}
+
+bool App::_MenuWindowMenuMinimize_Action() {
+    if (RizadiInterface::WindowPort* port = RizadiInterface::Port()) port->minimizeMainWindow();
+    RizadiInterface::EnableMenuItems();
+    return false;
+}
+
+bool App::_MenuWindowMenuNoneOpen_Action() {
+    if (RizadiInterface::WindowPort* port = RizadiInterface::Port()) port->restoreMainWindow();
+    return false;
+}

@@ -1,0 +1,175 @@
+#include "windows/MenuBarView.h"
+
+#include "app/App.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
+
+using framework::MenuItem;
+
+namespace {
+
+QAction::MenuRole RoleOf(MenuItem::Kind kind) {
+    switch (kind) {
+    case MenuItem::Kind::Apple:
+        return QAction::AboutRole;
+    case MenuItem::Kind::Prefs:
+        return QAction::PreferencesRole;
+    case MenuItem::Kind::Quit:
+        return QAction::QuitRole;
+    case MenuItem::Kind::Plain:
+        break;
+    }
+    return QAction::NoRole;
+}
+
+// Runs the menu update before a shortcut fires: Qt sends the shortcut
+// override to the focused widget before it looks for an enabled action
+// with that shortcut. Every shortcut of the bar is a Ctrl one.
+class UpdateBeforeShortcuts : public QObject {
+public:
+    explicit UpdateBeforeShortcuts(MenuBarView* view) : QObject(view), view_(view) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride &&
+            (static_cast<QKeyEvent*>(event)->modifiers() & Qt::ControlModifier))
+            view_->UpdateMenus();
+        return false;
+    }
+
+private:
+    MenuBarView* view_;
+};
+
+}  // namespace
+
+MenuBarView::MenuBarView(framework::MenuBar& model, QWidget* window) : QMenuBar(window), model_(model) {
+    setObjectName(QStringLiteral("MenuBar"));
+    for (int i = 0; i < model_.Count(); ++i) Show(*model_.Item(i));
+    model_.SetObserver(this);
+    if (auto* main = qobject_cast<QMainWindow*>(window)) main->setMenuBar(this);
+    new UpdateBeforeShortcuts(this);
+}
+
+MenuBarView::~MenuBarView() {
+    if (model_.Observer() == this) model_.SetObserver(nullptr);
+}
+
+QKeySequence MenuBarView::Shortcut(const QString& written) {
+    if (written.isEmpty()) return {};
+    QString text = written;
+    text.replace(QStringLiteral("Cmd+"), QStringLiteral("Ctrl+"));
+    return QKeySequence::fromString(text, QKeySequence::PortableText);
+}
+
+framework::MenuCommandTarget* MenuBarView::FrontTarget() {
+    return dynamic_cast<framework::MenuCommandTarget*>(QApplication::activeWindow());
+}
+
+QAction* MenuBarView::ActionOf(const MenuItem& item) const { return actions_.value(&item, nullptr); }
+
+QAction* MenuBarView::Action(const QString& name, qint32 index) const {
+    const MenuItem* item = index == MenuItem::kNoIndex ? model_.FindItem(name) : model_.FindItem(name, index);
+    return item ? ActionOf(*item) : nullptr;
+}
+
+QMenu* MenuBarView::MenuOf(const MenuItem& item) const { return menus_.value(&item, nullptr); }
+
+void MenuBarView::UpdateMenus() {
+    App::RunGuarded([this] { framework::UpdateMenuItems(model_, framework::ApplicationMenuTarget(), FrontTarget()); });
+}
+
+// ---------------------------------------------------------------- building
+
+QMenu* MenuBarView::MenuFor(MenuItem& item) {
+    if (QMenu* menu = menus_.value(&item, nullptr)) return menu;
+    // A plain item that gains its first item becomes a submenu.
+    auto* menu = new QMenu(item.Text(), this);
+    menu->setObjectName(item.Name());
+    connect(menu, &QMenu::aboutToShow, this, &MenuBarView::UpdateMenus);
+    menus_.insert(&item, menu);
+    if (QAction* action = actions_.value(&item, nullptr)) action->setMenu(menu);
+    return menu;
+}
+
+void MenuBarView::Show(MenuItem& item) {
+    MenuItem* parent = item.Parent();
+    if (!parent) return;
+    // Before the action of the next item already shown, else at the end.
+    QAction* before = nullptr;
+    for (int i = 0; i < parent->Count(); ++i)
+        if (parent->Item(i) == &item) {
+            if (MenuItem* next = parent->Item(i + 1)) before = actions_.value(next, nullptr);
+            break;
+        }
+
+    QAction* action = nullptr;
+    if (parent == &model_) {
+        // A menu title.
+        QMenu* menu = MenuFor(item);
+        action = insertMenu(before, menu);
+    } else {
+        QMenu* into = MenuFor(*parent);
+        if (item.Count() > 0) {
+            action = into->insertMenu(before, MenuFor(item));
+        } else {
+            action = new QAction(item.Text(), into);
+            if (item.IsSeparator()) {
+                action->setSeparator(true);
+            } else {
+                action->setShortcut(Shortcut(item.KeyboardShortcut()));
+                action->setShortcutContext(Qt::ApplicationShortcut);
+                action->setMenuRole(RoleOf(item.ItemKind()));
+                connect(action, &QAction::triggered, this, [this, action] { Choose(action); });
+            }
+            into->insertAction(before, action);
+        }
+    }
+    action->setObjectName(item.Name());
+    actions_.insert(&item, action);
+    items_.insert(action, &item);
+    Sync(item);
+    for (int i = 0; i < item.Count(); ++i) Show(*item.Item(i));
+}
+
+void MenuBarView::Sync(MenuItem& item) {
+    QAction* action = actions_.value(&item, nullptr);
+    if (!action) return;
+    if (!action->isSeparator()) action->setText(item.Text());
+    if (QMenu* menu = menus_.value(&item, nullptr)) menu->setTitle(item.Text());
+    // The bar's own menus always open; their items carry the enabling.
+    action->setEnabled(item.Parent() == &model_ || item.Enabled());
+    if (item.Checked()) action->setCheckable(true);
+    if (action->isCheckable()) action->setChecked(item.Checked());
+}
+
+void MenuBarView::Forget(MenuItem& item) {
+    for (int i = 0; i < item.Count(); ++i) Forget(*item.Item(i));
+    if (QAction* action = actions_.take(&item)) {
+        items_.remove(action);
+        if (QMenu* menu = menus_.take(&item))
+            delete menu;  // takes its action out of the parent menu
+        else
+            delete action;
+    }
+}
+
+// ---------------------------------------------------------------- following the model
+
+void MenuBarView::MenuItemAdded(MenuItem& item) { Show(item); }
+void MenuBarView::MenuItemRemoved(MenuItem& item) { Forget(item); }
+void MenuBarView::MenuItemChanged(MenuItem& item) { Sync(item); }
+
+// ---------------------------------------------------------------- commands
+
+void MenuBarView::Choose(QAction* action) {
+    MenuItem* item = items_.value(action, nullptr);
+    if (!item) return;
+    QPointer<QAction> chosen(action);
+    App::RunGuarded([item] { framework::ChooseMenuItem(*item, FrontTarget()); });
+    // The check mark is the model's, not the click's.
+    if (chosen)
+        if (MenuItem* still = items_.value(chosen.data(), nullptr)) Sync(*still);
+}

@@ -1,0 +1,236 @@
+// The application's menu commands: its bindings, its enabling event and the
+// recent groups it keeps in step with the recent lists.
+#include "AppTestSupport.h"
+
+#include "app/base/Menu.h"
+#include "document/DocumentState.h"
+#include "framework/AppleEvent.h"
+#include "framework/Thread.h"
+#include "settings/RecentDocuments.h"
+#include "settings/RizadiFichiersSettings.h"
+#include "settings/RizadiStrings.h"
+#include "support/TestSupport.h"
+#include "texts/Constantes.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+
+using framework::FolderItem;
+using framework::MenuItem;
+
+class MenuCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App& app = App::Instance();
+        app.SetResourcesFolder(SourceResources());
+        app._Startup();
+        ASSERT_EQ(framework::ApplicationMenuBar(), &Menu::Instance());
+        App::Instance()._OpenRecentClearHistory_Action();
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override {
+        testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; });
+        App::Instance()._OpenRecentClearHistory_Action();
+        RizadiFichiers::SelectedFolder = FolderItem();
+        RizadiFichiers::Doc = FolderItem();
+        RizadiStrings::ShowPreviewWindow = false;
+        RizadiStrings::Quitting = false;
+        RizadiStrings::DirtyDoc = false;
+        App::Instance().ForgetQuitForTesting();
+    }
+    static void Update() { framework::EnableMenuItems(nullptr); }
+    static QStringList Captions(const QString& group) {
+        QStringList out;
+        for (qint32 i = 0; MenuItem* member = Menu::Instance().FindItem(group, i); ++i) out << member->Text();
+        return out;
+    }
+    static QList<bool> Enabled(const QString& group) {
+        QList<bool> out;
+        for (qint32 i = 0; MenuItem* member = Menu::Instance().FindItem(group, i); ++i) out << member->Enabled();
+        return out;
+    }
+    // A folder (or file) in the test's folder.
+    FolderItem Made(const QString& name, bool folder = true) {
+        const QString path = dir.path() + "/" + name;
+        if (folder)
+            QDir().mkpath(path);
+        else
+            testsupport::writeFile(path, "doc");
+        return framework::GetFolderItem(path);
+    }
+    PrivateDataHome home;
+    RecordingPort port;
+    QTemporaryDir dir;
+};
+
+TEST_F(MenuCommandsTest, TheApplicationBindsItsCommandsByItemName) {
+    // In binding order; the about box and the HTML preview come with their
+    // windows.
+    EXPECT_EQ(App::Instance().Handlers().Names(),
+              (QStringList{"Edittitreprefs", "FileOpen", "FileNew", "FileQuit", "EditMakeAllHTM", "EditMakeAllHTML",
+                           "LastItem", "OpenRecentClearHistory", "EditHelpShowPages", "EditHelpSelectOrigin",
+                           "LastDirItem", "EditHelpReload", "MenuWindowMenuBringAllToFront", "MenuWindowMenuMinimize",
+                           "MenuWindowMenuNoneOpen"}));
+}
+
+TEST_F(MenuCommandsTest, EmptyHistoryLeavesTheGroupsDisabledAndClearHistoryOff) {
+    Update();
+    EXPECT_EQ(Captions("LastItem"), QStringList{"No History"});
+    EXPECT_EQ(Captions("LastDirItem"), QStringList{"No History"});
+    EXPECT_EQ(Enabled("LastItem"), QList<bool>{false});
+    EXPECT_EQ(Enabled("LastDirItem"), QList<bool>{false});
+    EXPECT_FALSE(Menu::OpenRecentClearHistory()->Enabled());
+    EXPECT_TRUE(Menu::FileHistory()->Enabled());
+}
+
+TEST_F(MenuCommandsTest, TheCommandsOfTheApplicationAreEnabledEvenWithoutAFolder) {
+    RizadiFichiers::SelectedFolder = FolderItem();
+    Update();
+    for (const char* name : {"MenuAbout", "FileNew", "FileOpen", "EditMakeAllHTM", "EditMakeAllHTML",
+                             "EditHelpShowPages", "EditHelpSelectOrigin", "Edittitreprefs", "EditHelpReload",
+                             "WindowPreview", "FileQuit", "MenuWindowMenuMinimize"})
+        EXPECT_TRUE(Menu::Instance().FindItem(name)->Enabled()) << name;
+    // Served by windows (or nobody): off unless a window in front enables them.
+    for (const char* name : {"FileSave", "FileClose", "EditUndo", "EditCut", "EditCopy", "EditPaste",
+                             "MenuWindowMenuNoneOpen", "MenuWindowMenuBringAllToFront"})
+        EXPECT_FALSE(Menu::Instance().FindItem(name)->Enabled()) << name;
+}
+
+TEST_F(MenuCommandsTest, ThePreviewItemIsCheckedExactlyWhenThePreviewIsShown) {
+    for (bool shown : {true, false, true}) {
+        RizadiStrings::ShowPreviewWindow = shown;
+        Update();
+        EXPECT_EQ(Menu::WindowPreview()->Checked(), shown);
+    }
+}
+
+TEST_F(MenuCommandsTest, RecentListsFromThePreferencesGetTheirMembersAtTheNextUpdate) {
+    const FolderItem a = Made("a.quillary", false), b = Made("b.quillary", false), c = Made("c.quillary", false);
+    RizadiFichiers::LastFile = {a, b, c};
+    EXPECT_EQ(Captions("LastItem"), QStringList{"No History"}) << "nothing before the update";
+    Update();
+    EXPECT_EQ(Captions("LastItem"), (QStringList{a.AbsolutePath(), b.AbsolutePath(), c.AbsolutePath()}));
+    EXPECT_EQ(Enabled("LastItem"), (QList<bool>{true, true, true}));
+    EXPECT_TRUE(Menu::OpenRecentClearHistory()->Enabled());
+    Update();  // a second update makes no further members
+    EXPECT_EQ(Captions("LastItem").size(), 3);
+}
+
+TEST_F(MenuCommandsTest, OnlyFoldersInTheHistoryStillEnableClearHistory) {
+    RizadiFichiers::LastFolder = {Made("pics")};
+    Update();
+    EXPECT_TRUE(Menu::OpenRecentClearHistory()->Enabled());
+    EXPECT_EQ(Captions("LastDirItem"), QStringList{dir.path() + "/pics"});
+}
+
+TEST_F(MenuCommandsTest, TheDocumentGroupGrowsToTenThenDropsTheOldest) {
+    Update();
+    QStringList added;
+    for (int i = 1; i <= 11; ++i) {
+        const FolderItem doc = Made(QString("d%1.quillary").arg(i), false);
+        RizadiFichiers::AddMenuItemFor(doc);
+        added.prepend(doc.AbsolutePath());
+        Update();
+    }
+    EXPECT_EQ(RizadiFichiers::LastFile.size(), 10u);
+    EXPECT_EQ(Captions("LastItem"), added.mid(0, 10)) << "newest first, the first one gone";
+    EXPECT_EQ(Enabled("LastItem"), QList<bool>(10, true));
+}
+
+TEST_F(MenuCommandsTest, ClearHistoryEmptiesBothGroupsAndLists) {
+    RizadiFichiers::LastFile = {Made("1.quillary", false), Made("2.quillary", false), Made("3.quillary", false),
+                                Made("4.quillary", false)};
+    RizadiFichiers::LastFolder = {Made("p"), Made("q")};
+    Update();
+    ASSERT_EQ(Captions("LastItem").size(), 4);
+    ASSERT_EQ(Captions("LastDirItem").size(), 2);
+    const MenuItem* clear = Menu::OpenRecentClearHistory();
+    framework::ChooseMenuItem(*clear, nullptr);
+    EXPECT_EQ(Captions("LastItem"), QStringList{"No History"});
+    EXPECT_EQ(Captions("LastDirItem"), QStringList{"No History"});
+    ASSERT_EQ(RizadiFichiers::LastFile.size(), 1u);
+    EXPECT_TRUE(RizadiFichiers::LastFile[0].IsNil());
+    ASSERT_EQ(RizadiFichiers::LastFolder.size(), 1u);
+    EXPECT_TRUE(RizadiFichiers::LastFolder[0].IsNil());
+    Update();
+    EXPECT_FALSE(Menu::OpenRecentClearHistory()->Enabled());
+
+    // Then a folder is chosen: it fills member 0, no member is made.
+    RizadiFichiers::SaveOrigin(Made("fresh"));
+    EXPECT_EQ(Captions("LastDirItem"), QStringList{dir.path() + "/fresh"});
+    Update();
+    EXPECT_TRUE(Menu::OpenRecentClearHistory()->Enabled());
+}
+
+TEST_F(MenuCommandsTest, ChoosingARecentDocumentMovesItToTheTopAndReadsIt) {
+    const FolderItem a = Made("a.quillary", false), b = Made("b.quillary", false), c = Made("c.quillary", false),
+                     gone = FolderItem(dir.path() + "/gone.quillary");
+    RizadiFichiers::LastFile = {a, b, c, gone};
+    RizadiStrings::DirtyDoc = true;
+    Update();
+    framework::ChooseMenuItem(*Menu::LastItem(2), nullptr);
+    EXPECT_EQ(Captions("LastItem"),
+              (QStringList{c.AbsolutePath(), a.AbsolutePath(), b.AbsolutePath(), gone.AbsolutePath()}));
+    EXPECT_EQ(RizadiFichiers::LastFile[0], c);
+    EXPECT_EQ(RizadiFichiers::LastFile[3], gone);
+    testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; });
+    for (const ShownQuestion& question : port.questions)
+        EXPECT_NE(question.message, Constantes::savemessage()) << "no question before the document is replaced";
+
+    // One that was deleted is reported and nothing moves.
+    port.questions.clear();
+    framework::ChooseMenuItem(*Menu::LastItem(3), nullptr);
+    ASSERT_EQ(port.questions.size(), 1);
+    EXPECT_TRUE(port.questions[0].message.contains("(LSTITM)"));
+    EXPECT_EQ(Captions("LastItem").value(3), gone.AbsolutePath());
+    EXPECT_EQ(RizadiFichiers::LastFile[3], gone);
+}
+
+TEST_F(MenuCommandsTest, GalleryCommandsSendTheirEventForTheSelectedFolderOnly) {
+    QList<QStringList> sent;
+    framework::AppleEvent::SetHandler([&](const framework::AppleEvent& e, const QString& c, const QString& i) {
+        sent << QStringList{c, i, e.StringParam("----")};
+        return true;
+    });
+    RizadiFichiers::SelectedFolder = FolderItem();
+    framework::ChooseMenuItem(*Menu::EditMakeAllHTML(), nullptr);
+    RizadiFichiers::SelectedFolder = Made("site");
+    framework::ChooseMenuItem(*Menu::EditMakeAllHTML(), nullptr);
+    framework::ChooseMenuItem(*Menu::EditMakeAllHTM(), nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sent.size() == 2; }));
+    EXPECT_EQ(sent[0], (QStringList{"QuLa", "MKPG", dir.path() + "/site"}));
+    EXPECT_EQ(sent[1], (QStringList{"QuLa", "MKTS", dir.path() + "/site"}));
+    framework::AppleEvent::SetHandler([](const framework::AppleEvent& e, const QString& c, const QString& i) {
+        return App::Instance().Event_HandleAppleEvent(e, c, i);
+    });
+}
+
+TEST_F(MenuCommandsTest, TheQuitItemQuitsWhenNoHandlerConsumesIt) {
+    App::Instance().ForgetQuitForTesting();
+    RizadiStrings::DirtyDoc = false;
+    framework::ChooseMenuItem(*Menu::FileQuit(), nullptr);
+    EXPECT_EQ(port.exitCodes, QList<int>{0});
+    EXPECT_TRUE(App::Instance().Quitting());
+    App::Instance().ForgetQuitForTesting();
+
+    // A window in front that consumes the quit keeps the program running.
+    struct Keeper : framework::MenuCommandTarget {
+        Keeper() {
+            Handlers().Add("FileQuit", [] { return true; });
+        }
+    } keeper;
+    port.exitCodes.clear();
+    framework::ChooseMenuItem(*Menu::FileQuit(), &keeper);
+    EXPECT_TRUE(port.exitCodes.isEmpty());
+    EXPECT_FALSE(App::Instance().Quitting());
+}
+
+TEST_F(MenuCommandsTest, ThePreferencesItemShowsThePreferencesWindow) {
+    framework::ChooseMenuItem(*Menu::Edittitreprefs(), nullptr);
+    EXPECT_EQ(port.preferencesShown, 1);
+}
+
+}  // namespace
