@@ -1,11 +1,14 @@
 #include "platform/mac/CoreFoundation.h"
 
 #include "platform/mac/CFArray.h"
+#include "platform/mac/CFBoolean.h"
+#include "platform/mac/CFBundle.h"
 #include "platform/mac/CFData.h"
 #include "platform/mac/CFDate.h"
 #include "platform/mac/CFDictionary.h"
 #include "platform/mac/CFNumber.h"
 #include "platform/mac/CFString.h"
+#include "platform/mac/CFURL.h"
 
 #include <map>
 #include <vector>
@@ -14,6 +17,9 @@ namespace mac {
 
 using CFStringConstructor = CFWrapperConstructor<CFString, cf::kStringTypeID>;
 using CFDataConstructor = CFWrapperConstructor<CFData, cf::kDataTypeID>;
+using CFBooleanConstructor = CFWrapperConstructor<CFBoolean, cf::kBooleanTypeID>;
+using CFURLConstructor = CFWrapperConstructor<CFURL, cf::kURLTypeID>;
+using CFBundleConstructor = CFWrapperConstructor<CFBundle, cf::kBundleTypeID>;
 using CFNumberConstructor = CFWrapperConstructor<CFNumber, cf::kNumberTypeID>;
 using CFDateConstructor = CFWrapperConstructor<CFDate, cf::kDateTypeID>;
 using CFArrayConstructor = CFWrapperConstructor<CFArray, cf::kArrayTypeID>;
@@ -55,6 +61,9 @@ void InitFactory() {
     module().pFactory.clear();
     list.push_back(std::make_unique<CFStringConstructor>());
     list.push_back(std::make_unique<CFDataConstructor>());
+    list.push_back(std::make_unique<CFBooleanConstructor>());
+    list.push_back(std::make_unique<CFURLConstructor>());
+    list.push_back(std::make_unique<CFBundleConstructor>());
     list.push_back(std::make_unique<CFNumberConstructor>());
     list.push_back(std::make_unique<CFDateConstructor>());
     list.push_back(std::make_unique<CFArrayConstructor>());

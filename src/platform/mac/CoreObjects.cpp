@@ -27,9 +27,12 @@ struct Table {
     int failCreations = 0;
 };
 
+// Never destroyed: objects that live to the end of the program (the system's
+// bundles, what module globals hold) release what they hold when they go, and
+// the table must still be there for that.
 Table& table() {
-    static Table t;
-    return t;
+    static Table* t = new Table;
+    return *t;
 }
 
 Ref retainCallBack(Ref, Ref value) { return Retain(value); }

@@ -1,6 +1,7 @@
 // Byte data: round trips, ranges, edits, property lists and failures.
 #include "MacTestSupport.h"
 #include "platform/mac/CFArray.h"
+#include "platform/mac/CFBoolean.h"
 #include "platform/mac/CFData.h"
 #include "platform/mac/CFDate.h"
 #include "platform/mac/CFDictionary.h"
@@ -228,8 +229,9 @@ TEST(CFData, PropertyListsBecomeWrappers) {
         ASSERT_TRUE(list);
         EXPECT_EQ(list->Count(), 2);
         EXPECT_EQ(std::dynamic_pointer_cast<CFString>(list->Value(0))->Value(), QStringLiteral("a"));
-        const CFString on(QStringLiteral("on"));
-        EXPECT_EQ(root->RawValue(on.Handle()), cf::BooleanTrue());
+        const auto on = std::dynamic_pointer_cast<CFBoolean>(value("on"));
+        ASSERT_TRUE(on);
+        EXPECT_TRUE(on->Value());
     }
 }
 

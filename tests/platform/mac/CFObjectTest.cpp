@@ -1,6 +1,7 @@
 // The wrapper base, the factory and the callback records.
 #include "MacTestSupport.h"
 #include "platform/mac/CFArray.h"
+#include "platform/mac/CFURL.h"
 #include "platform/mac/CFData.h"
 #include "platform/mac/CFDate.h"
 #include "platform/mac/CFDictionary.h"
@@ -111,6 +112,7 @@ TEST(CoreFoundationFactory, WrapsEachTypeInItsClass) {
         {"array", cf::ArrayCreate(nullptr, 0, nullptr), typeid(CFArray)},
         {"mutable array", mutableArray, typeid(CFArray)},
         {"dictionary", cf::DictionaryCreate(nullptr, nullptr, 0, nullptr, nullptr), typeid(CFDictionary)},
+        {"URL", cf::URLCreateWithFileSystemPath(QStringLiteral("/tmp"), 0, true), typeid(CFURL)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
