@@ -233,6 +233,17 @@ TEST(CFMutableString, EditsChangeTheStringInPlace) {
     }
 }
 
+TEST(CFMutableString, AssignmentReleasesTheOldStringOnce) {
+    CFMutableString s(QStringLiteral("old"));
+    const CFReference old = s.Handle();
+    cf::Retain(old);
+    s.Operator_Convert(QStringLiteral("new"));
+    EXPECT_EQ(cf::GetRetainCount(old), 1);
+    EXPECT_EQ(s.Value(), QStringLiteral("new"));
+    cf::Release(old);
+    EXPECT_FALSE(cf::IsLive(old));
+}
+
 TEST(CFMutableString, MadeMutableEveryWay) {
     CFMutableString converted;
     converted.Operator_Convert(QStringLiteral("from text"));
