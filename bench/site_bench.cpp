@@ -1,36 +1,50 @@
 // Whole-site speed: the make-pages operation with the default settings
-// (thumbnails, resize of every picture with backups of the originals, the
-// picture pages, slideshow and index pages) on a folder of large JPEGs,
-// against vipsthumbnail making only the thumbnails of the same folder, run
-// the fair way: the file list split into 8 parts, one process per part
-// (VIPS_CONCURRENCY=1, -s 100, quality 75), all 8 at once.
+// (thumbnail job, resize of every picture with backups of the originals, the
+// picture pages, slideshow and index pages), against vipsthumbnail making
+// only the thumbnails of the same folder, run the fair way: the file list
+// split into 8 parts, one process per part (VIPS_CONCURRENCY=1, -s 100,
+// quality 75), all 8 at once. Both with the files warm in memory.
 //
-// Prints pictures per second, wall time and peak memory of each, the medians
-// of several runs and the ratio site / thumbnails-only.
+// The folder is like a photographer's: pictures of 2 to 20 megapixels in
+// several shapes, a third of them progressive JPEGs, with the detail and
+// grain of photographs (about 2 bits a pixel). A second line gives the old
+// synthetic folder (equal pictures of soft shapes) for comparison.
 //
-//   bench_site_bench [pictures=48] [runs=3] [width=4000] [height=3000]
+// For each folder, the medians of the runs:
+//   - site and vips wall times and their ratio, measured in the same run;
+//   - CPU busy: the program's CPU time over wall time times cores, for the
+//     whole site and while the thumbnail job decodes;
+//   - peak memory (resident) of the program during the site;
+//   - the longest stall of the event loop (time a 2 ms timer could not run)
+//     and the longest time the progress bar stood still while jobs ran.
+//
+//   bench_site_bench [pictures=115] [runs=5] [synthetic pictures=48, 0: none]
+//
+// QUILLARY_BENCH_PICTURES names a folder where the generated pictures are
+// kept and reused by later runs (they take a while to make).
+#include "app/base/RizadiInterface.h"
+#include "app/base/WindowPort.h"
 #include "document/DocumentState.h"
 #include "framework/FolderItem.h"
 #include "framework/Thread.h"
+#include "generator/GeneratorSupport.h"
+#include "jobs/BatchJob.h"
 #include "jobs/JobLaunchers.h"
 #include "settings/RizadiFichiersSettings.h"
 
 #include "BenchSupport.h"
 
-#include <QGuiApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
-#include <QImage>
-#include <QImageWriter>
-#include <QPainter>
-#include <QProcess>
-#include <QRandomGenerator>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
-#include <QEventLoop>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
@@ -47,7 +61,6 @@ extern char** environ;
 
 namespace {
 
-
 bool copyFolder(const QString& from, const QString& to) {
     QDir().mkpath(to);
     for (const QString& name : QDir(from).entryList(QDir::Files)) {
@@ -56,24 +69,122 @@ bool copyFolder(const QString& from, const QString& to) {
     return true;
 }
 
-long peakKiB(int who) {
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_maxrss;
-}
-
-int countFiles(const QString& folder) {
-    int n = 0;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        ++n;
+// Reads every file once, so that both sides find the folder in memory.
+void warm(const QString& folder) {
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        QFile f(folder + "/" + name);
+        if (f.open(QIODevice::ReadOnly))
+            while (!f.read(1 << 20).isEmpty()) {
+            }
     }
-    return n;
 }
 
-// Runs the event loop (without spinning) until every job has ended.
-void waitForJobs() {
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The peak resident size is reset so that each run measures its own.
+void resetPeakMemory() {
+    QFile f("/proc/self/clear_refs");
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+long statusKiB(const QString& path, const char* key) {
+    QFile status(path);
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(int(strlen(key))).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+QString loadAverage() {
+    QFile f("/proc/loadavg");
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromLatin1(f.readAll()).section(' ', 0, 2);
+}
+
+// The main window's progress bar, as far as the bench cares: when it last moved.
+class ProgressWatch : public RizadiInterface::WindowPort {
+public:
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    bool on = false;
+    void moved() {
+        if (!on) return;
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    }
+    void setProgressMaximum(int) override { moved(); }
+    void setProgressValue(int) override { moved(); }
+    void setProgressVisible(bool) override { moved(); }
+};
+
+// What one site run measured.
+struct SiteRun {
+    double seconds = -1;
+    double cpuSeconds = 0;
+    double cpuBusy = 0;     // whole site, share of all cores
+    double decodeBusy = 0;  // while the thumbnail job ran
+    double decodeSeconds = 0;
+    double resizedAt = 0;   // the resize step's notice
+    long peakMiB = 0;
+    double stallMs = 0;     // longest event-loop stall
+    double stillMs = 0;     // longest time without a progress change
+    long faults = 0;        // page faults (fresh memory touched)
+};
+
+SiteRun runSite(const QString& folder, int pictures, ProgressWatch& progress) {
+    RizadiFichiers::PrefsParDefaut();
+    RizadiFichiers::SettingsParDefaut();
+    RizadiFichiers::SelectedFolder = framework::FolderItem();
+    const framework::FolderItem item(folder);
+    const int cores = QThread::idealThreadCount();
+    SiteRun run;
+
+    QElapsedTimer clock;
+    double thumbsDoneAt = -1, thumbsCpu = 0;
+    generator::SetNoticeSink([&](const QString& name, const QString&, const QString&) {
+        if (name == QStringLiteral("All images resized")) run.resizedAt = clock.elapsed() / 1000.0;
+    });
+    JobNoticeObserver = [&](const QString& name, const QString&, const QString&) {
+        if (name == QStringLiteral("Thumbs created") && thumbsDoneAt < 0) {
+            thumbsDoneAt = clock.elapsed() / 1000.0;
+            thumbsCpu = cpuSeconds();
+        }
+    };
+    // The event loop's stalls: a 2 ms timer that notes how late it comes.
+    QElapsedTimer tick;
+    qint64 longestGap = 0;
+    QTimer stall;
+    stall.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&stall, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, tick.nsecsElapsed());
+        tick.restart();
+    });
+
+    resetPeakMemory();
+    const double cpu0 = cpuSeconds();
+    const long faults0 = minorFaults();
+    progress.clock.start();
+    progress.last = 0;
+    progress.longest = 0;
+    progress.on = true;
+    clock.start();
+    tick.start();
+    stall.start(2);
+    RizadiInterface::MakePages(item, false);
+    // The operation starts its jobs back to back; the site is done when the
+    // last one has ended.
     QEventLoop loop;
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
@@ -81,53 +192,42 @@ void waitForJobs() {
     });
     check.start(2);
     if (framework::Thread::ActiveCount() > 0) loop.exec();
-    QCoreApplication::processEvents();
-}
+    run.seconds = clock.elapsed() / 1000.0;
+    const double cpu1 = cpuSeconds();
+    run.faults = minorFaults() - faults0;
+    stall.stop();
+    progress.on = false;
+    JobNoticeObserver = nullptr;
+    generator::SetNoticeSink([](const QString&, const QString&, const QString&) {});
 
-// Runs one launcher on a folder and waits until every job has ended.
-template <class Launch>
-double runJobs(Launch launch) {
-    QElapsedTimer timer;
-    timer.start();
-    launch();
-    waitForJobs();
-    return timer.elapsed() / 1000.0;
-}
-
-// One run of the make-pages operation; returns seconds, or a negative value
-// when the site is incomplete.
-double runSite(const QString& folder, int pictures) {
-    RizadiFichiers::PrefsParDefaut();
-    RizadiFichiers::SettingsParDefaut();
-    const framework::FolderItem item(folder);
-    RizadiFichiers::SelectedFolder = framework::FolderItem();
-    QElapsedTimer timer;
-    timer.start();
-    RizadiInterface::MakePages(item, false);
-    // The operation starts its jobs back to back; the site is done when the
-    // last one has ended.
-    waitForJobs();
-    const double seconds = timer.elapsed() / 1000.0;
-    const int html = QDir(folder).entryList({"*.html", "*.htm"}, QDir::Files).size() +
-                     [&] {
-                         int n = 0;
-                         for (const QString& sub : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-                             n += QDir(folder + "/" + sub).entryList({"*.html", "*.htm"}, QDir::Files).size();
-                         return n;
-                     }();
-    if (html < pictures) {
-        std::fprintf(stderr, "site incomplete: %d pages for %d pictures\n", html, pictures);
-        QDirIterator it(folder, QDirIterator::Subdirectories);
-        while (it.hasNext()) std::fprintf(stderr, "  %s\n", qPrintable(it.next()));
-        return -1;
+    run.peakMiB = statusKiB("/proc/self/status", "VmHWM:") / 1024;
+    run.cpuSeconds = cpu1 - cpu0;
+    run.cpuBusy = (cpu1 - cpu0) / (run.seconds * cores);
+    if (thumbsDoneAt > 0) {
+        run.decodeSeconds = thumbsDoneAt;
+        run.decodeBusy = (thumbsCpu - cpu0) / (thumbsDoneAt * cores);
     }
-    return seconds;
+    run.stallMs = std::max(0.0, longestGap / 1e6 - 2.0);
+    run.stillMs = double(progress.longest);
+
+    int pages = 0;
+    QDirIterator it(folder, {"*.html"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ++pages;
+    }
+    if (pages < pictures) {
+        std::fprintf(stderr, "site incomplete: %d pages for %d pictures\n", pages, pictures);
+        run.seconds = -1;
+    }
+    return run;
 }
 
 // Starts vipsthumbnail with posix_spawn (no copy of this process's memory,
-// so each child's peak memory is its own) and collects it with wait4.
+// so each child's peak memory is its own) and collects it with waitpid.
 struct VipsRun {
     double seconds = -1;
+    double cpuSeconds = 0;  // of all 8 processes
     long peakKiB = 0;  // largest of the 8 processes
 };
 
@@ -152,22 +252,19 @@ VipsRun runVips(const QStringList& files, const QString& outFolder) {
         if (posix_spawnp(&pid, "vipsthumbnail", nullptr, nullptr, argv.data(), environ) != 0) return result;
         pids.push_back(pid);
     }
-    // The peak of each process is read from its own VmHWM while it runs
-    // (the rusage of a spawned child also counts this process's memory).
+    // The peak of each process is read from its own VmHWM while it runs.
     bool ok = true;
     std::vector<bool> done(pids.size(), false);
     size_t remaining = pids.size();
     while (remaining > 0) {
         for (size_t i = 0; i < pids.size(); ++i) {
             if (done[i]) continue;
-            QFile status(QStringLiteral("/proc/%1/status").arg(pids[i]));
-            if (status.open(QIODevice::ReadOnly)) {
-                for (const QByteArray& line : status.readAll().split('\n'))
-                    if (line.startsWith("VmHWM:"))
-                        result.peakKiB = std::max(result.peakKiB, line.mid(6).trimmed().split(' ').first().toLong());
-            }
+            result.peakKiB = std::max(result.peakKiB, statusKiB(QStringLiteral("/proc/%1/status").arg(pids[i]), "VmHWM:"));
             int wstatus = 0;
-            if (waitpid(pids[i], &wstatus, WNOHANG) == pids[i]) {
+            rusage usage{};
+            if (wait4(pids[i], &wstatus, WNOHANG, &usage) == pids[i]) {
+                result.cpuSeconds += usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
                 done[i] = true;
                 --remaining;
                 if (!WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) ok = false;
@@ -177,6 +274,127 @@ VipsRun runVips(const QStringList& files, const QString& outFolder) {
     }
     if (ok) result.seconds = timer.elapsed() / 1000.0;
     return result;
+}
+
+// A folder of test pictures: names and how each is made.
+struct Picture {
+    QString name;
+    int width;
+    int height;
+    bool progressive;
+};
+
+// 2 to 20 megapixels spread evenly, in the shapes cameras and phones make
+// (4:3, 3:2, 16:9, some portrait), a third progressive.
+std::vector<Picture> realisticFolder(int count) {
+    std::vector<Picture> list;
+    const double shapes[] = {4.0 / 3.0, 3.0 / 2.0, 16.0 / 9.0, 4.0 / 3.0};
+    for (int i = 0; i < count; ++i) {
+        const double megapixels = 2.0 + 18.0 * double((i * 37) % count) / std::max(1, count - 1);
+        const double shape = shapes[i % 4];
+        int w = int(std::sqrt(megapixels * 1e6 * shape)) & ~7;
+        int h = int(w / shape) & ~7;
+        if (i % 5 == 2) std::swap(w, h);  // portrait
+        list.push_back({QStringLiteral("DSC_%1.jpg").arg(i + 1, 4, 10, QChar('0')), w, h, i % 3 == 1});
+    }
+    return list;
+}
+
+std::vector<Picture> syntheticFolder(int count) {
+    std::vector<Picture> list;
+    for (int i = 0; i < count; ++i)
+        list.push_back({QStringLiteral("IMG_%1.jpg").arg(i + 1, 4, 10, QChar('0')), 4000, 3000, false});
+    return list;
+}
+
+// Makes (or takes from the reuse folder) the pictures into `folder`.
+void makeFolder(const std::vector<Picture>& list, const QString& folder, bool realistic, const QString& reuse) {
+    QDir().mkpath(folder);
+    const QString keep = reuse.isEmpty() ? QString() : reuse + (realistic ? "/realistic" : "/synthetic");
+    if (!keep.isEmpty()) QDir().mkpath(keep);
+    QtConcurrent::blockingMap(list, [&](const Picture& p) {
+        const QString kept = keep + "/" + p.name;
+        if (!keep.isEmpty() && QFileInfo(kept).size() > 0) {
+            const QSize size = QImageReader(kept).size();
+            if (size == QSize(p.width, p.height) && QFile::copy(kept, folder + "/" + p.name)) return;
+            QFile::remove(kept);
+        }
+        const quint32 seed = quint32(qHash(p.name));
+        if (realistic)
+            bench::makeRealisticPhoto(folder + "/" + p.name, p.width, p.height, p.progressive, seed);
+        else
+            bench::makePhoto(folder + "/" + p.name, p.width, p.height, seed);
+        if (!keep.isEmpty()) QFile::copy(folder + "/" + p.name, kept);
+    });
+}
+
+// Runs the site and vips `runs` times on the folder and prints one line of medians.
+bool measure(const char* label, const std::vector<Picture>& list, const QString& source, const QString& work, int runs,
+             ProgressWatch& progress) {
+    qint64 bytes = 0;
+    double megapixels = 0, smallest = 1e9, largest = 0;
+    int progressive = 0;
+    for (const Picture& p : list) {
+        const double mp = p.width * double(p.height) / 1e6;
+        bytes += QFileInfo(source + "/" + p.name).size();
+        megapixels += mp;
+        smallest = std::min(smallest, mp);
+        largest = std::max(largest, mp);
+        progressive += p.progressive;
+    }
+    std::printf("\n%s: %zu JPEGs, %.0f MB, %.1f to %.1f MP (%.1f on average), %d progressive; load %s\n", label,
+                list.size(), bytes / 1e6, smallest, largest, megapixels / double(list.size()), progressive,
+                qPrintable(loadAverage()));
+    std::vector<double> site, vips, ratio, busy, decodeBusy, stall, still, peak;
+    long vipsPeak = 0;
+    for (int run = 0; run < runs; ++run) {
+        // Each run works on fresh copies: the resize step rewrites the pictures.
+        const QString folder = work + QStringLiteral("/site%1").arg(run);
+        const QString copy = work + QStringLiteral("/vips%1").arg(run);
+        if (!copyFolder(source, folder) || !copyFolder(source, copy)) return false;
+        QStringList files;
+        for (const Picture& p : list) files << copy + "/" + p.name;
+        // Alternate which side goes first, so neither always meets the
+        // other's leftovers (dirty pages being written back).
+        SiteRun s;
+        VipsRun v;
+        for (int side = 0; side < 2; ++side) {
+            if ((side + run) % 2 == 0) {
+                warm(folder);
+                s = runSite(folder, int(list.size()), progress);
+            } else {
+                warm(copy);
+                v = runVips(files, copy + "/thumbs");
+            }
+        }
+        if (s.seconds < 0) return false;
+        if (v.seconds < 0) {
+            std::fprintf(stderr, "vipsthumbnail failed (is libvips-tools installed?)\n");
+            return false;
+        }
+        vipsPeak = std::max(vipsPeak, v.peakKiB);
+        site.push_back(s.seconds);
+        vips.push_back(v.seconds);
+        ratio.push_back(s.seconds / v.seconds);
+        busy.push_back(s.cpuBusy);
+        decodeBusy.push_back(s.decodeBusy);
+        stall.push_back(s.stallMs);
+        still.push_back(s.stillMs);
+        peak.push_back(double(s.peakMiB));
+        std::printf("  run %d: site %.2f s (thumbnails done at %.2f s, resized at %.2f s; CPU %.1f s), vips %.2f s (CPU %.1f s), ratio %.2f; CPU busy %.0f %% (decoding "
+                    "%.0f %%); peak %ld MiB, %ld page faults; longest stall %.0f ms; progress still at most %.0f ms; load %s\n",
+                    run + 1, s.seconds, s.decodeSeconds, s.resizedAt, s.cpuSeconds, v.seconds, v.cpuSeconds, s.seconds / v.seconds, 100 * s.cpuBusy,
+                    100 * s.decodeBusy, s.peakMiB, s.faults, s.stallMs, s.stillMs, qPrintable(loadAverage()));
+        QDir(folder).removeRecursively();
+        QDir(copy).removeRecursively();
+    }
+    std::printf("%s, medians of %d runs: site %.2f s, vipsthumbnail x8 %.2f s, ratio site/vips %.2f (goal <= 1.0); "
+                "CPU busy %.0f %% of %d cores (%.0f %% while decoding); peak memory %.0f MiB (vips %ld MiB per "
+                "process); longest event-loop stall %.0f ms; progress bar still at most %.0f ms\n",
+                label, runs, bench::median(site), bench::median(vips), bench::median(ratio), 100 * bench::median(busy),
+                QThread::idealThreadCount(), 100 * bench::median(decodeBusy), bench::median(peak), vipsPeak / 1024,
+                bench::median(stall), bench::median(still));
+    return true;
 }
 
 }  // namespace
@@ -191,83 +409,26 @@ int main(int argc, char** argv) {
     }
     if (qEnvironmentVariableIsEmpty("QUILLARY_RESOURCES")) qputenv("QUILLARY_RESOURCES", QUILLARY_RESOURCES_DIR);
     QGuiApplication app(argc, argv);
-    const int count = argc > 1 ? std::max(8, atoi(argv[1])) : 48;
-    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
-    const int width = argc > 3 ? std::max(200, atoi(argv[3])) : 4000;
-    const int height = argc > 4 ? std::max(200, atoi(argv[4])) : 3000;
+    const int count = argc > 1 ? std::max(8, atoi(argv[1])) : 115;
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    const int synthetic = argc > 3 ? std::max(0, atoi(argv[3])) : 48;
+    const QString reuse = qEnvironmentVariable("QUILLARY_BENCH_PICTURES");
+
+    ProgressWatch progress;
+    RizadiInterface::SetWindowPort(&progress);
+    generator::SetNoticeSink([](const QString&, const QString&, const QString&) {});
 
     QTemporaryDir work;
-    const QString source = work.path() + "/source";
-    QDir().mkpath(source);
-    QStringList names;
-    for (int i = 0; i < count; ++i) names << QStringLiteral("IMG_%1.jpg").arg(i + 1, 4, 10, QChar('0'));
-    // QUILLARY_BENCH_PICTURES names a folder of ready-made pictures to reuse
-    // (made there on the first run), so that a profile sees only the site.
-    const QString reuse = qEnvironmentVariable("QUILLARY_BENCH_PICTURES");
-    QtConcurrent::blockingMap(names, [&](const QString& name) {
-        if (!reuse.isEmpty() && QFile::exists(reuse + "/" + name)) {
-            QFile::copy(reuse + "/" + name, source + "/" + name);
-            return;
-        }
-        bench::makePhoto(source + "/" + name, width, height, quint32(qHash(name)));
-        if (!reuse.isEmpty()) {
-            QDir().mkpath(reuse);
-            QFile::copy(source + "/" + name, reuse + "/" + name);
-        }
-    });
-    const bool phases = qEnvironmentVariableIsEmpty("QUILLARY_BENCH_SITE_ONLY");
-    std::printf("folder: %d JPEGs of %dx%d, %d runs, %d cores\n", count, width, height, runs,
-                QThread::idealThreadCount());
-
-    std::vector<double> site, vips;
-    long vipsPeak = 0;
-    for (int run = 0; run < runs; ++run) {
-        // Each run works on a fresh copy: the resize step rewrites the pictures.
-        const QString folder = work.path() + QStringLiteral("/site%1").arg(run);
-        if (!copyFolder(source, folder)) return 1;
-        const double s = runSite(folder, count);
-        if (s < 0) return 1;
-        site.push_back(s);
-
-        if (!phases) {
-            QDir(folder).removeRecursively();
-            vips.push_back(s);
-            continue;
-        }
-        const QString copy = work.path() + QStringLiteral("/vips%1").arg(run);
-        if (!copyFolder(source, copy)) return 1;
-        QStringList files;
-        for (const QString& n : names) files << copy + "/" + n;
-        const VipsRun vr = runVips(files, copy + "/thumbs");
-        const double v = vr.seconds;
-        vipsPeak = std::max(vipsPeak, vr.peakKiB);
-        if (v < 0) {
-            std::fprintf(stderr, "vipsthumbnail failed (is libvips-tools installed?)\n");
+    std::printf("%d cores; making the pictures...\n", QThread::idealThreadCount());
+    const std::vector<Picture> photos = realisticFolder(count);
+    makeFolder(photos, work.path() + "/photos", true, reuse);
+    if (!measure("photographs", photos, work.path() + "/photos", work.path(), runs, progress)) return 1;
+    if (synthetic > 0) {
+        const std::vector<Picture> plain = syntheticFolder(synthetic);
+        makeFolder(plain, work.path() + "/synthetic", false, reuse);
+        if (!measure("synthetic", plain, work.path() + "/synthetic", work.path(), std::max(1, runs / 2 + 1), progress))
             return 1;
-        }
-        vips.push_back(v);
-        std::printf("run %d: site %.2f s (%d files written), vipsthumbnail %.2f s\n", run + 1, s,
-                    countFiles(folder) - count, v);
-        QDir(folder).removeRecursively();
-        QDir(copy).removeRecursively();
     }
-    // Where the time goes: the thumbnail job and the resize job alone.
-    if (phases) {
-        const QString folder = work.path() + QStringLiteral("/phases");
-        copyFolder(source, folder);
-        const framework::FolderItem item(folder);
-        const double thumbs = runJobs([&] { RizadiInterface::MakeThumbs(item); });
-        QDir(folder).removeRecursively();
-        copyFolder(source, folder);
-        const double resize = runJobs([&] { RizadiInterface::MakeResize(item); });
-        QDir(folder).removeRecursively();
-        std::printf("phases alone: thumbnail job %.2f s, resize job %.2f s\n", thumbs, resize);
-    }
-    const double s = bench::median(site), v = bench::median(vips);
-    std::printf("site (thumbnails + resize all + pages): median %.2f s, %.1f pictures/s, peak memory %ld MiB\n", s,
-                count / s, peakKiB(RUSAGE_SELF) / 1024);
-    std::printf("vipsthumbnail x8 (thumbnails only):     median %.2f s, %.1f pictures/s, peak memory %ld MiB per process\n",
-                v, count / v, vipsPeak / 1024);
-    std::printf("ratio site / vips thumbnails: %.2f (target <= 1.5)\n", s / v);
+    RizadiInterface::SetWindowPort(nullptr);
     return 0;
 }

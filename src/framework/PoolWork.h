@@ -46,6 +46,10 @@ bool ReservePoolMemory(qint64 bytes, bool force);
 void ReleasePoolMemory(qint64 bytes);
 // Pieces a pipeline keeps started ahead of the results it has taken.
 int DefaultPiecesAhead();
+// A pipeline begins or ends (the memory of picture work is kept between
+// pictures while pipelines run, and given back a while after the last).
+void PipelineStarts();
+void PipelineEnds();
 }  // namespace detail
 
 // Pieces of work started on the pool whose results come back in the order
@@ -203,6 +207,10 @@ void RunPipeline(qsizetype count, const std::function<PoolStep<R>(qsizetype)>& p
 {
     const qsizetype ahead = options.piecesAhead > 0 ? options.piecesAhead : detail::DefaultPiecesAhead();
     const bool listOrder = options.order == ResultOrder::ListOrder;
+    detail::PipelineStarts();
+    struct EndGuard {
+        ~EndGuard() { detail::PipelineEnds(); }
+    } endGuard;
     WorkSet<R> set;
     qsizetype next = 0;       // next item to prepare
     qsizetype position = 0;   // items finished

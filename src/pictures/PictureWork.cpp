@@ -94,7 +94,11 @@ qint64 workingMemoryEstimate(const QString& path) {
     return std::max(kSmall, size.width * size.height * 10);
 }
 
-QImage decodePicture(const QString& path, QSize atLeast, QString* error) {
+namespace {
+
+// The picture as its reader gives it: 32-bit RGB without alpha for a JPEG
+// (the decoder's own output), whatever suits the file for other formats.
+QImage decodeAsStored(const QString& path, QSize atLeast, QString* error) {
     // Qt refuses pictures above 256 MB of pixels by default; camera pictures
     // of 100 megapixels need more when they are read whole.
     static std::once_flag limitRaised;
@@ -131,16 +135,40 @@ QImage decodePicture(const QString& path, QSize atLeast, QString* error) {
         if (error) *error = QStringLiteral("Could not decode the picture %1: %2").arg(path, reader.errorString());
         return {};
     }
+    return image;
+}
+
+// The picture in the form it is scaled and encoded from: 32-bit RGB when it
+// has no transparency (no conversion at all for a JPEG), 32-bit ARGB when
+// it has.
+QImage workingForm(QImage image) {
+    if (image.isNull() || image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32)
+        return image;
+    return std::move(image).convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+}
+
+// Smooth scaling (area-averaging when shrinking, bilinear when enlarging)
+// that keeps the working form. Opaque pictures are scaled as they are; only
+// pictures with transparency go through premultiplied alpha and back.
+QImage scaleWorking(const QImage& src, qint64 width, qint64 height) {
+    if (src.isNull() || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return {};
+    if (src.width() == width && src.height() == height) return src;
+    QImage scaled = src.scaled(int(width), int(height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (scaled.format() != src.format()) scaled = std::move(scaled).convertToFormat(src.format());
+    return scaled;
+}
+
+}  // namespace
+
+QImage decodePicture(const QString& path, QSize atLeast, QString* error) {
+    QImage image = decodeAsStored(path, atLeast, error);
+    if (image.isNull()) return {};
     return std::move(image).convertToFormat(QImage::Format_ARGB32);
 }
 
 QImage scalePicture(const QImage& picture, qint64 width, qint64 height) {
-    if (picture.isNull() || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return {};
-    const QImage src = picture.convertToFormat(QImage::Format_ARGB32);
-    if (src.width() == width && src.height() == height) return src;
-    // Area-averaging when shrinking, bilinear when enlarging.
-    return src.scaled(int(width), int(height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        .convertToFormat(QImage::Format_ARGB32);
+    if (picture.isNull()) return {};
+    return scaleWorking(picture.convertToFormat(QImage::Format_ARGB32), width, height);
 }
 
 QByteArray encodeJpeg(const QImage& picture, int qualityScale, QString* error) {
@@ -148,12 +176,16 @@ QByteArray encodeJpeg(const QImage& picture, int qualityScale, QString* error) {
         if (error) *error = QStringLiteral("No picture to write");
         return {};
     }
-    // JPEG has no transparency: flatten onto white, as the picture is shown on a page.
-    QImage flat(picture.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    {
+    // JPEG has no transparency: a picture that has some is flattened onto
+    // white, as it is shown on a page.
+    QImage flat;
+    if (picture.hasAlphaChannel()) {
+        flat = QImage(picture.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
         QPainter painter(&flat);
         painter.drawImage(0, 0, picture);
+    } else {
+        flat = picture.convertToFormat(QImage::Format_RGB32);
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -284,12 +316,12 @@ ThumbnailJob renderThumbnail(const ThumbnailRequest& request) {
                 later = {};
         }
         if (request.useKeptDecode) picture = decodecache::Take(request.source, atLeast);
-        if (picture.isNull()) picture = decodePicture(request.source, atLeast, &error);
+        if (picture.isNull()) picture = workingForm(decodeAsStored(request.source, atLeast, &error));
         // Kept already scaled to the resize size: the resize would scale this
         // same decode to it, so its picture comes out the same, and the cache
         // holds several times more pictures.
         if (!later.isEmpty() && !picture.isNull())
-            decodecache::Offer(request.source, scalePicture(picture, later.width, later.height));
+            decodecache::Offer(request.source, scaleWorking(picture, later.width, later.height));
     }
     if (picture.isNull()) {
         job.error = error.isEmpty() ? QStringLiteral("Nothing to read in %1").arg(request.source) : error;
@@ -301,7 +333,7 @@ ThumbnailJob renderThumbnail(const ThumbnailRequest& request) {
         job.error = QStringLiteral("The size settings leave nothing to draw for %1").arg(request.source);
         return job;
     }
-    const QImage scaled = scalePicture(picture, job.size.width, job.size.height);
+    const QImage scaled = scaleWorking(workingForm(picture), job.size.width, job.size.height);
     if (scaled.isNull()) {
         job.error = QStringLiteral("Could not scale %1 to %2 x %3")
                         .arg(request.source).arg(job.size.width).arg(job.size.height);
