@@ -27,9 +27,8 @@
 #include "document/DocumentState.h"
 #include "framework/FolderItem.h"
 #include "framework/Thread.h"
-#include "generator/GeneratorSupport.h"
-#include "jobs/BatchJob.h"
 #include "jobs/JobLaunchers.h"
+#include "platform/Notices.h"
 #include "settings/RizadiFichiersSettings.h"
 
 #include "BenchSupport.h"
@@ -153,15 +152,13 @@ SiteRun runSite(const QString& folder, int pictures, ProgressWatch& progress) {
 
     QElapsedTimer clock;
     double thumbsDoneAt = -1, thumbsCpu = 0;
-    generator::SetNoticeSink([&](const QString& name, const QString&, const QString&) {
+    DeclareLib::SetNoticeObserver([&](const QString& name, const QString&, const QString&) {
         if (name == QStringLiteral("All images resized")) run.resizedAt = clock.elapsed() / 1000.0;
-    });
-    JobNoticeObserver = [&](const QString& name, const QString&, const QString&) {
         if (name == QStringLiteral("Thumbs created") && thumbsDoneAt < 0) {
             thumbsDoneAt = clock.elapsed() / 1000.0;
             thumbsCpu = cpuSeconds();
         }
-    };
+    });
     // The event loop's stalls: a 2 ms timer that notes how late it comes.
     QElapsedTimer tick;
     qint64 longestGap = 0;
@@ -197,8 +194,7 @@ SiteRun runSite(const QString& folder, int pictures, ProgressWatch& progress) {
     run.faults = minorFaults() - faults0;
     stall.stop();
     progress.on = false;
-    JobNoticeObserver = nullptr;
-    generator::SetNoticeSink([](const QString&, const QString&, const QString&) {});
+    DeclareLib::SetNoticeObserver({});
 
     run.peakMiB = statusKiB("/proc/self/status", "VmHWM:") / 1024;
     run.cpuSeconds = cpu1 - cpu0;
@@ -416,7 +412,6 @@ int main(int argc, char** argv) {
 
     ProgressWatch progress;
     RizadiInterface::SetWindowPort(&progress);
-    generator::SetNoticeSink([](const QString&, const QString&, const QString&) {});
 
     QTemporaryDir work;
     std::printf("%d cores; making the pictures...\n", QThread::idealThreadCount());
