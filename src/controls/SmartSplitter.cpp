@@ -690,7 +690,15 @@ void SmartSplitter::adjustAttachedControls(qint32 distance, bool forced) {
 
 void SmartSplitter::Event_MouseEnter() {
     assignCursor();
+    hovered_ = true;
+    update();
     emit MouseEnter();
+}
+
+void SmartSplitter::Event_MouseExit() {
+    hovered_ = false;
+    update();
+    emit MouseExit();
 }
 
 bool SmartSplitter::Event_MouseDown(int x, int y) {
@@ -702,7 +710,7 @@ bool SmartSplitter::Event_MouseDown(int x, int y) {
     mouseDownY = y;
     positionAtMouseDown = place();
     refreshDebugCanvas(true);
-    if (DisableLiveDrag) update();  // the outline of a deferred drag
+    update();  // the tint of a drag, the outline of a deferred one
     emit MouseDown(x, y);
     return true;
 }
@@ -720,10 +728,9 @@ void SmartSplitter::Event_MouseUp(int x, int y) {
         emit Moved(distance);
     }
     mouseDownTriggered = false;
-    if (DisableLiveDrag) {
+    if (DisableLiveDrag)
         if (QWidget* f = form()) f->update();
-        update();
-    }
+    update();
     refreshDebugCanvas(true);
     emit MouseUp(x, y);
 }
@@ -808,6 +815,11 @@ void SmartSplitter::drawHandle(QPainter& g) {
         g.setPen(colorMedium);
         g.setBrush(Qt::NoBrush);
         g.drawRect(0, d, width() - 1, height() - d - 1);
+    }
+    if (isEnabled() && (hovered_ || mouseDownTriggered)) {
+        QColor tint = palette().color(QPalette::Highlight);
+        tint.setAlpha(mouseDownTriggered ? 90 : 55);
+        g.fillRect(rect(), tint);
     }
     for (const qint32 l : handleOffsets()) {
         if (handleDimple)

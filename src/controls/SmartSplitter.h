@@ -26,6 +26,9 @@
 // layout should not be attached (set doNotAttachEmbeddedControls in Open):
 // the layout and the bar would both size them.
 //
+// Under the pointer and while it is dragged, the bar is tinted with the
+// desktop's highlight colour, so the user sees what will move.
+//
 // Misuse (a control attached twice, a setter given a control that is not
 // attached, a move before anything is attached) is reported in a plain
 // message box only while showWarningsDialogs is true; otherwise it is
@@ -143,6 +146,7 @@ protected:
     virtual void Event_Open();
     virtual void Event_Close();
     void Event_MouseEnter() override;
+    void Event_MouseExit() override;
     bool Event_MouseDown(int x, int y) override;
     void Event_MouseDrag(int x, int y) override;
     void Event_MouseUp(int x, int y) override;
@@ -215,4 +219,5 @@ private:
     bool initializingSmartSplitter = false;
     QPointer<QWidget> watchedWindow_;
     bool closed_ = false;
+    bool hovered_ = false;  // the pointer is over the bar
 };

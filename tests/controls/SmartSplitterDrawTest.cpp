@@ -2,6 +2,8 @@
 #include "SplitterTestSupport.h"
 #include "controls/CanvasSmartSplitterDebugger.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QImage>
 #include <QPainter>
 
@@ -85,6 +87,22 @@ TEST_F(Grip, AConcealedBarDrawsNothing) {
     const QImage image = Drawn(bar);
     for (int y = 0; y < image.height(); y += 7)
         for (int x = 0; x < image.width(); ++x) ASSERT_EQ(image.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+}
+
+TEST_F(Grip, UnderThePointerTheBarIsTinted) {
+    bar->setHandleType(4);
+    const QRgb white = qRgb(255, 255, 255);
+    EXPECT_EQ(Drawn(bar).pixel(2, 50), white);
+    QEnterEvent enter(QPointF(5, 50), QPointF(191, 59), bar->mapToGlobal(QPointF(5, 50)));
+    QApplication::sendEvent(bar, &enter);
+    EXPECT_NE(Drawn(bar).pixel(2, 50), white);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(bar, &leave);
+    EXPECT_EQ(Drawn(bar).pixel(2, 50), white);
+    // Concealed, it shows nothing even under the pointer.
+    bar->setConceal(true);
+    QApplication::sendEvent(bar, &enter);
+    EXPECT_EQ(Drawn(bar).pixel(2, 50), white);
 }
 
 // ------------------------------------------------------------ debug overlay
