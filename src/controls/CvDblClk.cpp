@@ -1,12 +1,15 @@
 #include "controls/CvDblClk.h"
 
+#include "controls/AccessibleName.h"
 #include "framework/Ticks.h"
 
 namespace {
 constexpr qint32 kDoubleClickTicks = 30;
 }
 
-CvDblClk::CvDblClk(QWidget* parent) : controls::Canvas(parent), ticks_(framework::Ticks) {}
+CvDblClk::CvDblClk(QWidget* parent) : controls::Canvas(parent), ticks_(framework::Ticks) {
+    controls::NameAfterHelpTag(this);
+}
 
 void CvDblClk::setTicksSource(std::function<qint32()> ticks) {
     ticks_ = ticks ? std::move(ticks) : std::function<qint32()>(framework::Ticks);

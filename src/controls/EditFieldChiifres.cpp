@@ -1,8 +1,10 @@
 #include "controls/EditFieldChiifres.h"
 
+#include "controls/AccessibleName.h"
+
 #include <QKeyEvent>
 
-EditFieldChiifres::EditFieldChiifres(QWidget* parent) : QLineEdit(parent) {}
+EditFieldChiifres::EditFieldChiifres(QWidget* parent) : QLineEdit(parent) { controls::NameAfterHelpTag(this); }
 
 int EditFieldChiifres::KeyCode(const QKeyEvent* event) {
     switch (event->key()) {

@@ -1,6 +1,7 @@
 #include "controls/FilesBox.h"
 
 #include "app/base/RizadiErreurs.h"
+#include "controls/AccessibleName.h"
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentFiles.h"
 #include "framework/Failure.h"
@@ -76,6 +77,7 @@ FilesBox::FilesBox(QWidget* parent)
     setUniformRowHeights(true);
     setIconSize(QSize(16, 16));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    controls::NameAfterHelpTag(this);
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { Event_ExpandRow(rowOf(item)); });
     connect(this, &QTreeWidget::itemCollapsed, this,
             [this](QTreeWidgetItem* item) { Event_CollapseRow(rowOf(item)); });

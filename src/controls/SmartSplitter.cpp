@@ -1,9 +1,12 @@
 #include "controls/SmartSplitter.h"
 
+#include "controls/AccessibleName.h"
 #include "controls/CanvasSmartSplitterDebugger.h"
 #include "controls/FormControls.h"
 #include "app/base/RizadiInterface.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QPainter>
 
@@ -44,7 +47,20 @@ QColor Grey(double v) { return QColor::fromHsvF(0, 0, std::clamp(v, 0.0, 1.0)); 
 
 }  // namespace
 
-SmartSplitter::SmartSplitter(QWidget* parent) : controls::Canvas(parent) {}
+namespace {
+// Assistive technologies see the bar as a grip to drag.
+QAccessibleInterface* SplitterAccessible(const QString& key, QObject* object) {
+    if (key == QLatin1String("SmartSplitter") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grip);
+    return nullptr;
+}
+}  // namespace
+
+SmartSplitter::SmartSplitter(QWidget* parent) : controls::Canvas(parent) {
+    static const bool accessible = (QAccessible::installFactory(&SplitterAccessible), true);
+    Q_UNUSED(accessible);
+    controls::NameAfterHelpTag(this);
+}
 
 SmartSplitter::~SmartSplitter() = default;
 
