@@ -33,7 +33,7 @@ void MakeAllHTML::ResizeAllImages()
         QString error;
         if (!pictures::prepareOriginalsFolder(originals, settings.noBackups, &error)) {
             // Without a place for the backups no picture is rewritten.
-            RizadiErreurs::Message(1, Constantes::ErreurDiskWriteProtected(), QStringLiteral("RSZIMG"));
+            RizadiErreurs::Message(1, pictures::NoOriginalsFolderText(originals, error), QStringLiteral("RSZIMG"));
             RizadiInterface::FixNullProgress();
             return;
         }
@@ -56,7 +56,8 @@ void MakeAllHTML::ResizeAllImages()
         // Every picture is backed up, read, scaled and written on the thread
         // pool, as many at once as the memory budget allows; the progress
         // bar counts the pictures done.
-        bool backupFailed = false;
+        // Unreadable pictures are told by the thumbnails and the pages.
+        pictures::LeftAlone leftAlone(/*withUnreadable=*/false);
         framework::RunPipeline<pictures::ResizeStep>(
             pictureFiles.size(),
             [&](qsizetype i) -> framework::PoolStep<pictures::ResizeStep> {
@@ -66,12 +67,11 @@ void MakeAllHTML::ResizeAllImages()
             },
             [&](qsizetype, qsizetype position, pictures::ResizeStep* step) {
                 RizadiInterface::FixValueProgress(static_cast<int>(position));
-                if (step->backup.result == pictures::BackupResult::Failed && !settings.noBackups)
-                    backupFailed = true;
+                leftAlone.add(*step);
             });
         pictures::decodecache::Discard(folderPath);
-        if (backupFailed)
-            RizadiErreurs::Message(1, Constantes::ErreurDiskWriteProtected(), QStringLiteral("RSZIMG"));
+        if (!leftAlone.isEmpty())
+            RizadiErreurs::Message(1, leftAlone.report(), QStringLiteral("RSZIMG"));
 
         // The pages give the size of the pictures as they are now.
         MaxWidth = 0;

@@ -43,6 +43,23 @@ pictures::ThumbnailRequest RequestFor(const FolderItem& destination, const Folde
 
 MakeMini::MakeMini() : BatchJob(QStringLiteral("MAKMIN")) {}
 
+void MakeMini::NoteFailure(const FolderItem& file, const pictures::ThumbnailJob& made)
+{
+    if (made.written || made.error.isEmpty() || file.IsNil())
+        return;
+    // A movie without a poster frame has no thumbnail, as its pages say.
+    if (RizadiFichiers::FiltrerMovie(file))
+        return;
+    if (made.unreadable)
+        notMade_ << texts::Localized(QStringLiteral("MakeMini.Unreadable"),
+                                     QStringLiteral("%1 could not be read as a picture."))
+                        .arg(file.Name());
+    else
+        notMade_ << texts::Localized(QStringLiteral("MakeMini.NotWritten"),
+                                     QStringLiteral("%1: its thumbnail could not be written (%2)."))
+                        .arg(file.Name(), made.error);
+}
+
 QString MakeMini::EventTitle()
 {
     return texts::Localized(QStringLiteral("MakeMini.EventTitle"), QStringLiteral("Thumbs were created"));
@@ -86,9 +103,16 @@ void MakeMini::Body()
             return {[request] { return pictures::makeThumbnail(request); },
                     pictures::workingMemoryEstimate(request.source)};
         },
-        [](const FolderItem&, int, pictures::ThumbnailJob&) {});
+        [&](const FolderItem& file, int, pictures::ThumbnailJob& made) { NoteFailure(file, made); });
 
     RizadiInterface::FixNullProgress();
+    // The files that got no thumbnail, each with what failed, in one report.
+    if (!notMade_.isEmpty())
+        RizadiErreurs::Message(1,
+                               texts::Localized(QStringLiteral("MakeMini.NotMade"),
+                                                QStringLiteral("These files have no thumbnail:"))
+                                   + QLatin1Char('\n') + notMade_.join(QLatin1Char('\n')),
+                               QStringLiteral("CRONMN"));
 
     if (IsSelectedFolder()) {
         RizadiStrings::ThumbsAvailable = true;

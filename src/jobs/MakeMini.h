@@ -4,6 +4,9 @@
 // picture folder, the checked items' thumbnail files are recorded and the
 // thumbnails marked current.
 #include "jobs/BatchJob.h"
+#include "pictures/PictureWork.h"
+
+#include <QStringList>
 
 class MakeMini : public BatchJob {
 public:
@@ -19,4 +22,9 @@ public:
 
 protected:
     void Body() override;
+
+private:
+    // Keeps, for the report at the end, a picture that got no thumbnail.
+    void NoteFailure(const framework::FolderItem& file, const pictures::ThumbnailJob& made);
+    QStringList notMade_;
 };

@@ -29,20 +29,25 @@ void ResizeImages::Body()
 {
     if (MyImagesFolder.IsNil())
         throw framework::NilObjectException(QStringLiteral("the resize job has no folder"));
-    FolderItem originals =
+    const FolderItem originals =
         RizadiFichiers::CalculerDossierSpecial(RizadiFichiers::OriginalsFolderName, MyImagesFolder);
     if (originals.IsNil())
         throw framework::NilObjectException(QStringLiteral("no originals folder"));
-    if (!originals.Exists() && !RizadiStrings::BackupImages)
-        originals.CreateAsFolder();
     const QString originalsPath = originals.AbsolutePath();
 
     const pictures::ResizeSettings settings = RizadiFichiers::CurrentResizeSettings();
+    QString error;
+    if (!pictures::prepareOriginalsFolder(originalsPath, settings.noBackups, &error)) {
+        // Without a place for the backups no picture is rewritten.
+        RizadiErreurs::Message(1, pictures::NoOriginalsFolderText(originalsPath, error), LocationCode());
+        RizadiInterface::FixNullProgress();
+        return;
+    }
 
     // Each picture is backed up, read, scaled and written on the thread
     // pool, as many at once as the memory budget allows; the progress bar
     // counts the pictures done.
-    bool backupFailed = false;
+    pictures::LeftAlone leftAlone;
     const std::vector<FolderItem> files = BuildFileList();
     PipelineThroughList<pictures::ResizeStep>(
         files,
@@ -55,14 +60,10 @@ void ResizeImages::Body()
                     },
                     pictures::workingMemoryEstimate(picture)};
         },
-        [&](const FolderItem&, int, pictures::ResizeStep& step) {
-            if (step.backup.result == pictures::BackupResult::Failed && !settings.noBackups)
-                backupFailed = true;
-        });
-    if (backupFailed) {
-        // Those pictures were left as they were: no rewrite without a backup.
-        RizadiErreurs::Message(1, Constantes::ErreurDiskWriteProtected(), LocationCode());
-    }
+        [&](const FolderItem&, int, pictures::ResizeStep& step) { leftAlone.add(step); });
+    // The pictures left as they were, named with what failed, in one report.
+    if (!leftAlone.isEmpty())
+        RizadiErreurs::Message(1, leftAlone.report(), LocationCode());
 
     EndSteps end;
     end.refreshList = true;

@@ -1,13 +1,16 @@
 #include "jobs/RestoreAllImages.h"
 
+#include "app/base/RizadiErreurs.h"
 #include "document/DocumentFiles.h"
 #include "framework/Failure.h"
+#include "pictures/Originals.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiStrings.h"
 #include "texts/Localized.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 
 #include <cstdio>
@@ -16,11 +19,17 @@ using framework::FolderItem;
 
 namespace {
 
-bool IsInside(const FolderItem& item, const FolderItem& folder)
+// The real place of a folder, links resolved; its path as given when it
+// does not exist.
+QString RealPath(const FolderItem& folder)
 {
-    const QString base = folder.AbsolutePath();
-    const QString path = item.AbsolutePath();
-    return path.startsWith(base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/'));
+    const QString real = QFileInfo(folder.AbsolutePath()).canonicalFilePath();
+    return real.isEmpty() ? folder.AbsolutePath() : real;
+}
+
+bool IsInside(const QString& path, const QString& folder)
+{
+    return path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
 }
 
 }  // namespace
@@ -76,26 +85,49 @@ void RestoreAllImages::Body()
         originals.CreateAsFolder();
 
     // With the picture folder as its own originals folder every picture would
-    // be its own backup: nothing is restored and nothing deleted.
-    const bool ownFolder = originals.AbsolutePath() == MyImagesFolder.AbsolutePath();
+    // be its own backup: nothing is restored and nothing deleted. Folders are
+    // compared by their real places, links resolved.
+    const QString realOriginals = RealPath(originals);
+    const QString realPictures = RealPath(MyImagesFolder);
+    const bool ownFolder = realOriginals == realPictures;
     // An originals folder outside the picture folder may hold backups of
     // other folders' pictures of the same names: a picture it replaces goes
     // to the Trash rather than away.
-    const bool shared = !IsInside(originals, MyImagesFolder);
+    const bool shared = !IsInside(realOriginals, realPictures);
 
+    QStringList notRestored;
     ScanFiles([&](const FolderItem& file) {
         if (ownFolder || !originals.Directory())
             return;
         const FolderItem backup = originals.Child(file.Name());
-        if (backup.IsNil() || !backup.Exists() || backup.Directory())
+        // Only a plain file is a backup: a link in the originals folder is
+        // never moved over a picture.
+        if (backup.IsNil() || !backup.Exists() || backup.Directory() || backup.IsAlias())
             return;
-        if (shared && file.Exists() && !RizadiFichiers::MoveFileToTrash(file))
+        // A picture that is neither its backup's bytes nor what the resize
+        // wrote is another picture of that name: it goes to the Trash.
+        const bool ours = pictures::isOurCopyOf(file.AbsolutePath(), backup.AbsolutePath());
+        if ((shared || !ours) && file.Exists() && !RizadiFichiers::MoveFileToTrash(file)) {
+            notRestored << file.Name();
             return;
-        RestoreOne(backup, file);
+        }
+        if (!RestoreOne(backup, file))
+            notRestored << file.Name();
     });
 
-    if (!ownFolder && originals.Directory() && originals.Count() == 0)
-        originals.Delete();
+    if (!ownFolder && originals.Directory()) {
+        pictures::tidyRewriteRecord(originals.AbsolutePath());
+        if (originals.Count() == 0)
+            originals.Delete();
+    }
+    if (!notRestored.isEmpty()) {
+        RizadiErreurs::Message(1,
+                               texts::Localized(QStringLiteral("RestoreAllImages.NotRestored"),
+                                                QStringLiteral("These pictures could not be restored and are as "
+                                                               "they were:"))
+                                   + QLatin1Char('\n') + notRestored.join(QLatin1Char('\n')),
+                               LocationCode());
+    }
 
     EndSteps end;
     end.refreshList = true;

@@ -1,16 +1,22 @@
 #include "pictures/Originals.h"
 
+#include "framework/AtomicFile.h"
+#include "framework/FolderItem.h"
 #include "pictures/Banner.h"
 #include "pictures/Decorations.h"
+#include "texts/Localized.h"
 
-#include <QDateTime>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QHash>
+#include <QUrl>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pictures {
@@ -23,13 +29,130 @@ QString specialFolderPath(const QString& setting, const QString& pictureFolder) 
     return QDir(pictureFolder).filePath(setting);
 }
 
+namespace {
+
+constexpr const char* kRecordName = ".quillary-rewrites";
+
+QByteArray digestOf(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+QByteArray digestOfFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file)) return {};
+    return hash.result().toHex();
+}
+
+// Whether two files hold the same bytes.
+bool sameBytes(const QString& a, const QString& b) {
+    QFile fa(a), fb(b);
+    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
+    while (!fa.atEnd()) {
+        if (fa.read(1 << 20) != fb.read(1 << 20)) return false;
+    }
+    return true;
+}
+
+// The record's entries, the last one of each name: name -> digest. One line
+// an entry: the digest in hex, a space, the file name percent-encoded (so
+// any name fits on one line). Lines that do not read so (a line cut short by
+// a crash) are passed over.
+QHash<QByteArray, QByteArray> readRecord(const QString& originalsFolder, int* lines = nullptr) {
+    QHash<QByteArray, QByteArray> entries;
+    QFile file(rewriteRecordPath(originalsFolder));
+    if (lines) *lines = 0;
+    if (!file.open(QIODevice::ReadOnly)) return entries;
+    while (!file.atEnd()) {
+        QByteArray line = file.readLine(64 * 1024);
+        if (!line.endsWith('\n')) break;
+        line.chop(1);
+        if (lines) ++*lines;
+        const qsizetype space = line.indexOf(' ');
+        if (space != 64) continue;
+        entries.insert(line.mid(space + 1), line.left(space));
+    }
+    return entries;
+}
+
+QByteArray recordKey(const QString& name) { return QUrl::toPercentEncoding(QString::fromUtf8(QFile::encodeName(name))); }
+
+QString nameOfKey(const QByteArray& key) { return QFile::decodeName(QByteArray::fromPercentEncoding(key)); }
+
+}  // namespace
+
+void tidyRewriteRecord(const QString& originalsFolder) {
+    int lines = 0;
+    const QHash<QByteArray, QByteArray> entries = readRecord(originalsFolder, &lines);
+    if (lines == 0) return;
+    QByteArray kept;
+    int keptLines = 0;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        const QString backup = QDir(originalsFolder).filePath(nameOfKey(it.key()));
+        if (!QFileInfo(backup).isFile()) continue;
+        kept += it.value() + ' ' + it.key() + '\n';
+        ++keptLines;
+    }
+    if (keptLines == lines) return;
+    const QString record = rewriteRecordPath(originalsFolder);
+    if (keptLines == 0)
+        QFile::remove(record);
+    else
+        framework::WriteFileAtomically(record, kept);
+}
+
+QString rewriteRecordPath(const QString& originalsFolder) {
+    return QDir(originalsFolder).filePath(QString::fromLatin1(kRecordName));
+}
+
+bool recordRewrite(const QString& originalsFolder, const QString& name, const QByteArray& bytes, QString* error) {
+    const QString record = rewriteRecordPath(originalsFolder);
+    const QByteArray line = digestOf(bytes) + ' ' + recordKey(name) + '\n';
+    if (framework::WriteFaultInjected(record)) {
+        if (error) *error = QString::fromLocal8Bit(std::strerror(ENOSPC));
+        return false;
+    }
+    // One write of a whole line to a file opened for appending: lines of
+    // pictures written at the same time never mix.
+    const int fd = ::open(QFile::encodeName(record).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const ssize_t n = ::write(fd, line.constData(), size_t(line.size()));
+    const int err = errno;
+    ::close(fd);
+    if (n != line.size()) {
+        if (error) *error = QString::fromLocal8Bit(std::strerror(n < 0 ? err : ENOSPC));
+        return false;
+    }
+    return true;
+}
+
+bool isOurCopyOf(const QString& picture, const QString& backup) {
+    if (sameBytes(picture, backup)) return true;
+    const QFileInfo info(backup);
+    const QByteArray recorded = readRecord(info.absolutePath()).value(recordKey(info.fileName()));
+    return !recorded.isEmpty() && recorded == digestOfFile(picture);
+}
+
+QString NoOriginalsFolderText(const QString& originalsFolder, const QString& error) {
+    return texts::Localized(QStringLiteral("Resize.NoOriginalsFolder"),
+                            QStringLiteral("The originals folder %1 could not be made (%2), so no picture was "
+                                           "resized."))
+        .arg(originalsFolder, error);
+}
+
 bool prepareOriginalsFolder(const QString& originalsFolder, bool noBackups, QString* error) {
     if (noBackups) return true;
     if (originalsFolder.isEmpty()) {
         if (error) *error = QStringLiteral("The originals folder setting names no folder");
         return false;
     }
-    return ensureFolder(originalsFolder, error);
+    if (!ensureFolder(originalsFolder, error)) return false;
+    tidyRewriteRecord(originalsFolder);
+    return true;
 }
 
 BackupOutcome backupOriginal(const QString& picture, const QString& originalsFolder, bool noBackups) {
@@ -40,7 +163,7 @@ BackupOutcome backupOriginal(const QString& picture, const QString& originalsFol
     }
     const QFileInfo source(picture);
     if (originalsFolder.isEmpty() || !QFileInfo(originalsFolder).isDir()) {
-        out.error = QStringLiteral("No originals folder to keep a backup of %1").arg(source.fileName());
+        out.error = QStringLiteral("there is no originals folder");
         return out;
     }
     out.backupPath = QDir(originalsFolder).filePath(source.fileName());
@@ -51,36 +174,46 @@ BackupOutcome backupOriginal(const QString& picture, const QString& originalsFol
     }
     QFile in(picture);
     if (!in.open(QIODevice::ReadOnly)) {
-        out.error = QStringLiteral("Cannot read %1 to back it up: %2").arg(picture, in.errorString());
+        out.error = QStringLiteral("it could not be read: %1").arg(in.errorString());
         return out;
     }
-    QTemporaryFile temp(QDir(originalsFolder).filePath(QStringLiteral(".backup-XXXXXX")));
-    if (!temp.open()) {
-        out.error = QStringLiteral("Cannot write a backup into %1: %2").arg(originalsFolder, temp.errorString());
+    framework::AtomicFileWriter copy(out.backupPath);
+    if (!copy.Open()) {
+        out.error = copy.ErrorString();
         return out;
     }
     qint64 copied = 0;
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
         if (chunk.isEmpty() && in.error() != QFile::NoError) break;
-        if (temp.write(chunk) != chunk.size()) break;
+        if (!copy.Write(chunk)) {
+            out.error = copy.ErrorString();
+            return out;
+        }
         copied += chunk.size();
     }
-    if (copied != in.size() || !temp.flush() || ::fsync(temp.handle()) != 0) {
-        out.error = QStringLiteral("The backup of %1 could not be written completely").arg(picture);
-        return out;   // the temporary file goes with `temp`
+    if (copied != in.size()) {
+        out.error = QStringLiteral("it could not be read whole: %1").arg(in.errorString());
+        return out;
     }
-    temp.setFileTime(source.lastModified(), QFileDevice::FileModificationTime);
-    temp.setPermissions(QFile(picture).permissions());
-    // link() never replaces: if a backup of that name appeared meanwhile, it stays.
-    if (::link(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(out.backupPath).constData()) != 0) {
-        if (errno == EEXIST) {
+    struct stat st {};
+    if (::fstat(in.handle(), &st) == 0) {
+        copy.SetPermissions(st.st_mode);
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ::futimens(copy.Handle(), times);
+    }
+    // Never replaces: if a backup of that name appeared meanwhile, it stays.
+    if (!copy.Commit(framework::AtomicFileWriter::Replace::Never)) {
+        if (copy.TargetExists()) {
             out.result = BackupResult::AlreadyKept;
             return out;
         }
-        out.error = QStringLiteral("Cannot name the backup %1: %2").arg(out.backupPath, QString::fromLocal8Bit(std::strerror(errno)));
+        out.error = copy.ErrorString();
         return out;
     }
+    // The backup keeps the picture's type and creator too.
+    const QByteArray info = framework::FolderItem(picture).FinderInfo();
+    if (!info.isEmpty()) framework::FolderItem(out.backupPath).SetFinderInfo(info);
     out.result = BackupResult::Made;
     return out;
 }
@@ -98,51 +231,98 @@ ThumbnailRequest rewriteRequest(const QString& picture, const ResizeSettings& se
     return r;
 }
 
-namespace {
-// Whether two files hold the same bytes.
-bool sameBytes(const QString& a, const QString& b) {
-    QFile fa(a), fb(b);
-    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
-    while (!fa.atEnd()) {
-        if (fa.read(1 << 20) != fb.read(1 << 20)) return false;
-    }
-    return true;
-}
-}  // namespace
-
 ResizeStep resizePicture(const QString& picture, const QString& originalsFolder, const ResizeSettings& settings) {
     ResizeStep step;
     step.picture = picture;
     // An unreadable picture is left alone before anything is copied.
+    const QByteArray format = pictureFormat(picture);
     const PictureSize size = measurePicture(picture);
-    if (size.isEmpty()) {
+    if (format.isEmpty() || size.isEmpty()) {
+        step.outcome = ResizeOutcome::Unreadable;
         step.rewrite.error = QStringLiteral("Not a readable picture, left as it is: %1").arg(picture);
         return step;
     }
+    // A picture already at the size the resize makes (our own earlier
+    // output) is left as it is: every rewrite would lose a little more of it.
+    const PictureSize target = targetSize(size.width, size.height, settings.size, settings.mode);
+    const bool rewrite = rewritableFormat(format) && !target.isEmpty() && target != size;
+
+    // The new version is made before anything on disk changes, so a picture
+    // that does not decode is neither backed up nor touched.
+    if (rewrite) {
+        step.rewrite = renderThumbnail(rewriteRequest(picture, settings));
+        if (step.rewrite.jpeg.isEmpty()) {
+            step.outcome = step.rewrite.unreadable ? ResizeOutcome::Unreadable : ResizeOutcome::WriteFailed;
+            return step;
+        }
+    }
     // The pages link to the originals, so every picture is backed up first.
     step.backup = backupOriginal(picture, originalsFolder, settings.noBackups);
-    if (step.backup.result == BackupResult::Failed) return step;
-    // A JPEG already at the size the resize makes (our own earlier output)
-    // is left as it is: every rewrite would lose a little more of it.
-    const PictureSize target = targetSize(size.width, size.height, settings.size, settings.mode);
-    const bool keepsItsName = QFileInfo(jpegPathFor(picture)).absoluteFilePath() == QFileInfo(picture).absoluteFilePath();
-    if (target == size && keepsItsName) {
-        step.unchanged = true;
+    if (step.backup.result == BackupResult::Failed) {
+        step.outcome = ResizeOutcome::BackupFailed;
+        step.rewrite.jpeg.clear();
         return step;
     }
-    // A backup kept earlier under this name must be this picture's own. Our
-    // own rewrites are smaller than their backup; a picture of the backup's
-    // size but other bytes is a new picture reusing the name (a camera
-    // number): rewriting it would lose its original, so it is left as it is.
-    if (step.backup.result == BackupResult::AlreadyKept && (size.width > target.width || size.height > target.height) &&
-        measurePicture(step.backup.backupPath) == size && !sameBytes(picture, step.backup.backupPath)) {
-        step.backup.result = BackupResult::Failed;
+    if (!rewrite) {
+        step.unchanged = true;
+        step.outcome = rewritableFormat(format) ? ResizeOutcome::Unchanged : ResizeOutcome::OtherFormat;
+        return step;
+    }
+    const bool hasBackup = step.backup.result != BackupResult::Off &&
+                           QFileInfo(step.backup.backupPath).absoluteFilePath() != QFileInfo(picture).absoluteFilePath();
+    if (hasBackup && step.backup.result == BackupResult::AlreadyKept && !isOurCopyOf(picture, step.backup.backupPath)) {
+        step.outcome = ResizeOutcome::AnotherPicture;
         step.backup.error = QStringLiteral("%1 holds another picture of that name: %2 is left as it is")
                                 .arg(step.backup.backupPath, picture);
+        step.rewrite.jpeg.clear();
         return step;
     }
-    step.rewrite = makeThumbnail(rewriteRequest(picture, settings));
+    QString error;
+    if (hasBackup && !recordRewrite(originalsFolder, QFileInfo(picture).fileName(), step.rewrite.jpeg, &error)) {
+        step.outcome = ResizeOutcome::WriteFailed;
+        step.rewrite.error = QStringLiteral("Cannot note the new version of %1 in %2: %3")
+                                 .arg(picture, originalsFolder, error);
+        step.rewrite.jpeg.clear();
+        return step;
+    }
+    const ExportResult written = writePictureInPlace(picture, step.rewrite.jpeg, step.rewrite.format, settings.creator);
+    step.rewrite.written = written.written;
+    step.rewrite.writtenPath = written.path;
+    step.rewrite.error = written.error;
+    step.rewrite.jpeg.clear();
+    step.outcome = written.written ? ResizeOutcome::Rewritten : ResizeOutcome::WriteFailed;
     return step;
+}
+
+void LeftAlone::add(const ResizeStep& step) {
+    const QString name = QFileInfo(step.picture).fileName();
+    const auto line = [&](const char* key, const char* text) {
+        return texts::Localized(QString::fromLatin1(key), QString::fromUtf8(text)).arg(name);
+    };
+    switch (step.outcome) {
+    case ResizeOutcome::Unreadable:
+        if (withUnreadable_) lines_ << line("Resize.Unreadable", "%1 could not be read as a picture.");
+        break;
+    case ResizeOutcome::BackupFailed:
+        lines_ << line("Resize.BackupFailed", "%1: its original could not be kept (%2).").arg(step.backup.error);
+        break;
+    case ResizeOutcome::AnotherPicture:
+        lines_ << line("Resize.AnotherPicture",
+                       "%1: the originals folder already holds another picture of that name. Rename one of "
+                       "them and resize again.");
+        break;
+    case ResizeOutcome::WriteFailed:
+        lines_ << line("Resize.WriteFailed", "%1 could not be written again (%2).").arg(step.rewrite.error);
+        break;
+    default:
+        break;
+    }
+}
+
+QString LeftAlone::report() const {
+    return texts::Localized(QStringLiteral("Resize.LeftAlone"),
+                            QStringLiteral("These pictures were not resized and are as they were:")) +
+           QLatin1Char('\n') + lines_.join(QLatin1Char('\n'));
 }
 
 }  // namespace pictures

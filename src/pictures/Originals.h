@@ -5,6 +5,7 @@
 #include "pictures/PictureWork.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace pictures {
 
@@ -15,8 +16,13 @@ namespace pictures {
 QString specialFolderPath(const QString& setting, const QString& pictureFolder);
 
 // Makes the originals folder (one level) when backups are on and it is
-// missing. False with *error set when it cannot be made.
+// missing, and tidies its record of our rewrites (see below). False with
+// *error set when it cannot be made.
 bool prepareOriginalsFolder(const QString& originalsFolder, bool noBackups, QString* error = nullptr);
+
+// The report when the originals folder cannot be made: no picture is
+// resized then.
+QString NoOriginalsFolderText(const QString& originalsFolder, const QString& error);
 
 enum class BackupResult {
     Made,        // the picture was copied into the originals folder
@@ -37,6 +43,33 @@ struct BackupOutcome {
 // never replaces anything.
 BackupOutcome backupOriginal(const QString& picture, const QString& originalsFolder, bool noBackups);
 
+// ---- Is this picture our own rewrite of its backup?
+// A backup is matched to its picture by name alone, so a new picture may
+// come to bear the name of an old backup (a camera's numbering starting
+// again, another program's "originals" folder). A picture whose bytes equal
+// its backup is the original itself. A picture we rewrote legitimately
+// differs from its backup; to tell it from a different picture, the
+// originals folder keeps a record, beside the backups, of the digest
+// (SHA-256) of every file we wrote over a backed-up picture. A picture that
+// is neither the same bytes as its backup nor what we wrote is another
+// picture: it is never rewritten over, and restoring its backup sends it to
+// the Trash rather than away. A record lost or cut short only makes the
+// program more careful, never less.
+
+// The record's file in an originals folder (hidden).
+QString rewriteRecordPath(const QString& originalsFolder);
+// Notes that `bytes` are about to be written over the picture named `name`
+// whose backup is in `originalsFolder`. False with *error set when it
+// cannot be noted (then the picture must not be written).
+bool recordRewrite(const QString& originalsFolder, const QString& name, const QByteArray& bytes,
+                   QString* error = nullptr);
+// True when the picture at `picture` is the backup `backup` itself (same
+// bytes) or the last file we wrote over that name.
+bool isOurCopyOf(const QString& picture, const QString& backup);
+// Keeps the record to the backups still in the folder; removes it when none
+// is left (so an emptied originals folder is empty).
+void tidyRewriteRecord(const QString& originalsFolder);
+
 struct ResizeSettings {
     int quality = 512;                 // 0..1024
     qint64 size = 512;
@@ -45,11 +78,23 @@ struct ResizeSettings {
     QString creator = QStringLiteral("prvw");
 };
 
-// The in-place rewrite of one picture as a request for makeThumbnail.
+// The in-place rewrite of one picture as a request for renderThumbnail.
 ThumbnailRequest rewriteRequest(const QString& picture, const ResizeSettings& settings);
+
+// What a resize did with one picture.
+enum class ResizeOutcome {
+    Rewritten,       // written again at the resize size, in its own format
+    Unchanged,       // already at the resize size: nothing written
+    OtherFormat,     // a format that is not rewritten (GIF): left at its size
+    Unreadable,      // not a readable picture: left as it is, no backup tried
+    BackupFailed,    // its original could not be kept: left as it is
+    AnotherPicture,  // the originals folder holds another picture of its name: left as it is
+    WriteFailed      // the new version could not be written: the picture is as it was
+};
 
 struct ResizeStep {
     QString picture;
+    ResizeOutcome outcome = ResizeOutcome::Unreadable;
     BackupOutcome backup;
     ThumbnailJob rewrite;
     bool unchanged = false;  // already at the resize size: nothing written
@@ -58,10 +103,27 @@ struct ResizeStep {
 };
 
 // Backs the picture up and rewrites it in place: the picture read, brought
-// to the size rule and written as its base name followed by ".jpg" beside it
-// (a.png gives a.jpg, a.png stays; a.jpg is replaced by its new version).
-// A failed backup stops the rewrite; an unreadable picture is left untouched;
-// a JPEG name taken by another file is never replaced.
+// to the size rule and written back under its own name in its own format
+// (JPEG or PNG); a picture of another format keeps its size, and no second
+// file is ever made beside a picture. An unreadable picture is left alone
+// and not backed up; a failed backup stops the rewrite; a picture that is
+// not our copy of the backup of its name is never rewritten.
 ResizeStep resizePicture(const QString& picture, const QString& originalsFolder, const ResizeSettings& settings);
+
+// The pictures a resize run left as they were, gathered for the one report
+// at the run's end. Each line names the file and what failed.
+class LeftAlone {
+public:
+    // `withUnreadable` false leaves unreadable pictures to others' reports.
+    explicit LeftAlone(bool withUnreadable = true) : withUnreadable_(withUnreadable) {}
+    void add(const ResizeStep& step);
+    bool isEmpty() const { return lines_.isEmpty(); }
+    // The report's text: an opening line, then one line per picture.
+    QString report() const;
+
+private:
+    bool withUnreadable_;
+    QStringList lines_;
+};
 
 }  // namespace pictures

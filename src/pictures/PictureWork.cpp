@@ -282,11 +282,28 @@ ThumbnailJob renderThumbnail(const ThumbnailRequest& request) {
     // (destination == source) may write over the source.
     const QString finalPath = jpegPathFor(request.destination);
     const QString sourcePath = QFileInfo(request.source).absoluteFilePath();
-    const bool inPlace = request.rewriteInPlace && (QFileInfo(request.destination).absoluteFilePath() == sourcePath ||
-                                                    sameFile(request.destination, request.source));
-    if (!inPlace && (QFileInfo(finalPath).absoluteFilePath() == sourcePath || sameFile(finalPath, request.source))) {
-        job.error = QStringLiteral("The JPEG file %1 would replace its own source picture").arg(finalPath);
-        return job;
+    if (request.rewriteInPlace) {
+        if (QFileInfo(request.destination).absoluteFilePath() != sourcePath) {
+            job.error = QStringLiteral("A picture is rewritten only in its own place: %1").arg(request.destination);
+            return job;
+        }
+        // The picture keeps its name and its format; only the formats we can
+        // write back are rewritten.
+        job.format = pictureFormat(request.source);
+        if (!rewritableFormat(job.format)) {
+            job.unreadable = job.format.isEmpty();
+            job.error = job.format.isEmpty()
+                            ? QStringLiteral("Not a readable picture: %1").arg(request.source)
+                            : QStringLiteral("%1 is a %2 picture, which is not rewritten")
+                                  .arg(request.source, QString::fromLatin1(job.format.toUpper()));
+            return job;
+        }
+    } else {
+        job.format = "jpeg";
+        if (QFileInfo(finalPath).absoluteFilePath() == sourcePath || sameFile(finalPath, request.source)) {
+            job.error = QStringLiteral("The JPEG file %1 would replace its own source picture").arg(finalPath);
+            return job;
+        }
     }
 
     QImage picture;
@@ -298,6 +315,7 @@ ThumbnailJob renderThumbnail(const ThumbnailRequest& request) {
         const PictureSize header = measurePicture(request.source);
         if (header.isEmpty()) {
             job.error = QStringLiteral("Not a readable picture: %1").arg(request.source);
+            job.unreadable = true;
             return job;
         }
         job.sourceSize = header;
@@ -325,6 +343,7 @@ ThumbnailJob renderThumbnail(const ThumbnailRequest& request) {
     }
     if (picture.isNull()) {
         job.error = error.isEmpty() ? QStringLiteral("Nothing to read in %1").arg(request.source) : error;
+        job.unreadable = true;
         return job;
     }
     // The size rule works on the picture's own size, not the reduced decode.
@@ -340,13 +359,14 @@ ThumbnailJob renderThumbnail(const ThumbnailRequest& request) {
         return job;
     }
     // Refuse early what the write would refuse, so no work is wasted on it.
-    const ExportResult target = checkJpegTarget(request.destination);
+    const ExportResult target =
+        request.rewriteInPlace ? checkInPlaceTarget(request.destination) : checkJpegTarget(request.destination);
     job.writtenPath = target.path;
     if (!target.error.isEmpty()) {
         job.error = target.error;
         return job;
     }
-    job.jpeg = encodeJpeg(scaled, request.quality, &job.error);
+    job.jpeg = encodePicture(scaled, job.format, request.quality, &job.error);
     return job;
 }
 
@@ -354,12 +374,71 @@ ThumbnailJob makeThumbnail(const ThumbnailRequest& request) {
     ThumbnailJob job = renderThumbnail(request);
     if (job.jpeg.isEmpty()) return job;
     // A thumbnail can be made again; a picture rewritten in place is the user's.
-    const ExportResult written =
-        writeJpegBytes(request.destination, job.jpeg, request.creator, /*durable=*/request.rewriteInPlace);
+    const ExportResult written = request.rewriteInPlace
+                                     ? writePictureInPlace(request.destination, job.jpeg, job.format, request.creator)
+                                     : writeJpegBytes(request.destination, job.jpeg, request.creator, /*durable=*/false);
     job.written = written.written;
     job.writtenPath = written.path;
     job.error = written.error;
     return job;
+}
+
+QByteArray pictureFormat(const QString& path) {
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.format().toLower();
+}
+
+bool rewritableFormat(const QByteArray& format) { return format == "jpeg" || format == "png"; }
+
+QByteArray encodePicture(const QImage& picture, const QByteArray& format, int qualityScale, QString* error) {
+    if (format == "jpeg") return encodeJpeg(picture, qualityScale, error);
+    if (format != "png") {
+        if (error) *error = QStringLiteral("Pictures are not written as %1").arg(QString::fromLatin1(format));
+        return {};
+    }
+    if (picture.isNull()) {
+        if (error) *error = QStringLiteral("No picture to write");
+        return {};
+    }
+    // PNG keeps the picture's transparency; the compression is lossless, so
+    // the quality setting does not apply.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(picture)) {
+        if (error) *error = QStringLiteral("PNG encoding failed: %1").arg(writer.errorString());
+        return {};
+    }
+    return bytes;
+}
+
+ExportResult checkInPlaceTarget(const QString& picturePath) {
+    ExportResult result;
+    result.path = QFileInfo(picturePath).absoluteFilePath();
+    const QFileInfo target(result.path);
+    if (!target.isFile() || target.isSymLink())
+        result.error = QStringLiteral("%1 is not a plain file; it is left alone").arg(result.path);
+    return result;
+}
+
+ExportResult writePictureInPlace(const QString& picturePath, const QByteArray& bytes, const QByteArray& format,
+                                 const QString& creator) {
+    ExportResult result = checkInPlaceTarget(picturePath);
+    if (!result.error.isEmpty()) return result;
+    if (bytes.isEmpty() || !rewritableFormat(format)) {
+        result.error = QStringLiteral("Nothing to write over %1").arg(result.path);
+        return result;
+    }
+    QString error;
+    if (!framework::WriteFileAtomically(result.path, bytes, &error)) {
+        result.error = QStringLiteral("Cannot write %1: %2").arg(result.path, error);
+        return result;
+    }
+    setFinderTypeCreator(result.path, format == "png" ? QStringLiteral("PNGf") : QStringLiteral("JPEG"), creator);
+    result.written = true;
+    return result;
 }
 
 }  // namespace pictures

@@ -103,6 +103,29 @@ ExportResult checkJpegTarget(const QString& destinationPath);
 ExportResult writeJpegBytes(const QString& destinationPath, const QByteArray& jpeg,
                             const QString& creator = QStringLiteral("prvw"), bool durable = true);
 
+// The format of a picture file as its content shows it ("jpeg", "png",
+// "gif", ...), whatever its name says; empty when it is not a picture.
+QByteArray pictureFormat(const QString& path);
+
+// Whether a picture of this format is rewritten in place by the resize: JPEG
+// and PNG; pictures of other formats (GIF) keep their size.
+bool rewritableFormat(const QByteArray& format);
+
+// The picture encoded in `format` ("jpeg" at the quality the 0..1024 setting
+// maps to; "png" lossless, keeping transparency). Empty with *error set
+// otherwise.
+QByteArray encodePicture(const QImage& picture, const QByteArray& format, int qualityScale, QString* error = nullptr);
+
+// The check writePictureInPlace makes: the picture must be a plain file.
+ExportResult checkInPlaceTarget(const QString& picturePath);
+
+// Writes encoded bytes over the picture at `picturePath`, under its own
+// name, through a temporary file and a rename (flushed to disk: the file is
+// the user's). The file gets the Finder type of the format ("JPEG", "PNGf")
+// and `creator` (best effort).
+ExportResult writePictureInPlace(const QString& picturePath, const QByteArray& bytes, const QByteArray& format,
+                                 const QString& creator = QStringLiteral("prvw"));
+
 // One thumbnail or in-place rewrite, as a plain record: what to read, where
 // to write, and the size rule.
 struct ThumbnailRequest {
@@ -114,7 +137,9 @@ struct ThumbnailRequest {
     bool sourceIsMovie = false;    // take the movie's poster frame
     QString creator = QStringLiteral("prvw");
     // Set only for the in-place rewrite of the resize run (destination ==
-    // source). Without it, a request whose JPEG file would be the source
+    // source): the picture is written back under its own name in its own
+    // format (JPEG or PNG; a picture of another format is refused and keeps
+    // its size). Without it, a request whose JPEG file would be the source
     // itself is refused, so a thumbnail never replaces its own picture.
     bool rewriteInPlace = false;
     // A resize will follow at this size and mode (keepForSize > 0): decode at
@@ -132,6 +157,8 @@ struct ThumbnailJob {
     PictureSize size;              // the size written
     QString error;                 // empty when written, or when nothing had to be done
     QByteArray jpeg;               // the encoded file (renderThumbnail, makeThumbnail)
+    QByteArray format;             // its format: "jpeg", or "png" for a PNG rewritten in place
+    bool unreadable = false;       // the source could not be read (empty, damaged, not a picture)
 };
 
 // Decodes the source (at a reduced DCT scale when possible), scales it by the

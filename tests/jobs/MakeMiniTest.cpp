@@ -141,14 +141,27 @@ TEST_F(MakeMiniTest, LauncherRefusalsStartNothingButMarkTheDocument)
     }
 }
 
-TEST_F(MakeMiniTest, UnreadablePictureIsSkippedAndTheRestAreMade)
+TEST_F(MakeMiniTest, UnreadablePicturesAreSkippedAndNamedInOneReport)
 {
     ASSERT_TRUE(write("broken.jpg", "this is no JPEG"));
+    ASSERT_TRUE(write("empty.jpg", ""));
+    QByteArray cut = read("wide.jpg");
+    cut.truncate(60);  // the header, cut before the picture itself
+    ASSERT_TRUE(write("cut.jpg", cut));
     RizadiInterface::MakeThumbs(folder());
     ASSERT_TRUE(WaitForJobs());
-    EXPECT_FALSE(exists("mini/broken_s.jpg"));
+    for (const char* name : {"mini/broken_s.jpg", "mini/empty_s.jpg", "mini/cut_s.jpg"})
+        EXPECT_FALSE(exists(QString::fromLatin1(name))) << name;
     EXPECT_TRUE(exists("mini/wide_s.jpg"));
     EXPECT_EQ(read("broken.jpg"), QByteArray("this is no JPEG"));
+    EXPECT_EQ(read("cut.jpg"), cut);
+    ASSERT_EQ(port.reports.size(), 1) << port.reports.join('\n').toStdString();
+    const QString report = port.reports[0];
+    EXPECT_TRUE(report.startsWith(QStringLiteral("An error has occured (CRONMN)|"))) << report.toStdString();
+    for (const char* name : {"broken.jpg", "empty.jpg", "cut.jpg"})
+        EXPECT_TRUE(report.contains(QStringLiteral("%1 could not be read as a picture").arg(QLatin1String(name))))
+            << report.toStdString();
+    EXPECT_FALSE(report.contains(QStringLiteral("wide.jpg")));
     EXPECT_EQ(notices, QStringList{QStringLiteral("Thumbs created")});
 }
 

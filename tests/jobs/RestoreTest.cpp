@@ -38,7 +38,8 @@ TEST_F(RestoreTest, RestoreBringsBackTheExactOriginalBytesAfterAResize)
 {
     Resize();
     EXPECT_EQ(QImageReader(path("b.jpg")).size(), QSize(37, 50));
-    EXPECT_EQ(QImageReader(path("a.jpg")).size(), QSize(50, 25));
+    EXPECT_EQ(QImageReader(path("a.png")).size(), QSize(50, 25));
+    EXPECT_FALSE(exists("a.jpg"));  // the PNG is rewritten as itself, nothing beside it
     EXPECT_EQ(read("originals/a.png"), pngBytes);
     EXPECT_EQ(read("originals/b.jpg"), jpgBytes);
     EXPECT_FALSE(exists("originals/c.mov"));
@@ -49,7 +50,6 @@ TEST_F(RestoreTest, RestoreBringsBackTheExactOriginalBytesAfterAResize)
     Restore();
     EXPECT_EQ(read("a.png"), pngBytes);
     EXPECT_EQ(read("b.jpg"), jpgBytes);
-    EXPECT_TRUE(exists("a.jpg"));  // written beside a.png by the resize: stays
     EXPECT_EQ(read("c.mov"), QByteArray("not really a movie"));
     EXPECT_FALSE(exists("originals"));
     EXPECT_EQ(notices, QStringList{QStringLiteral("Originals restored")});
@@ -133,6 +133,7 @@ TEST_F(RestoreTest, FailedBackupStopsThatPicturesRewrite)
     EXPECT_FALSE(exists("a.jpg"));
     ASSERT_EQ(port.reports.size(), 1);
     EXPECT_TRUE(port.reports[0].startsWith(QStringLiteral("An error has occured (RSZIMG)")));
+    EXPECT_TRUE(port.reports[0].contains(path("originals"))) << port.reports[0].toStdString();
 }
 
 TEST_F(RestoreTest, NoBackupsSettingMakesNoFolder)
@@ -167,4 +168,58 @@ TEST_F(RestoreTest, ResizeOfTheDocumentFolderSkipsUncheckedItemsAndMovies)
     EXPECT_EQ(QImageReader(path("b.jpg")).size(), QSize(37, 50));
     EXPECT_EQ(read("c.mov"), QByteArray("not really a movie"));
     EXPECT_FALSE(exists("originals/c.mov"));
+}
+
+// The resize tool meets a picture whose name an earlier backup bears (a
+// camera's numbering starting again): that picture keeps its full size, the
+// others are resized, and the one report names it.
+TEST_F(RestoreTest, ANewPictureUnderABackedUpNameIsKeptWholeAndNamed)
+{
+    Resize();
+    ASSERT_TRUE(testsupport::makePicture(path("b.jpg"), 120, 160, QColor(10, 200, 30)));
+    const QByteArray newB = read("b.jpg");
+    ASSERT_TRUE(testsupport::makePicture(path("d.jpg"), 300, 100));
+    port.reports.clear();
+    RizadiStrings::TailleAll = 40;
+    Resize();
+    EXPECT_EQ(read("b.jpg"), newB);
+    EXPECT_EQ(read("originals/b.jpg"), jpgBytes);
+    EXPECT_EQ(QImageReader(path("a.png")).size(), QSize(40, 20));  // our own copy: resized again
+    EXPECT_EQ(QImageReader(path("d.jpg")).size(), QSize(40, 13));
+    ASSERT_EQ(port.reports.size(), 1);
+    EXPECT_TRUE(port.reports[0].startsWith(QStringLiteral("An error has occured (RSZIMG)|")));
+    EXPECT_TRUE(port.reports[0].contains(QStringLiteral("b.jpg: the originals folder already holds another picture")))
+        << port.reports[0].toStdString();
+    EXPECT_FALSE(port.reports[0].contains(QStringLiteral("d.jpg")));
+
+    // Restoring puts the backup back, and the new picture goes to the Trash
+    // rather than away.
+    Restore();
+    EXPECT_EQ(read("b.jpg"), jpgBytes);
+    EXPECT_EQ(read("a.png"), pngBytes);
+    bool inTrash = false;
+    QDirIterator it(framework::SpecialFolder::Trash().AbsolutePath(), QDir::Files);
+    while (it.hasNext())
+        if (testsupport::readFile(it.next()) == newB)
+            inTrash = true;
+    EXPECT_TRUE(inTrash);
+}
+
+// Empty and damaged pictures are not backed up, and the report of the
+// resize tool names them.
+TEST_F(RestoreTest, UnreadablePicturesAreNamedAndNotBackedUp)
+{
+    ASSERT_TRUE(write("empty.jpg", ""));
+    QByteArray cut = jpgBytes;
+    cut.truncate(60);
+    ASSERT_TRUE(write("cut.jpg", cut));
+    Resize();
+    EXPECT_FALSE(exists("originals/empty.jpg"));
+    EXPECT_FALSE(exists("originals/cut.jpg"));
+    EXPECT_EQ(read("cut.jpg"), cut);
+    ASSERT_EQ(port.reports.size(), 1);
+    const QString report = port.reports[0];
+    EXPECT_TRUE(report.contains(QStringLiteral("empty.jpg could not be read as a picture"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("cut.jpg could not be read as a picture"))) << report.toStdString();
+    EXPECT_FALSE(report.contains(QStringLiteral("could not be saved"))) << report.toStdString();
 }

@@ -4,6 +4,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMap>
+#include <QRegularExpression>
+
+#include <functional>
+
+#include "framework/AtomicFile.h"
 
 using namespace pictures;
 using picturestest::TempFolderTest;
@@ -38,41 +44,92 @@ protected:
     }
 };
 
-TEST_F(ResizeWithBackups, BackupsAreKeptAndASecondRunLeavesThemUnchanged) {
-    ASSERT_TRUE(makePicture(pics() + "/a.jpg", 400, 300));
-    ASSERT_TRUE(makePicture(pics() + "/IMG_2.JPG", 300, 600));
-    ASSERT_TRUE(makePicture(pics() + "/c.png", 50, 40));
-    const QByteArray a0 = readFile(pics() + "/a.jpg"), b0 = readFile(pics() + "/IMG_2.JPG"),
-                     c0 = readFile(pics() + "/c.png");
-
-    auto steps = run({"a.jpg", "IMG_2.JPG", "c.png"});
-    for (const ResizeStep& s : steps) {
-        EXPECT_TRUE(s.rewritten()) << s.picture.toStdString() << ": " << s.error().toStdString();
-        EXPECT_EQ(s.backup.result, BackupResult::Made) << s.picture.toStdString();
+// Each picture is rewritten under its own name in its own format; no second
+// file ever appears beside a picture, and the backups are the originals.
+TEST_F(ResizeWithBackups, PicturesKeepTheirNamesAndFormatsAndTheBackupsTheOriginals) {
+    struct Case {
+        const char* name;
+        const char* madeAs;   // the format of the content
+        int width, height;
+        ResizeOutcome outcome;
+        QSize after;          // the picture's size after the run
+    };
+    const Case cases[] = {
+        {"a.jpg", "jpg", 400, 300, ResizeOutcome::Rewritten, {100, 75}},
+        {"IMG_2.JPG", "jpg", 300, 600, ResizeOutcome::Rewritten, {50, 100}},
+        {"a.b.jpg", "jpg", 400, 300, ResizeOutcome::Rewritten, {100, 75}},
+        {"photo.jpeg", "jpg", 200, 400, ResizeOutcome::Rewritten, {50, 100}},
+        {"dune.png", "png", 400, 200, ResizeOutcome::Rewritten, {100, 50}},
+        {"scan.png", "jpg", 300, 300, ResizeOutcome::Rewritten, {100, 100}},  // a JPEG named .png
+        {"small.png", "png", 50, 40, ResizeOutcome::Unchanged, {50, 40}},
+    };
+    QStringList names;
+    QMap<QString, QByteArray> before;
+    for (const Case& c : cases) {
+        const QString made = pics() + "/made." + c.madeAs;
+        ASSERT_TRUE(makePicture(made, c.width, c.height));
+        ASSERT_TRUE(QFile::rename(made, pics() + "/" + c.name));
+        names << c.name;
+        before[c.name] = readFile(pics() + "/" + c.name);
     }
-    // the originals, byte for byte
-    EXPECT_EQ(files(originals()), (QStringList{"a.jpg", "c.png", "IMG_2.JPG"}));
-    EXPECT_EQ(readFile(originals() + "/a.jpg"), a0);
-    EXPECT_EQ(readFile(originals() + "/IMG_2.JPG"), b0);
-    EXPECT_EQ(readFile(originals() + "/c.png"), c0);
-    // rewritten in place; c.png gets c.jpg beside it and stays itself
-    EXPECT_EQ(files(pics()), (QStringList{"a.jpg", "c.jpg", "c.png", "IMG_2.JPG"}));
-    EXPECT_EQ(QImageReader(pics() + "/a.jpg").size(), QSize(100, 75));
-    EXPECT_EQ(QImageReader(pics() + "/IMG_2.JPG").size(), QSize(50, 100));
-    EXPECT_EQ(QImageReader(pics() + "/c.jpg").size(), QSize(50, 40));   // smaller: its own size
-    EXPECT_EQ(readFile(pics() + "/c.png"), c0);
+    ASSERT_TRUE(writeFile(pics() + "/tiny.gif", picturestest::tinyGif()));
+    names << "tiny.gif";
+    before["tiny.gif"] = picturestest::tinyGif();
 
-    // second run with another size: the backups stay the first originals
+    const auto steps = run(names);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const QString file = pics() + "/" + c.name;
+        EXPECT_EQ(steps[i].outcome, c.outcome) << c.name << ": " << steps[i].error().toStdString();
+        EXPECT_EQ(steps[i].backup.result, BackupResult::Made) << c.name;
+        QImageReader reader(file);
+        EXPECT_EQ(reader.size(), c.after) << c.name;
+        EXPECT_EQ(reader.format(), QByteArray(c.madeAs == QByteArray("jpg") ? "jpeg" : "png")) << c.name;
+        EXPECT_EQ(readFile(originals() + "/" + c.name), before[c.name]) << c.name;
+    }
+    EXPECT_EQ(readFile(pics() + "/small.png"), before["small.png"]);
+    EXPECT_EQ(steps.back().outcome, ResizeOutcome::OtherFormat);
+    EXPECT_EQ(readFile(pics() + "/tiny.gif"), before["tiny.gif"]);
+    // Not one file more beside the pictures.
+    names.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(files(pics()), names);
+
+    // A second run at another size: the backups stay the first originals,
+    // and our rewrites are rewritten again.
     settings.size = 60;
-    steps = run({"a.jpg", "IMG_2.JPG"});
-    for (const ResizeStep& s : steps) {
-        EXPECT_TRUE(s.rewritten());
-        EXPECT_EQ(s.backup.result, BackupResult::AlreadyKept);
-    }
+    const auto again = run({"a.jpg", "dune.png"});
+    EXPECT_EQ(again[0].outcome, ResizeOutcome::Rewritten) << again[0].error().toStdString();
+    EXPECT_EQ(again[1].outcome, ResizeOutcome::Rewritten) << again[1].error().toStdString();
+    EXPECT_EQ(again[0].backup.result, BackupResult::AlreadyKept);
     EXPECT_EQ(QImageReader(pics() + "/a.jpg").size(), QSize(60, 45));
-    EXPECT_EQ(readFile(originals() + "/a.jpg"), a0);
-    EXPECT_EQ(readFile(originals() + "/IMG_2.JPG"), b0);
-    EXPECT_EQ(files(originals()).size(), 3);
+    EXPECT_EQ(QImageReader(pics() + "/dune.png").size(), QSize(60, 30));
+    EXPECT_EQ(readFile(originals() + "/a.jpg"), before["a.jpg"]);
+    EXPECT_EQ(readFile(originals() + "/dune.png"), before["dune.png"]);
+    EXPECT_EQ(files(pics()), names);
+}
+
+// A picture whose format is not written back (GIF) keeps its size, even
+// when the size rule would change it, and gets no file beside it.
+TEST_F(ResizeWithBackups, AGifKeepsItsSize) {
+    settings.mode = FixedWidth;   // would enlarge the 1x1 picture to 100x100
+    ASSERT_TRUE(writeFile(pics() + "/tiny.gif", picturestest::tinyGif()));
+    const ResizeStep step = run({"tiny.gif"}).front();
+    EXPECT_EQ(step.outcome, ResizeOutcome::OtherFormat);
+    EXPECT_FALSE(step.rewritten());
+    EXPECT_EQ(readFile(pics() + "/tiny.gif"), picturestest::tinyGif());
+    EXPECT_EQ(files(pics()), QStringList{"tiny.gif"});
+}
+
+// A PNG rewritten keeps its transparency.
+TEST_F(ResizeWithBackups, APngKeepsItsTransparency) {
+    QImage clear(400, 200, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    ASSERT_TRUE(clear.save(pics() + "/clear.png"));
+    ASSERT_EQ(run({"clear.png"}).front().outcome, ResizeOutcome::Rewritten);
+    const QImage after(pics() + "/clear.png");
+    ASSERT_EQ(after.size(), QSize(100, 50));
+    EXPECT_TRUE(after.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(after.pixel(50, 25)), 0);
 }
 
 TEST_F(ResizeWithBackups, NoBackupsMeansNoFolderAndNoCopy) {
@@ -89,21 +146,25 @@ TEST_F(ResizeWithBackups, EmptyRunStillMakesTheOriginalsFolder) {
     EXPECT_TRUE(QFileInfo(originals()).isDir());
 }
 
-TEST_F(ResizeWithBackups, CorruptJpegIsSkippedWithItsBytesIntact) {
+TEST_F(ResizeWithBackups, UnreadablePicturesAreLeftAloneAndNotBackedUp) {
     ASSERT_TRUE(makePicture(pics() + "/good.jpg", 400, 300));
     QByteArray broken = readFile(pics() + "/good.jpg");
     broken.truncate(40);   // a JPEG header and then nothing
     ASSERT_TRUE(writeFile(pics() + "/bad.jpg", broken));
     ASSERT_TRUE(writeFile(pics() + "/junk.jpg", "not a picture at all"));
-    const auto steps = run({"bad.jpg", "junk.jpg", "good.jpg"});
-    EXPECT_FALSE(steps[0].rewritten());
-    EXPECT_FALSE(steps[0].error().isEmpty());
-    EXPECT_FALSE(steps[1].rewritten());
-    EXPECT_FALSE(steps[1].error().isEmpty());
-    EXPECT_TRUE(steps[2].rewritten());   // the run goes on
+    ASSERT_TRUE(writeFile(pics() + "/empty.jpg", ""));
+    const auto steps = run({"bad.jpg", "junk.jpg", "empty.jpg", "good.jpg"});
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(steps[i].outcome, ResizeOutcome::Unreadable) << steps[i].picture.toStdString();
+        EXPECT_FALSE(steps[i].rewritten());
+        EXPECT_NE(steps[i].backup.result, BackupResult::Made);
+    }
+    EXPECT_TRUE(steps[3].rewritten());   // the run goes on
     EXPECT_EQ(readFile(pics() + "/bad.jpg"), broken);
     EXPECT_EQ(readFile(pics() + "/junk.jpg"), QByteArray("not a picture at all"));
-    EXPECT_EQ(files(pics()), (QStringList{"bad.jpg", "good.jpg", "junk.jpg"}));
+    EXPECT_EQ(files(pics()), (QStringList{"bad.jpg", "empty.jpg", "good.jpg", "junk.jpg"}));
+    // No backup was tried for them.
+    EXPECT_EQ(files(originals()).filter(QRegularExpression("^[^.]")), QStringList{"good.jpg"});
 }
 
 TEST_F(ResizeWithBackups, FailedBackupStopsThatPicturesRewrite) {
@@ -122,15 +183,19 @@ TEST_F(ResizeWithBackups, FailedBackupStopsThatPicturesRewrite) {
     EXPECT_EQ(readFile(originals()), QByteArray("a file, not a folder"));
 }
 
-TEST_F(ResizeWithBackups, JpegNameTakenByAnotherFileIsNeverReplaced) {
+// A PNG beside a JPEG of the same base name: each is resized in its own
+// file, and neither touches the other.
+TEST_F(ResizeWithBackups, PicturesSharingABaseNameAreEachRewrittenInTheirOwnFile) {
     ASSERT_TRUE(makePicture(pics() + "/a.png", 400, 300));
     ASSERT_TRUE(makePicture(pics() + "/a.jpg", 20, 20, QColor(0, 0, 255)));
-    const QByteArray other = readFile(pics() + "/a.jpg"), png = readFile(pics() + "/a.png");
-    const auto steps = run({"a.png"});
-    EXPECT_FALSE(steps[0].rewritten());
-    EXPECT_FALSE(steps[0].error().isEmpty());
+    const QByteArray other = readFile(pics() + "/a.jpg");
+    const auto steps = run({"a.png", "a.jpg"});
+    EXPECT_EQ(steps[0].outcome, ResizeOutcome::Rewritten);
+    EXPECT_EQ(steps[1].outcome, ResizeOutcome::Unchanged);
+    EXPECT_EQ(QImageReader(pics() + "/a.png").size(), QSize(100, 75));
+    EXPECT_EQ(QImageReader(pics() + "/a.png").format(), QByteArray("png"));
     EXPECT_EQ(readFile(pics() + "/a.jpg"), other);
-    EXPECT_EQ(readFile(pics() + "/a.png"), png);
+    EXPECT_EQ(files(pics()), (QStringList{"a.jpg", "a.png"}));
 }
 
 TEST_F(ResizeWithBackups, BackupIsNeverReplaced) {
@@ -168,22 +233,155 @@ TEST_F(ResizeWithBackups, ASecondRunAtTheSameSizeLeavesThePictureByteForByte) {
     EXPECT_EQ(readFile(pics() + "/a.jpg"), once);
 }
 
-// A new picture that reuses a name whose backup holds an earlier picture
-// (a camera's numbering starting again) keeps its full size: rewriting it
-// would lose its only original.
-TEST_F(ResizeWithBackups, ANewPictureUnderABackedUpNameKeepsItsOriginal) {
-    ASSERT_TRUE(makePicture(pics() + "/IMG_1.jpg", 400, 300, QColor(200, 80, 40)));
-    const QByteArray first = readFile(pics() + "/IMG_1.jpg");
-    ASSERT_TRUE(run({"IMG_1.jpg"}).front().rewritten());
-    // Later, another picture of the same camera size under the same name.
-    ASSERT_TRUE(makePicture(pics() + "/IMG_1.jpg", 400, 300, QColor(20, 90, 200)));
-    const QByteArray second = readFile(pics() + "/IMG_1.jpg");
-    const ResizeStep step = run({"IMG_1.jpg"}).front();
-    EXPECT_EQ(step.backup.result, BackupResult::Failed);
-    EXPECT_FALSE(step.rewritten());
-    EXPECT_FALSE(step.error().isEmpty());
-    EXPECT_EQ(readFile(pics() + "/IMG_1.jpg"), second);
-    EXPECT_EQ(readFile(originals() + "/IMG_1.jpg"), first);
+// Is the picture under a backed-up name our own rewrite of that backup, or
+// another picture? Only our rewrite, or the original itself, is resized;
+// another picture is kept whole and said.
+TEST_F(ResizeWithBackups, OnlyOurOwnCopyOfABackupIsRewritten) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;   // leaves pics/IMG_1.jpg and originals/IMG_1.jpg
+        ResizeOutcome outcome;
+    };
+    const QString picture = pics() + "/IMG_1.jpg", backup = originals() + "/IMG_1.jpg";
+    const auto resizedEarlier = [&] {
+        ASSERT_TRUE(makePicture(picture, 400, 300, QColor(200, 80, 40)));
+        ASSERT_EQ(run({"IMG_1.jpg"}).front().outcome, ResizeOutcome::Rewritten);
+        settings.size = 60;   // the next run asks for a smaller size
+    };
+    const Case cases[] = {
+        {"a camera's numbering starting again, same size",
+         [&] {
+             resizedEarlier();
+             settings.size = 100;
+             ASSERT_TRUE(makePicture(picture, 400, 300, QColor(20, 90, 200)));
+         },
+         ResizeOutcome::AnotherPicture},
+        {"a camera's numbering starting again, another size",
+         [&] {
+             resizedEarlier();
+             ASSERT_TRUE(makePicture(picture, 640, 480, QColor(20, 90, 200)));
+         },
+         ResizeOutcome::AnotherPicture},
+        {"another program's originals folder",
+         [&] {
+             QDir().mkpath(originals());
+             ASSERT_TRUE(makePicture(backup, 80, 60, QColor(0, 200, 0)));
+             ASSERT_TRUE(makePicture(picture, 400, 300, QColor(20, 90, 200)));
+         },
+         ResizeOutcome::AnotherPicture},
+        {"our rewrite, edited since by another program",
+         [&] {
+             resizedEarlier();
+             QImage edited(picture);
+             edited.setPixel(0, 0, qRgb(1, 2, 3));
+             ASSERT_TRUE(edited.save(picture, "jpeg", 100));
+         },
+         ResizeOutcome::AnotherPicture},
+        {"our rewrite, its record lost",
+         [&] {
+             resizedEarlier();
+             ASSERT_TRUE(QFile::remove(rewriteRecordPath(originals())));
+         },
+         ResizeOutcome::AnotherPicture},
+        {"our rewrite",
+         [&] { resizedEarlier(); },
+         ResizeOutcome::Rewritten},
+        {"our rewrite, the record's last line cut short by a crash",
+         [&] {
+             resizedEarlier();
+             QFile record(rewriteRecordPath(originals()));
+             ASSERT_TRUE(record.open(QIODevice::Append));
+             record.write("0123456789abcdef IMG_1");
+         },
+         ResizeOutcome::Rewritten},
+        {"the original itself (a run cut short after its backup)",
+         [&] {
+             ASSERT_TRUE(makePicture(picture, 400, 300));
+             QDir().mkpath(originals());
+             ASSERT_TRUE(QFile::copy(picture, backup));
+         },
+         ResizeOutcome::Rewritten},
+    };
+    for (const Case& c : cases) {
+        QDir(pics()).removeRecursively();
+        QDir().mkpath(pics());
+        settings.size = 100;
+        c.arrange();
+        const QByteArray pictureBefore = readFile(picture), backupBefore = readFile(backup);
+        const ResizeStep step = run({"IMG_1.jpg"}).front();
+        EXPECT_EQ(step.outcome, c.outcome) << c.what << ": " << step.error().toStdString();
+        EXPECT_EQ(readFile(backup), backupBefore) << c.what;
+        if (c.outcome == ResizeOutcome::AnotherPicture) {
+            EXPECT_FALSE(step.rewritten()) << c.what;
+            EXPECT_EQ(readFile(picture), pictureBefore) << c.what;
+        } else {
+            EXPECT_EQ(QImageReader(picture).size().width(), settings.size) << c.what;
+        }
+        EXPECT_EQ(files(pics()), QStringList{"IMG_1.jpg"}) << c.what;
+    }
+}
+
+// A full disk while the backup or the new version is written: the picture
+// stays as it was, and the step says which file failed and why.
+TEST_F(ResizeWithBackups, AFullDiskLeavesThePictureAsItWas) {
+    for (const QString& failing : {originals() + "/a.jpg", pics() + "/a.jpg"}) {
+        QDir(pics()).removeRecursively();
+        ASSERT_TRUE(makePicture(pics() + "/a.jpg", 400, 300));
+        const QByteArray before = readFile(pics() + "/a.jpg");
+        QString error;
+        ASSERT_TRUE(prepareOriginalsFolder(originals(), false, &error));
+        framework::SetAtomicWriteFaultForTesting([failing](const QString& target) { return target == failing; });
+        const ResizeStep step = resizePicture(pics() + "/a.jpg", originals(), settings);
+        framework::SetAtomicWriteFaultForTesting({});
+        EXPECT_EQ(step.outcome, failing.startsWith(originals()) ? ResizeOutcome::BackupFailed
+                                                                : ResizeOutcome::WriteFailed);
+        EXPECT_TRUE(step.error().contains("No space left on device")) << step.error().toStdString();
+        EXPECT_EQ(readFile(pics() + "/a.jpg"), before);
+        LeftAlone report;
+        report.add(step);
+        EXPECT_TRUE(report.report().contains("a.jpg")) << report.report().toStdString();
+        EXPECT_TRUE(report.report().contains("No space left on device")) << report.report().toStdString();
+        // The next run, with room on the disk, resizes it.
+        EXPECT_EQ(run({"a.jpg"}).front().outcome, ResizeOutcome::Rewritten);
+    }
+}
+
+// The report at the end of a run names each picture left as it was with
+// what failed; pictures resized or already at their size are not in it.
+TEST(ResizeReport, NamesEachPictureLeftAloneWithItsReason) {
+    const auto stepOf = [](const char* picture, ResizeOutcome outcome, const char* backupError = "",
+                           const char* writeError = "") {
+        ResizeStep step;
+        step.picture = QString::fromUtf8(picture);
+        step.outcome = outcome;
+        step.backup.error = QString::fromUtf8(backupError);
+        step.rewrite.error = QString::fromUtf8(writeError);
+        return step;
+    };
+    const std::vector<ResizeStep> steps = {
+        stepOf("/p/done.jpg", ResizeOutcome::Rewritten),
+        stepOf("/p/fits.jpg", ResizeOutcome::Unchanged),
+        stepOf("/p/anim.gif", ResizeOutcome::OtherFormat),
+        stepOf("/p/empty.jpg", ResizeOutcome::Unreadable),
+        stepOf("/p/IMG_1.jpg", ResizeOutcome::AnotherPicture),
+        stepOf("/p/full.jpg", ResizeOutcome::BackupFailed, "No space left on device"),
+        stepOf("/p/locked.png", ResizeOutcome::WriteFailed, "", "Permission denied"),
+    };
+    LeftAlone all, withoutUnreadable(false);
+    for (const ResizeStep& step : steps) {
+        all.add(step);
+        withoutUnreadable.add(step);
+    }
+    const QStringList lines = all.report().split('\n');
+    ASSERT_EQ(lines.size(), 5) << all.report().toStdString();
+    EXPECT_TRUE(lines[1].startsWith("empty.jpg") && lines[1].contains("could not be read"));
+    EXPECT_TRUE(lines[2].startsWith("IMG_1.jpg") && lines[2].contains("another picture of that name"));
+    EXPECT_TRUE(lines[3].startsWith("full.jpg") && lines[3].contains("original could not be kept") &&
+                lines[3].contains("No space left on device"));
+    EXPECT_TRUE(lines[4].startsWith("locked.png") && lines[4].contains("Permission denied"));
+    EXPECT_FALSE(withoutUnreadable.report().contains("empty.jpg"));
+    EXPECT_EQ(withoutUnreadable.report().split('\n').size(), 4);
+    EXPECT_TRUE(LeftAlone().isEmpty());
 }
 
 // A run cut short after the backup was made: the backup is this picture's
