@@ -109,6 +109,36 @@ void WriteThumbTable(IndexRun& run, RizadiHTML::PageStream& stream, qint32 first
 // The lines of one thumbnail cell (5 lines, or 33 with a frame set).
 QStringList ThumbCellLines(const IndexRun& run, const MyImageItemType& item);
 
+// The pieces of a thumbnail cell, for pages that make their own cells:
+// True when a frame set is chosen (RizadiFichiers::CadreName).
+bool FrameChosen();
+// The picture cell around its content line (5 lines, the content third).
+QStringList PictureCellLines(const QString& content);
+// `cell` framed by the ten pieces of the chosen frame set: a three-row
+// table whose corner and side cells carry the pieces, with the loaded
+// pieces' pixel sizes. `pieceAddress` gives a piece's escaped address from
+// its name ("topleft", "top", ...). Throws NilObjectException when a piece
+// is not loaded.
+struct FrameForm {
+    bool centred = true;                 // the frame's table in a centred division
+    bool bottomTableOnCellLine = false;  // the bottom row's inner table on its cell's line
+};
+QStringList FramedCellLines(const QStringList& cell,
+                            const std::function<QString(const QString& piece)>& pieceAddress,
+                            const FrameForm& form);
+
+// A thumbnail table made of given cells: the lines of item i's thumbnail
+// cell and of its caption cell (asked for only when caption rows are
+// wanted), and, optionally, what to do as a row begins.
+struct TableCells {
+    std::function<QStringList(qint32 item)> thumbnail;
+    std::function<QStringList(qint32 item)> caption;
+    std::function<void(qint32 rowStart)> rowStarted;
+};
+// Writes the table of items first..last with `cells`, from its TABLE tag to
+// the "</div>" that closes the block opened before it.
+void WriteTable(RizadiHTML::PageStream& stream, qint32 first, qint32 last, const TableCells& cells);
+
 // The caption text of an item (its parts joined by "<br>").
 QString CaptionText(const MyImageItemType& item);
 // The lines of one caption cell.

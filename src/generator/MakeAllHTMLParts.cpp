@@ -8,6 +8,7 @@
 #include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
 #include "framework/Failure.h"
+#include "generator/PageParts.h"
 #include "generator/RizadiHTML.h"
 #include "pictures/Banner.h"
 #include "settings/RizadiFichiersSettings.h"
@@ -42,39 +43,67 @@ QString attributeSafe(const QString& text)
 
 }  // namespace
 
+namespace generator {
+
+void WriteHeadStart(PageStream& stream, const QString& title, bool indexPage, const QString& refresh, qint32 delay)
+{
+    stream.WriteLine(QStringLiteral("<HEAD>"));
+    stream.WriteLine(QLatin1String("<TITLE>") + RizadiHTML::Htmlize(title) + QLatin1String("</TITLE>"));
+    stream.WriteLine(QStringLiteral("<META http-equiv=\"content-type\" content=\"text/html;charset=ISO-8859-1\">"));
+    stream.WriteLine(QStringLiteral("<META name=\"generator\" content=\"Quillary\">"));
+    if (!RizadiStrings::Keywords.isEmpty())
+        stream.WriteLine(QLatin1String("<META name=\"keywords\" content=\"") + attributeSafe(RizadiStrings::Keywords) +
+                         QLatin1String("\">"));
+    if (!RizadiStrings::HTMLDescription.isEmpty())
+        stream.WriteLine(QLatin1String("<META name=\"description\" content=\"") +
+                         attributeSafe(RizadiStrings::HTMLDescription) + QLatin1String("\">"));
+    if (indexPage && RizadiStrings::PutTargetWindow == 2) {
+        stream.WriteLine(QStringLiteral("<SCRIPT LANGUAGE=\"JavaScript\">"));
+        stream.WriteLine(QStringLiteral("<!-- start script//"));
+        stream.WriteLine(QStringLiteral("function OpenWindow(link,tx,ty)"));
+        stream.WriteLine(QStringLiteral("{"));
+        stream.WriteLine(QStringLiteral(
+            "window.open(link,\"window\",'toolbar=no,location=no,scrolling=yes,directories=no,status=no,"
+            "menubar=no,scrollbars=yes,resizable=yes,width='+ tx + ',height=' + ty);"));
+        stream.WriteLine(QStringLiteral("}"));
+        stream.WriteLine(QStringLiteral("// end of script -->"));
+        stream.WriteLine(QStringLiteral("</SCRIPT>"));
+    }
+    if (!RizadiHTML::HeadHead.isEmpty())
+        stream.WriteLine(RizadiStrings::HTMLinEntetePiedPage ? RizadiHTML::HeadHead
+                                                              : RizadiHTML::Htmlize(RizadiHTML::HeadHead));
+    if (!refresh.isEmpty())
+        stream.WriteLine(QLatin1String("<meta http-equiv=\"refresh\" content=\"") + QString::number(delay) +
+                         QLatin1String(";URL=") + attributeSafe(refresh) + QLatin1String("\">"));
+}
+
+QString TextTitleLine()
+{
+    QString line = QLatin1String("<P><div align=\"center\"><FONT SIZE=\"+") + QString::number(RizadiStrings::TextSize) +
+                   QLatin1String("\" FACE=\"") + RizadiHTML::AttrEscape(pictures::fontFamilyAt(RizadiStrings::police));
+    if (RizadiStrings::PutColorTitle)
+        line += QLatin1String("\" color=\"#") + RizadiHTML::Color2HTMLColor(RizadiHTML::ColorTitle);
+    line += QLatin1String("\">") + RizadiHTML::Htmlize(RizadiStrings::PageTitle) + QLatin1String("</FONT></div></P>");
+    return line;
+}
+
+QString SupportLine(const QString& pictureAddress)
+{
+    const QString address = MakeAllHTMLText::ProductPage;
+    return QLatin1String("<P><div align=\"center\">") +
+           RizadiHTML::HtmlLink(address, QString(), address, QString(), QString(), pictureAddress,
+                                QString::number(RizadiFichiers::wSupport), QString::number(RizadiFichiers::hSupport),
+                                RizadiStrings::ThumbsBorder, true) +
+           QLatin1String("</div></P>");
+}
+
+}  // namespace generator
+
 void MakeAllHTML::EcrireHEAD(PageStream& stream, const QString& title, bool indexPage, const QString& refresh,
                              qint32 delay)
 {
     try {
-        stream.WriteLine(QStringLiteral("<HEAD>"));
-        stream.WriteLine(QLatin1String("<TITLE>") + RizadiHTML::Htmlize(title) + QLatin1String("</TITLE>"));
-        stream.WriteLine(
-            QStringLiteral("<META http-equiv=\"content-type\" content=\"text/html;charset=ISO-8859-1\">"));
-        stream.WriteLine(QStringLiteral("<META name=\"generator\" content=\"Quillary\">"));
-        if (!RizadiStrings::Keywords.isEmpty())
-            stream.WriteLine(QLatin1String("<META name=\"keywords\" content=\"") +
-                             attributeSafe(RizadiStrings::Keywords) + QLatin1String("\">"));
-        if (!RizadiStrings::HTMLDescription.isEmpty())
-            stream.WriteLine(QLatin1String("<META name=\"description\" content=\"") +
-                             attributeSafe(RizadiStrings::HTMLDescription) + QLatin1String("\">"));
-        if (indexPage && RizadiStrings::PutTargetWindow == 2) {
-            stream.WriteLine(QStringLiteral("<SCRIPT LANGUAGE=\"JavaScript\">"));
-            stream.WriteLine(QStringLiteral("<!-- start script//"));
-            stream.WriteLine(QStringLiteral("function OpenWindow(link,tx,ty)"));
-            stream.WriteLine(QStringLiteral("{"));
-            stream.WriteLine(QStringLiteral(
-                "window.open(link,\"window\",'toolbar=no,location=no,scrolling=yes,directories=no,status=no,"
-                "menubar=no,scrollbars=yes,resizable=yes,width='+ tx + ',height=' + ty);"));
-            stream.WriteLine(QStringLiteral("}"));
-            stream.WriteLine(QStringLiteral("// end of script -->"));
-            stream.WriteLine(QStringLiteral("</SCRIPT>"));
-        }
-        if (!RizadiHTML::HeadHead.isEmpty())
-            stream.WriteLine(RizadiStrings::HTMLinEntetePiedPage ? RizadiHTML::HeadHead
-                                                                  : RizadiHTML::Htmlize(RizadiHTML::HeadHead));
-        if (!refresh.isEmpty())
-            stream.WriteLine(QLatin1String("<meta http-equiv=\"refresh\" content=\"") + QString::number(delay) +
-                             QLatin1String(";URL=") + attributeSafe(refresh) + QLatin1String("\">"));
+        generator::WriteHeadStart(stream, title, indexPage, refresh, delay);
         // The scripts are copied into "js" of the picture folder: address
         // them from the page's own folder.
         const qint32 mode = RizadiHTML::ImagesInHTML;
@@ -124,12 +153,7 @@ void MakeAllHTML::EcrireTitle(const FolderItem& folder, PageStream& stream, bool
                        QString::number(size.height()) + QLatin1String("\"></div>");
         }
     } else {
-        line = QLatin1String("<P><div align=\"center\"><FONT SIZE=\"+") + QString::number(RizadiStrings::TextSize) +
-               QLatin1String("\" FACE=\"") + RizadiHTML::AttrEscape(pictures::fontFamilyAt(RizadiStrings::police));
-        if (RizadiStrings::PutColorTitle)
-            line += QLatin1String("\" color=\"#") + RizadiHTML::Color2HTMLColor(RizadiHTML::ColorTitle);
-        line += QLatin1String("\">") + RizadiHTML::Htmlize(RizadiStrings::PageTitle) +
-                QLatin1String("</FONT></div></P>");
+        line = generator::TextTitleLine();
     }
     stream.WriteLine(line);
 }
@@ -147,14 +171,7 @@ void MakeAllHTML::EcrireSupport(PageStream& stream, const FolderItem& folder, bo
     if (files.IsNil())
         throw framework::NilObjectException(QStringLiteral("no files folder"));
     generator::CreateSupport(files);
-    const QString address = MakeAllHTMLText::ProductPage;
-    stream.WriteLine(QLatin1String("<P><div align=\"center\">") +
-                     RizadiHTML::HtmlLink(address, QString(), address, QString(), QString(),
-                                          RizadiHTML::OSize(filesPrefix + QLatin1String("support.jpg")),
-                                          QString::number(RizadiFichiers::wSupport),
-                                          QString::number(RizadiFichiers::hSupport), RizadiStrings::ThumbsBorder,
-                                          true) +
-                     QLatin1String("</div></P>"));
+    stream.WriteLine(generator::SupportLine(RizadiHTML::OSize(filesPrefix + QLatin1String("support.jpg"))));
 }
 
 QString MakeAllHTML::LegendeInImage(qint32 /*index*/, const QString& name, qint32 width, qint32 height,

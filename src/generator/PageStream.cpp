@@ -9,7 +9,7 @@
 
 namespace RizadiHTML {
 
-PageStream::PageStream() = default;
+PageStream::PageStream(LineEnd lineEnd) : lineEnd_(lineEnd == LineEnd::CR ? '\r' : '\n') {}
 PageStream::~PageStream() = default;
 
 bool PageStream::Open(const QString& path)
@@ -39,7 +39,7 @@ QString PageStream::Path() const
 void PageStream::WriteLine(const QString& line)
 {
     Write(line);
-    buffer_ += '\n';
+    buffer_ += lineEnd_;
 }
 
 void PageStream::Write(const QString& text)

@@ -3,7 +3,8 @@
 //
 // Pages declare ISO-8859-1, so that is what is written: every character
 // that ISO-8859-1 holds is one byte, every other character is written as the
-// numeric reference "&#N;" (N its Unicode code point). Lines end with LF.
+// numeric reference "&#N;" (N its Unicode code point). Lines end with LF,
+// or with CR in a stream made for it (the HTML preview's page).
 //
 // A page opened on a file is collected in memory and written at Close()
 // through a temporary file in the same folder renamed over the target, so
@@ -16,8 +17,10 @@ namespace RizadiHTML {
 
 class PageStream {
 public:
+    enum class LineEnd { LF, CR };
+
     // A stream into memory.
-    PageStream();
+    explicit PageStream(LineEnd lineEnd = LineEnd::LF);
     ~PageStream();
     PageStream(const PageStream&) = delete;
     PageStream& operator=(const PageStream&) = delete;
@@ -32,7 +35,7 @@ public:
     // The page file's path; empty for a memory stream.
     QString Path() const;
 
-    // Writes `line` and a LF.
+    // Writes `line` and the stream's line end.
     void WriteLine(const QString& line);
     // Writes `text` alone.
     void Write(const QString& text);
@@ -55,6 +58,7 @@ private:
     QString path_;
     QString error_;
     QByteArray buffer_;
+    char lineEnd_ = '\n';
     bool memory_ = true;
     bool open_ = true;
 };

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 namespace RizadiHTML {
 
 // ---------------------------------------------------------------------------
@@ -71,6 +73,10 @@ bool IsNoneName(const QString& name);
 // switches). `prefix` is the relative address from the page's folder to the
 // decoration-files folder.
 QString EcrireCouleurs(const QString& prefix);
+// The same tag, the chosen backplane's address made by `backgroundAddress`
+// from its file name (called only when a backplane is chosen; it returns
+// the address escaped).
+QString BodyTag(const std::function<QString(const QString& backplane)>& backgroundAddress);
 
 // ---------------------------------------------------------------------------
 // Page file names (unescaped; escape with OSize to use them as addresses)

@@ -17,10 +17,15 @@ bool IsNoneName(const QString& name)
 
 QString EcrireCouleurs(const QString& prefix)
 {
+    return BodyTag([&prefix](const QString& backplane) { return OSize(prefix + backplane); });
+}
+
+QString BodyTag(const std::function<QString(const QString& backplane)>& backgroundAddress)
+{
     QString out = QStringLiteral("<BODY");
     const QString backplane = RizadiFichiers::BackPlaneName;
     if (!IsNoneName(backplane)) {
-        out += QLatin1String(" background=\"") + OSize(prefix + backplane) + QLatin1Char('"');
+        out += QLatin1String(" background=\"") + backgroundAddress(backplane) + QLatin1Char('"');
         if (BackPlaneFixed)
             out += QLatin1String(" bgproperties=\"fixed\"");
     }

@@ -34,11 +34,6 @@ const QImage& Loaded(const QImage& picture)
     return picture;
 }
 
-bool FrameChosen()
-{
-    return !RizadiFichiers::IsNoneName(RizadiFichiers::CadreName);
-}
-
 // The address of a frame piece's copy in the site.
 QString PieceAddress(const IndexRun& run, const QString& piece)
 {
@@ -48,6 +43,11 @@ QString PieceAddress(const IndexRun& run, const QString& piece)
 }
 
 } // namespace
+
+bool FrameChosen()
+{
+    return !RizadiFichiers::IsNoneName(RizadiFichiers::CadreName);
+}
 
 qint32 ColumnsPerRow()
 {
@@ -142,57 +142,71 @@ QStringList ThumbCellLines(const IndexRun& run, const MyImageItemType& item)
                              link.attributes, picture, width, height, RizadiStrings::ThumbsBorder, false)
         + QStringLiteral("</A> ");
 
-    const QStringList inner = {
-        QStringLiteral("<TD valign=\"") + RizadiHTML::AttrEscape(RizadiStrings::PosInTable)
-            + QStringLiteral("\">"),
+    const QStringList inner = PictureCellLines(linkLine);
+    if (!FrameChosen())
+        return inner;
+    return FramedCellLines(inner, [&run](const QString& piece) { return PieceAddress(run, piece); }, FrameForm());
+}
+
+QStringList PictureCellLines(const QString& content)
+{
+    return {
+        QStringLiteral("<TD valign=\"") + RizadiHTML::AttrEscape(RizadiStrings::PosInTable) + QStringLiteral("\">"),
         QStringLiteral("<div align=\"center\">"),
-        linkLine,
+        content,
         QStringLiteral("</div>"),
         QStringLiteral("</TD>"),
     };
-    if (!FrameChosen())
-        return inner;
+}
 
+QStringList FramedCellLines(const QStringList& cell, const std::function<QString(const QString&)>& pieceAddress,
+                            const FrameForm& form)
+{
     using namespace RizadiFichiers;
+    const auto piece = [&pieceAddress](const char* name) { return pieceAddress(QLatin1String(name)); };
     QStringList lines;
-    lines << QStringLiteral("<TD>") << QStringLiteral("<div align=\"center\">")
-          << QStringLiteral("<TABLE cellspacing=\"0\" cellpadding=\"0\">") << QStringLiteral("<TR>");
+    lines << QStringLiteral("<TD>");
+    if (form.centred)
+        lines << QStringLiteral("<div align=\"center\">");
+    lines << QStringLiteral("<TABLE cellspacing=\"0\" cellpadding=\"0\">") << QStringLiteral("<TR>");
     lines << QStringLiteral("<TD width=") + Str(Loaded(FrameTopLeft).width()) + QStringLiteral(" height=")
-                 + Str(Loaded(FrameTopLeft).height()) + QStringLiteral(" background=\"")
-                 + PieceAddress(run, QStringLiteral("topleft")) + QStringLiteral("\"></TD>");
+                 + Str(Loaded(FrameTopLeft).height()) + QStringLiteral(" background=\"") + piece("topleft")
+                 + QStringLiteral("\"></TD>");
     lines << QStringLiteral("<TD height=") + Str(Loaded(FrameTop).height()) + QStringLiteral(" background=\"")
-                 + PieceAddress(run, QStringLiteral("top")) + QStringLiteral("\"></TD>");
+                 + piece("top") + QStringLiteral("\"></TD>");
     lines << QStringLiteral("<TD width=") + Str(Loaded(FrameTopRight).width()) + QStringLiteral(" height=")
-                 + Str(Loaded(FrameTopRight).height()) + QStringLiteral(" background=\"")
-                 + PieceAddress(run, QStringLiteral("topright")) + QStringLiteral("\"></TD>");
+                 + Str(Loaded(FrameTopRight).height()) + QStringLiteral(" background=\"") + piece("topright")
+                 + QStringLiteral("\"></TD>");
     lines << QStringLiteral("</TR>") << QStringLiteral("<TR>");
     lines << QStringLiteral("<TD width=") + Str(Loaded(FrameLeft).width()) + QStringLiteral(" background=\"")
-                 + PieceAddress(run, QStringLiteral("left")) + QStringLiteral("\"></TD>");
-    lines << inner;
+                 + piece("left") + QStringLiteral("\"></TD>");
+    lines << cell;
     lines << QStringLiteral("<TD width=") + Str(Loaded(FrameRight).width()) + QStringLiteral(" background=\"")
-                 + PieceAddress(run, QStringLiteral("right")) + QStringLiteral("\"></TD>");
+                 + piece("right") + QStringLiteral("\"></TD>");
     lines << QStringLiteral("</TR>") << QStringLiteral("<TR>");
     lines << QStringLiteral("<TD width=") + Str(Loaded(FrameBottomLeft).width()) + QStringLiteral(" height=")
-                 + Str(Loaded(FrameBottomLeft).height()) + QStringLiteral(" background=\"")
-                 + PieceAddress(run, QStringLiteral("bottomleft")) + QStringLiteral("\"></TD>");
-    lines << QStringLiteral("<TD>");
-    lines << QStringLiteral("<TABLE height=") + Str(Loaded(FrameBottom).height())
-                 + QStringLiteral(" width=\"100%\" cellspacing=\"0\" cellpadding=\"0\">");
+                 + Str(Loaded(FrameBottomLeft).height()) + QStringLiteral(" background=\"") + piece("bottomleft")
+                 + QStringLiteral("\"></TD>");
+    const QString bottomTable = QStringLiteral("<TABLE height=") + Str(Loaded(FrameBottom).height())
+                                + QStringLiteral(" width=\"100%\" cellspacing=\"0\" cellpadding=\"0\">");
+    if (form.bottomTableOnCellLine)
+        lines << QStringLiteral("<TD>") + bottomTable;
+    else
+        lines << QStringLiteral("<TD>") << bottomTable;
     lines << QStringLiteral("<TR>");
     lines << QStringLiteral("<TD width=") + Str(Loaded(FrameBottomCenterLeft).width())
-                 + QStringLiteral("><img src=\"") + PieceAddress(run, QStringLiteral("bottomcenterleft"))
-                 + QStringLiteral("\"></TD>");
-    lines << QStringLiteral("<TD width=\"100%\" background=\"") + PieceAddress(run, QStringLiteral("bottom"))
-                 + QStringLiteral("\"></TD>");
+                 + QStringLiteral("><img src=\"") + piece("bottomcenterleft") + QStringLiteral("\"></TD>");
+    lines << QStringLiteral("<TD width=\"100%\" background=\"") + piece("bottom") + QStringLiteral("\"></TD>");
     lines << QStringLiteral("<TD width=") + Str(Loaded(FrameBottomCenterRight).width())
-                 + QStringLiteral("><img src=\"") + PieceAddress(run, QStringLiteral("bottomcenterright"))
-                 + QStringLiteral("\"></TD>");
+                 + QStringLiteral("><img src=\"") + piece("bottomcenterright") + QStringLiteral("\"></TD>");
     lines << QStringLiteral("</TR>") << QStringLiteral("</TABLE>") << QStringLiteral("</TD>");
     lines << QStringLiteral("<TD width=") + Str(Loaded(FrameBottomRight).width()) + QStringLiteral(" height=")
-                 + Str(Loaded(FrameBottomRight).height()) + QStringLiteral(" background=\"")
-                 + PieceAddress(run, QStringLiteral("bottomright")) + QStringLiteral("\"></TD>");
-    lines << QStringLiteral("</TR>") << QStringLiteral("</TABLE>") << QStringLiteral("</div>")
-          << QStringLiteral("</TD>");
+                 + Str(Loaded(FrameBottomRight).height()) + QStringLiteral(" background=\"") + piece("bottomright")
+                 + QStringLiteral("\"></TD>");
+    lines << QStringLiteral("</TR>") << QStringLiteral("</TABLE>");
+    if (form.centred)
+        lines << QStringLiteral("</div>");
+    lines << QStringLiteral("</TD>");
     return lines;
 }
 
@@ -226,6 +240,15 @@ QStringList CaptionCellLines(const IndexRun& run, const MyImageItemType& item)
 
 void WriteThumbTable(IndexRun& run, RizadiHTML::PageStream& stream, qint32 first, qint32 last)
 {
+    TableCells cells;
+    cells.thumbnail = [&run](qint32 i) { return ThumbCellLines(run, ItemOfRun(run, i)); };
+    cells.caption = [&run](qint32 i) { return CaptionCellLines(run, ItemOfRun(run, i)); };
+    cells.rowStarted = [](qint32 rowStart) { RizadiInterface::FixValueProgress(rowStart); };
+    WriteTable(stream, first, last, cells);
+}
+
+void WriteTable(RizadiHTML::PageStream& stream, qint32 first, qint32 last, const TableCells& cells)
+{
     stream.WriteLine(QStringLiteral("<TABLE border=\"") + Str(RizadiStrings::TableBorder)
                      + QStringLiteral("\" cellpadding=\"") + Str(RizadiHTML::CellPadding)
                      + QStringLiteral("\" cellspacing=\"") + Str(RizadiHTML::CellSpacing)
@@ -235,23 +258,22 @@ void WriteThumbTable(IndexRun& run, RizadiHTML::PageStream& stream, qint32 first
     // 64-bit positions: a row start never wraps around, whatever the settings.
     qint64 rowStart = first;
     while (rowStart <= last) {
-        RizadiInterface::FixValueProgress(static_cast<int>(rowStart));
+        if (cells.rowStarted)
+            cells.rowStarted(static_cast<qint32>(rowStart));
         const qint64 columns = ColumnsPerRow();
         // Positions past the last item get no cell.
-        const qint64 cells = std::min<qint64>(columns, qint64(last) - rowStart + 1);
+        const qint64 count = std::min<qint64>(columns, qint64(last) - rowStart + 1);
 
-        for (qint64 column = 0; column < cells; ++column) {
-            const MyImageItemType& item = ItemOfRun(run, static_cast<qint32>(rowStart + column));
-            for (const QString& line : ThumbCellLines(run, item))
+        for (qint64 column = 0; column < count; ++column) {
+            for (const QString& line : cells.thumbnail(static_cast<qint32>(rowStart + column)))
                 stream.WriteLine(line);
             framework::Thread::Yield();
         }
         if (CaptionRowsWanted()) {
             stream.WriteLine(QStringLiteral("</TR>"));
             stream.WriteLine(QStringLiteral("<TR>"));
-            for (qint64 column = 0; column < cells; ++column) {
-                const MyImageItemType& item = ItemOfRun(run, static_cast<qint32>(rowStart + column));
-                for (const QString& line : CaptionCellLines(run, item))
+            for (qint64 column = 0; column < count; ++column) {
+                for (const QString& line : cells.caption(static_cast<qint32>(rowStart + column)))
                     stream.WriteLine(line);
                 framework::Thread::Yield();
             }
