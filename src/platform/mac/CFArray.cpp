@@ -28,12 +28,6 @@ std::vector<CFReference> referencesOf(const CFObjectList& values) {
     return refs;
 }
 
-void requireIndex(qsizetype index, qsizetype count, const char* what) {
-    if (index < 0 || index >= count)
-        throw framework::OutOfBoundsException(
-            QStringLiteral("%1: index %2 outside an array of %3").arg(QLatin1String(what)).arg(index).arg(count));
-}
-
 }  // namespace
 
 CFArray::CFArray() { adopt(cf::ArrayCreate(nullptr, 0, nullptr), "Constructor", kArray); }
@@ -61,17 +55,14 @@ CFArray::CFArray(const MemoryBlock& values, std::int32_t count) {
 CFArray::CFArray(CFReference reference, bool retain) : CFObject(reference, retain) {}
 
 cf::Array& CFArray::object(const char* methodName, const char* className) const {
-    AssertValidObject(methodName, className);
-    cf::Array* a = cf::AsArray(pCFObjectRef);
-    if (!a) throw CFException(QString::fromLatin1(methodName), QString::fromLatin1(className));
-    return *a;
+    return typed<cf::Array>(cf::kArrayTypeID, methodName, className);
 }
 
 std::int32_t CFArray::Count() const { return std::int32_t(object("Count", kArray).values.size()); }
 
 CFReference CFArray::RawValue(std::int32_t index) const {
     const cf::Array& a = object("RawValue", kArray);
-    requireIndex(index, qsizetype(a.values.size()), "RawValue");
+    cf::RequireRange(index, 1, qsizetype(a.values.size()), "RawValue");
     return a.values[size_t(index)];
 }
 
@@ -173,8 +164,8 @@ void CFMutableArray::RemoveAll() { array("RemoveAll").RemoveAll(); }
 
 void CFMutableArray::Exchange(std::int32_t index1, std::int32_t index2) {
     cf::Array& a = array("Exchange");
-    requireIndex(index1, qsizetype(a.values.size()), "Exchange");
-    requireIndex(index2, qsizetype(a.values.size()), "Exchange");
+    cf::RequireRange(index1, 1, qsizetype(a.values.size()), "Exchange");
+    cf::RequireRange(index2, 1, qsizetype(a.values.size()), "Exchange");
     std::swap(a.values[size_t(index1)], a.values[size_t(index2)]);
 }
 

@@ -22,10 +22,7 @@ void CFBoolean::construct(bool value) {
 }
 
 bool CFBoolean::Value() const {
-    AssertValidObject("Value", "CFBoolean");
-    const cf::Object* o = cf::Lookup(pCFObjectRef);
-    if (!o || o->type != cf::kBooleanTypeID) throw CFException(QStringLiteral("Value"), QStringLiteral("CFBoolean"));
-    return static_cast<const cf::Boolean*>(o)->value;
+    return typed<cf::Boolean>(cf::kBooleanTypeID, "Value", "CFBoolean").value;
 }
 
 void CFBoolean::Operator_Convert(bool value) {

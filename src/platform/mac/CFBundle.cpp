@@ -561,22 +561,26 @@ std::shared_ptr<CFString> CFBundle::GetLocalizedString(const CFString* key, cons
     return GetLocalizedString(key, nullptr, tableName);
 }
 
+namespace {
+// One of the texts a bundle keeps as a string of its own (made on first
+// request, owned by the bundle); "" when it has none.
+QString bundleText(CFReference ref, QString Bundle::*text, CFReference Bundle::*string) {
+    Bundle* b = asBundle(ref);
+    if (!b || (b->*text).isEmpty()) return {};
+    if (!(b->*string)) b->*string = cf::StringCreate(b->*text);
+    if (!(b->*string)) return {};
+    return CFString(b->*string, true).Value();
+}
+}  // namespace
+
 QString CFBundle::GetDevelopmentRegion() const {
     AssertValidObject("GetDevelopmentRegion", kBundle);
-    Bundle* b = asBundle(pCFObjectRef);
-    if (!b || b->region.isEmpty()) return {};
-    if (!b->regionString) b->regionString = cf::StringCreate(b->region);
-    if (!b->regionString) return {};
-    return CFString(b->regionString, true).Value();
+    return bundleText(pCFObjectRef, &Bundle::region, &Bundle::regionString);
 }
 
 QString CFBundle::GetIdentifier() const {
     AssertValidObject("GetIdentifier", kBundle);
-    Bundle* b = asBundle(pCFObjectRef);
-    if (!b || b->identifier.isEmpty()) return {};
-    if (!b->identifierString) b->identifierString = cf::StringCreate(b->identifier);
-    if (!b->identifierString) return {};
-    return CFString(b->identifierString, true).Value();
+    return bundleText(pCFObjectRef, &Bundle::identifier, &Bundle::identifierString);
 }
 
 void CFBundle::GetPackageInfo(QString& packageType, QString& packageCreator) const {

@@ -10,19 +10,13 @@ namespace {
 const char* const kData = "CFData";
 const char* const kMutableData = "CFMutableData";
 
-void requireRange(qsizetype start, qsizetype length, qsizetype size, const char* what) {
-    if (start < 0 || length < 0 || start > size || length > size - start)
-        throw framework::OutOfBoundsException(
-            QStringLiteral("%1: bytes %2+%3 outside %4").arg(QLatin1String(what)).arg(start).arg(length).arg(size));
-}
-
 const MemoryBlock& nonNil(const MemoryBlock& block, const char* what) {
     if (block.IsNil()) throw framework::NilObjectException(QStringLiteral("%1: nil block").arg(QLatin1String(what)));
     return block;
 }
 
 QByteArray leadingBytes(const MemoryBlock& block, std::int32_t length, const char* what) {
-    requireRange(0, length, nonNil(block, what).Size(), what);
+    cf::RequireRange(0, length, nonNil(block, what).Size(), what);
     return block.Bytes(0, length);
 }
 
@@ -46,10 +40,7 @@ CFData::CFData(MutableTag, const QByteArray& bytes) {
 CFData::CFData(CFReference reference, bool retain) : CFObject(reference, retain) {}
 
 cf::Data& CFData::object(const char* methodName, const char* className) const {
-    AssertValidObject(methodName, className);
-    cf::Data* d = cf::AsData(pCFObjectRef);
-    if (!d) throw CFException(QString::fromLatin1(methodName), QString::fromLatin1(className));
-    return *d;
+    return typed<cf::Data>(cf::kDataTypeID, methodName, className);
 }
 
 void CFData::Operator_Convert(const QByteArray& text) {
@@ -61,9 +52,9 @@ std::int32_t CFData::Length() const { return std::int32_t(object("Length", kData
 
 MemoryBlock CFData::GetBytes(std::int32_t start, std::int32_t length) const {
     const QByteArray& bytes = object("GetBytes", kData).bytes;
-    if (length < 0) requireRange(start, length, bytes.size(), "Value");
+    if (length < 0) cf::RequireRange(start, length, bytes.size(), "Value");
     qsizetype count = length == 0 ? bytes.size() : std::min<qsizetype>(length, bytes.size());
-    requireRange(start, 0, bytes.size(), "Value");
+    cf::RequireRange(start, 0, bytes.size(), "Value");
     count = std::min(count, bytes.size() - start);  // a range running past the end stops there
     return MemoryBlock::FromBytes(bytes.mid(start, count));
 }
@@ -116,13 +107,13 @@ void CFMutableData::Append(const MemoryBlock& block, std::int32_t length) {
 
 void CFMutableData::Delete(std::int32_t start, std::int32_t length) {
     cf::Data& d = bytes("Delete");
-    requireRange(start, length, d.bytes.size(), "Delete");
+    cf::RequireRange(start, length, d.bytes.size(), "Delete");
     d.bytes.remove(start, length);
 }
 
 void CFMutableData::Length(std::int32_t newLength) {
     cf::Data& d = bytes("Length");
-    if (newLength < 0) requireRange(0, newLength, d.bytes.size(), "Length");
+    if (newLength < 0) cf::RequireRange(0, newLength, d.bytes.size(), "Length");
     const qsizetype old = d.bytes.size();
     d.bytes.resize(newLength);
     if (newLength > old) std::fill(d.bytes.begin() + old, d.bytes.end(), '\0');
@@ -130,7 +121,7 @@ void CFMutableData::Length(std::int32_t newLength) {
 
 void CFMutableData::IncreaseLength(std::int32_t extraLength) {
     cf::Data& d = bytes("IncreaseLength");
-    if (extraLength < 0) requireRange(0, extraLength, d.bytes.size(), "IncreaseLength");
+    if (extraLength < 0) cf::RequireRange(0, extraLength, d.bytes.size(), "IncreaseLength");
     d.bytes.append(QByteArray(extraLength, '\0'));
 }
 
@@ -140,7 +131,7 @@ void CFMutableData::ReplaceBytes(std::int32_t start, std::int32_t length, const 
         Delete(start, length);
         return;
     }
-    requireRange(start, length, d.bytes.size(), "ReplaceBytes");
+    cf::RequireRange(start, length, d.bytes.size(), "ReplaceBytes");
     d.bytes.replace(start, length, block.Bytes());
 }
 

@@ -72,10 +72,7 @@ CFDictionary::CFDictionary(MutableTag) {
 CFDictionary::CFDictionary(CFReference reference, bool retain) : CFObject(reference, retain) {}
 
 cf::Dictionary& CFDictionary::object(const char* methodName, const char* className) const {
-    AssertValidObject(methodName, className);
-    cf::Dictionary* d = cf::AsDictionary(pCFObjectRef);
-    if (!d) throw CFException(QString::fromLatin1(methodName), QString::fromLatin1(className));
-    return *d;
+    return typed<cf::Dictionary>(cf::kDictionaryTypeID, methodName, className);
 }
 
 std::shared_ptr<CFMutableDictionary> CFDictionary::GetMutableCopy() const {

@@ -66,10 +66,7 @@ void CFNumber::CreateNumberOfType(double value, std::int32_t type) {
 }
 
 const cf::Number& CFNumber::object(const char* methodName) const {
-    AssertValidObject(methodName, kNumber);
-    const cf::Number* n = cf::AsNumber(pCFObjectRef);
-    if (!n) throw CFException(QString::fromLatin1(methodName), QString::fromLatin1(kNumber));
-    return *n;
+    return typed<cf::Number>(cf::kNumberTypeID, methodName, kNumber);
 }
 
 void CFNumber::Operator_Convert(double value) {

@@ -45,6 +45,10 @@ void CFObject::adopt(CFReference reference, const char* methodName, const char* 
     AssertValidObject(methodName, className);
 }
 
+void CFObject::throwWrongType(const char* methodName, const char* className) {
+    throw CFException(QString::fromLatin1(methodName), QString::fromLatin1(className));
+}
+
 void CFObject::releaseHeld() {
     if (pCFObjectRef != 0) cf::Release(pCFObjectRef);
     pCFObjectRef = 0;

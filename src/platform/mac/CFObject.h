@@ -72,6 +72,16 @@ protected:
     // Gives back the held reference before the wrapper takes a new one (the
     // assignments): the wrapper is not marked destroyed.
     void releaseHeld();
+    // The object behind the reference, after the check; a reference to an
+    // object of another type raises CFException with the same two names.
+    template <typename T>
+    T& typed(cf::TypeID type, const char* methodName, const char* className) const {
+        AssertValidObject(methodName, className);
+        T* object = cf::As<T>(pCFObjectRef, type);
+        if (!object) throwWrongType(methodName, className);
+        return *object;
+    }
+    [[noreturn]] static void throwWrongType(const char* methodName, const char* className);
 
     CFReference pCFObjectRef = 0;
 

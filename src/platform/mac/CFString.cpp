@@ -9,15 +9,6 @@ namespace {
 const char* const kString = "CFString";
 const char* const kMutableString = "CFMutableString";
 
-void requireRange(qsizetype start, qsizetype length, qsizetype size, const char* methodName) {
-    if (start < 0 || length < 0 || start > size || length > size - start)
-        throw framework::OutOfBoundsException(QStringLiteral("%1: range %2+%3 outside a string of %4")
-                                                  .arg(QLatin1String(methodName))
-                                                  .arg(start)
-                                                  .arg(length)
-                                                  .arg(size));
-}
-
 int sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
 
 // Runs of digits compare by their value; everything else by character.
@@ -88,17 +79,14 @@ CFString::CFString(const CFString* other) {
 CFString::CFString(const CFString* other, std::int32_t start, std::int32_t length) {
     if (!other) throw framework::NilObjectException(QStringLiteral("CFString: nil string to take a part of"));
     const cf::String* source = cf::AsString(other->GetReference());
-    if (source) requireRange(start, length, source->text.size(), "Constructor");
+    if (source) cf::RequireRange(start, length, source->text.size(), "Constructor");
     adopt(source ? cf::StringCreate(source->text.mid(start, length)) : 0, "Constructor", kString);
 }
 
 CFString::CFString(CFReference reference, bool retain) : CFObject(reference, retain) {}
 
 cf::String& CFString::objectOf(const CFString& string, const char* methodName, const char* className) {
-    string.AssertValidObject(methodName, className);
-    cf::String* s = cf::AsString(string.GetReference());
-    if (!s) throw CFException(QString::fromLatin1(methodName), QString::fromLatin1(className));
-    return *s;
+    return string.typed<cf::String>(cf::kStringTypeID, methodName, className);
 }
 
 void CFString::Operator_Convert(const QString& text) {
@@ -183,7 +171,7 @@ void CFMutableString::Capitalize() {
 
 void CFMutableString::Delete(std::int32_t start, std::int32_t length) {
     cf::String& s = text("Delete");
-    requireRange(start, length, s.text.size(), "Delete");
+    cf::RequireRange(start, length, s.text.size(), "Delete");
     s.text.remove(start, length);
 }
 
@@ -191,7 +179,7 @@ void CFMutableString::Insert(std::int32_t index, const CFString* other) {
     cf::String& s = text("Insert");
     if (!other) throw framework::NilObjectException(QStringLiteral("Insert: nil string"));
     const QString inserted = objectOf(*other, "Insert", kMutableString).text;
-    requireRange(index, 0, s.text.size(), "Insert");
+    cf::RequireRange(index, 0, s.text.size(), "Insert");
     s.text.insert(index, inserted);
 }
 
@@ -209,12 +197,12 @@ void CFMutableString::Pad(std::int32_t length, const CFString* padString, std::i
     cf::String& s = text("Pad");
     if (!padString) throw framework::NilObjectException(QStringLiteral("Pad: nil pad string"));
     const QString pad = objectOf(*padString, "Pad", kMutableString).text;
-    if (length < 0) requireRange(0, length, s.text.size(), "Pad");
+    if (length < 0) cf::RequireRange(0, length, s.text.size(), "Pad");
     if (length <= s.text.size()) {
         s.text.truncate(length);
         return;
     }
-    requireRange(indexIntoPad, 1, pad.size(), "Pad");
+    cf::RequireRange(indexIntoPad, 1, pad.size(), "Pad");
     for (qsizetype i = indexIntoPad; s.text.size() < length; i = (i + 1) % pad.size()) s.text += pad[i];
 }
 

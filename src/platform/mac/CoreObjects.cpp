@@ -134,6 +134,12 @@ void RequireMutable(bool isMutable, const char* what) {
         throw framework::Failure(QStringLiteral("the %1 cannot be changed: it was made immutable").arg(QLatin1String(what)));
 }
 
+void RequireRange(qsizetype start, qsizetype length, qsizetype size, const char* what) {
+    if (start < 0 || length < 0 || start > size || length > size - start)
+        throw framework::OutOfBoundsException(
+            QStringLiteral("%1: range %2+%3 outside %4").arg(QLatin1String(what)).arg(start).arg(length).arg(size));
+}
+
 // ---- Strings
 
 bool String::Equal(const Object& other) const { return text == static_cast<const String&>(other).text; }

@@ -118,6 +118,8 @@ Ref CopyDescription(Ref ref);  // a new string; 0 for a dead reference
 
 // Thrown by the changing operations on an object made immutable.
 void RequireMutable(bool isMutable, const char* what);
+// OutOfBoundsException unless 0 <= start, 0 <= length and start + length <= size.
+void RequireRange(qsizetype start, qsizetype length, qsizetype size, const char* what);
 
 // ---- Strings
 struct String : Object {

@@ -53,18 +53,12 @@ void FSCatalogInfo::Permissions(const MemoryBlock& block) {
 FSRef::FSRef(const framework::FolderItem& item) { makeFromItem(item); }
 
 FSRef::FSRef(std::int32_t vRefNum, std::int32_t dirID) {
-    try {
+    making([&] {
         MemoryBlock newRef;
         const std::int32_t r = fm::PBMakeFSRefSync(std::int16_t(vRefNum & 0xFFFF), dirID, newRef);
         if (r != 0) throw FSRefException(r, fm::LastErrno());
         pFSRefStruct = newRef;
-    } catch (const FSRefException&) {
-        pFSRefStruct = MemoryBlock();
-        throw;
-    } catch (...) {
-        pFSRefStruct = MemoryBlock();
-        throw FSRefException(kNoRecord);
-    }
+    });
 }
 
 FSRef::FSRef(std::int32_t vRefNum) { makeFromVolume(vRefNum); }
@@ -72,7 +66,7 @@ FSRef::FSRef(std::int32_t vRefNum) { makeFromVolume(vRefNum); }
 FSRef::FSRef(const MemoryBlock& record) : pFSRefStruct(record) {}
 
 void FSRef::makeFromVolume(std::int32_t vRefNum) {
-    try {
+    making([&] {
         MemoryBlock root;
         const std::int32_t r = fm::FSGetVolumeInfo(std::int16_t(vRefNum & 0xFFFF), root);
         if (r != 0) {
@@ -80,17 +74,11 @@ void FSRef::makeFromVolume(std::int32_t vRefNum) {
             throw FSRefException(r, fm::LastErrno());
         }
         pFSRefStruct = root;
-    } catch (const FSRefException&) {
-        pFSRefStruct = MemoryBlock();
-        throw;
-    } catch (...) {
-        pFSRefStruct = MemoryBlock();
-        throw FSRefException(kNoRecord);
-    }
+    });
 }
 
 void FSRef::makeFromItem(const framework::FolderItem& item) {
-    try {
+    making([&] {
         if (item.IsNil() || !item.Exists()) throw FSRefException(kNoItem);
         if (fm::IsVolumeRoot(item)) {
             makeFromVolume(fm::MacVRefNum(item));
@@ -103,6 +91,14 @@ void FSRef::makeFromItem(const framework::FolderItem& item) {
             fm::PBMakeFSRefUnicodeSync(folder.GetFSRefStruct(), item.Name(), fm::kUnicodeEncoding, newRef);
         if (r != 0) throw FSRefException(r, fm::LastErrno());
         pFSRefStruct = newRef;
+    });
+}
+
+// A making constructor leaves no record when it fails: its own failure goes
+// on as it is, any other becomes FSRefException 4.
+void FSRef::making(const std::function<void()>& body) {
+    try {
+        body();
     } catch (const FSRefException&) {
         pFSRefStruct = MemoryBlock();
         throw;

@@ -14,6 +14,7 @@
 #include "platform/mac/MemoryBlock.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace mac {
@@ -84,6 +85,7 @@ public:
     std::int32_t DeleteResourceFork();
 
 private:
+    void making(const std::function<void()>& body);
     void makeFromItem(const framework::FolderItem& item);
     void makeFromVolume(std::int32_t vRefNum);
     std::int32_t record(std::int32_t code);  // keeps the code (and the errno) as the last result

@@ -152,52 +152,38 @@ QString LastLibrary() { return state().lastLibrary; }
 
 }  // namespace Quartz
 
+// ---- Owned references
+
+QuartzReference::~QuartzReference() {
+    try {
+        Release();
+    } catch (...) {
+        // A release that cannot be looked up leaves the reference held.
+    }
+}
+
+void QuartzReference::Release() {
+    if (released_) return;
+    const auto release = lookUp<void (*)(cf::Ref)>(release_);
+    if (!release) return;
+    released_ = true;
+    release(handle_);
+}
+
 // ---- CGDataProvider
 
 CGDataProvider::CGDataProvider(const CFData* data) {
     const auto create = lookUp<cf::Ref (*)(cf::Ref)>("CGDataProviderCreateWithCFData");
     if (!create) return;
     if (!data) throw framework::NilObjectException(QStringLiteral("CGDataProvider: nil data"));
-    pHandle = create(data->Handle());
+    pHandle.Set(create(data->Handle()));
 }
 
-CGDataProvider::CGDataProvider(CFReference handle) : pHandle(handle) {}
-
-CGDataProvider::~CGDataProvider() {
-    try {
-        Destructor();
-    } catch (...) {
-        // A release that cannot be looked up leaves the reference held.
-    }
-}
-
-void CGDataProvider::Destructor() {
-    if (released_) return;
-    const auto release = lookUp<void (*)(cf::Ref)>("CGDataProviderRelease");
-    if (!release) return;
-    released_ = true;
-    release(pHandle);
-}
+CGDataProvider::CGDataProvider(CFReference handle) { pHandle.Set(handle); }
 
 // ---- CGImage
 
-CGImage::CGImage(CFReference handle) : pHandle(handle) {}
-
-CGImage::~CGImage() {
-    try {
-        Destructor();
-    } catch (...) {
-        // A release that cannot be looked up leaves the reference held.
-    }
-}
-
-void CGImage::Destructor() {
-    if (released_) return;
-    const auto release = lookUp<void (*)(cf::Ref)>("CGImageRelease");
-    if (!release) return;
-    released_ = true;
-    release(pHandle);
-}
+CGImage::CGImage(CFReference handle) { pHandle.Set(handle); }
 
 namespace {
 std::int32_t getter(const char* name, CFReference image) {
@@ -206,22 +192,22 @@ std::int32_t getter(const char* name, CFReference image) {
 }
 }  // namespace
 
-std::int32_t CGImage::BitsPerComponent() const { return getter("CGImageGetBitsPerComponent", pHandle); }
-std::int32_t CGImage::BitsPerPixel() const { return getter("CGImageGetBitsPerPixel", pHandle); }
-std::int32_t CGImage::BytesPerRow() const { return getter("CGImageGetBytesPerRow", pHandle); }
-std::int32_t CGImage::Height() const { return getter("CGImageGetHeight", pHandle); }
-std::int32_t CGImage::RenderingIntent() const { return getter("CGImageGetRenderingIntent", pHandle); }
-std::int32_t CGImage::Width() const { return getter("CGImageGetWidth", pHandle); }
+std::int32_t CGImage::BitsPerComponent() const { return getter("CGImageGetBitsPerComponent", Handle()); }
+std::int32_t CGImage::BitsPerPixel() const { return getter("CGImageGetBitsPerPixel", Handle()); }
+std::int32_t CGImage::BytesPerRow() const { return getter("CGImageGetBytesPerRow", Handle()); }
+std::int32_t CGImage::Height() const { return getter("CGImageGetHeight", Handle()); }
+std::int32_t CGImage::RenderingIntent() const { return getter("CGImageGetRenderingIntent", Handle()); }
+std::int32_t CGImage::Width() const { return getter("CGImageGetWidth", Handle()); }
 
 bool CGImage::IsMask() const {
     const auto isMask = lookUp<bool (*)(cf::Ref)>("CGImageIsMask");
-    return isMask && isMask(pHandle);
+    return isMask && isMask(Handle());
 }
 
 std::shared_ptr<CGDataProvider> CGImage::DataProvider() const {
     const auto get = lookUp<cf::Ref (*)(cf::Ref)>("CGImageGetDataProvider");
     if (!get) return nullptr;
-    const cf::Ref provider = get(pHandle);
+    const cf::Ref provider = get(Handle());
     if (provider == 0) return nullptr;
     const auto retain = lookUp<cf::Ref (*)(cf::Ref)>("CGDataProviderRetain");
     return std::make_shared<CGDataProvider>(retain(provider));

@@ -57,34 +57,45 @@ QString LastLibrary();
 
 }  // namespace Quartz
 
+// One Quartz reference, given back (once) through the named release
+// function when its owner goes.
+class QuartzReference {
+public:
+    QuartzReference(CFReference handle, const char* releaseFunction) : handle_(handle), release_(releaseFunction) {}
+    ~QuartzReference();
+    QuartzReference(const QuartzReference&) = delete;
+    QuartzReference& operator=(const QuartzReference&) = delete;
+    CFReference Handle() const { return handle_; }
+    void Set(CFReference handle) { handle_ = handle; }
+    void Release();
+
+private:
+    CFReference handle_;
+    const char* release_;
+    bool released_ = false;
+};
+
 class CGDataProvider {
 public:
     // A provider serving the bytes of `data` (it keeps the data alive by
     // itself). A nil `data` raises NilObjectException after the lookup.
     explicit CGDataProvider(const CFData* data);
     explicit CGDataProvider(CFReference handle);  // takes over the caller's reference
-    ~CGDataProvider();
-    CGDataProvider(const CGDataProvider&) = delete;
-    CGDataProvider& operator=(const CGDataProvider&) = delete;
 
-    CFReference Handle() const { return pHandle; }
+    CFReference Handle() const { return pHandle.Handle(); }
     // Releases the reference (once).
-    void Destructor();
+    void Destructor() { pHandle.Release(); }
 
 private:
-    CFReference pHandle = 0;
-    bool released_ = false;
+    QuartzReference pHandle{0, "CGDataProviderRelease"};
 };
 
 class CGImage {
 public:
     explicit CGImage(CFReference handle);  // takes over the caller's reference
-    ~CGImage();
-    CGImage(const CGImage&) = delete;
-    CGImage& operator=(const CGImage&) = delete;
 
-    CFReference Handle() const { return pHandle; }
-    void Destructor();
+    CFReference Handle() const { return pHandle.Handle(); }
+    void Destructor() { pHandle.Release(); }
 
     std::int32_t BitsPerComponent() const;
     std::int32_t BitsPerPixel() const;
@@ -95,11 +106,10 @@ public:
     std::int32_t RenderingIntent() const;
     std::int32_t Width() const;
     bool IsMask() const;
-    QImage Picture() const { return Quartz::ImageOf(pHandle); }
+    QImage Picture() const { return Quartz::ImageOf(Handle()); }
 
 private:
-    CFReference pHandle = 0;
-    bool released_ = false;
+    QuartzReference pHandle{0, "CGImageRelease"};
 };
 
 }  // namespace mac

@@ -185,11 +185,7 @@ TEST(CFArray, EveryOperationChecksItsReference) {
     Emptiable<CFMutableArray> m;
     m.Drop();
     const auto x = str("x");
-    struct Case {
-        const char* name;
-        std::function<void()> body;
-        std::string failure;
-    } cases[] = {
+    mactest::expectFailures({
         {"Count", [&] { m.Count(); }, "CFNil:Count/CFArray"},
         {"RawValue", [&] { m.RawValue(0); }, "CFNil:RawValue/CFArray"},
         {"Value", [&] { m.Value(0); }, "CFNil:RawValue/CFArray"},
@@ -206,11 +202,7 @@ TEST(CFArray, EveryOperationChecksItsReference) {
         {"Remove", [&] { m.Remove(0); }, "CFNil:Remove/CFMutableArray"},
         {"RemoveAll", [&] { m.RemoveAll(); }, "CFNil:RemoveAll/CFMutableArray"},
         {"Exchange", [&] { m.Exchange(0, 0); }, "CFNil:Exchange/CFMutableArray"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(failureOf(c.body), c.failure);
-    }
+    });
     // A wrapper around an array of another kind of object refuses too.
     const CFString notAnArray(QStringLiteral("s"));
     const CFArray wrong(notAnArray.Handle(), true);

@@ -120,11 +120,7 @@ TEST_F(SampleBundle, NamedResources) {
     EXPECT_EQ(b.GetNamedResource(&a, &txt)->GetFolderItem(), FolderItem(r + "/a.txt"));
 
     const CFString missing(QStringLiteral("missing"));
-    struct Case {
-        const char* name;
-        std::function<void()> body;
-        std::string failure;
-    } cases[] = {
+    mactest::expectFailures({
         {"missing, strings", [&] { b.GetNamedResource(&missing, &txt); }, "CFNil:Constructor/CFObject"},
         {"missing, texts", [&] { b.GetNamedResource(QStringLiteral("missing"), QStringLiteral("txt")); },
          "CFNil:Constructor/CFObject"},
@@ -134,11 +130,7 @@ TEST_F(SampleBundle, NamedResources) {
          "CFNil:Constructor/CFObject"},
         {"nil type", [&] { b.GetNamedResource(&a, nullptr); }, "CFNil:GetNamedResourceInDirectory/CFBundle"},
         {"nil name", [&] { b.GetNamedResource(nullptr, &txt); }, "CFNil:GetNamedResourceInDirectory/CFBundle"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(failureOf(c.body), c.failure);
-    }
+    });
 }
 
 TEST_F(SampleBundle, ResourcesOfAType) {
@@ -213,11 +205,7 @@ TEST_F(SampleBundle, ABundleWithoutAReferenceAnswersByGroup) {
     EXPECT_EQ(names(b.GetPlugins()), QStringList());
     // Passed on.
     QString t, c;
-    struct Case {
-        const char* name;
-        std::function<void()> body;
-        std::string failure;
-    } cases[] = {
+    mactest::expectFailures({
         {"GetLocation", [&] { b.GetLocation(); }, "CFNil:GetLocation/CFBundle"},
         {"GetIdentifier", [&] { b.GetIdentifier(); }, "CFNil:GetIdentifier/CFBundle"},
         {"GetDevelopmentRegion", [&] { b.GetDevelopmentRegion(); }, "CFNil:GetDevelopmentRegion/CFBundle"},
@@ -229,11 +217,7 @@ TEST_F(SampleBundle, ABundleWithoutAReferenceAnswersByGroup) {
         {"GetNamedResource", [&] { b.GetNamedResource(&s, &s); }, "CFNil:GetNamedResourceInDirectory/CFBundle"},
         {"GetResourcesOfType, texts", [&] { b.GetResourcesOfType(QStringLiteral("txt")); },
          "CFNil:GetResourcesOfType/CFBundle"},
-    };
-    for (const Case& cs : cases) {
-        SCOPED_TRACE(cs.name);
-        EXPECT_EQ(failureOf(cs.body), cs.failure);
-    }
+    });
 }
 
 TEST(CFBundle, ConstructorsThatFindNoBundle) {
@@ -243,21 +227,13 @@ TEST(CFBundle, ConstructorsThatFindNoBundle) {
     const CFString unknown(QStringLiteral("com.example.nobody"));
     Emptiable<CFString> emptyId(QStringLiteral("x"));
     emptyId.Drop();
-    struct Case {
-        const char* name;
-        std::function<void()> body;
-        std::string failure;
-    } cases[] = {
+    mactest::expectFailures({
         {"a file's URL", [&] { CFBundle b(&file); }, "CFNil:Constructor/CFBundle"},
         {"nil URL", [] { CFBundle b(static_cast<const CFURL*>(nullptr)); }, "Nil"},
         {"unknown identifier", [&] { CFBundle b(&unknown); }, "CFNil:Constructor/CFBundle"},
         {"nil identifier", [] { CFBundle b(static_cast<const CFString*>(nullptr)); }, "CFNil:Constructor/CFBundle"},
         {"identifier without a string", [&] { CFBundle b(&emptyId); }, "CFNil:Constructor/CFBundle"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(failureOf(c.body), c.failure);
-    }
+    });
     for (const FolderItem& item : {FolderItem(), FolderItem(dir.path() + "/missing")}) {
         int code = 0;
         try {

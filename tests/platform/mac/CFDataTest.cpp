@@ -40,21 +40,13 @@ TEST(CFData, RoundTrips) {
 
 TEST(CFData, ConstructorArgumentsAreChecked) {
     const MemoryBlock three = MemoryBlock::FromBytes("abc");
-    struct Case {
-        const char* name;
-        std::function<void()> body;
-        std::string failure;
-    } cases[] = {
+    mactest::expectFailures({
         {"nil block with a length", [] { CFData(MemoryBlock(), 3); }, "Nil"},
         {"nil block", [] { CFData{MemoryBlock()}; }, "Nil"},
         {"length beyond the block", [&] { CFData(three, 4); }, "OutOfBounds"},
         {"negative length", [&] { CFData(three, -1); }, "OutOfBounds"},
         {"mutable, nil block", [] { CFMutableData(MemoryBlock(), 2); }, "Nil"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(failureOf(c.body), c.failure);
-    }
+    });
 }
 
 TEST(CFData, ReadingRanges) {
@@ -119,11 +111,7 @@ TEST(CFData, EveryOperationChecksItsReference) {
     d.Drop();
     const MemoryBlock block = MemoryBlock::FromBytes("ab");
     QString error;
-    struct Case {
-        const char* name;
-        std::function<void()> body;
-        std::string failure;
-    } cases[] = {
+    mactest::expectFailures({
         {"Length", [&] { d.Length(); }, "CFNil:Length/CFData"},
         {"Value", [&] { d.Value(); }, "CFNil:GetBytes/CFData"},
         {"Value range", [&] { d.Value(0, 1); }, "CFNil:GetBytes/CFData"},
@@ -137,11 +125,7 @@ TEST(CFData, EveryOperationChecksItsReference) {
         {"set Length", [&] { d.Length(3); }, "CFNil:Length/CFMutableData"},
         {"IncreaseLength", [&] { d.IncreaseLength(1); }, "CFNil:IncreaseLength/CFMutableData"},
         {"ReplaceBytes", [&] { d.ReplaceBytes(0, 0, block); }, "CFNil:ReplaceBytes/CFMutableData"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(failureOf(c.body), c.failure);
-    }
+    });
 }
 
 TEST(CFMutableData, EditsChangeTheDataInPlace) {

@@ -166,11 +166,7 @@ TEST(CFDictionary, EveryOperationChecksItsReference) {
     const auto k = str("k");
     MemoryBlock keys, values;
     CFObjectList kl, vl;
-    struct Case {
-        const char* name;
-        std::function<void()> body;
-        std::string failure;
-    } cases[] = {
+    mactest::expectFailures({
         {"Count", [&] { d.Count(); }, "CFNil:Count/CFDictionary"},
         {"RawValue", [&] { d.RawValue(k->Handle()); }, "CFNil:RawValue/CFDictionary"},
         {"Value", [&] { d.Value(k.get()); }, "CFNil:RawValue/CFDictionary"},
@@ -190,11 +186,7 @@ TEST(CFDictionary, EveryOperationChecksItsReference) {
         {"RawValue set", [&] { d.RawValue(k->Handle(), k->Handle()); }, "CFNil:RawValue/CFMutableDictionary"},
         {"Remove", [&] { d.Remove(k.get()); }, "CFNil:Remove/CFMutableDictionary"},
         {"RemoveAll", [&] { d.RemoveAll(); }, "CFNil:RemoveAll/CFMutableDictionary"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(failureOf(c.body), c.failure);
-    }
+    });
     EXPECT_FALSE(d.HasKey(static_cast<const CFObject*>(nullptr)));  // no check for a nil key
     EXPECT_TRUE(keys.IsNil());  // the caller's variables keep what they held
     EXPECT_TRUE(kl.isEmpty());

@@ -148,11 +148,7 @@ TEST(CFString, EveryOperationChecksItsReference) {
     Emptiable<CFMutableString> s;
     s.Drop();
     const CFString other(QStringLiteral("o"));
-    struct Case {
-        const char* name;
-        std::function<void()> body;
-        std::string failure;
-    } cases[] = {
+    mactest::expectFailures({
         {"Value", [&] { s.Value(); }, "CFNil:Value/CFString"},
         {"Value(encoding)", [&] { s.UTF8String(); }, "CFNil:Value/CFString"},
         {"Length", [&] { s.Length(); }, "CFNil:Length/CFString"},
@@ -170,11 +166,7 @@ TEST(CFString, EveryOperationChecksItsReference) {
         {"Trim(string)", [&] { s.Trim(&other); }, "CFNil:Trim(CFString)/CFMutableString"},
         {"Trim", [&] { s.Trim(); }, "CFNil:Trim/CFMutableString"},
         {"Truncate", [&] { s.Truncate(0); }, "CFNil:Length/CFString"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(failureOf(c.body), c.failure);
-    }
+    });
     // Comparing against nil needs no reference at all.
     EXPECT_EQ(s.Operator_Compare(static_cast<const CFString*>(nullptr)), -1);
 }

@@ -60,21 +60,13 @@ TEST_F(CFURLFiles, PathsAndTheirText) {
 }
 
 TEST_F(CFURLFiles, RefusedPaths) {
-    struct Case {
-        const char* name;
-        std::function<void()> body;
-        std::string failure;
-    } cases[] = {
+    mactest::expectFailures({
         {"Windows style", [] { CFURL(QStringLiteral("C:\\x"), 2, false); }, "CFNil:Constructor/CFURL"},
         {"empty path", [] { CFURL(QString(), 0, false); }, "CFNil:Constructor/CFURL"},
         {"HFS path without a volume", [] { CFURL(QStringLiteral("nocolon"), 1, false); }, "CFNil:Constructor/CFURL"},
         {"nil path", [] { CFURL(static_cast<const CFString*>(nullptr), 0, false); }, "Nil"},
         {"nil reference", [] { CFURL(static_cast<const FSRef*>(nullptr)); }, "CFNil:Constructor/CFURL"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(failureOf(c.body), c.failure);
-    }
+    });
 }
 
 TEST_F(CFURLFiles, ItemsAndReferences) {

@@ -5,8 +5,11 @@
 #include "platform/mac/CFObject.h"
 #include "platform/mac/CoreFoundation.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace mactest {
 
@@ -30,6 +33,19 @@ inline std::string failureOf(const std::function<void()>& body) {
         return "Failure:" + std::string(e.what());
     }
     return "none";
+}
+
+// One call and the failure it must raise (as failureOf names it).
+struct FailureCase {
+    const char* name;
+    std::function<void()> body;
+    std::string failure;
+};
+inline void expectFailures(const std::vector<FailureCase>& cases) {
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(failureOf(c.body), c.failure);
+    }
 }
 
 // A wrapper whose reference can be given back, leaving it without one.
