@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <deque>
 #include <unordered_map>
+#include <utility>
 
 namespace ctx = boost::context;
 
@@ -61,6 +62,7 @@ struct Thread::Impl {
     const void* backBottom = nullptr;   // the resumer's stack
     std::size_t backSize = 0;
     std::shared_ptr<Thread> keep;  // holds a launched-and-forgotten job alive
+    std::function<void()> whenEnded;
 };
 
 // Resumes the ready jobs round-robin from the event loop, one per turn.
@@ -137,6 +139,13 @@ public:
         if (d.finished) {
             forget(t);
             d.keep.reset();  // `hold` releases it when this returns
+            if (std::function<void()> ended = std::exchange(d.whenEnded, {})) {
+                try {
+                    ended();
+                } catch (...) {
+                    ReportUnhandledFailure(std::current_exception());
+                }
+            }
         }
         if (!queue.empty()) scheduleTick();
     }
@@ -215,7 +224,9 @@ Thread::~Thread() {
             std::fprintf(stderr, "framework::Thread destroyed while it runs\n");
             std::abort();
         }
-        // Unwind the job's stack before its memory goes.
+        // Unwind the job's stack before its memory goes; whoever waited for
+        // its end let go of it already.
+        d_->whenEnded = nullptr;
         killed_ = true;
         d_->dying = true;
         d_->parked = d_->sleeping = d_->suspended = false;
@@ -254,6 +265,8 @@ void Thread::Run() {
                            });
     s.makeReady(this);
 }
+
+void Thread::WhenEnded(std::function<void()> callback) { d_->whenEnded = std::move(callback); }
 
 void Thread::Kill() {
     killed_ = true;

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -61,6 +62,12 @@ public:
     // A suspended job is not resumed until Resume.
     void Suspend();
     void Resume();
+    // Runs `callback` once when the job has ended (Event_Run returned or
+    // failed, or the job was killed), from the event loop after the job's
+    // stack has been left; the job is still alive then. Set before Run; an
+    // empty function removes it. A failure escaping it goes to the
+    // unhandled-failure handler.
+    void WhenEnded(std::function<void()> callback);
     // Called by the running job on itself: lets the others run for at least
     // `milliseconds`. Outside a job it does nothing.
     void Sleep(int milliseconds);

@@ -1,4 +1,5 @@
 #include "jobs/CopyrightJob.h"
+#include "jobs/FolderJobs.h"
 
 #include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
@@ -183,7 +184,7 @@ void MakeAddCopyright(const FolderItem& folder, const QString& text)
     auto job = std::make_shared<MakeCopyright>();
     job->MyCopyright = text;
     job->MyImagesFolder = folder;
-    job->Run();
+    FolderJobs::Start(job, folder);
 }
 
 }  // namespace RizadiInterface

@@ -1,4 +1,5 @@
 #include "jobs/EraseIcons.h"
+#include "jobs/FolderJobs.h"
 
 #include "framework/Failure.h"
 #include "platform/IconFamily.h"
@@ -45,7 +46,7 @@ void MakeRemoveIcons(const FolderItem& folder)
 {
     auto job = std::make_shared<EraseIcons>();
     job->MyImagesFolder = folder;
-    job->Run();
+    FolderJobs::Start(job, folder);
 }
 
 }  // namespace RizadiInterface

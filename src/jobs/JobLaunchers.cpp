@@ -8,6 +8,7 @@
 #include "generator/MakeAllHTML.h"
 #include "jobs/ChangeNameImages.h"
 #include "jobs/DecorationCopies.h"
+#include "jobs/FolderJobs.h"
 #include "jobs/MakeMini.h"
 #include "jobs/ResizeImages.h"
 #include "jobs/RestoreAllImages.h"
@@ -36,8 +37,9 @@ bool ThumbnailsOverPictures(const FolderItem& folder)
     return !thumbs.IsNil() && thumbs.AbsolutePath() == folder.AbsolutePath();
 }
 
+// A new job for `folder`, its further property still to set.
 template <class Job>
-std::shared_ptr<Job> Start(const FolderItem& folder)
+std::shared_ptr<Job> New(const FolderItem& folder)
 {
     auto job = std::make_shared<Job>();
     job->MyImagesFolder = folder;
@@ -58,12 +60,12 @@ void StartThumbs(const FolderItem& folder, bool resizeFollows)
     } else if (RizadiFichiers::CheckLength(folder)) {
         RizadiErreurs::Message(1, Constantes::ErreurLongFileNames(), QStringLiteral("MAKTMB"));
     } else {
-        auto job = Start<MakeMini>(folder);
+        auto job = New<MakeMini>(folder);
         if (resizeFollows) {
             job->KeepForSize = RizadiStrings::TailleAll;
             job->KeepForMode = RizadiStrings::Size4Pics;
         }
-        job->Run();
+        FolderJobs::Start(job, folder);
     }
     RizadiStrings::DirtyDoc = true;
     RizadiInterface::SetTheDocWindowModified(true);
@@ -77,26 +79,26 @@ void MakeThumbs(const FolderItem& folder)
 
 void CopyCadre(const QString& piece, const FolderItem& folder)
 {
-    auto job = Start<CopyCdre>(folder);
+    auto job = New<CopyCdre>(folder);
     job->nam = piece;
-    job->Run();
+    FolderJobs::Start(job, folder);
 }
 
 void MakeNames(const FolderItem& folder, const QString& name)
 {
-    auto job = Start<ChangeNameImages>(folder);
+    auto job = New<ChangeNameImages>(folder);
     job->Reference = name;
-    job->Run();
+    FolderJobs::Start(job, folder);
 }
 
 void MakeResize(const FolderItem& folder)
 {
-    Start<ResizeImages>(folder)->Run();
+    FolderJobs::Start(New<ResizeImages>(folder), folder);
 }
 
 void MakeRestoreAll(const FolderItem& folder)
 {
-    Start<RestoreAllImages>(folder)->Run();
+    FolderJobs::Start(New<RestoreAllImages>(folder), folder);
 }
 
 void MakePages(const FolderItem& folder, bool IsMetaFolder)
@@ -110,30 +112,39 @@ void MakePages(const FolderItem& folder, bool IsMetaFolder)
             RizadiErreurs::Message(1, Constantes::ErreurLongFileNames(), QStringLiteral("MAKPAG"));
             return;
         }
+        // The steps below run one after the other on the folder, behind
+        // the jobs of earlier requests for it. The banner is made at once
+        // when no job works on the folder, else as a step in its turn.
+        const bool folderFree = FolderJobs::Pending(folder) == 0;
         if (!IsMetaFolder && !RizadiStrings::ThumbsAvailable && RizadiStrings::CreaMin)
             StartThumbs(folder, RizadiStrings::ResizeImagesWhileAll);
-        if (RizadiStrings::TitleAsBanner)
-            RizadiFichiers::CreateBanner(folder);
+        if (RizadiStrings::TitleAsBanner) {
+            if (folderFree)
+                RizadiFichiers::CreateBanner(folder);
+            else
+                FolderJobs::Start(std::make_shared<FolderJobs::Step>([folder] { RizadiFichiers::CreateBanner(folder); }),
+                                  folder);
+        }
         if (!RizadiFichiers::IsNoneName(RizadiFichiers::CadreName)) {
             for (const char* piece : {"top", "left", "right", "bottom", "topleft", "topright", "bottomcenterleft",
                                       "bottomleft", "bottomcenterright", "bottomright"})
                 CopyCadre(QString::fromLatin1(piece), folder);
         }
         if (!RizadiFichiers::IsNoneName(RizadiFichiers::BackPlaneName))
-            Start<CopyBckPlane>(folder)->Run();
+            FolderJobs::Start(New<CopyBckPlane>(folder), folder);
         if (!RizadiFichiers::IsNoneName(RizadiFichiers::NextPreviousName)) {
             for (const char* direction : {"next", "previous"}) {
-                auto job = Start<CopyNextPrevious>(folder);
+                auto job = New<CopyNextPrevious>(folder);
                 job->nam = QString::fromLatin1(direction);
-                job->Run();
+                FolderJobs::Start(job, folder);
             }
         }
         if (!RizadiFichiers::IsNoneName(RizadiFichiers::HomeName))
-            Start<CopyHome>(folder)->Run();
+            FolderJobs::Start(New<CopyHome>(folder), folder);
         auto generation = std::make_shared<MakeAllHTML>();
         generation->MyImagesFolder = folder;
         generation->IsMetaFolder = IsMetaFolder;
-        generation->Run();
+        FolderJobs::Start(generation, folder);
         RizadiStrings::DirtyDoc = true;
         SetTheDocWindowModified(true);
     } catch (...) {

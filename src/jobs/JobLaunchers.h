@@ -3,6 +3,9 @@
 // creates its job, sets its properties, starts it and returns at once: it
 // keeps no reference to the job and does not wait for it. The Apple-event
 // handler calls them with the event's folder (and text parameter).
+//
+// Every job is started through FolderJobs::Start: one job at a time works on
+// a folder, and a job asked for a folder at work waits for its turn.
 #include "framework/FolderItem.h"
 
 #include <QString>
@@ -13,7 +16,8 @@ namespace RizadiInterface {
 // reported with "MAKPAG" and change nothing), then starts back to back the
 // thumbnail job (when wanted and not current, and not for a meta folder),
 // makes the banner, starts one copy job per chosen decoration picture and the
-// generation job, and marks the document changed.
+// generation job, and marks the document changed. These run on the folder in
+// that order, one after the other.
 void MakePages(const framework::FolderItem& folder, bool IsMetaFolder);
 
 // Starts the thumbnail job, unless the thumbnails would be written over the

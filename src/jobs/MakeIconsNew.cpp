@@ -1,4 +1,5 @@
 #include "jobs/MakeIconsNew.h"
+#include "jobs/FolderJobs.h"
 
 #include "app/base/RizadiErreurs.h"
 #include "document/DocumentFiles.h"
@@ -80,7 +81,7 @@ void MakeAddIcons(const FolderItem& folder)
 {
     auto job = std::make_shared<MakeIconsNew>();
     job->MyImagesFolder = folder;
-    job->Run();
+    FolderJobs::Start(job, folder);
 }
 
 }  // namespace RizadiInterface

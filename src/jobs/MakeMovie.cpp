@@ -1,4 +1,5 @@
 #include "jobs/MakeMovie.h"
+#include "jobs/FolderJobs.h"
 
 #include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
@@ -228,7 +229,7 @@ void MakeQuicktime(const FolderItem& folder)
 {
     auto job = std::make_shared<MakeMovie>();
     job->MyImagesFolder = folder;
-    job->Run();
+    FolderJobs::Start(job, folder);
 }
 
 }  // namespace RizadiInterface

@@ -1,4 +1,5 @@
 #include "jobs/ModifyCreator.h"
+#include "jobs/FolderJobs.h"
 
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentState.h"
@@ -70,7 +71,7 @@ void MakeChangeCreator(const FolderItem& folder, const QString& code)
     auto job = std::make_shared<ModifyCreator>();
     job->MyImagesFolder = folder;
     job->MyCreator = code;
-    job->Run();
+    FolderJobs::Start(job, folder);
 }
 
 }  // namespace RizadiInterface

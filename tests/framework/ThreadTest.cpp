@@ -64,6 +64,53 @@ TEST(Thread, TwoJobsInterleaveAtTheirYields) {
     EXPECT_EQ(a->State(), ThreadState::NotRunning);
 }
 
+// The end callback: once per job however it ends, after the job has left
+// its stack, with the job still alive.
+TEST(Thread, TheEndCallbackComesOnceAfterTheJobWhateverEndedIt) {
+    HookGuard guard;
+    framework::SetUnhandledFailureHandler([](std::exception_ptr) {});
+    struct Case {
+        const char* name;
+        std::function<void()> body;
+        bool killBeforeStart;
+        bool killWhileRunning;
+    };
+    const Case cases[] = {
+        {"runs to its end", [] { Thread::Yield(); }, false, false},
+        {"fails", [] { throw std::runtime_error("broken"); }, false, false},
+        {"killed before it started", [] {}, true, false},
+        {"killed at a yield", [] { for (;;) Thread::Yield(); }, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int ended = 0;
+        int destroyed = 0;
+        bool aliveAtEnd = false;
+        Thread* currentAtEnd = reinterpret_cast<Thread*>(1);
+        {
+            auto job = std::make_shared<Job>(c.body);
+            job->destroyed = &destroyed;
+            std::weak_ptr<Job> weak = job;
+            job->WhenEnded([&, weak] {
+                ++ended;
+                aliveAtEnd = !weak.expired();
+                currentAtEnd = Thread::Current();
+            });
+            job->Run();
+            if (c.killBeforeStart) job->Kill();
+            if (c.killWhileRunning) {
+                QCoreApplication::processEvents();
+                job->Kill();
+            }
+        }
+        ASSERT_TRUE(waitUntil([&] { return ended > 0 && destroyed == 1; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ended, 1);
+        EXPECT_TRUE(aliveAtEnd);
+        EXPECT_EQ(currentAtEnd, nullptr);
+    }
+}
+
 TEST(Thread, YieldOutsideAJobDoesNothing) {
     EXPECT_EQ(Thread::Current(), nullptr);
     Thread::Yield();

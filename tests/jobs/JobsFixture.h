@@ -21,6 +21,7 @@
 #include "framework/Thread.h"
 #include "generator/GeneratorSupport.h"
 #include "jobs/BatchJob.h"
+#include "jobs/FolderJobs.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiStrings.h"
 #include "settings/Settings.h"
@@ -37,6 +38,7 @@ public:
     bool progressVisible = false;
     bool modified = false;
     int refreshes = 0;
+    QStringList progressMessages;  // each line the progress area was given
 
     int askUser(const QString& message, const QString& explanation, const QString&, const QString&,
                 const QString& cancel, QObject*, bool) override
@@ -47,6 +49,7 @@ public:
     void setProgressMaximum(int maximum) override { maxima.push_back(maximum); }
     void setProgressValue(int value) override { values.push_back(value); }
     void setProgressVisible(bool visible) override { progressVisible = visible; }
+    void setProgressMessage(const QString& text) override { progressMessages << text; }
     void setModified(bool m) override { modified = m; }
     void refreshPreview() override { ++refreshes; }
 };
@@ -83,8 +86,9 @@ protected:
 
     static bool WaitForJobs()
     {
-        return testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; },
-                                      std::chrono::seconds(30));
+        return testsupport::waitUntil(
+            [] { return framework::Thread::ActiveCount() == 0 && FolderJobs::Waiting() == 0; },
+            std::chrono::seconds(30));
     }
 
     QString path(const QString& rel) const { return pics + QLatin1Char('/') + rel; }

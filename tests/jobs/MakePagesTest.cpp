@@ -141,8 +141,11 @@ TEST_F(MakePagesTest, StartsTheJobsBackToBackAndTheWholeSiteAppears)
     ASSERT_FALSE(HomePicture.isNull());
 
     RizadiInterface::MakePages(folder(), false);
-    // The operation returns before the jobs have done their work.
-    EXPECT_EQ(framework::Thread::ActiveCount(), 16);  // thumbnails, 14 copies, generation
+    // The operation returns before the jobs have done their work: the
+    // thumbnails, 14 copies and the generation are queued on the folder and
+    // work one at a time.
+    EXPECT_EQ(FolderJobs::Pending(folder()), 16);
+    EXPECT_EQ(framework::Thread::ActiveCount(), 1);
     EXPECT_TRUE(RizadiStrings::DirtyDoc);
     EXPECT_TRUE(port.modified);
     // The banner is made at once.
@@ -153,6 +156,8 @@ TEST_F(MakePagesTest, StartsTheJobsBackToBackAndTheWholeSiteAppears)
         std::chrono::seconds(30)));
     EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(notices.contains(QStringLiteral("Thumbs created")));
+    // In the order they were started: the pages come after the thumbnails.
+    EXPECT_LT(notices.indexOf(QStringLiteral("Thumbs created")), notices.indexOf(QStringLiteral("Make all completed")));
     for (const char* name : {"mini/alphasmall.jpg", "mini/betasmall.jpg", "mini/gammasmall.jpg", "files/Woodtop.png",
                              "files/Woodbottomcenterleft.png", "files/Woodbottomright.png", "files/Arrowsnext.jpg",
                              "files/Arrowsprevious.jpg", "files/paper.jpg", "files/house.png", "index.html"})

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QThread>
 
 namespace testsupport {
@@ -45,6 +47,40 @@ bool makePicture(const QString& path, int width, int height, QColor base, int qu
     } else if (!ext.isEmpty()) {
         w.setFormat(ext.toLatin1());
     }
+    return w.write(img);
+}
+
+bool makePhotograph(const QString& path, int width, int height, quint32 seed, int quality) {
+    QRandomGenerator random(seed);
+    QImage img(width, height, QImage::Format_RGB32);
+    QPainter p(&img);
+    QLinearGradient sky(0, 0, width * (0.2 + random.bounded(0.8)), height);
+    sky.setColorAt(0, QColor::fromHsv(random.bounded(360), 80 + random.bounded(150), 120 + random.bounded(130)));
+    sky.setColorAt(1, QColor::fromHsv(random.bounded(360), 60 + random.bounded(180), 40 + random.bounded(150)));
+    p.fillRect(img.rect(), sky);
+    p.setPen(Qt::NoPen);
+    for (int shape = 0; shape < 12; ++shape) {
+        p.setBrush(QColor::fromHsv(random.bounded(360), random.bounded(256), random.bounded(256), 90 + random.bounded(160)));
+        const QRect r(random.bounded(width), random.bounded(height), 1 + random.bounded(width / 2 + 1),
+                      1 + random.bounded(height / 2 + 1));
+        if (shape % 2)
+            p.drawEllipse(r);
+        else
+            p.drawRect(r);
+    }
+    p.end();
+    for (int y = 0; y < height; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int grain = int(random.bounded(17)) - 8;
+            const QRgb c = line[x];
+            line[x] = qRgb(qBound(0, qRed(c) + grain, 255), qBound(0, qGreen(c) + grain, 255),
+                           qBound(0, qBlue(c) + grain, 255));
+        }
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImageWriter w(path, "jpeg");
+    w.setQuality(quality);
     return w.write(img);
 }
 

@@ -25,6 +25,11 @@ bool writeFile(const QString& path, const QByteArray& bytes);
 bool makePicture(const QString& path, int width, int height, QColor base = QColor(200, 80, 40),
                  int quality = 90);
 
+// A JPEG picture with photograph-like content of its own: gradients, shapes
+// and grain drawn from `seed`, so pictures of different seeds have different
+// pixels (and different bytes). Returns false when it cannot be written.
+bool makePhotograph(const QString& path, int width, int height, quint32 seed, int quality = 88);
+
 // Runs the Qt event loop until pred() is true or the timeout passes;
 // returns pred()'s last value.
 bool waitUntil(const std::function<bool()>& pred,

@@ -41,6 +41,10 @@ void FixNullProgress() {
     g_port->setProgressVisible(false);
 }
 
+void FixProgressMessage(const QString& text) {
+    if (g_port) g_port->setProgressMessage(text);
+}
+
 void FixWindowName(const QString& title) {
     if (g_port) g_port->setTitle(title);
 }

@@ -24,6 +24,8 @@ QString ToolbarItemIdentifier(const QString& shortName);
 void FixMaxProgress(int maximum);
 void FixValueProgress(int value);
 void FixNullProgress();
+// The line beside the progress bar (jobs waiting for their turn); empty hides it.
+void FixProgressMessage(const QString& text);
 void FixWindowName(const QString& title);
 void SetTheDocWindowModified(bool modified);
 void EnableToolbarItem(const QString& shortName, bool enabled);

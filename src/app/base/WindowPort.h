@@ -26,6 +26,9 @@ public:
     virtual void setProgressMaximum(int maximum) { (void)maximum; }
     virtual void setProgressValue(int value) { (void)value; }
     virtual void setProgressVisible(bool visible) { (void)visible; }
+    // A line beside the progress bar saying which jobs wait for their turn;
+    // empty hides it.
+    virtual void setProgressMessage(const QString& text) { (void)text; }
 
     // Title and modified mark.
     virtual void setTitle(const QString& title) { (void)title; }

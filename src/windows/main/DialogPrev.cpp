@@ -112,6 +112,9 @@ DialogPrev::DialogPrev() {
     progress_->setMaximumWidth(240);
     folderLabel_ = new QLabel(this);
     statusBar()->addWidget(folderLabel_, 1);
+    progressMessage_ = new QLabel(this);
+    progressMessage_->setVisible(false);
+    statusBar()->addPermanentWidget(progressMessage_);
     statusBar()->addPermanentWidget(progress_);
 
     if (framework::MenuBar* bar = framework::ApplicationMenuBar()) menuBar_ = new MenuBarView(*bar, this);
@@ -229,6 +232,11 @@ void DialogPrev::closeEvent(QCloseEvent* event) {
 void DialogPrev::setProgressMaximum(int maximum) { progress_->setMaximum(qMax(0, maximum)); }
 void DialogPrev::setProgressValue(int value) { progress_->setValue(qBound(0, value, progress_->maximum())); }
 void DialogPrev::setProgressVisible(bool visible) { progress_->setVisible(visible); }
+void DialogPrev::setProgressMessage(const QString& text) {
+    progressMessage_->setText(text);
+    progressMessage_->setAccessibleName(text);
+    progressMessage_->setVisible(!text.isEmpty());
+}
 
 void DialogPrev::setTitle(const QString& title) {
     // "[*]" is where the modified mark goes; a literal one in the name is kept.

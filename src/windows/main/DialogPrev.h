@@ -71,6 +71,9 @@ public:
     void setProgressMaximum(int maximum);
     void setProgressValue(int value);
     void setProgressVisible(bool visible);
+    // The line beside the progress bar: the jobs waiting for their turn.
+    void setProgressMessage(const QString& text);
+    QLabel* ProgressMessage() const { return progressMessage_; }
     void setTitle(const QString& title);
     void setModified(bool modified);
     bool setToolbarItemEnabled(const QString& identifier, bool enabled);
@@ -107,6 +110,7 @@ private:
     MenuBarView* menuBar_ = nullptr;
     QTreeWidget* list_ = nullptr;
     QProgressBar* progress_ = nullptr;
+    QLabel* progressMessage_ = nullptr;
     QLabel* folderLabel_ = nullptr;
     QHash<QString, QAction*> actions_;  // by full identifier
     bool filling_ = false;              // the list is being filled by the program

@@ -29,6 +29,7 @@ void InstallWindowLayer() {
 void WindowLayer::setProgressMaximum(int maximum) { Main().setProgressMaximum(maximum); }
 void WindowLayer::setProgressValue(int value) { Main().setProgressValue(value); }
 void WindowLayer::setProgressVisible(bool visible) { Main().setProgressVisible(visible); }
+void WindowLayer::setProgressMessage(const QString& text) { Main().setProgressMessage(text); }
 void WindowLayer::setTitle(const QString& title) { Main().setTitle(title); }
 void WindowLayer::setModified(bool modified) { Main().setModified(modified); }
 

@@ -22,6 +22,7 @@ public:
     void setProgressMaximum(int maximum) override;
     void setProgressValue(int value) override;
     void setProgressVisible(bool visible) override;
+    void setProgressMessage(const QString& text) override;
     void setTitle(const QString& title) override;
     void setModified(bool modified) override;
     bool setToolbarItemEnabled(const QString& identifier, bool enabled) override;

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -157,6 +158,15 @@ TEST_F(DialogPrevTest, TitleModifiedMarkAndProgress) {
     EXPECT_EQ(window->ProgressBar()->value(), 0);
     RizadiInterface::FixValueProgress(3);  // a hidden bar stays hidden
     EXPECT_FALSE(window->ProgressBar()->isVisibleTo(window));
+
+    // The line beside the bar: jobs waiting for their turn.
+    EXPECT_FALSE(window->ProgressMessage()->isVisibleTo(window));
+    RizadiInterface::FixProgressMessage(QString::fromUtf8("Waiting for their turn: 2 jobs on \u201CHoliday\u201D"));
+    EXPECT_TRUE(window->ProgressMessage()->isVisibleTo(window));
+    EXPECT_EQ(window->ProgressMessage()->text(), QString::fromUtf8("Waiting for their turn: 2 jobs on \u201CHoliday\u201D"));
+    EXPECT_EQ(window->ProgressMessage()->accessibleName(), window->ProgressMessage()->text());
+    RizadiInterface::FixProgressMessage(QString());
+    EXPECT_FALSE(window->ProgressMessage()->isVisibleTo(window));
 }
 
 TEST_F(DialogPrevTest, StepOneReadsTheChosenFolderIntoTheList) {

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <sched.h>
@@ -234,6 +235,65 @@ TEST_F(EndToEnd, SitesOfTwoFoldersAskedAtOnceAreMadeOnOneCore) {
         const QImage picture(second + "/" + name);
         EXPECT_EQ(qMax(picture.width(), picture.height()), 512) << name;
     }
+}
+
+// Four requests on one folder sent one right after the other: each waits for
+// the one before it, so the restores find every backup the resizes made.
+TEST_F(EndToEnd, ResizeAndRestoreSentAtOnceLoseNoOriginal) {
+    const QString photos = root.path() + "/photos";
+    QMap<QString, QByteArray> originals;
+    for (int i = 0; i < 60; ++i) {
+        const QString name = QString("DSC_%1.jpg").arg(i, 4, 10, QChar('0'));
+        ASSERT_TRUE(testsupport::makePhotograph(photos + "/" + name, 720 + 4 * (i % 9), 540, quint32(7000 + i)));
+        originals[name] = testsupport::readFile(photos + "/" + name);
+    }
+    ASSERT_EQ(QSet<QByteArray>(originals.begin(), originals.end()).size(), 60) << "distinct photographs";
+    StartProgram();
+
+    // Once the program answers, the four requests go out together, none
+    // waiting for the answer to the one before.
+    const QDBusMessage ready = SendWhenReady("aevt", "rapp", {});
+    ASSERT_EQ(ready.type(), QDBusMessage::ReplyMessage) << ready.errorMessage().toStdString() << Output().toStdString();
+    QList<QDBusPendingCall> calls;
+    for (const char* id : {"RSZI", "RORG", "RSZI", "RORG"}) {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall("com.tervane.quillary", "/AppleEvents", "com.tervane.quillary.AppleEvents", "Send");
+        call << QString("QuLa") << QString(id) << QVariant::fromValue(QMap<QString, QString>{{"----", photos}});
+        calls << QDBusConnection::sessionBus().asyncCall(call, 20000);
+    }
+    for (QDBusPendingCall& call : calls) {
+        ASSERT_TRUE(testsupport::waitUntil([&] { return call.isFinished(); }));
+        const QDBusMessage reply = call.reply();
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        EXPECT_TRUE(reply.arguments().value(0).toBool());
+    }
+
+    const auto count = [&](const char* name) {
+        int n = 0;
+        for (const RecordedNotice& notice : notices.received)
+            if (notice.name == name) ++n;
+        return n;
+    };
+    const bool done = testsupport::waitUntil(
+        [&] {
+            return (count("All images resized") == 2 && count("Originals restored") == 2) ||
+                   program.state() == QProcess::NotRunning;
+        },
+        std::chrono::seconds(120));
+    ASSERT_TRUE(done);
+    ASSERT_EQ(program.state(), QProcess::Running) << Output().toStdString();
+    // In the order they were sent.
+    QStringList order;
+    for (const RecordedNotice& notice : notices.received)
+        if (notice.name == "All images resized" || notice.name == "Originals restored") order << notice.name;
+    EXPECT_EQ(order, (QStringList{"All images resized", "Originals restored", "All images resized", "Originals restored"}));
+
+    // Every original in its place, byte for byte, and nothing else beside them.
+    QStringList pictures = QDir(photos).entryList({"*.jpg"}, QDir::Files);
+    EXPECT_EQ(pictures.size(), 60) << pictures.join(' ').toStdString();
+    for (auto it = originals.cbegin(); it != originals.cend(); ++it)
+        EXPECT_EQ(testsupport::readFile(photos + "/" + it.key()), it.value()) << it.key().toStdString();
+    EXPECT_TRUE(QDir(photos + "/originals").entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(EndToEnd, BadRequestIsRefusedAndASecondLaunchHandsItsFolderOver) {

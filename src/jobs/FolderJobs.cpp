@@ -1,0 +1,131 @@
+#include "jobs/FolderJobs.h"
+
+#include "app/base/RizadiInterface.h"
+#include "texts/Localized.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <deque>
+#include <map>
+
+using framework::FolderItem;
+
+namespace FolderJobs {
+
+namespace {
+
+struct Queue {
+    QString name;  // the folder's name, for the progress area
+    // The front job is the one at work; the others wait, in order.
+    std::deque<std::shared_ptr<framework::Thread>> jobs;
+};
+
+// By folder key; a folder with no job has no entry.
+std::map<QString, Queue>& Queues()
+{
+    static std::map<QString, Queue> queues;
+    return queues;
+}
+
+QString Quoted(const QString& name)
+{
+    return QStringLiteral("\u201C") + name + QStringLiteral("\u201D");
+}
+
+void ShowWaiting()
+{
+    RizadiInterface::FixProgressMessage(WaitingText());
+}
+
+void StartFront(const QString& key);
+
+void Ended(const QString& key)
+{
+    auto it = Queues().find(key);
+    if (it != Queues().end() && !it->second.jobs.empty())
+        it->second.jobs.pop_front();
+    StartFront(key);
+    ShowWaiting();
+}
+
+// Starts the job at the front of the folder's queue; a job that will not
+// start (it was ended before its turn) gives its turn to the next one.
+void StartFront(const QString& key)
+{
+    auto it = Queues().find(key);
+    while (it != Queues().end() && !it->second.jobs.empty()) {
+        const std::shared_ptr<framework::Thread> job = it->second.jobs.front();
+        job->WhenEnded([key] { Ended(key); });
+        job->Run();
+        if (job->IsRunning())
+            return;
+        job->WhenEnded({});
+        it->second.jobs.pop_front();
+    }
+    if (it != Queues().end())
+        Queues().erase(it);
+}
+
+}  // namespace
+
+QString FolderKey(const FolderItem& folder)
+{
+    if (folder.IsNil())
+        return {};
+    const QString path = folder.AbsolutePath();
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return real.isEmpty() ? QDir::cleanPath(path) : real;
+}
+
+void Start(const std::shared_ptr<framework::Thread>& job, const FolderItem& folder)
+{
+    if (!job)
+        return;
+    const QString key = FolderKey(folder);
+    if (key.isEmpty()) {
+        job->Run();
+        return;
+    }
+    Queue& queue = Queues()[key];
+    queue.name = folder.Name().isEmpty() ? key : folder.Name();
+    queue.jobs.push_back(job);
+    if (queue.jobs.size() == 1)
+        StartFront(key);
+    ShowWaiting();
+}
+
+int Pending(const FolderItem& folder)
+{
+    const auto it = Queues().find(FolderKey(folder));
+    return it == Queues().end() ? 0 : static_cast<int>(it->second.jobs.size());
+}
+
+int Waiting()
+{
+    int waiting = 0;
+    for (const auto& [key, queue] : Queues())
+        if (queue.jobs.size() > 1)
+            waiting += static_cast<int>(queue.jobs.size()) - 1;
+    return waiting;
+}
+
+QString WaitingText()
+{
+    QStringList parts;
+    for (const auto& [key, queue] : Queues()) {
+        const qsizetype waiting = static_cast<qsizetype>(queue.jobs.size()) - 1;
+        if (waiting < 1)
+            continue;
+        parts << QString::number(waiting) +
+                     (waiting == 1 ? texts::Localized(QStringLiteral("FolderJobs.TextJobOn"), QStringLiteral(" job on "))
+                                   : texts::Localized(QStringLiteral("FolderJobs.TextJobsOn"), QStringLiteral(" jobs on "))) +
+                     Quoted(queue.name);
+    }
+    if (parts.isEmpty())
+        return {};
+    return texts::Localized(QStringLiteral("FolderJobs.TextWaiting"), QStringLiteral("Waiting for their turn: ")) +
+           parts.join(QStringLiteral(", "));
+}
+
+}  // namespace FolderJobs
