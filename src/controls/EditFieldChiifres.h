@@ -16,11 +16,8 @@ class EditFieldChiifres : public QLineEdit {
 public:
     explicit EditFieldChiifres(QWidget* parent = nullptr);
 
-    // The character code a key press stands for (8 backspace, 9 tab, 27
-    // escape, 28..31 the arrows, 127 forward delete, 13 return, 3 enter,
-    // else the first character of its text); -1 when it types nothing.
-    static int KeyCode(const QKeyEvent* event);
-    // Whether a typed key with that character code goes through.
+    // Whether a typed key with that character code (controls/KeyCodes.h)
+    // goes through.
     static bool Accepts(int code);
 
 signals:

@@ -2,6 +2,7 @@
 
 #include "app/base/RizadiErreurs.h"
 #include "controls/AccessibleName.h"
+#include "controls/KeyCodes.h"
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentFiles.h"
 #include "framework/Failure.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QSet>
 #include <QStorageInfo>
@@ -251,6 +253,12 @@ void FilesBox::mouseDoubleClickEvent(QMouseEvent* event) {
     Event_DoubleClick();
 }
 
+void FilesBox::keyPressEvent(QKeyEvent* event) {
+    const int code = controls::KeyCode(event);
+    if (code >= 0) emit KeyDown(QString(QChar(code)));
+    QTreeWidget::keyPressEvent(event);
+}
+
 void FilesBox::Event_DoubleClick() {
     const int row = ListIndex();
     if (row != -1) emit FileChosen(paths(row), false);
@@ -345,6 +353,22 @@ void FilesBox::Go2Folder(const QString& path, bool raise) {
     item->setSelected(true);
     scrollToItem(item, QAbstractItemView::PositionAtTop);
     if (raise) emit FileChosen(paths(row), false);
+}
+
+bool FilesBox::RenameRow(int row, const QString& name) {
+    QTreeWidgetItem* item = rowItem(row);
+    if (!item) return false;
+    framework::FolderItem folder(item->data(0, kPathRole).toString());
+    if (folder.IsNil() || folder.Name() == name) return false;
+    const bool wasExpanded = item->isExpanded();
+    item->setExpanded(false);
+    if (!folder.SetName(name)) {
+        if (wasExpanded) item->setExpanded(true);
+        return false;
+    }
+    item->setData(0, kPathRole, folder.AbsolutePath());
+    item->setText(0, folder.Name());
+    return true;
 }
 
 void FilesBox::Debug(QTreeWidget* target) const {

@@ -76,8 +76,17 @@ public:
     void ListFolder(const framework::FolderItem& folder, bool show);
     // Writes the rows into `target`: "T"/"F", "L: " + level, "Path: " + path.
     void Debug(QTreeWidget* target) const;
+    // Gives the folder of a row a new name on disk (one name, never one
+    // already taken) and shows it under that name; the row is collapsed
+    // first, so no row below it names the old place. False, with nothing
+    // changed, when the name is refused.
+    bool RenameRow(int row, const QString& name);
 
 signals:
+    // A key pressed in the list, as its character code in one character
+    // (controls/KeyCodes.h), before the list's own handling (which still
+    // runs: the arrows move the selection, open and close rows).
+    void KeyDown(const QString& key);
     void Error(const QString& message);
     void FileChosen(const framework::FolderItem& item, bool isFile);
     void Open();
@@ -90,6 +99,7 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QList<QTreeWidgetItem*> rows() const;

@@ -28,7 +28,9 @@ namespace {
 constexpr const char* kAskedRect = "quillaryAskedRect";
 constexpr const char* kAppliedRect = "quillaryAppliedRect";
 
-constexpr std::array<std::pair<const char*, Kind>, 19> kKindNames{{
+// The designer's class names, with the program's own classes under the
+// class they derive from.
+constexpr std::array<std::pair<const char*, Kind>, 25> kKindNames{{
     {"Other", Kind::Other},
     {"Listbox", Kind::Listbox},
     {"CheckBox", Kind::CheckBox},
@@ -48,6 +50,12 @@ constexpr std::array<std::pair<const char*, Kind>, 19> kKindNames{{
     {"Placard", Kind::Placard},
     {"ImageWell", Kind::ImageWell},
     {"Line", Kind::Line},
+    {"Label", Kind::StaticText},
+    {"EditFieldChiifres", Kind::TextField},
+    {"CvDblClk", Kind::Canvas},
+    {"CanvasSmartSplitterDebugger", Kind::Canvas},
+    {"FilesBox", Kind::Listbox},
+    {"HTMLViewer", Kind::Other},
 }};
 
 bool exactly(const QWidget* widget, const QMetaObject& meta) { return widget->metaObject() == &meta; }
@@ -141,6 +149,7 @@ Kind KindOf(const QWidget* control) {
     const QVariant declared = control->property(kControlKindProperty);
     if (declared.isValid()) return KindNamed(declared.toString());
     if (control->inherits("SmartSplitter")) return Kind::SmartSplitter;
+    if (control->inherits("EditFieldChiifres")) return Kind::TextField;
     if (qobject_cast<const Canvas*>(control)) return Kind::Canvas;
     if (qobject_cast<const QAbstractItemView*>(control)) return Kind::Listbox;
     if (qobject_cast<const QCheckBox*>(control)) return Kind::CheckBox;

@@ -298,3 +298,44 @@ TEST(FilesBoxRoots, SystemMountTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Browser, KeysReachTheWindowAndTheListStillHandlesThem) {
+    QStringList keys;
+    QObject::connect(box, &FilesBox::KeyDown, box, [&](const QString& key) { keys << key; });
+    box->setFocus();
+    box->setCurrentItem(box->topLevelItem(0));
+    QTest::keyClick(box, Qt::Key_Right);  // the list opens the row itself
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClick(box, Qt::Key_Enter);
+    EXPECT_EQ(keys, (QStringList{QString(QChar(29)), QString(QChar(13)), QString(QChar(3))}));
+    EXPECT_TRUE(box->RowExpanded(0));
+    EXPECT_EQ(box->ListCount(), 4);
+}
+
+TEST_F(Browser, RenamingARowRenamesItsFolderAndForgetsTheRowsBelowIt) {
+    box->SetRowExpanded(0, true);
+    box->SetRowExpanded(rowNamed("Alpha"), true);
+    ASSERT_TRUE(box->RenameRow(rowNamed("Alpha"), "Omega"));
+    EXPECT_TRUE(QFileInfo(disk + "/Omega/sub1").isDir());
+    EXPECT_FALSE(QFileInfo::exists(disk + "/Alpha"));
+    EXPECT_EQ(names(), (QStringList{"disk", "Omega", "beta", "Gamma"}));
+    EXPECT_EQ(box->topLevelItem(0)->child(0)->text(0), "Omega");
+    box->SetRowExpanded(1, true);
+    EXPECT_EQ(box->paths(2).AbsolutePath(), disk + "/Omega/sub1");
+}
+
+TEST_F(Browser, ARefusedRenameChangesNothing) {
+    box->SetRowExpanded(0, true);
+    const int beta = rowNamed("beta");
+    for (const QString& name : {QString("Gamma"), QString("a/b"), QString(""), QString("..")}) {
+        EXPECT_FALSE(box->RenameRow(beta, name)) << name.toStdString();
+        EXPECT_EQ(box->paths(beta).AbsolutePath(), disk + "/beta");
+        EXPECT_TRUE(QFileInfo(disk + "/beta").isDir());
+        EXPECT_TRUE(QFileInfo(disk + "/Gamma").isDir());
+    }
+    EXPECT_FALSE(box->RenameRow(99, "x"));
+}
+
+}  // namespace

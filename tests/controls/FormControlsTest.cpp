@@ -3,6 +3,7 @@
 // window coordinates.
 #include "ControlsTestSupport.h"
 #include "controls/CvDblClk.h"
+#include "controls/EditFieldChiifres.h"
 #include "controls/FormControls.h"
 #include "controls/SmartSplitter.h"
 
@@ -72,6 +73,14 @@ TEST(FormControls, KindOfEachQtControl) {
          },
          Kind::Rectangle, false},
         {"push button", [] { return new QPushButton; }, Kind::Other, false},
+        {"digits-only field", [] { return new EditFieldChiifres; }, Kind::TextField, false},
+        {"label declared by its designer name",
+         [] {
+             auto* label = new QLabel;
+             label->setProperty(controls::kControlKindProperty, QStringLiteral("Label"));
+             return label;
+         },
+         Kind::StaticText, false},
         {"line edit declared a TextField",
          [] {
              auto* field = new QLineEdit;
