@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include "document/DocumentState.h"
 #include "framework/FolderItem.h"
@@ -52,6 +53,16 @@ void SaveOrigin(const framework::FolderItem& folder);
 // `base`: a plain name is a child of base, ":" is base itself, a name
 // beginning with "/" (or an HFS colon path) is that absolute folder.
 framework::FolderItem CalculerDossierSpecial(const QString& name, const framework::FolderItem& base);
+// The folders that these folder-name settings designate inside
+// `pictureFolder` by a plain name and that are symbolic links, each as
+// "name" -> the place it leads to. The program never writes through such a
+// link: it would put thumbnails, pages or backups somewhere else, or take
+// another folder's files for backups.
+QStringList LinkedSpecialFolders(const framework::FolderItem& pictureFolder, const QStringList& settings);
+// When any of them is a link: one report under `code` that names them, and
+// true (the caller then does nothing).
+bool RefuseLinkedSpecialFolders(const framework::FolderItem& pictureFolder, const QStringList& settings,
+                                const QString& code);
 // Item `name` of the program's folder in the user's application-data folder
 // ($XDG_DATA_HOME/Tervane/Quillary/name).
 framework::FolderItem GetResourceInside(const QString& name);

@@ -18,6 +18,7 @@
 #include "platform/TrashCan.h"
 #include "settings/Settings.h"
 #include "texts/Constantes.h"
+#include "texts/Localized.h"
 
 namespace RizadiFichiers {
 
@@ -41,6 +42,48 @@ framework::FolderItem CalculerDossierSpecial(const QString& name, const framewor
     if (!framework::IsSingleComponent(name))
         return framework::FolderItem();
     return base.Child(name);
+}
+
+QStringList LinkedSpecialFolders(const framework::FolderItem& pictureFolder, const QStringList& settings)
+{
+    QStringList linked;
+    if (pictureFolder.IsNil() || !pictureFolder.Directory())
+        return linked;
+    for (const QString& setting : settings) {
+        // ":" is the picture folder itself, an absolute path the user's own
+        // choice of place; only a folder named inside the picture folder is
+        // looked at.
+        if (!framework::IsSingleComponent(setting) || setting.contains(QLatin1Char(':')))
+            continue;
+        const framework::FolderItem folder = pictureFolder.Child(setting);
+        if (folder.IsNil() || !folder.IsAlias())
+            continue;
+        const QString target = QFileInfo(folder.AbsolutePath()).symLinkTarget();
+        const QString entry = texts::Localized(QStringLiteral("SpecialFolderIsLink.Entry"),
+                                               QStringLiteral("\"%1\" leads to %2"))
+                                  .arg(folder.Name(), target.isEmpty() ? QStringLiteral("?") : target);
+        if (!linked.contains(entry))
+            linked << entry;
+    }
+    return linked;
+}
+
+bool RefuseLinkedSpecialFolders(const framework::FolderItem& pictureFolder, const QStringList& settings,
+                                const QString& code)
+{
+    const QStringList linked = LinkedSpecialFolders(pictureFolder, settings);
+    if (linked.isEmpty())
+        return false;
+    RizadiErreurs::Message(
+        1,
+        texts::Localized(QStringLiteral("SpecialFolderIsLink"),
+                         QStringLiteral("These folders of %1 are links to other places, and Quillary never writes "
+                                        "through a link, so nothing was done. Replace each link with a folder of its "
+                                        "own, or name another folder in the settings:"))
+                .arg(pictureFolder.AbsolutePath())
+            + QLatin1Char('\n') + linked.join(QLatin1Char('\n')),
+        code);
+    return true;
 }
 
 framework::FolderItem GetResourceInside(const QString& name)

@@ -140,6 +140,12 @@ void MakeCopyright::Body()
     if (MyImagesFolder.IsNil())
         throw framework::NilObjectException(QStringLiteral("the copyright job has no folder"));
 
+    if (!RizadiStrings::BackupImages &&
+        RizadiFichiers::RefuseLinkedSpecialFolders(MyImagesFolder, {RizadiFichiers::OriginalsFolderName},
+                                                   LocationCode())) {
+        RizadiInterface::FixNullProgress();
+        return;
+    }
     // The originals folder, made before the folder is listed.
     FolderItem originals;
     if (!RizadiStrings::BackupImages)

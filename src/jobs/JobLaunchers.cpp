@@ -74,6 +74,8 @@ void StartThumbs(const FolderItem& folder, bool resizeFollows)
 
 void MakeThumbs(const FolderItem& folder)
 {
+    if (RizadiFichiers::RefuseLinkedSpecialFolders(folder, {RizadiStrings::minidir}, QStringLiteral("MAKTMB")))
+        return;
     StartThumbs(folder, false);
 }
 
@@ -104,6 +106,14 @@ void MakeRestoreAll(const FolderItem& folder)
 void MakePages(const FolderItem& folder, bool IsMetaFolder)
 {
     try {
+        // Thumbnails, pages, backups, banner and decorations are never
+        // written through a link into another place.
+        if (RizadiFichiers::RefuseLinkedSpecialFolders(
+                folder,
+                {RizadiStrings::minidir, RizadiStrings::htmldir, RizadiFichiers::IndexFolder,
+                 RizadiFichiers::FilesFolderName, RizadiFichiers::OriginalsFolderName},
+                QStringLiteral("MAKPAG")))
+            return;
         if (RizadiStrings::CreaMin && ThumbnailsOverPictures(folder)) {
             RizadiErreurs::Message(1, Constantes::ErreurSameImagesThumbs(), QStringLiteral("MAKPAG"));
             return;

@@ -79,6 +79,10 @@ void MakeMovie::Body()
 
     // The movies folder, made before the folder is listed.
     RizadiFichiers::MovieDir = QStringLiteral("Movies");
+    if (RizadiFichiers::RefuseLinkedSpecialFolders(MyImagesFolder, {RizadiFichiers::MovieDir}, LocationCode())) {
+        RizadiInterface::FixNullProgress();
+        return;
+    }
     FolderItem movies = RizadiFichiers::CalculerDossierSpecial(RizadiFichiers::MovieDir, MyImagesFolder);
     if (!movies.IsNil() && !movies.Exists())
         movies.CreateAsFolder();

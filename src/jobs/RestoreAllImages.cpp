@@ -77,6 +77,12 @@ void RestoreAllImages::Body()
 {
     if (MyImagesFolder.IsNil())
         throw framework::NilObjectException(QStringLiteral("the restore job has no folder"));
+    // Backups are never taken from, nor pictures moved through, a link.
+    if (RizadiFichiers::RefuseLinkedSpecialFolders(MyImagesFolder, {RizadiFichiers::OriginalsFolderName},
+                                                   LocationCode())) {
+        RizadiInterface::FixNullProgress();
+        return;
+    }
     FolderItem originals =
         RizadiFichiers::CalculerDossierSpecial(RizadiFichiers::OriginalsFolderName, MyImagesFolder);
     if (originals.IsNil())

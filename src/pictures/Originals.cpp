@@ -268,8 +268,11 @@ ResizeStep resizePicture(const QString& picture, const QString& originalsFolder,
         step.outcome = rewritableFormat(format) ? ResizeOutcome::Unchanged : ResizeOutcome::OtherFormat;
         return step;
     }
+    // With the picture folder as its own originals folder (":", or a path
+    // that leads there) the picture is its own "backup": there is none.
     const bool hasBackup = step.backup.result != BackupResult::Off &&
-                           QFileInfo(step.backup.backupPath).absoluteFilePath() != QFileInfo(picture).absoluteFilePath();
+                           QFileInfo(step.backup.backupPath).canonicalFilePath() !=
+                               QFileInfo(picture).canonicalFilePath();
     if (hasBackup && step.backup.result == BackupResult::AlreadyKept && !isOurCopyOf(picture, step.backup.backupPath)) {
         step.outcome = ResizeOutcome::AnotherPicture;
         step.backup.error = QStringLiteral("%1 holds another picture of that name: %2 is left as it is")

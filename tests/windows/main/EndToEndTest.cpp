@@ -17,6 +17,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -317,6 +318,72 @@ TEST_F(EndToEnd, BadRequestIsRefusedAndASecondLaunchHandsItsFolderOver) {
     QStringList names = QDir(pics).entryList(QDir::Files);
     names.sort();
     EXPECT_EQ(names.join(',').toStdString(), "Beach.jpg,Sunset.jpg,forest.png");
+}
+
+}  // namespace
+
+namespace {
+
+// Every file under `root` (relative path -> bytes), links as "-> target".
+QMap<QString, QByteArray> FilesUnder(const QString& root) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        const QFileInfo info = it.fileInfo();
+        files[QDir(root).relativeFilePath(p)] = info.isSymLink() ? "-> " + info.symLinkTarget().toUtf8()
+                                                : info.isDir()   ? QByteArray("<dir>")
+                                                                 : testsupport::readFile(p);
+    }
+    return files;
+}
+
+// Special folders that are links to another folder: the program refuses to
+// restore through "originals" or to make the site through "html" or
+// "mini", says so, and nothing changes outside the picture folder or in it.
+TEST_F(EndToEnd, LinkedSpecialFoldersAreRefusedAndNothingChanges) {
+    const QString elsewhere = root.path() + "/elsewhere";
+    ASSERT_TRUE(testsupport::makePicture(elsewhere + "/Beach.jpg", 64, 48, QColor(0, 200, 0)));
+    ASSERT_TRUE(testsupport::writeFile(elsewhere + "/index.html", "another site's page"));
+    const auto outside = FilesUnder(elsewhere);
+    StartProgram();
+    QString errors;
+    const auto reported = [&](const char* code) {
+        return testsupport::waitUntil(
+            [&] {
+                errors += Output();
+                return errors.contains(QStringLiteral("(%1)").arg(QLatin1String(code))) ||
+                       program.state() == QProcess::NotRunning;
+            },
+            std::chrono::seconds(30));
+    };
+
+    struct Request {
+        const char* link;
+        const char* id;
+        const char* code;
+    };
+    for (const Request& r : {Request{"originals", "RORG", "RESIMG"}, Request{"html", "MKPG", "MAKPAG"},
+                             Request{"mini", "MKPG", "MAKPAG"}}) {
+        SCOPED_TRACE(r.link);
+        ASSERT_TRUE(QFile::link(elsewhere, pics + "/" + r.link));
+        const auto inside = FilesUnder(pics);
+        errors.clear();
+        const QDBusMessage reply = SendWhenReady("QuLa", r.id, {{"----", pics}});
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        ASSERT_TRUE(reported(r.code));
+        ASSERT_EQ(program.state(), QProcess::Running) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QStringLiteral("\"%1\" leads to %2").arg(QLatin1String(r.link), elsewhere)))
+            << errors.toStdString();
+        // A moment for anything that would have followed the refusal.
+        testsupport::waitUntil([] { return false; }, std::chrono::milliseconds(500));
+        EXPECT_EQ(FilesUnder(elsewhere), outside);
+        EXPECT_EQ(FilesUnder(pics), inside);
+        ASSERT_TRUE(QFile::remove(pics + "/" + r.link));
+    }
+    for (const RecordedNotice& n : notices.received)
+        EXPECT_NE(n.name, "Make all completed");
 }
 
 }  // namespace

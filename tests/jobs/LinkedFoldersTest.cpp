@@ -1,0 +1,129 @@
+// The special folders of a picture folder ("originals", "mini", "html",
+// "files", "Movies"...) when they are symbolic links: every job that would
+// write into them, or take backups from them, is refused with one report
+// naming the link, and nothing outside the picture folder changes.
+#include "JobsFixture.h"
+
+#include "jobs/CopyrightJob.h"
+#include "jobs/JobLaunchers.h"
+#include "jobs/MakeMovie.h"
+
+#include <QFile>
+
+#include <functional>
+
+namespace {
+
+class LinkedFoldersTest : public jobtest::JobsTest {
+protected:
+    void SetUp() override
+    {
+        JobsTest::SetUp();
+        RizadiStrings::TailleAll = 50;
+        ASSERT_TRUE(testsupport::makePicture(path("a.jpg"), 200, 100));
+        ASSERT_TRUE(testsupport::makePicture(path("b.png"), 120, 160));
+        // Another folder, with a file of a picture's name in it.
+        elsewhere = tmp.path() + QStringLiteral("/Elsewhere");
+        ASSERT_TRUE(QDir().mkpath(elsewhere));
+        ASSERT_TRUE(testsupport::makePicture(elsewhere + QStringLiteral("/a.jpg"), 30, 30, QColor(0, 255, 0)));
+        ASSERT_TRUE(testsupport::writeFile(elsewhere + QStringLiteral("/index.html"), "someone else's page"));
+    }
+    void Link(const QString& name, const QString& target)
+    {
+        ASSERT_TRUE(QFile::link(target, path(name))) << name.toStdString();
+    }
+
+    QString elsewhere;
+};
+
+TEST_F(LinkedFoldersTest, EveryJobRefusesALinkedSpecialFolderAndChangesNothing)
+{
+    struct Case {
+        const char* what;
+        const char* link;   // the special folder made a link
+        const char* code;
+        std::function<void(const framework::FolderItem&)> start;
+    };
+    const Case cases[] = {
+        {"restore", "originals", "RESIMG", [](const auto& f) { RizadiInterface::MakeRestoreAll(f); }},
+        {"resize", "originals", "RSZIMG", [](const auto& f) { RizadiInterface::MakeResize(f); }},
+        {"copyright", "originals", "MAKCOP", [](const auto& f) { RizadiInterface::MakeAddCopyright(f, "(c) me"); }},
+        {"thumbnails", "mini", "MAKTMB", [](const auto& f) { RizadiInterface::MakeThumbs(f); }},
+        {"site: thumbnails", "mini", "MAKPAG", [](const auto& f) { RizadiInterface::MakePages(f, false); }},
+        {"site: pages", "html", "MAKPAG", [](const auto& f) { RizadiInterface::MakePages(f, false); }},
+        {"site: banner and decorations", "files", "MAKPAG",
+         [](const auto& f) { RizadiInterface::MakePages(f, false); }},
+        {"site: backups", "originals", "MAKPAG", [](const auto& f) { RizadiInterface::MakePages(f, false); }},
+        {"movie", "Movies", "MAKMOV", [](const auto& f) { RizadiInterface::MakeQuicktime(f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path(QString::fromLatin1(c.link)));
+        Link(QString::fromLatin1(c.link), elsewhere);
+        RizadiStrings::TitleAsBanner = true;
+        const auto outside = Snapshot(elsewhere);
+        const auto pictures = Snapshot(pics);
+        port.reports.clear();
+        notices.clear();
+
+        c.start(folder());
+        EXPECT_TRUE(WaitForJobs());
+
+        EXPECT_EQ(Snapshot(elsewhere), outside);
+        EXPECT_EQ(Snapshot(pics), pictures);
+        EXPECT_EQ(port.reports.size(), 1) << port.reports.join('\n').toStdString();
+        const QString report = port.reports.value(0);
+        EXPECT_TRUE(report.startsWith(QStringLiteral("An error has occured (%1)|").arg(QLatin1String(c.code))))
+            << report.toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral("\"%1\" leads to %2").arg(QLatin1String(c.link), elsewhere)))
+            << report.toStdString();
+        EXPECT_TRUE(notices.isEmpty()) << notices.join(',').toStdString();
+        EXPECT_FALSE(port.progressVisible);
+        QFile::remove(path(QString::fromLatin1(c.link)));
+    }
+}
+
+// "originals" linked to the picture folder itself: every picture would be
+// its own backup, and a restore would move each over itself.
+TEST_F(LinkedFoldersTest, OriginalsLinkedToThePictureFolderItselfIsRefused)
+{
+    Link(QStringLiteral("originals"), QStringLiteral("."));
+    const auto before = Snapshot(pics);
+    RizadiInterface::MakeRestoreAll(folder());
+    ASSERT_TRUE(WaitForJobs());
+    RizadiInterface::MakeResize(folder());
+    ASSERT_TRUE(WaitForJobs());
+    EXPECT_EQ(Snapshot(pics), before);
+    EXPECT_EQ(port.reports.size(), 2);
+}
+
+// A real folder whose backups include a link: the link is never moved over
+// the picture.
+TEST_F(LinkedFoldersTest, ABackupThatIsALinkIsNotRestored)
+{
+    ASSERT_TRUE(QDir().mkpath(path("originals")));
+    ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/a.jpg"), path("originals/a.jpg")));
+    const QByteArray picture = read("a.jpg");
+    RizadiInterface::MakeRestoreAll(folder());
+    ASSERT_TRUE(WaitForJobs());
+    EXPECT_EQ(read("a.jpg"), picture);
+    EXPECT_FALSE(QFileInfo(path("a.jpg")).isSymLink());
+    EXPECT_TRUE(QFileInfo(path("originals/a.jpg")).isSymLink());
+}
+
+// An absolute folder setting is the user's own choice of place: it may lead
+// anywhere, links included.
+TEST_F(LinkedFoldersTest, AnAbsoluteOriginalsFolderMayBeALink)
+{
+    const QString backups = tmp.path() + QStringLiteral("/Backups");
+    ASSERT_TRUE(QDir().mkpath(backups));
+    ASSERT_TRUE(QFile::link(backups, tmp.path() + QStringLiteral("/BackupsLink")));
+    RizadiFichiers::OriginalsFolderName = tmp.path() + QStringLiteral("/BackupsLink");
+    const QByteArray original = read("a.jpg");
+    RizadiInterface::MakeResize(folder());
+    ASSERT_TRUE(WaitForJobs());
+    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join('\n').toStdString();
+    EXPECT_EQ(testsupport::readFile(backups + QStringLiteral("/a.jpg")), original);
+}
+
+}  // namespace
