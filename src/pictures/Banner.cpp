@@ -20,6 +20,15 @@ QString fontFamilyAt(int index) {
     return families.at(index);
 }
 
+QString webFontFamily(const QString& family) {
+    const QString trimmed = family.trimmed();
+    if (trimmed.endsWith(QLatin1Char(']'))) {
+        const qsizetype open = trimmed.lastIndexOf(QLatin1String(" ["));
+        if (open > 0) return trimmed.left(open).trimmed();
+    }
+    return trimmed;
+}
+
 QFont bannerFont(const BannerStyle& style) {
     QFont font;
     if (!style.fontFamily.isEmpty()) font.setFamily(style.fontFamily);

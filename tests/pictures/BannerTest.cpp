@@ -116,6 +116,22 @@ TEST_F(BannerTest, FontPositionOutOfRangeMeansTheFirstFamily) {
     EXPECT_EQ(fontFamilyAt(families.size() - 1), families.last());
 }
 
+TEST_F(BannerTest, WebFontFamilyLeavesOutTheFoundry) {
+    const struct {
+        const char* installed;
+        const char* web;
+    } cases[] = {
+        {"C059 [UKWN]", "C059"},
+        {"Nimbus Sans [URW]", "Nimbus Sans"},
+        {"DejaVu Sans", "DejaVu Sans"},
+        {"Font [Beta] Pro", "Font [Beta] Pro"},  // a bracket inside the family name stays
+        {"[Odd]", "[Odd]"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(webFontFamily(QString::fromUtf8(c.installed)), QString::fromUtf8(c.web)) << c.installed;
+}
+
 TEST_F(BannerTest, BadgeIsWrittenAsSupportJpg) {
     const QImage badge = loadBadge(testsupport::sourceDir() + "/resources");
     ASSERT_FALSE(badge.isNull()) << "the shipped badge must be readable";
