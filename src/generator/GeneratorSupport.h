@@ -23,8 +23,10 @@ struct ItemMeasure {
 ItemMeasure MeasureFile(const QString& path, bool movie);
 
 // The thumbnail display size of a w x h item for the size mode and size of
-// the thumbnail settings. Quotients drop their fraction; a zero divisor
-// gives 0; a mode outside 0..3 leaves wMini and hMini as they are.
+// the thumbnail settings: the size of the thumbnail file itself
+// (pictures::targetSize: quotients drop their fraction, a side never drops
+// below one pixel, an item that cannot be opened gives 0 x 0); a mode
+// outside 0..3 leaves wMini and hMini as they are.
 void ThumbnailSize(qint32 mode, qint32 t, qint32 w, qint32 h, qint32& wMini, qint32& hMini);
 
 // The seconds a slideshow page shows its picture for the stored delay row:

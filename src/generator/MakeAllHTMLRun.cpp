@@ -44,16 +44,6 @@ qint32 clampToInt32(qint64 v)
     return static_cast<qint32>(v);
 }
 
-// A real quotient stored into an integer: the fraction is dropped; a zero
-// divisor gives 0.
-qint32 quotient(qint64 numerator, qint64 divisor)
-{
-    if (divisor == 0)
-        return 0;
-    return clampToInt32(static_cast<qint64>(std::trunc(static_cast<double>(numerator) /
-                                                       static_cast<double>(divisor))));
-}
-
 bool isDocumentCase(const FolderItem& folder)
 {
     const FolderItem& selected = RizadiFichiers::SelectedFolder;
@@ -67,35 +57,13 @@ namespace generator {
 
 void ThumbnailSize(qint32 mode, qint32 t, qint32 w, qint32 h, qint32& wMini, qint32& hMini)
 {
-    const qint64 T = t, W = w, H = h;
-    switch (mode) {
-    case 0:
-        wMini = t;
-        hMini = quotient(T * H, W);
-        break;
-    case 1:
-        wMini = quotient(T * W, H);
-        hMini = t;
-        break;
-    case 2:
-        if (W <= H && T <= H) {
-            wMini = quotient(T * W, H);
-            hMini = t;
-        } else if (H <= W && T <= W) {
-            wMini = t;
-            hMini = quotient(T * H, W);
-        } else {
-            wMini = w;
-            hMini = h;
-        }
-        break;
-    case 3:
-        wMini = quotient(T * W, 100);
-        hMini = quotient(T * H, 100);
-        break;
-    default:
-        break;  // left as it was
-    }
+    if (mode < pictures::FixedWidth || mode > pictures::Percentage)
+        return;  // left as it was
+    // The very rule the thumbnail files are made by, so a page gives the
+    // size of the file it shows.
+    const pictures::PictureSize size = pictures::targetSize(w, h, t, mode);
+    wMini = clampToInt32(size.width);
+    hMini = clampToInt32(size.height);
 }
 
 ItemMeasure MeasureFile(const QString& path, bool movie)
