@@ -11,6 +11,8 @@
 
 #include "document/MyImageItemType.h"
 #include "framework/FolderItem.h"
+#include "pictures/DecorationPictures.h"
+#include "settings/SelectedFolder.h"
 
 namespace RizadiFichiers {
 
@@ -24,8 +26,7 @@ inline qint32 n = -1;
 
 // The gallery document file; nil for an untitled document.
 inline framework::FolderItem Doc;
-// The picture folder; nil when none is chosen.
-inline framework::FolderItem SelectedFolder;
+// The picture folder (SelectedFolder, IsSelectedFolder): settings/SelectedFolder.h.
 
 // Special folders of the picture folder (references only: resolving them
 // neither tests nor creates them).
@@ -41,18 +42,8 @@ inline bool DirCalledFromHistory = false;
 // Name of the slideshow movie's folder inside the picture folder.
 inline QString MovieDir;
 
-// Decoration pictures loaded for the current settings.
-inline QImage FrameTop, FrameTopLeft, FrameTopRight, FrameLeft, FrameRight,
-    FrameBottom, FrameBottomLeft, FrameBottomRight, FrameBottomCenterLeft,
-    FrameBottomCenterRight;
-inline QImage NextPicture, PreviousPicture;
-inline QImage HomePicture;
-inline QImage BackPlane;
-inline QImage CopyrightPicture;
-inline QImage Banner;
-inline qint32 wBanner = 0, hBanner = 0;
-inline QImage SupportImage;
-inline qint32 wSupport = 0, hSupport = 0;
+// Decoration pictures loaded for the current settings, banner and badge:
+// pictures/DecorationPictures.h.
 
 // The item at index i when 0 <= i <= n and the slot is filled, else null.
 inline MyImageItemRef ItemAt(qint32 i)

@@ -108,8 +108,7 @@ void LoadOrigin()
 
 void RefreshDialogPrev(const framework::FolderItem& folder, bool refresh, bool reload)
 {
-    const framework::FolderItem& selected = RizadiFichiers::SelectedFolder;
-    if (selected.IsNil() || folder.IsNil() || folder.AbsolutePath() != selected.AbsolutePath())
+    if (!RizadiFichiers::IsSelectedFolder(folder))
         return;
     if (reload) {
         LoadOrigin();

@@ -625,6 +625,15 @@ FolderItem GetFolderItem(const QString& absolutePath) {
     return FolderItem(absolutePath);
 }
 
+bool SameItem(const FolderItem& a, const FolderItem& b) {
+    if (a.IsNil() || b.IsNil()) return false;
+    const auto real = [](const FolderItem& item) {
+        const QString canonical = QFileInfo(item.AbsolutePath()).canonicalFilePath();
+        return canonical.isEmpty() ? item.AbsolutePath() : canonical;
+    };
+    return a.AbsolutePath() == b.AbsolutePath() || real(a) == real(b);
+}
+
 bool IsSingleComponent(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
            !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));

@@ -147,6 +147,11 @@ FolderItem GetFolderItem(const QString& absolutePath);
 // characters or with a character beyond Latin-1, which no code can hold.
 QByteArray FinderCode(const QString& code);
 
+// True when `a` and `b` name the same item: their real paths (symbolic links
+// resolved) are equal, compared exactly; an item that does not exist is
+// taken by its absolute path. False when either is nil.
+bool SameItem(const FolderItem& a, const FolderItem& b);
+
 // True when `name` can be used as one path component: not empty, no "/",
 // no NUL, not "." or "..".
 bool IsSingleComponent(const QString& name);

@@ -46,9 +46,7 @@ qint32 clampToInt32(qint64 v)
 
 bool isDocumentCase(const FolderItem& folder)
 {
-    const FolderItem& selected = RizadiFichiers::SelectedFolder;
-    return !selected.IsNil() && !folder.IsNil() &&
-           framework::EqualsIgnoreCase(selected.AbsolutePath(), folder.AbsolutePath());
+    return RizadiFichiers::IsSelectedFolder(folder);
 }
 
 }  // namespace

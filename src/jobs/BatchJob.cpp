@@ -23,9 +23,7 @@ BatchJob::~BatchJob() = default;
 
 bool BatchJob::IsSelectedFolder(const FolderItem& folder)
 {
-    if (RizadiFichiers::SelectedFolder.IsNil() || folder.IsNil())
-        return false;
-    return RizadiFichiers::SelectedFolder.AbsolutePath() == folder.AbsolutePath();
+    return RizadiFichiers::IsSelectedFolder(folder);
 }
 
 void BatchJob::YieldToOthers()

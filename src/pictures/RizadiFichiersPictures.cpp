@@ -2,10 +2,10 @@
 
 #include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
-#include "document/DocumentState.h"
 #include "framework/Failure.h"
 #include "framework/TextCompare.h"
 #include "pictures/Banner.h"
+#include "pictures/DecorationPictures.h"
 #include "pictures/Decorations.h"
 #include "pictures/PictureOps.h"
 #include "pictures/PictureWork.h"
@@ -13,6 +13,7 @@
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiHTMLSettings.h"
 #include "settings/RizadiStrings.h"
+#include "settings/SelectedFolder.h"
 #include "texts/Constantes.h"
 
 #include <QDir>
@@ -195,7 +196,7 @@ void CreateBanner(const FolderItem& folder) {
         RequireItem(folder, "picture folder");
         pictures::BannerStyle style;
         style.title = folder.Name();
-        if (!SelectedFolder.IsNil() && SelectedFolder.AbsolutePath() == folder.AbsolutePath())
+        if (IsSelectedFolder(folder))
             style.title = RizadiStrings::PageTitle;
         style.fontFamily = pictures::fontFamilyAt(RizadiStrings::police);
         style.textSizeStep = RizadiStrings::TextSize;

@@ -218,6 +218,27 @@ TEST_F(RunTest, DocumentCaseKeepsOrderAndSkipsUnchecked)
     EXPECT_EQ(RizadiFichiers::index.AbsolutePath(), path("index.html"));
 }
 
+TEST_F(RunTest, PictureFolderReachedThroughALinkIsTheDocumentCase)
+{
+    RizadiStrings::ResizeImagesWhileAll = false;
+    for (const char* name : {"x.jpg", "y.jpg"})
+        ASSERT_TRUE(testsupport::makePicture(path(name), 20, 10));
+    RizadiFichiers::SelectedFolder = folder();
+    auto item = std::make_shared<MyImageItemType>();
+    item->Chemin = FolderItem(path("y.jpg"));
+    item->Checked = true;
+    RizadiFichiers::MyImageFiles.push_back(item);
+    RizadiFichiers::n = 0;
+    const QString link = tmp.path() + QStringLiteral("/link");
+    ASSERT_TRUE(QFile::link(pics, link));
+    auto j = std::make_shared<MakeAllHTML>();
+    j->MyImagesFolder = FolderItem(link);
+    run(*j);
+    // The document's one checked item, not the folder's two files.
+    ASSERT_EQ(j->z, 0);
+    EXPECT_EQ(j->MyImgFiles[0]->Chemin.Name(), QStringLiteral("y.jpg"));
+}
+
 TEST_F(RunTest, PageCountAndFirstPageNumber)
 {
     RizadiStrings::ResizeImagesWhileAll = false;
