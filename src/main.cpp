@@ -23,10 +23,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#ifndef QUILLARY_RESOURCES_DIR
-#define QUILLARY_RESOURCES_DIR ""
-#endif
-
 namespace {
 
 void Warn(const QString& text) {
@@ -112,11 +108,8 @@ int main(int argc, char** argv) {
         Warn(QStringLiteral("no session bus, requests from other programs are off (%1)").arg(busError));
 
     App& app = App::Instance();
-    app.SetResourcesFolder(App::LocateResources(QStringLiteral(QUILLARY_RESOURCES_DIR)));
     if (app.ResourcesFolder().isEmpty())
         Warn(QStringLiteral("the resources folder cannot be found"));
-    else if (qEnvironmentVariableIsEmpty("QUILLARY_RESOURCES"))
-        qputenv("QUILLARY_RESOURCES", app.ResourcesFolder().toLocal8Bit());  // the same folder for every layer
     InstallWindowLayer();
     app._Startup();
     WatchQuitSignals();

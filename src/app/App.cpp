@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include "framework/ProgramResources.h"
+
 #include "app/FileTypes.h"
 #include "app/base/AppIdentity.h"
 #include "app/base/Menu.h"
@@ -60,23 +62,15 @@ App& App::Instance() {
 }
 
 void App::SetResourcesFolder(const QString& folder) {
-    resources_ = folder.isEmpty() ? QString() : QFileInfo(folder).absoluteFilePath();
+    framework::SetProgramResourcesFolder(folder);
+}
+
+QString App::ResourcesFolder() const {
+    return framework::ProgramResourcesFolder();
 }
 
 QString App::LocateResources(const QString& fallback) {
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    QStringList candidates;
-    if (!programFolder.isEmpty()) {
-        const QDir dir(programFolder);
-        candidates << dir.filePath(QStringLiteral("../Resources")) << dir.filePath(QStringLiteral("../share/quillary/resources"))
-                   << dir.filePath(QStringLiteral("resources"));
-    }
-    candidates << fallback;
-    for (const QString& candidate : candidates)
-        if (!candidate.isEmpty() && QFileInfo(candidate).isDir() &&
-            QFileInfo(QDir(candidate).filePath(QStringLiteral("TervanePlugins"))).isDir())
-            return QDir::cleanPath(QFileInfo(candidate).absoluteFilePath());
-    return {};
+    return framework::LocateProgramResources(fallback);
 }
 
 bool App::RunGuarded(const std::function<void()>& body) {
@@ -101,7 +95,7 @@ void App::_Startup() {
     // The one menu bar, then the application's commands bound to it.
     framework::SetApplicationMenus(&Menu::Instance(), this);
     _ApplicationAddMenuHandlers();
-    if (!resources_.isEmpty()) texts::LoadTranslationFolder(QDir(resources_).filePath(QStringLiteral("texts")));
+    if (!ResourcesFolder().isEmpty()) texts::LoadTranslationFolder(QDir(ResourcesFolder()).filePath(QStringLiteral("texts")));
     framework::SetUnhandledFailureHandler(
         [](std::exception_ptr failure) { Instance().Event_UnhandledException(failure); });
     framework::AppleEvent::SetApplicationSignature(AppIdentity::Creator());
@@ -129,7 +123,7 @@ void App::Event_Open() {
     RizadiFichiers::InstallDocumentSettingsHooks();
 
     // 1. Help book.
-    HelpRunner::SetHelpBookFolder(resources_.isEmpty() ? QString() : QDir(resources_).filePath(QStringLiteral("help")));
+    HelpRunner::SetHelpBookFolder(ResourcesFolder().isEmpty() ? QString() : QDir(ResourcesFolder()).filePath(QStringLiteral("help")));
     if (!HelpRunner::RegisterAppleHelp())
         RizadiErreurs::DebugToConsole(QStringLiteral("A problem occured while registering the bundle help book"));
 
@@ -152,7 +146,7 @@ void App::Event_Open() {
     // 4. Shared folders, copied once and never brought up to date. The copy
     // is made under a temporary name and renamed, so a copy cut short never
     // looks complete (and is made again at the next start).
-    const FolderItem resources = resources_.isEmpty() ? FolderItem() : framework::GetFolderItem(resources_);
+    const FolderItem resources = ResourcesFolder().isEmpty() ? FolderItem() : framework::GetFolderItem(ResourcesFolder());
     for (const char* name : kSharedFolders) {
         const QString shared = QString::fromLatin1(name);
         const FolderItem target = program.Child(shared);

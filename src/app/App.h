@@ -24,13 +24,12 @@ public:
 
     // ---- start-up
     // The program's resources folder (lightbox scripts, shared resources,
-    // help book, translations). Empty until set.
+    // help book, translations): framework::ProgramResourcesFolder, the one
+    // every part of the program uses.
     void SetResourcesFolder(const QString& folder);
-    QString ResourcesFolder() const { return resources_; }
-    // The resources folder found relative to the program file: "Resources"
-    // beside its folder, "share/quillary/resources" above it, "resources"
-    // in it; else `fallback` (the source tree's, in a build tree). Empty when
-    // none of them is a folder.
+    QString ResourcesFolder() const;
+    // framework::LocateProgramResources: the resources folder found beside
+    // the program file, else `fallback`; empty when none holds resources.
     static QString LocateResources(const QString& fallback);
     // The start-up routine: file types, translations, the Apple-event handler
     // and the unhandled-failure handler. Once per run.
@@ -123,7 +122,6 @@ private:
     // Clears Quitting and puts back what the quit command changed.
     void AbandonQuit();
 
-    QString resources_;
     bool started_ = false;
     bool mustQuit_ = false;
     bool quitting_ = false;

@@ -11,6 +11,7 @@
 #include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
 #include "framework/Failure.h"
+#include "framework/ProgramResources.h"
 #include "pictures/Banner.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "texts/Constantes.h"
@@ -18,29 +19,11 @@
 namespace generator {
 
 
-QStringList ProgramResourceFolders()
-{
-    QStringList folders;
-    const QString env = qEnvironmentVariable("QUILLARY_RESOURCES");
-    if (!env.isEmpty())
-        folders << env;
-    const QString app = QCoreApplication::applicationDirPath();
-    folders << app + QLatin1String("/../share/quillary") << app + QLatin1String("/../resources")
-            << app + QLatin1String("/resources") << app + QLatin1String("/../../resources");
-    return folders;
-}
-
 namespace {
 QImage loadProgramBadge()
 {
-    for (const QString& folder : ProgramResourceFolders()) {
-        if (!QFileInfo(folder + QLatin1String("/dadodurerivireve.jpg")).isFile())
-            continue;
-        const QImage badge = pictures::loadBadge(QDir::cleanPath(folder));
-        if (!badge.isNull())
-            return badge;
-    }
-    return QImage();
+    const QString folder = framework::ProgramResourcesFolder();
+    return folder.isEmpty() ? QImage() : pictures::loadBadge(folder);
 }
 }  // namespace
 

@@ -41,8 +41,8 @@ QString SizeText(qint64 bytes);
 
 // Writes the made-with badge "support.jpg" into `filesFolder` and sets
 // RizadiFichiers::wSupport / hSupport to its size. The badge picture is the
-// program's "dadodurerivireve.jpg" (first found in $QUILLARY_RESOURCES, then
-// the program's resources folders); kept in RizadiFichiers::SupportImage
+// program's "dadodurerivireve.jpg" of its resources folder
+// (framework::ProgramResourcesFolder); kept in RizadiFichiers::SupportImage
 // once read. A badge that cannot be read or written leaves the sizes at 0.
 void CreateSupport(const framework::FolderItem& filesFolder);
 
@@ -59,10 +59,5 @@ void MakeRoomForPage(const framework::FolderItem& page, const TrashFunction& tra
 // True when `page` is a page this program wrote (a plain file carrying the
 // generator META line near its start).
 bool IsOurPage(const framework::FolderItem& page);
-
-// The program's own resources folders, in the order they are searched:
-// $QUILLARY_RESOURCES, then the places beside the program (installed and
-// build trees).
-QStringList ProgramResourceFolders();
 
 }  // namespace generator

@@ -6,6 +6,7 @@
 #include "app/base/RizadiErreurs.h"
 #include "document/DocumentFiles.h"
 #include "framework/Failure.h"
+#include "framework/ProgramResources.h"
 #include "generator/GeneratorSupport.h"
 #include "texts/Constantes.h"
 
@@ -30,12 +31,11 @@ FolderItem LightboxSource(const QString& name)
     }
     if (!source.IsNil() && source.Directory())
         return source;
-    for (const QString& folder : ProgramResourceFolders()) {
-        const FolderItem candidate(folder + QLatin1Char('/') + name);
-        if (candidate.Directory())
-            return candidate;
-    }
-    return FolderItem();
+    const QString resources = framework::ProgramResourcesFolder();
+    if (resources.isEmpty())
+        return FolderItem();
+    const FolderItem shipped(resources + QLatin1Char('/') + name);
+    return shipped.Directory() ? shipped : FolderItem();
 }
 
 }  // namespace generator

@@ -27,8 +27,8 @@ inline const QString kLightboxMarker = QStringLiteral(".quillary-lightbox");
 bool IsOurLightboxCopy(const framework::FolderItem& js);
 
 // The folder the scripts are copied from: the program's application-data
-// copy when it exists, else the shipped resources ($QUILLARY_RESOURCES, or
-// the program's resources folder); nil when none is found.
+// copy when it exists, else the program's resources folder
+// (framework::ProgramResourcesFolder); nil when none is found.
 framework::FolderItem LightboxSource(const QString& name);
 
 }  // namespace generator

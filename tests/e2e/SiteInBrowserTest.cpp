@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/ProgramResources.h"
 #include "app/base/RizadiInterface.h"
 #include "app/base/WindowPort.h"
 #include "document/DocumentFiles.h"
@@ -292,7 +293,7 @@ protected:
         DeclareLib::SetNoticeObserver([this](const QString& name, const QString&, const QString&) { notices << name; });
         // The program's own pictures (the badge) and lightbox scripts, and the
         // shared resources with their decoration sets.
-        qputenv("QUILLARY_RESOURCES", (testsupport::sourceDir() + QStringLiteral("/resources")).toUtf8());
+        framework::SetProgramResourcesFolder(testsupport::sourceDir() + QStringLiteral("/resources"));
         copyTree(testsupport::sourceDir() + QStringLiteral("/resources/TervanePlugins"),
                  NamedSettings::SharedResourcesPath());
         RizadiFichiers::InstallDocumentSettingsHooks();
@@ -313,7 +314,7 @@ protected:
                                 &FrameBottomLeft, &FrameBottomRight, &FrameBottomCenterLeft, &FrameBottomCenterRight,
                                 &NextPicture, &PreviousPicture, &HomePicture, &BackPlane})
             *picture = QImage();
-        qunsetenv("QUILLARY_RESOURCES");
+        framework::SetProgramResourcesFolder(QString());
     }
 
     QString path(const QString& rel) const { return pics + QLatin1Char('/') + rel; }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/ProgramResources.h"
 #include "app/base/RizadiInterface.h"
 #include "app/base/WindowPort.h"
 #include "document/DocumentState.h"
@@ -55,7 +56,7 @@ protected:
         RizadiFichiers::n = -1;
         RizadiStrings::PageTitle = QStringLiteral("Holiday");
         // The program's own pictures (the made-with badge) and scripts.
-        qputenv("QUILLARY_RESOURCES", (testsupport::sourceDir() + QStringLiteral("/resources")).toLocal8Bit());
+        framework::SetProgramResourcesFolder(testsupport::sourceDir() + QStringLiteral("/resources"));
         RizadiFichiers::SupportImage = QImage();
         RizadiInterface::SetWindowPort(&port);
         notices.clear();
@@ -66,7 +67,7 @@ protected:
     void TearDown() override
     {
         RizadiInterface::SetWindowPort(nullptr);
-        qunsetenv("QUILLARY_RESOURCES");
+        framework::SetProgramResourcesFolder(QString());
         DeclareLib::SetNoticeObserver({});
     }
     QString path(const QString& rel) const { return pics + QLatin1Char('/') + rel; }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "framework/ProgramResources.h"
 #include "IndexTestSupport.h"
 #include "document/DocumentState.h"
 #include "generator/IndexPages.h"
@@ -24,7 +25,7 @@ protected:
         ASSERT_TRUE(tmp.isValid());
         ResetSettings();
         // The made-with badge of the program's resources (88 by 31 pixels).
-        qputenv("QUILLARY_RESOURCES", (testsupport::sourceDir() + QStringLiteral("/resources")).toUtf8());
+        framework::SetProgramResourcesFolder(testsupport::sourceDir() + QStringLiteral("/resources"));
         RizadiFichiers::SupportImage = QImage();
     }
 

@@ -169,14 +169,12 @@ TEST_F(PagePartsTest, CaptionCombinations)
 
 TEST_F(PagePartsTest, MissingBadgeIsReportedAndTheLineStillWritten)
 {
-    qputenv("QUILLARY_RESOURCES", path("nowhere").toLocal8Bit());
+    framework::SetProgramResourcesFolder(path("nowhere"));
     RizadiFichiers::SupportImage = QImage();
     RizadiFichiers::wSupport = RizadiFichiers::hSupport = 0;
     PageStream index;
     MakeAllHTML job;
     job.EcrireSupport(index, folder(), true, QStringLiteral("files/"));
-    if (!RizadiFichiers::SupportImage.isNull())
-        GTEST_SKIP() << "a badge is installed beside the test program";
     ASSERT_EQ(port.reports.size(), 1);
     EXPECT_TRUE(port.reports[0].contains(QStringLiteral("CRESUP")));
     EXPECT_TRUE(index.Bytes().contains("SRC=\"files/support.jpg\" border=\"1\""));

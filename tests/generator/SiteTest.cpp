@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "framework/AtomicFile.h"
+#include "framework/ProgramResources.h"
 #include "generator/MakeAllHTML.h"
 
 namespace {
@@ -118,6 +119,32 @@ TEST_F(SiteTest, SiteMadeAgainOnAFullDiskKeepsEveryEarlierPage)
     third->Event_Run();
     EXPECT_TRUE(read(QStringLiteral("index.html")).contains("<TITLE>Second run</TITLE>"));
     EXPECT_EQ(QDir(trash).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), trashBefore);
+}
+
+TEST_F(SiteTest, BadgeAndScriptsComeFromTheOneResourcesFolder)
+{
+    // A resources folder of its own: the badge and the lightbox scripts of
+    // the site are both taken from it.
+    const QString resources = tmp.path() + QStringLiteral("/resources");
+    ASSERT_TRUE(QDir().mkpath(resources + QStringLiteral("/TervanePlugins")));
+    ASSERT_TRUE(QDir().mkpath(resources + QStringLiteral("/lightbox")));
+    ASSERT_TRUE(testsupport::writeFile(resources + QStringLiteral("/lightbox/lightbox.js"), "// ours"));
+    ASSERT_TRUE(testsupport::writeFile(resources + QStringLiteral("/lightbox/lightbox.css"), "/* ours */"));
+    ASSERT_TRUE(testsupport::makePicture(resources + QStringLiteral("/dadodurerivireve.jpg"), 7, 5));
+    framework::SetProgramResourcesFolder(resources);
+    // A user without a copy of the scripts in the data folder.
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", (tmp.path() + QStringLiteral("/data")).toLocal8Bit());
+    RizadiHTML::ImagesInHTML = 4;
+    RizadiStrings::ResizeImagesWhileAll = false;
+    auto job = std::make_shared<MakeAllHTML>();
+    job->MyImagesFolder = folder();
+    job->Event_Run();
+    qputenv("XDG_DATA_HOME", dataHome);
+    ASSERT_TRUE(job->Completed);
+    EXPECT_EQ(read(QStringLiteral("js/lightbox.js")), QByteArray("// ours"));
+    EXPECT_TRUE(read(QStringLiteral("index.html")).contains("width=\"7\" height=\"5\" SRC=\"files/support.jpg\""))
+        << read(QStringLiteral("index.html")).constData();
 }
 
 TEST_F(SiteTest, LightboxScriptsReachableFromEveryPageThatLoadsThem)

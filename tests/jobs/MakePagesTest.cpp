@@ -2,6 +2,7 @@
 // folder.
 #include "JobsFixture.h"
 
+#include "framework/ProgramResources.h"
 #include "jobs/JobLaunchers.h"
 #include "generator/RizadiHTML.h"
 #include "pictures/RizadiFichiersPictures.h"
@@ -22,7 +23,7 @@ protected:
         ASSERT_TRUE(testsupport::makePicture(path("gamma.jpg"), 300, 200));
         RizadiStrings::ResizeImagesWhileAll = false;
         // The program's own pictures (the made-with badge) from the source tree.
-        qputenv("QUILLARY_RESOURCES", (testsupport::sourceDir() + QStringLiteral("/resources")).toUtf8());
+        framework::SetProgramResourcesFolder(testsupport::sourceDir() + QStringLiteral("/resources"));
     }
     void TearDown() override
     {

@@ -78,7 +78,6 @@ protected:
         env.insert("XDG_CONFIG_HOME", root.path() + "/home/.config");
         env.insert("XDG_CACHE_HOME", root.path() + "/home/.cache");
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.remove("QUILLARY_RESOURCES");
         program.setProcessEnvironment(env);
         program.setProgram(ProgramPath());
         program.setArguments(arguments);
