@@ -5,6 +5,7 @@
 // the picture folder, and the small file and folder helpers.
 
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -80,5 +81,12 @@ bool IsThereOriginal(const framework::FolderItem& file);
 bool MoveFileToTrash(const framework::FolderItem& file);
 // Deletes a folder with its files; reports "DELFOL" when it cannot.
 void DeleteFolder(const framework::FolderItem& folder);
+// The report of the files left out of the gallery or the site, under
+// `code`: those of `unreadable` (files that cannot be read as pictures or
+// movies) and the entries of `folders` whose names no text can carry
+// (framework::FolderItem::UnnamedEntries, of each folder's last listing).
+// One report for all of them; none when there is nothing to say.
+void ReportLeftOutFiles(const QStringList& unreadable, const QList<framework::FolderItem>& folders,
+                        const QString& code);
 
 } // namespace RizadiFichiers

@@ -254,4 +254,26 @@ void DeleteFolder(const framework::FolderItem& folder)
     }
 }
 
+void ReportLeftOutFiles(const QStringList& unreadable, const QList<framework::FolderItem>& folders,
+                        const QString& code)
+{
+    QStringList unnamed;
+    for (const framework::FolderItem& folder : folders)
+        if (!folder.IsNil())
+            unnamed += folder.UnnamedEntries();
+    QStringList lines;
+    if (!unreadable.isEmpty())
+        lines << texts::Localized(QStringLiteral("LeftOut.Unreadable"),
+                                  QStringLiteral("These files cannot be read as pictures or movies and were left "
+                                                 "out: %1."))
+                     .arg(unreadable.join(QStringLiteral(", ")));
+    if (!unnamed.isEmpty())
+        lines << texts::Localized(QStringLiteral("LeftOut.Unnamed"),
+                                  QStringLiteral("These files have names that are not valid text (UTF-8) and were "
+                                                 "left out: %1. Rename them to have them in the gallery."))
+                     .arg(unnamed.join(QStringLiteral(", ")));
+    if (!lines.isEmpty())
+        RizadiErreurs::Message(1, lines.join(QLatin1Char(' ')), code);
+}
+
 } // namespace RizadiFichiers

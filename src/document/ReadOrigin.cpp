@@ -176,6 +176,7 @@ void ReadOrigin::Event_Run()
 
         RI::FixValueProgress(0);
         RI::FixNullProgress();
+        ReportLeftOutFiles({}, {folder, SkippedFolderItem}, QStringLiteral("READOR"));
         RI::EnableToolbarItem(QStringLiteral("step2"), true);
         RI::EnableToolbarItem(QStringLiteral("step3"), false);
         for (const char* name : kToolbarItems)

@@ -51,7 +51,10 @@ int renameNoReplace(const QString& from, const QString& to) {
     return errno;
 }
 
-QStringList readFolder(const QString& path, bool* ok) {
+// The names of a folder's entries, sorted. A name that is not valid in the
+// file system's encoding (UTF-8) cannot be named again once read as text:
+// it is left out, and its bytes shown in `unnamed` when given.
+QStringList readFolder(const QString& path, bool* ok, QStringList* unnamed = nullptr) {
     QStringList names;
     DIR* dir = ::opendir(enc(path).constData());
     if (!dir) {
@@ -60,10 +63,16 @@ QStringList readFolder(const QString& path, bool* ok) {
     }
     while (dirent* e = ::readdir(dir)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-        names.append(QFile::decodeName(e->d_name));
+        const QString name = QFile::decodeName(e->d_name);
+        if (enc(name) != QByteArray(e->d_name)) {
+            if (unnamed) unnamed->append(name);  // the bytes that do not decode show as U+FFFD
+            continue;
+        }
+        names.append(name);
     }
     ::closedir(dir);
     std::sort(names.begin(), names.end(), NameLess);
+    if (unnamed) std::sort(unnamed->begin(), unnamed->end(), NameLess);
     if (ok) *ok = true;
     return names;
 }
@@ -133,8 +142,10 @@ int copyTree(const QString& from, const QString& to) {
     if (S_ISDIR(st.st_mode)) {
         if (::mkdir(enc(to).constData(), 0700) != 0) return errno;
         bool ok = false;
-        const QStringList names = readFolder(from, &ok);
+        QStringList unnamed;
+        const QStringList names = readFolder(from, &ok, &unnamed);
         if (!ok) return errno ? errno : EIO;
+        if (!unnamed.isEmpty()) return EILSEQ;  // a copy without them would not be whole
         for (const QString& name : names) {
             const int err = copyTree(joinPath(from, name), joinPath(to, name));
             if (err) return err;
@@ -176,6 +187,7 @@ QString xdgFolder(const char* variable, const QString& fallbackUnderHome) {
 
 struct FolderItem::Listing {
     QStringList names;
+    QStringList unnamed;
     bool valid = false;
 };
 
@@ -339,16 +351,27 @@ int FolderItem::Count() const {
     requireItem("Count");
     if (!listing_ || listing_.use_count() > 1) listing_ = std::make_shared<Listing>();
     bool ok = false;
-    listing_->names = readFolder(path_, &ok);
+    listing_->unnamed.clear();
+    listing_->names = readFolder(path_, &ok, &listing_->unnamed);
     listing_->valid = true;
     return int(listing_->names.size());
+}
+
+QStringList FolderItem::UnnamedEntries() const {
+    requireItem("UnnamedEntries");
+    if (!listing_ || !listing_->valid) {
+        listing_ = std::make_shared<Listing>();
+        listing_->names = readFolder(path_, nullptr, &listing_->unnamed);
+        listing_->valid = true;
+    }
+    return listing_->unnamed;
 }
 
 FolderItem FolderItem::TrueItem(int index) const {
     requireItem("TrueItem");
     if (!listing_ || !listing_->valid) {
         listing_ = std::make_shared<Listing>();
-        listing_->names = readFolder(path_, nullptr);
+        listing_->names = readFolder(path_, nullptr, &listing_->unnamed);
         listing_->valid = true;
     }
     if (index < 1 || index > listing_->names.size()) return {};

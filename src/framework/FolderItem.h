@@ -89,6 +89,12 @@ public:
     FolderItem Item(int index) const { return TrueItem(index); }
     FolderItem TrueItem(int index) const;
     QList<FolderItem> Children() const;  // a fresh listing
+    // Entries whose names are not valid in the file system's encoding
+    // (UTF-8): no text can name them again, so every listing above leaves
+    // them out. Their names for a report (bytes that do not decode show as
+    // U+FFFD), from the listing of the last Count() (read now when there is
+    // none). Copying a folder that holds one fails rather than leave it out.
+    QStringList UnnamedEntries() const;
 
     // ---- Changes (see the header comment for failures)
     bool CreateAsFolder();  // also true when the folder already exists

@@ -1,6 +1,8 @@
 // Reading the picture folder into the document's items, the descriptions
 // file, and choosing the picture folder.
 
+#include <cstdio>
+
 #include "DocumentFixture.h"
 
 #include "document/OperationLayer.h"
@@ -183,6 +185,36 @@ TEST_F(FolderRead, FolderWithoutPicturesEndsEmptyAndComplete)
     EXPECT_TRUE(RizadiStrings::DirtyDoc);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].name, QStringLiteral("Folder read"));
+}
+
+TEST_F(FolderRead, NamesThatAreNotTextAreLeftOutAndReported)
+{
+    makeFolder("pics/skipped");
+    makePicture("pics/a.jpg");
+    makePicture("pics/b.jpg");
+    makePicture("pics/skipped/c.jpg");
+    // Latin-1 names from an old disk: their bytes are not UTF-8.
+    const QByteArray picture = testsupport::readFile(path("pics/a.jpg"));
+    for (const QByteArray& raw : {QFile::encodeName(path("pics")) + "/caf\xE9.jpg",
+                                  QFile::encodeName(path("pics/skipped")) + "/\xE9t\xE9.jpg"}) {
+        FILE* f = std::fopen(raw.constData(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(picture.constData(), 1, size_t(picture.size()), f), size_t(picture.size()));
+        std::fclose(f);
+    }
+    doctest::PortScope scope;
+    ReadFolder("pics");
+    QStringList names;
+    for (qint32 i = 0; i <= RizadiFichiers::n; ++i)
+        names << RizadiFichiers::ItemAt(i)->Chemin.Name();
+    EXPECT_EQ(names, (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
+    // One report names both.
+    ASSERT_EQ(scope.port.reports.size(), 1u);
+    EXPECT_TRUE(scope.port.reports[0].message.endsWith(QLatin1String("(READOR)")));
+    const QString text = scope.port.reports[0].explanation;
+    EXPECT_TRUE(text.contains(QString::fromUtf8("caf\uFFFD.jpg"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("\uFFFDt\uFFFD.jpg"))) << text.toStdString();
+    EXPECT_EQ(notices.size(), 1u);
 }
 
 TEST_F(FolderRead, AFolderThatIsGoneReadsAsEmpty)

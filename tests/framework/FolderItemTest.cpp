@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cstdio>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -39,6 +40,41 @@ TEST_F(FolderItemTest, ListingIsSortedByNameWithoutRegardToCase) {
         ASSERT_TRUE(writeFile(path(QString::fromLatin1(n)), "x"));
     EXPECT_EQ(names(root()), (QStringList{".hidden", "A.jpg", "a2.jpg", "b.jpg", "B.txt", "c.JPG", "Zed"}));
     EXPECT_EQ(root().Item(2).Name(), QStringLiteral("A.jpg"));
+}
+
+// Creates a file whose name is the given bytes, whatever their encoding.
+bool writeRawName(const QString& folder, const QByteArray& name) {
+    const QByteArray path = QFile::encodeName(folder) + '/' + name;
+    FILE* f = std::fopen(path.constData(), "w");
+    if (!f) return false;
+    std::fputs("x", f);
+    return std::fclose(f) == 0;
+}
+
+TEST_F(FolderItemTest, NamesNotInTheFileSystemEncodingAreLeftOutOfEveryListing) {
+    ASSERT_TRUE(writeFile(path("ok.jpg"), "x"));
+    ASSERT_TRUE(writeFile(path(QString::fromUtf8("\u00E9t\u00E9.jpg")), "x"));  // valid UTF-8
+    ASSERT_TRUE(writeRawName(tmp.path(), "caf\xE9.jpg"));                      // Latin-1 byte
+    ASSERT_TRUE(writeRawName(tmp.path(), "bad\xC3(.jpg"));                     // cut sequence
+    ASSERT_TRUE(QDir().mkpath(path("sub")));
+    ASSERT_TRUE(writeRawName(path("sub"), "x\xFF"));
+
+    // No text can name them again: they are in no listing, and reported.
+    FolderItem folder = root();
+    EXPECT_EQ(names(folder), (QStringList{"ok.jpg", "sub", QString::fromUtf8("\u00E9t\u00E9.jpg")}));
+    EXPECT_EQ(folder.UnnamedEntries().size(), 2);
+    for (const QString& shown : folder.UnnamedEntries())
+        EXPECT_TRUE(shown.contains(QChar(0xFFFD))) << shown.toStdString();
+    EXPECT_EQ(folder.Children().size(), 3);
+    EXPECT_TRUE(FolderItem(path("ok.jpg")).UnnamedEntries().isEmpty());
+
+    // A copy of a folder that holds one would not be whole: it fails.
+    FolderItem sub(path("sub"));
+    EXPECT_FALSE(sub.CopyFileTo(FolderItem(path("copy"))));
+    EXPECT_FALSE(QFileInfo::exists(path("copy")));
+    // Deleting does not need to name them.
+    EXPECT_TRUE(sub.DeleteRecursively());
+    EXPECT_FALSE(QFileInfo::exists(path("sub")));
 }
 
 TEST_F(FolderItemTest, IndexOutsideTheListingIsNil) {
