@@ -126,7 +126,8 @@ bool WritePage(IndexRun& run, qint32 pageIndex, std::unique_ptr<RizadiHTML::Page
         if (!navigation.isEmpty())
             page.WriteLine(navigation);
     }
-    if (RizadiStrings::MakeSlideshow)
+    // A gallery without items has no slideshow page to link to.
+    if (RizadiStrings::MakeSlideshow && run.z >= 0)
         page.WriteLine(SlideshowLine(run));
     if (!RizadiHTML::PiedPage.isEmpty())
         page.WriteLine(UserText(RizadiHTML::PiedPage));

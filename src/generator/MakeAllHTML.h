@@ -14,6 +14,7 @@
 // settings globals, write their own files, report their own failures and
 // always return normally.
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -111,6 +112,9 @@ public:
     QString FirstPageNumber() const;
     // The number text of the index page that lists item i.
     QString PageNumberOfItem(qint32 i) const;
+    // Takes the items that could not be opened (measured 0 x 0) out of the
+    // run; their file names, in run order.
+    QStringList LeaveOutUnreadable();
     // Item i of the run (0..z); throws OutOfBoundsException / NilObjectException.
     MyImageItemType& Item(qint32 i);
     // True once a run has gone through to its end (notice posted).

@@ -82,8 +82,9 @@ void MakeAllHTML::WritePicturePage(qint32 i)
     const QString pageName = RizadiHTML::NewNameHTML(item.Chemin.Name());
     const QString previous = i > 0 ? RizadiHTML::OSize(RizadiHTML::NewNameHTML(Item(i - 1).Chemin.Name())) : QString();
     const QString next = i < z ? RizadiHTML::OSize(RizadiHTML::NewNameHTML(Item(i + 1).Chemin.Name())) : QString();
-    const QString indexAnchor = RizadiHTML::OSize(Dif_HTMLF_IdxF + RizadiHTML::NumeroteIndex(PageNum)) +
-                                QLatin1Char('#') + RizadiHTML::Htmlize(item.Chemin.Name());
+    // The index page that lists the item. No index page marks its items
+    // with anchors, so the address names the page alone.
+    const QString indexAnchor = RizadiHTML::OSize(Dif_HTMLF_IdxF + RizadiHTML::NumeroteIndex(PageNum));
     const QString pictureAddress = RizadiHTML::OSize(DifFold(MyHTMLFolder, item.Chemin));
     const bool popup = RizadiStrings::PutTargetWindow == 2;
     const bool arrows = !RizadiHTML::IsNoneName(RizadiFichiers::NextPreviousName);

@@ -147,6 +147,24 @@ void MakeAllHTML::MeasureAll()
         });
 }
 
+QStringList MakeAllHTML::LeaveOutUnreadable()
+{
+    QStringList names;
+    std::vector<MyImageItemRef> kept;
+    for (qint32 i = 0; i <= z; ++i) {
+        const MyImageItemRef& item = MyImgFiles[static_cast<size_t>(i)];
+        if (item && !item->Chemin.IsNil() && (item->Width <= 0 || item->Height <= 0))
+            names << item->Chemin.Name();
+        else
+            kept.push_back(item);
+    }
+    if (!names.isEmpty()) {
+        MyImgFiles = std::move(kept);
+        z = static_cast<qint32>(MyImgFiles.size()) - 1;
+    }
+    return names;
+}
+
 MyImageItemType& MakeAllHTML::Item(qint32 i)
 {
     if (i < 0 || i > z || static_cast<size_t>(i) >= MyImgFiles.size())
@@ -275,6 +293,10 @@ void MakeAllHTML::Event_Run()
         MaxWidth = 0;
         MaxHeight = 0;
         MeasureAll();
+        // A file that cannot be read as a picture or a movie (empty, cut
+        // short) has no thumbnail and nothing to show: it is left out of
+        // the site and named in the report at the end of the run.
+        const QStringList unreadable = LeaveOutUnreadable();
         // 8. Output folders
         MyHTMLFolder = RizadiFichiers::CalculerDossierSpecial(RizadiStrings::htmldir, MyImagesFolder);
         if (MyHTMLFolder.IsNil())
@@ -328,6 +350,7 @@ void MakeAllHTML::Event_Run()
         MakeImagesPages();
         MakeSlideShowFiles();
         MakeIndexPages();
+        RizadiFichiers::ReportLeftOutFiles(unreadable, {MyImagesFolder}, QStringLiteral("MKALHT"));
         // 14-15. First index page
         PageNum = FirstPageNumber();
         const FolderItem firstPage = MyIndexFolder.Child(RizadiHTML::NumeroteIndex(PageNum));

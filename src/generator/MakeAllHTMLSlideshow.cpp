@@ -86,8 +86,7 @@ void MakeAllHTML::WriteSlideshowPage(qint32 i)
     const QString homeText = RizadiHTML::Htmlize(RizadiStrings::StringHome);
     QString homeLine = QStringLiteral("<P>");
     if (homeLink)
-        homeLine += RizadiHTML::HtmlLink(firstIndex + QLatin1Char('#') + RizadiHTML::Htmlize(item.Chemin.Name()),
-                                         homeText, homeText, QString(), QString(), QString(), QString(), QString(),
+        homeLine += RizadiHTML::HtmlLink(firstIndex, homeText, homeText, QString(), QString(), QString(), QString(), QString(),
                                          0, true) +
                     QLatin1String(" </P>");
 

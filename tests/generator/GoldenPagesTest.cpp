@@ -72,7 +72,7 @@ TEST_F(GoldenPagesTest, NavigationVariants)
     const QByteArray b = read(QStringLiteral("html/b.html"));
     // Both navigation lines, and the last item's "next" falls back to the index anchor.
     EXPECT_EQ(b.count("<P><A HREF=\"a.html\" title=\"Previous\">Previous</A>"), 2) << b.constData();
-    EXPECT_TRUE(b.contains("<P><A HREF=\"../index.html#b.jpg\" title=\" \"><IMG")) << b.constData();
+    EXPECT_TRUE(b.contains("<P><A HREF=\"../index.html\" title=\" \"><IMG")) << b.constData();
 
     // Pop-up mode: the picture and the one navigation line close the window.
     RizadiStrings::PutTargetWindow = 2;

@@ -81,9 +81,8 @@ TEST_F(OddNamesTest, NoInjectionAndLinksNameTheFiles)
     EXPECT_TRUE(quotePage.contains("<br>&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;more&quot;"))
         << quotePage.constData();
     EXPECT_TRUE(quotePage.contains("<TITLE>my &quot;photo&quot; &amp; &#39;x&#39; onload=alert(1).html</TITLE>"));
-    // The way back to the index names the folder's index page; the anchor is text.
-    EXPECT_TRUE(quotePage.contains("HREF=\"../index.html#my &quot;photo&quot; &amp; &#39;x&#39; onload=alert(1).jpg\""))
-        << quotePage.constData();
+    // The way back to the index names the folder's index page.
+    EXPECT_TRUE(quotePage.contains("HREF=\"../index.html\" title=\"index\">index</A>")) << quotePage.constData();
     EXPECT_TRUE(quotePage.contains("<META name=\"keywords\" content=\"a&quot;&gt;&lt;script&gt;alert(2)&lt;/script&gt;\">"));
     EXPECT_TRUE(quotePage.contains("&lt;script&gt;alert(&#39;t&#39;)&lt;/script&gt;</FONT>"));
 

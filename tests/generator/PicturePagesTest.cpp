@@ -6,6 +6,7 @@
 
 #include "generator/MakeAllHTML.h"
 #include "pictures/Decorations.h"
+#include "platform/MovieWriter.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST_F(PicturePagesTest, ArrowButtonsAndHomeButton)
     EXPECT_TRUE(read(QStringLiteral("html/a.html"))
                     .contains("\n<P><A HREF=\"b.html\" title=\"Next\"><IMG width=\"20\" height=\"10\" "
                               "SRC=\"../files/Bluenext.jpg\" border=\"0\" alt=\"Next\"></A><br>"
-                              "<A HREF=\"../index.html#a.jpg\" title=\"index\">index</A> </P>\n"))
+                              "<A HREF=\"../index.html\" title=\"index\">index</A> </P>\n"))
         << read(QStringLiteral("html/a.html")).constData();
 
     // Arrows and home button: buttons only.
@@ -53,7 +54,7 @@ TEST_F(PicturePagesTest, ArrowButtonsAndHomeButton)
     EXPECT_TRUE(read(QStringLiteral("html/b.html"))
                     .contains("\n<P><A HREF=\"a.html\" title=\"Previous\"><IMG width=\"20\" height=\"10\" "
                               "SRC=\"../files/Blueprevious.jpg\" border=\"0\" alt=\"Previous\"></A> "
-                              "<A HREF=\"../index.html#b.jpg\" title=\"index\"><IMG width=\"16\" height=\"16\" "
+                              "<A HREF=\"../index.html\" title=\"index\"><IMG width=\"16\" height=\"16\" "
                               "SRC=\"../files/home.png\" border=\"0\" alt=\"index\"></A> "
                               "<A HREF=\"c.html\" title=\"Next\"><IMG width=\"20\" height=\"10\" "
                               "SRC=\"../files/Bluenext.jpg\" border=\"0\" alt=\"Next\"></A><br></P>\n"))
@@ -64,34 +65,60 @@ TEST_F(PicturePagesTest, ArrowButtonsAndHomeButton)
     runGallery();
     EXPECT_TRUE(read(QStringLiteral("html/c.html"))
                     .contains("<br><A HREF=\"b.html\" title=\"Previous\">Previous</A> "
-                              "<A HREF=\"../index.html#c.jpg\" title=\"index\">index</A> </P>\n"))
+                              "<A HREF=\"../index.html\" title=\"index\">index</A> </P>\n"))
         << read(QStringLiteral("html/c.html")).constData();
     RizadiFichiers::PreviousPicture = RizadiFichiers::NextPicture = RizadiFichiers::HomePicture = QImage();
 }
 
+// A real movie of `seconds` one-second frames, `width` x `height`.
+bool makeMovie(const QString& path, int width, int height, int seconds)
+{
+    platform::MovieWriter writer;
+    platform::MovieFormat format;
+    format.width = width;
+    format.height = height;
+    format.framesPerSecond = 1;
+    format.codec = platform::MovieCodec::Mpeg4;
+    if (!writer.Open(path, format))
+        return false;
+    QImage frame(width, height, QImage::Format_RGB32);
+    frame.fill(Qt::darkCyan);
+    for (int i = 0; i < seconds; ++i)
+        if (!writer.Append(frame))
+            return false;
+    return writer.Finish();
+}
+
 TEST_F(PicturePagesTest, MovieGetsThePlayerLineAndNoCaption)
 {
-    ASSERT_TRUE(testsupport::writeFile(path("m.mov"), "not really a movie"));
+    ASSERT_TRUE(makeMovie(path("m.mov"), 32, 24, 5));
+    // A movie that cannot be opened has nothing to show: it gets no page.
+    ASSERT_TRUE(testsupport::writeFile(path("not really.mov"), "not really a movie"));
     RizadiStrings::HTMLSlideShowDelay = 11;
-    runGallery();
+    auto job = runGallery();
+    ASSERT_EQ(job->z, 0);
     const QByteArray movieLine =
         "<P><OBJECT CODEBASE=\"http://www.apple.com/qtactivex/qtplugin.cab\" "
-        "CLASSID=\"clsid:02BF25D5-8C17-4B23-BC80-D3488ABDDC6B\" width=\"0\" height=\"0\">"
+        "CLASSID=\"clsid:02BF25D5-8C17-4B23-BC80-D3488ABDDC6B\" width=\"32\" height=\"24\">"
         "<PARAM name=\"SRC\" value=\"../m.mov\"><PARAM name=\"CONTROLLER\" value=\"true\">"
         "<PARAM name=\"scale\" value=\"Aspect\"><PARAM name=\"AUTOPLAY\" value=\"true\">"
         "<PARAM name=\"border\" value=\"0\"><PARAM name=\"target\" value=\"myself\"><PARAM name=\"href\">"
-        "<video src=\"../m.mov\" width=\"0\" height=\"0\" controls>"
-        "<EMBED height=\"0\" autoplay=\"false\" target=\"myself\" bgcolor=\"#000000\" controller=\"true\" "
-        "scale=\"Aspect\" pluginspage=\"http://www.apple.com/quicktime/download/\" width=\"0\" border=\"1\" "
+        "<video src=\"../m.mov\" width=\"32\" height=\"24\" controls>"
+        "<EMBED height=\"24\" autoplay=\"false\" target=\"myself\" bgcolor=\"#000000\" controller=\"true\" "
+        "scale=\"Aspect\" pluginspage=\"http://www.apple.com/quicktime/download/\" width=\"32\" border=\"1\" "
         "src=\"../m.mov\"></EMBED></video></OBJECT></P><A name=\"NOFOCUS\"></A>\n";
     const QByteArray page = read(QStringLiteral("html/m.html"));
     EXPECT_TRUE(page.contains("\n" + movieLine)) << page.constData();
     EXPECT_FALSE(page.contains("<br>m.html"));
-    // The slideshow page plays at once; a movie that cannot be opened keeps the delay (row 11: 20 s).
+    EXPECT_FALSE(QFileInfo::exists(path("html/not really.html")));
+    // The slideshow page plays at once, for the movie's 5 s times 1.3.
     const QByteArray slide = read(QStringLiteral("html/Slideshow0.html"));
     EXPECT_TRUE(slide.contains("autoplay=\"true\" target=\"myself\"")) << slide.constData();
-    EXPECT_TRUE(slide.contains("<video src=\"../m.mov\" width=\"0\" height=\"0\" controls autoplay>"));
-    EXPECT_TRUE(slide.contains("content=\"20;URL=../index.html\"")) << slide.constData();
+    EXPECT_TRUE(slide.contains("<video src=\"../m.mov\" width=\"32\" height=\"24\" controls autoplay>"));
+    EXPECT_TRUE(slide.contains("content=\"6;URL=../index.html\"")) << slide.constData();
+    ASSERT_EQ(port.reports.size(), 1);
+    EXPECT_TRUE(port.reports[0].contains(QStringLiteral("(MKALHT)|")));
+    EXPECT_TRUE(port.reports[0].contains(QStringLiteral("not really.mov"))) << port.reports[0].toStdString();
 }
 
 TEST_F(PicturePagesTest, MovieSlideshowPageLastsThirtyPercentLongerThanItsMovie)
@@ -129,7 +156,7 @@ TEST_F(PicturePagesTest, SoundBlockInsideThePictureLink)
     RizadiHTML::ImagesInHTML = 1;
     runGallery();
     const QByteArray expected =
-        "<P><A HREF=\"../index.html#a.jpg\" title=\" \"><IMG width=\"64\" height=\"48\" SRC=\"../a.jpg\" border=\"1\">"
+        "<P><A HREF=\"../index.html\" title=\" \"><IMG width=\"64\" height=\"48\" SRC=\"../a.jpg\" border=\"1\">"
         "</A><br><OBJECT CODEBASE=\"http://www.apple.com/qtactivex/qtplugin.cab\" "
         "CLASSID=\"clsid:02BF25D5-8C17-4B23-BC80-D3488ABDDC6B\" width=\"64\" height=\"16\">"
         "<PARAM name=\"SRC\" value=\"../a.wav\"><PARAM name=\"CONTROLLER\" value=\"true\">"
@@ -138,7 +165,7 @@ TEST_F(PicturePagesTest, SoundBlockInsideThePictureLink)
         "<audio src=\"../a.wav\" controls>"
         "<EMBED height=\"16\" autoplay=\"false\" target=\"myself\" bgcolor=\"#000000\" controller=\"true\" "
         "scale=\"Aspect\" pluginspage=\"http://www.apple.com/quicktime/download/\" width=\"64\" border=\"1\" "
-        "src=\"../a.wav\"></EMBED></audio></OBJECT><A HREF=\"../index.html#a.jpg\" title=\" \"></A></P>\n";
+        "src=\"../a.wav\"></EMBED></audio></OBJECT><A HREF=\"../index.html\" title=\" \"></A></P>\n";
     const QByteArray page = read(QStringLiteral("html/a.html"));
     EXPECT_TRUE(page.contains(expected)) << page.constData();
 }

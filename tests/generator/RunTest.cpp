@@ -161,17 +161,17 @@ TEST_F(RunTest, FolderCaseItemsDescriptionsAndMeasures)
         "</dict>\n</plist>\n"));
     auto j = job();
     run(*j);
-    ASSERT_EQ(j->z, 2);
+    // The file that cannot be read as a picture is left out of the site.
+    ASSERT_EQ(j->z, 1);
+    EXPECT_EQ(j->MyImgFiles.size(), 2u);
     EXPECT_EQ(j->MyImgFiles[0]->Chemin.Name(), QStringLiteral("A.png"));
     EXPECT_EQ(j->MyImgFiles[1]->Chemin.Name(), QStringLiteral("b.jpg"));
-    EXPECT_EQ(j->MyImgFiles[2]->Chemin.Name(), QStringLiteral("broken.jpg"));
     EXPECT_EQ(j->MyImgFiles[1]->Description, QStringLiteral("Sunset"));
     EXPECT_EQ(j->MyImgFiles[0]->Description, QString());
     EXPECT_EQ(j->MyImgFiles[1]->Width, 640);
     EXPECT_EQ(j->MyImgFiles[1]->HeightMini, 75);
     EXPECT_EQ(j->MyImgFiles[0]->WidthMini, 30);  // smaller than the thumbnail size: kept
-    EXPECT_EQ(j->MyImgFiles[2]->Width, 0);      // unreadable: 0 x 0, no failure
-    EXPECT_FALSE(j->MyImgFiles[2]->Size.isEmpty());
+    EXPECT_FALSE(j->MyImgFiles[0]->Size.isEmpty());
     EXPECT_EQ(j->MaxWidth, 640);
     EXPECT_EQ(j->MaxHeight, 480);
     EXPECT_EQ(j->NumberPages, 1);
@@ -183,13 +183,20 @@ TEST_F(RunTest, FolderCaseItemsDescriptionsAndMeasures)
     EXPECT_EQ(j->Dif_HTMLF_OrigF, QStringLiteral("../originals/"));
     EXPECT_TRUE(QFileInfo(path("html")).isDir());
     EXPECT_TRUE(QFileInfo(path("html/b.html")).isFile());
-    EXPECT_TRUE(QFileInfo(path("html/Slideshow2.html")).isFile());
+    EXPECT_TRUE(QFileInfo(path("html/Slideshow1.html")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(path("html/broken.html")));
+    EXPECT_FALSE(QFileInfo::exists(path("html/Slideshow2.html")));
+    EXPECT_FALSE(read(QStringLiteral("index.html")).contains("broken"));
     EXPECT_TRUE(j->Completed);
     EXPECT_TRUE(notices.contains(QStringLiteral("Make all completed")));
     EXPECT_TRUE(port.toolbar.filter(QStringLiteral(".maintoolbar.step3=1")).size() == 1) << port.toolbar.join(',').toStdString();
     // Not the document's folder: the document's first page is left alone.
     EXPECT_TRUE(RizadiFichiers::index.IsNil());
-    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join('\n').toStdString();
+    // One report says which file was left out.
+    ASSERT_EQ(port.reports.size(), 1) << port.reports.join('\n').toStdString();
+    EXPECT_TRUE(port.reports[0].contains(QStringLiteral("(MKALHT)|")));
+    EXPECT_TRUE(port.reports[0].contains(QStringLiteral("broken.jpg")));
+    EXPECT_FALSE(port.reports[0].contains(QStringLiteral("notes.txt")));
 }
 
 TEST_F(RunTest, DocumentCaseKeepsOrderAndSkipsUnchecked)
@@ -276,6 +283,10 @@ TEST_F(RunTest, EmptyFolderStillRunsTheWriters)
     EXPECT_EQ(j->MaxWidth, 0);
     EXPECT_TRUE(j->Completed);
     EXPECT_TRUE(notices.contains(QStringLiteral("Make all completed")));
+    // No slideshow page is written, and the index page does not link to one.
+    ASSERT_TRUE(QFileInfo(path("index.html")).isFile());
+    EXPECT_TRUE(QDir(path("html")).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(read(QStringLiteral("index.html")).contains("Slideshow")) << read(QStringLiteral("index.html")).constData();
 }
 
 TEST_F(RunTest, MissingFolderIsReportedNotCrashed)
