@@ -1,6 +1,8 @@
 // The page parts every page shares: HEAD block, title line, badge, caption.
 #include "GenFixture.h"
 
+#include <QRegularExpression>
+
 #include "generator/MakeAllHTML.h"
 #include "generator/PageStream.h"
 #include "generator/RizadiHTML.h"
@@ -84,10 +86,22 @@ TEST_F(PagePartsTest, TitleLine)
     RizadiStrings::PageTitle = QStringLiteral("Trip & co");
     PageStream text;
     job.EcrireTitle(pictures, text, true, QStringLiteral("files/"));
-    const QString font = pictures::fontFamilyAt(0);
-    EXPECT_EQ(lines(text), QStringList(QLatin1String("<P><div align=\"center\"><FONT SIZE=\"+4\" FACE=\"") +
-                                       RizadiHTML::AttrEscape(font) +
-                                       QLatin1String("\" color=\"#FF0000\">Trip &amp; co</FONT></div></P>")));
+    // The installed family, without the foundry tag that marks a family
+    // found with several foundries ("C059 [UKWN]"): browsers know "C059".
+    const QString installed = pictures::fontFamilyAt(0);
+    const QStringList line = lines(text);
+    ASSERT_EQ(line.size(), 1);
+    static const QRegularExpression shape(QStringLiteral(
+        "^<P><div align=\"center\"><FONT SIZE=\"\\+4\" FACE=\"([^\"]*)\" color=\"#FF0000\">Trip &amp; co</FONT></div></P>$"));
+    const QRegularExpressionMatch m = shape.match(line[0]);
+    ASSERT_TRUE(m.hasMatch()) << line[0].toStdString();
+    const QString face = m.captured(1);
+    EXPECT_FALSE(face.isEmpty());
+    EXPECT_FALSE(face.contains(QLatin1Char('['))) << face.toStdString();
+    const QString tag = installed.mid(RizadiHTML::AttrEscape(face).size());
+    EXPECT_TRUE(installed.startsWith(face)) << installed.toStdString() << " / " << face.toStdString();
+    EXPECT_TRUE(tag.isEmpty() || QRegularExpression(QStringLiteral("^ \\[[^\\]]*\\]$")).match(tag).hasMatch())
+        << installed.toStdString() << " / " << face.toStdString();
     RizadiStrings::PutColorTitle = false;
     PageStream nocolour;
     job.EcrireTitle(pictures, nocolour, true, QStringLiteral("files/"));
