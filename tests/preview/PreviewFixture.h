@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "document/DocumentState.h"
+#include "framework/ProgramResources.h"
 #include "generator/IndexTestSupport.h"
 #include "pictures/Banner.h"
 #include "pictures/Decorations.h"
@@ -49,7 +50,7 @@ protected:
         ASSERT_TRUE(tmp.isValid());
         indextest::ResetSettings();
         // The made-with badge of the program's resources (88 by 31 pixels).
-        qputenv("QUILLARY_RESOURCES", (testsupport::sourceDir() + QStringLiteral("/resources")).toUtf8());
+        framework::SetProgramResourcesFolder(testsupport::sourceDir() + QStringLiteral("/resources"));
         RizadiFichiers::SupportImage = QImage();
         RizadiFichiers::CadreName = QStringLiteral("<none>");
         RizadiFichiers::SelectedFolder = framework::FolderItem();
@@ -135,7 +136,7 @@ protected:
         golden.replace("{ROOT}", Escape(root).toLatin1());
         golden.replace("{PLUGINS}", Escape(pictures::sharedResourcesFolder()).toLatin1());
         golden.replace("{BADGE}", Escape(page.PrivateFolder() + QStringLiteral("/support.jpg")).toLatin1());
-        golden.replace("{FONT}", pictures::fontFamilyAt(RizadiStrings::police).toLatin1());
+        golden.replace("{FONT}", pictures::webFontFamily(pictures::fontFamilyAt(RizadiStrings::police)).toLatin1());
         return golden;
     }
 

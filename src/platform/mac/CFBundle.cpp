@@ -1,6 +1,7 @@
 #include "platform/mac/CFBundle.h"
 
 #include "app/base/AppIdentity.h"
+#include "framework/ProgramResources.h"
 #include "platform/mac/CFArray.h"
 #include "platform/mac/CFString.h"
 #include "platform/mac/CFURL.h"
@@ -57,9 +58,8 @@ std::uint32_t codeOf(const QString& code) {
 }
 
 QString currentResourcesFolder(const QString& location) {
-    // The program finds its resources folder at start-up and hands it to
-    // every layer in $QUILLARY_RESOURCES.
-    const QString found = qEnvironmentVariable("QUILLARY_RESOURCES");
+    // The program's resources folder, as every layer finds it.
+    const QString found = framework::ProgramResourcesFolder();
     if (!found.isEmpty()) return QDir::cleanPath(found);
     return location + QStringLiteral("/Resources");
 }

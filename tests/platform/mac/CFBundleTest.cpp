@@ -1,5 +1,6 @@
 // Bundles: the program's own, a bundle folder, the framework's; lookups of
 // folders, resources, strings, identity and data symbols; Booleans.
+#include "framework/ProgramResources.h"
 #include "MacTestSupport.h"
 #include "app/base/AppIdentity.h"
 #include "platform/mac/CFArray.h"
@@ -249,8 +250,7 @@ TEST(CFBundle, TheProgramsOwn) {
     QCoreApplication::setApplicationVersion(QStringLiteral("5.0.0"));
     QTemporaryDir resources;
     ASSERT_TRUE(testsupport::writeFile(resources.path() + "/badge.jpg", "j"));
-    const QByteArray saved = qgetenv("QUILLARY_RESOURCES");
-    qputenv("QUILLARY_RESOURCES", resources.path().toLocal8Bit());
+    framework::SetProgramResourcesFolder(resources.path());
 
     const CFBundle main;
     EXPECT_EQ(main.GetIdentifier(), AppIdentity::ApplicationIdentifier());
@@ -280,7 +280,7 @@ TEST(CFBundle, TheProgramsOwn) {
 
     const auto wrapped = CoreFoundation::CreateObjectFromReference(main.Handle(), true);
     EXPECT_NE(std::dynamic_pointer_cast<CFBundle>(wrapped), nullptr);
-    qputenv("QUILLARY_RESOURCES", saved);
+    framework::SetProgramResourcesFolder(QString());
 }
 
 TEST(CFBundle, VersionNumbers) {
