@@ -290,11 +290,6 @@ QWidget* ParentFor(QWidget* form, const ControlRow& row, const ControlSet& set) 
     return page;
 }
 
-bool Lock(const QWidget* control, const char* name, bool fallback) {
-    const QVariant value = control->property(name);
-    return value.isValid() ? value.toBool() : fallback;
-}
-
 // Keeps the controls' places: each control's rectangle in window
 // coordinates is placed again once the window is first shown (when the
 // panels have their final layout), and the locked edges follow the window's
@@ -341,8 +336,8 @@ private:
         for (auto& [control, rect] : placed_) {
             if (!control) continue;
             QRect now = FormRect(control);
-            const bool left = Lock(control, "LockLeft", true), right = Lock(control, "LockRight", false);
-            const bool top = Lock(control, "LockTop", true), bottom = Lock(control, "LockBottom", false);
+            const bool left = LockLeft(control), right = LockRight(control);
+            const bool top = LockTop(control), bottom = LockBottom(control);
             if (right && left)
                 now.setWidth(now.width() + delta.width());
             else if (right)
@@ -408,7 +403,12 @@ void Bind(QWidget* control, const ControlRow& row, const QString& event, const C
         handler({control, index, nullptr, std::move(arguments)});
     };
     if (event == QLatin1String("Open")) {
-        opens.append(plain);
+        // A splitter bar raises its Open itself, while it sets itself up, so
+        // that the handler may attach controls and set its flags then.
+        if (auto* splitter = qobject_cast<SmartSplitter*>(control))
+            QObject::connect(splitter, &SmartSplitter::Open, control, plain);
+        else
+            opens.append(plain);
         return;
     }
     if (event == QLatin1String("Action")) {

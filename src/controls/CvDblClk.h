@@ -17,6 +17,7 @@
 
 class CvDblClk : public controls::Canvas {
     Q_OBJECT
+    Q_PROPERTY(qint32 toc MEMBER toc)
 public:
     explicit CvDblClk(QWidget* parent = nullptr);
 

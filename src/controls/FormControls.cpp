@@ -206,8 +206,8 @@ bool ScrollBarVertical(const QWidget* control) {
     return area && area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
 }
 
-bool LockLeft(const QWidget* control) { return optionalFlag(control, "LockLeft", false); }
-bool LockTop(const QWidget* control) { return optionalFlag(control, "LockTop", false); }
+bool LockLeft(const QWidget* control) { return optionalFlag(control, "LockLeft", true); }
+bool LockTop(const QWidget* control) { return optionalFlag(control, "LockTop", true); }
 bool LockRight(const QWidget* control) { return optionalFlag(control, "LockRight", false); }
 bool LockBottom(const QWidget* control) { return optionalFlag(control, "LockBottom", false); }
 

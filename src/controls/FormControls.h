@@ -21,7 +21,9 @@
 // Window properties that Qt has no name for are read from dynamic
 // properties of the widget, which the window's builder sets:
 //   "LockLeft", "LockTop", "LockRight", "LockBottom" (bool): the edges kept
-//     at their distance from the window's edges when the window is resized;
+//     at their distance from the window's edges when the window is resized
+//     (unset, a control is locked to the left and the top, as the window
+//     designer makes it);
 //   "controlKind" (text): the control's kind when its Qt class does not say
 //     it (a QLineEdit that is a "TextField", a frame that is a "Placard"...).
 #include <QList>

@@ -180,14 +180,22 @@ void SmartSplitter::Event_Close() {
 
 void SmartSplitter::showEvent(QShowEvent* event) {
     controls::Canvas::showEvent(event);
-    if (closed_) {
-        // The window was closed and is shown again: the bar takes its
-        // neighbours afresh.
-        closed_ = false;
-        attachNearbyControls();
-        assignLimits();
-    }
-    Event_Open();
+    // The bar sets itself up once its whole window is shown, when every
+    // control stands in its final place (unless an operation called earlier
+    // has already set it up).
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (closed_) {
+                // The window was closed and is shown again: the bar takes
+                // its neighbours afresh.
+                closed_ = false;
+                attachNearbyControls();
+                assignLimits();
+            }
+            Event_Open();
+        },
+        Qt::QueuedConnection);
 }
 
 void SmartSplitter::changeEvent(QEvent* event) {

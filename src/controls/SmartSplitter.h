@@ -11,8 +11,8 @@
 // in window coordinates (controls/FormControls.h).
 //
 // Life of a bar:
-//  - set-up runs once, at the bar's first showing or at the first call of
-//    one of its operations: it reads the holder's limits and offsets, raises
+//  - set-up runs once, just after the bar's window is first shown, or at
+//    the first call of one of its operations if that comes earlier: it reads the holder's limits and offsets, raises
 //    Open (where the holder may attach controls, choose a grip and set the
 //    public flags), attaches the controls touching the bar when Open
 //    attached none, and computes the limits;
@@ -46,6 +46,20 @@ class CanvasSmartSplitterDebugger;
 
 class SmartSplitter : public controls::Canvas {
     Q_OBJECT
+    // The public settings, also by name (a window's designer rows set them so).
+    Q_PROPERTY(bool handleLarge MEMBER handleLarge)
+    Q_PROPERTY(qint32 MaxLimit MEMBER MaxLimit)
+    Q_PROPERTY(qint32 MinLimit MEMBER MinLimit)
+    Q_PROPERTY(qint32 MaxLimitOffset MEMBER MaxLimitOffset)
+    Q_PROPERTY(qint32 MinLimitOffset MEMBER MinLimitOffset)
+    Q_PROPERTY(bool StayProportional MEMBER StayProportional)
+    Q_PROPERTY(bool handleDimple MEMBER handleDimple)
+    Q_PROPERTY(qint32 handleCount MEMBER handleCount)
+    Q_PROPERTY(bool doNotAttachEmbeddedControls MEMBER doNotAttachEmbeddedControls)
+    Q_PROPERTY(bool StopAtMinOffset MEMBER StopAtMinOffset)
+    Q_PROPERTY(bool StopAtMaxOffset MEMBER StopAtMaxOffset)
+    Q_PROPERTY(bool showWarningsDialogs MEMBER showWarningsDialogs)
+    Q_PROPERTY(bool DisableLiveDrag MEMBER DisableLiveDrag)
 public:
     explicit SmartSplitter(QWidget* parent = nullptr);
     ~SmartSplitter() override;

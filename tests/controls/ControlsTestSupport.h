@@ -57,10 +57,11 @@ public:
         control->setGeometry(rect);
         return control;
     }
-    // Shows the window (which also sets up its splitter bars).
+    // Shows the window and lets its splitter bars set themselves up.
     void show() {
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        QCoreApplication::processEvents();
     }
 
 private:

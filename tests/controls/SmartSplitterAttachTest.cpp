@@ -49,7 +49,8 @@ protected:
         bar->MinLimitOffset = 1;
         bar->MaxLimitOffset = 1;
         QObject::connect(bar, &SmartSplitter::Open, bar, [bar] { bar->setHandleType(4); });
-        bar->show();  // sets the bar up
+        bar->show();
+        QCoreApplication::processEvents();  // the bar sets itself up
         return bar;
     }
 
@@ -164,6 +165,7 @@ TEST(SmartSplitterNeighbours, AControlOnAnotherTabPageIsNotAttached) {
     bar->setObjectName("bar");
     controls::SetFormRect(bar, QRect(150, 60, 10, 150));
     bar->show();
+    QCoreApplication::processEvents();
     ExpectAttachments(*bar, {{here, true, false, true, 20}});
 }
 
