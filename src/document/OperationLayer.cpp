@@ -49,6 +49,8 @@ void InstallDocumentSettingsHooks()
         };
     if (!SettingsHooks::LoadHomePicture)
         SettingsHooks::LoadHomePicture = [] { HomePicture = GetHomeFromString(HomeName); };
+    if (!SettingsHooks::LoadCopyrightPicture)
+        SettingsHooks::LoadCopyrightPicture = [] { LoadCopyrightPicture(); };
 }
 
 } // namespace RizadiFichiers

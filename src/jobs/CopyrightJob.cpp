@@ -9,6 +9,7 @@
 #include "jobs/CopyrightStamp.h"
 #include "pictures/Originals.h"
 #include "pictures/PictureWork.h"
+#include "pictures/RizadiFichiersPictures.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiStrings.h"
 #include "texts/Constantes.h"
@@ -48,6 +49,16 @@ FolderItem ResolveOriginals(const FolderItem& pictureFolder)
 
 MakeCopyright::MakeCopyright() : BatchJob(QStringLiteral("MAKCOP")) {}
 
+QString MakeCopyright::Reason(const char* key, const char* text, const FolderItem& file)
+{
+    return texts::Localized(QString::fromLatin1(key), QString::fromUtf8(text)).arg(file.Name());
+}
+
+QString MakeCopyright::Reason(const char* key, const char* text, const FolderItem& file, const QString& detail)
+{
+    return Reason(key, text, file).arg(detail);
+}
+
 QString MakeCopyright::EventTitle()
 {
     return texts::Localized(QStringLiteral("MakeCopyright.EventTitle"), QStringLiteral("Copyrights inserted"));
@@ -74,6 +85,10 @@ void MakeCopyright::GetCopyrightStringPicture()
 
 void MakeCopyright::GetCopyrightPicturePicture()
 {
+    // The picture chosen in the settings, read from its name when the
+    // settings did not bring it along (a request from another program).
+    if (RizadiFichiers::CopyrightPicture.isNull())
+        RizadiFichiers::LoadCopyrightPicture();
     const QImage overlay = RizadiFichiers::CopyrightPicture;
     if (overlay.isNull())
         throw framework::NilObjectException(QStringLiteral("no copyright picture is loaded"));
@@ -82,14 +97,14 @@ void MakeCopyright::GetCopyrightPicturePicture()
     PicIn = framework::Await([picture, overlay, place]() { return CopyrightStamp::StampPicture(picture, overlay, place); });
 }
 
-bool MakeCopyright::StampFile(const FolderItem& file, const FolderItem& originalsAtStart)
+QString MakeCopyright::StampFile(const FolderItem& file, const FolderItem& originalsAtStart)
 {
     const QString path = file.AbsolutePath();
 
     PicIn = QImage();
     PicIn = framework::Await([path]() { return pictures::decodePicture(path); });
     if (PicIn.isNull())
-        return true;  // not a picture (a movie, a damaged file): passed over
+        return {};  // not a picture (a movie, a damaged file): passed over
 
     // Settings are read where they are used.
     const bool noBackups = RizadiStrings::BackupImages;
@@ -111,28 +126,43 @@ bool MakeCopyright::StampFile(const FolderItem& file, const FolderItem& original
     const QByteArray jpeg =
         framework::Await([stamped, quality, &encodeError]() { return pictures::encodeJpeg(stamped, quality, &encodeError); });
     if (jpeg.isEmpty())
-        return false;
+        return Reason("MakeCopyright.NotEncoded", "%1 could not be encoded (%2).", file, encodeError);
 
     // The JPEG name must be free or the picture's own.
-    if (!pictures::checkJpegTarget(path).error.isEmpty())
-        return false;
+    const pictures::ExportResult target = pictures::checkJpegTarget(path);
+    if (!target.error.isEmpty())
+        return Reason("MakeCopyright.NameTaken", "%1: %2", file, target.error);
 
-    const pictures::BackupOutcome backup =
-        pictures::backupOriginal(path, noBackups ? QString() : originals.AbsolutePath(), noBackups);
-    if (backup.result == pictures::BackupResult::Failed)
-        return false;  // no rewrite without the backup
+    const QString originalsPath = noBackups ? QString() : originals.AbsolutePath();
+    const pictures::BackupOutcome backup = pictures::backupOriginal(path, originalsPath, noBackups);
+    if (backup.result == pictures::BackupResult::Failed)  // no rewrite without the backup
+        return Reason("MakeCopyright.BackupFailed", "%1: its original could not be kept (%2).", file, backup.error);
+
+    // A backup of this name that is neither this picture nor what we wrote
+    // over it belongs to another picture: stamping would lose this one's
+    // original.
+    const bool inPlace = QFileInfo(target.path) == QFileInfo(path);
+    const bool hasBackup = backup.result != pictures::BackupResult::Off &&
+                           QFileInfo(backup.backupPath).canonicalFilePath() != QFileInfo(path).canonicalFilePath();
+    if (hasBackup && backup.result == pictures::BackupResult::AlreadyKept &&
+        !pictures::isOurCopyOf(path, backup.backupPath))
+        return Reason("MakeCopyright.AnotherPicture",
+                      "%1: the originals folder already holds another picture of that name.", file);
+    QString recordError;
+    if (hasBackup && inPlace && !pictures::recordRewrite(originalsPath, file.Name(), jpeg, &recordError))
+        return Reason("MakeCopyright.NotWritten", "%1 could not be written again (%2).", file, recordError);
 
     const QString creator = RizadiFichiers::ImagesKind.isEmpty() ? QStringLiteral("prvw") : RizadiFichiers::ImagesKind;
     const pictures::ExportResult written = pictures::writeJpegBytes(path, jpeg, creator);
     if (!written.written)
-        return false;
+        return Reason("MakeCopyright.NotWritten", "%1 could not be written again (%2).", file, written.error);
 
     // The original kept just now leaves the picture folder when the stamped
     // picture took another name.
     if (backup.result == pictures::BackupResult::Made && QFileInfo(written.path) != QFileInfo(path)
         && QFileInfo::exists(backup.backupPath))
         QFile::remove(path);
-    return true;
+    return {};
 }
 
 void MakeCopyright::Body()
@@ -152,20 +182,21 @@ void MakeCopyright::Body()
         originals = ResolveOriginals(MyImagesFolder);
 
     const std::vector<FolderItem> files = BuildFileList();
-    int leftAlone = 0;
+    QStringList leftAlone;
     WorkThroughList(files, [&](const FolderItem& file, int j) {
         RizadiInterface::FixValueProgress(j + 1);
-        if (!StampFile(file, originals))
-            ++leftAlone;
+        const QString reason = StampFile(file, originals);
+        if (!reason.isEmpty())
+            leftAlone << reason;
     });
     PicIn = QImage();
 
-    if (leftAlone > 0) {
+    // The pictures left as they were, each with what failed, in one report.
+    if (!leftAlone.isEmpty()) {
         RizadiErreurs::Message(1,
-                               texts::Localized(QStringLiteral("MakeCopyright.NotWritten"),
-                                                QStringLiteral("Some pictures were left as they were: their original "
-                                                               "could not be kept or their JPEG file could not be "
-                                                               "written.")),
+                               texts::Localized(QStringLiteral("MakeCopyright.LeftAlone"),
+                                                QStringLiteral("These pictures were left as they were:"))
+                                   + QLatin1Char('\n') + leftAlone.join(QLatin1Char('\n')),
                                LocationCode());
     }
 

@@ -40,9 +40,14 @@ protected:
     QImage PicIn;
 
 private:
-    // One file of the list; false when it was left as it was for a reason
-    // worth reporting (backup or JPEG file not written).
-    bool StampFile(const framework::FolderItem& file, const framework::FolderItem& originals);
+    // One file of the list; when it was left as it was for a reason worth
+    // reporting, the report's line naming the file and what failed.
+    QString StampFile(const framework::FolderItem& file, const framework::FolderItem& originals);
+    // A report line: `text` (localized under `key`) with the file's name
+    // for %1 and, in the second form, `detail` for %2.
+    static QString Reason(const char* key, const char* text, const framework::FolderItem& file);
+    static QString Reason(const char* key, const char* text, const framework::FolderItem& file,
+                          const QString& detail);
 };
 
 namespace RizadiInterface {

@@ -379,4 +379,10 @@ QImage GetCopyrightPictureFromString(const QString& name) {
     }
 }
 
+void LoadCopyrightPicture() {
+    CopyrightPicture = CopyrightPictureIndex != 0 && !CopyrightPictureName.isEmpty()
+                           ? GetCopyrightPictureFromString(CopyrightPictureName)
+                           : QImage();
+}
+
 }  // namespace RizadiFichiers

@@ -111,5 +111,9 @@ QImage GetHomeFromString(const QString& name);                      // "RDHMIM"
 QImage GetBackPlaneFromString(const QString& name);                 // "RDBKPL"
 // With the PNG's transparency; a PNG that cannot be read is reported.
 QImage GetCopyrightPictureFromString(const QString& name);          // "RDCPRG"
+// CopyrightPicture from CopyrightPictureName when CopyrightPictureIndex
+// chooses the picture (null otherwise, or when it cannot be read, which
+// GetCopyrightPictureFromString reports).
+void LoadCopyrightPicture();
 
 }  // namespace RizadiFichiers

@@ -361,6 +361,8 @@ void ApplyBlock(const std::function<QByteArray(qint16)>& get)
         case 104: F::IndexFolder = SettingsValues::FolderSettingOr(F::IndexFolder, QStringLiteral(":")); break;
         case 1111:
             F::CopyrightPictureName = SettingsValues::DecorationNameOr(F::CopyrightPictureName, QString());
+            if (SettingsHooks::LoadCopyrightPicture)
+                SettingsHooks::LoadCopyrightPicture();
             break;
         default:
             break;

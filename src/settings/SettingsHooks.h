@@ -24,7 +24,10 @@ inline std::function<void()> LoadFramePieces;
 inline std::function<void()> LoadBackPlane;
 // RizadiFichiers::NextPicture then PreviousPicture from NextPreviousName,
 inline std::function<void()> LoadNextPrevious;
-// RizadiFichiers::HomePicture from RizadiFichiers::HomeName.
+// RizadiFichiers::HomePicture from RizadiFichiers::HomeName,
 inline std::function<void()> LoadHomePicture;
+// RizadiFichiers::CopyrightPicture from CopyrightPictureName (when
+// CopyrightPictureIndex chooses the picture).
+inline std::function<void()> LoadCopyrightPicture;
 
 }  // namespace SettingsHooks

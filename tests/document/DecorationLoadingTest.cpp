@@ -57,4 +57,39 @@ TEST(DecorationLoading, TheNamedSetsAreLoadedAndNoneLoadsNothing) {
     EXPECT_TRUE(F::HomePicture.isNull());
 }
 
+// The copyright picture the settings choose is read with the settings, as
+// the other decoration pictures are, so the copyright job finds it whoever
+// asks for it (and not only once the settings drawer has shown it).
+TEST(DecorationLoading, TheChosenCopyrightPictureComesWithTheSettings) {
+    const QString shared = NamedSettings::SharedResourcesPath();
+    copyTree(testsupport::sourceDir() + "/resources/TervanePlugins", shared);
+    RizadiFichiers::InstallDocumentSettingsHooks();
+    namespace F = RizadiFichiers;
+    namespace S = RizadiStrings;
+    const struct {
+        qint32 index;
+        const char* name;
+        bool loaded;
+    } cases[] = {{1, "AllRights.png", true}, {0, "AllRights.png", false}, {1, "", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        F::SettingsParDefaut();
+        F::CopyrightPictureIndex = c.index;
+        F::CopyrightPictureName = QString::fromLatin1(c.name);
+        F::SaveSettingsInFile(QStringLiteral("Stamped"));
+        F::SettingsParDefaut();
+        F::CopyrightPicture = QImage();
+        S::SelectedSettingsName = QStringLiteral("Stamped");
+        S::SelectedSettingsNumber = 1;
+        F::ReadSettings();
+        ASSERT_EQ(F::CopyrightPictureIndex, c.index);
+        EXPECT_EQ(F::CopyrightPicture.isNull(), !c.loaded);
+        if (c.loaded) {
+            EXPECT_EQ(F::CopyrightPicture.size(),
+                      QImage(shared + QStringLiteral("/copyrights/AllRights.png")).size());
+        }
+    }
+    F::CopyrightPicture = QImage();
+}
+
 }  // namespace

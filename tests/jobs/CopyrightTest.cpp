@@ -446,3 +446,58 @@ TEST_F(CopyrightJobTest, AnEmptyFolderStillEndsWithTheNotice)
     EXPECT_EQ(notices, QStringList{QStringLiteral("Copyrights inserted into images")});
     EXPECT_TRUE(RizadiStrings::DirtyDoc);
 }
+
+#include "pictures/PngFile.h"
+#include "settings/NamedSettings.h"
+
+// The copyright picture chosen by the settings is read from its name when
+// the job needs it: a request with the picture stamp stamps it.
+TEST_F(CopyrightJobTest, TheChosenPictureIsReadFromItsName)
+{
+    const QString copyrights = NamedSettings::SharedResourcesPath() + QStringLiteral("/copyrights");
+    ASSERT_TRUE(QDir().mkpath(copyrights));
+    ASSERT_TRUE(pictures::writePng(copyrights + QStringLiteral("/Mark.png"), HalfRedOverlay()));
+    RizadiFichiers::CopyrightPictureName = QStringLiteral("Mark.png");
+    RizadiFichiers::CopyrightPictureIndex = 1;
+    RizadiFichiers::CopyrightPicture = QImage();   // never shown in the settings drawer
+    RizadiFichiers::CopyrightPosition = 0;
+    ASSERT_TRUE(SavePlain(path("a.jpg"), 120, 90));
+    Stamp();
+    EXPECT_TRUE(port.reports.isEmpty()) << reports().toStdString();
+    EXPECT_EQ(notices, QStringList{QStringLiteral("Copyrights inserted into images")});
+    const QRgb corner = picture("a.jpg").pixel(4, 4);
+    EXPECT_TRUE(qRed(corner) > 190 && qGreen(corner) < 70 && qBlue(corner) < 70);
+    EXPECT_TRUE(ChangedArea(picture("a.jpg").copy(30, 20, 90, 70), 24).isNull());
+
+    // A chosen picture that is not there is still a reported failure.
+    RizadiFichiers::CopyrightPictureName = QStringLiteral("Gone.png");
+    RizadiFichiers::CopyrightPicture = QImage();
+    port.reports.clear();
+    notices.clear();
+    Stamp();
+    EXPECT_FALSE(port.reports.isEmpty());
+    EXPECT_TRUE(notices.isEmpty());
+}
+
+// A new picture whose name already has a backup of another picture is left
+// whole and named in the report; a picture stamped before by us is stamped
+// again.
+TEST_F(CopyrightJobTest, ANewPictureUnderABackedUpNameIsLeftWhole)
+{
+    ASSERT_TRUE(SavePlain(path("a.jpg"), 160, 120));
+    ASSERT_TRUE(SavePlain(path("IMG_1.jpg"), 160, 120));
+    Stamp();
+    const QByteArray firstOriginal = read("originals/IMG_1.jpg");
+    ASSERT_TRUE(SavePlain(path("IMG_1.jpg"), 160, 120, QColor(250, 250, 200)));  // the camera starts again
+    const QByteArray newPicture = read("IMG_1.jpg");
+    const QByteArray stampedA = read("a.jpg");
+    port.reports.clear();
+    Stamp();
+    EXPECT_EQ(read("IMG_1.jpg"), newPicture);
+    EXPECT_EQ(read("originals/IMG_1.jpg"), firstOriginal);
+    EXPECT_NE(read("a.jpg"), stampedA);  // ours: stamped again
+    ASSERT_EQ(port.reports.size(), 1);
+    EXPECT_TRUE(port.reports[0].contains(QStringLiteral("IMG_1.jpg: the originals folder already holds another picture")))
+        << reports().toStdString();
+    EXPECT_FALSE(port.reports[0].contains(QStringLiteral("a.jpg")));
+}
