@@ -42,7 +42,7 @@ void CreateSupport(const framework::FolderItem& filesFolder)
     QString error;
     if (!pictures::writeBadge(filesFolder.AbsolutePath(), badge, RizadiFichiers::ImageQualitySave,
                               RizadiFichiers::ImagesKind, &error))
-        RizadiErreurs::Message(1, Constantes::ErreurNil(), QStringLiteral("EXPJPG"));
+        RizadiErreurs::Message(1, error.isEmpty() ? Constantes::ErreurNil() : error, QStringLiteral("EXPJPG"));
 }
 
 bool IsOurPage(const framework::FolderItem& page)

@@ -44,11 +44,14 @@ PageRange ItemsOfPage(qint32 pageIndex, qint32 numberPages, qint32 z)
 
 namespace {
 
-// A page file could not be had: the run's own report, after which no later
-// page is written.
-void ReportUnableToCreate()
+// A page file could not be had: the run's own report, with the system's
+// reason when there is one, after which no later page is written.
+void ReportUnableToCreate(const QString& cause = QString())
 {
-    RizadiErreurs::Message(1, Constantes::ErreurUnableCreateFile(), kIndexErrorCode);
+    RizadiErreurs::Message(1,
+                           cause.isEmpty() ? Constantes::ErreurUnableCreateFile()
+                                           : Constantes::ErreurUnableCreateFile() + QStringLiteral("\n\n") + cause,
+                           kIndexErrorCode);
 }
 
 // The page file of `name` in the index folder, ready to be written. An
@@ -99,8 +102,9 @@ bool WritePage(IndexRun& run, qint32 pageIndex, std::unique_ptr<RizadiHTML::Page
     const framework::FolderItem file = PageFile(run, RizadiHTML::NumeroteIndex(run.PageNum));
     stream = std::make_unique<RizadiHTML::PageStream>();
     if (file.IsNil() || !stream->Open(file.AbsolutePath())) {
+        const QString cause = file.IsNil() ? QString() : stream->LastError();
         stream.reset();
-        ReportUnableToCreate();
+        ReportUnableToCreate(cause);
         return false;
     }
     RizadiHTML::PageStream& page = *stream;
@@ -136,12 +140,13 @@ bool WritePage(IndexRun& run, qint32 pageIndex, std::unique_ptr<RizadiHTML::Page
     page.WriteLine(QStringLiteral("</HTML>"));
 
     const bool written = page.Close();
+    const QString cause = page.LastError();
     stream.reset();
     if (!written) {
         // The page never reached the disk: as good as a file that could not
         // be created.
         RizadiInterface::FixNullProgress();
-        ReportUnableToCreate();
+        ReportUnableToCreate(cause);
         return false;
     }
     framework::FolderItem(file).SetMacCreator(RizadiStrings::Brows);

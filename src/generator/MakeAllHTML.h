@@ -117,7 +117,8 @@ public:
     QStringList LeaveOutUnreadable();
     // Item i of the run (0..z); throws OutOfBoundsException / NilObjectException.
     MyImageItemType& Item(qint32 i);
-    // True once a run has gone through to its end (notice posted).
+    // True once a run has gone through to its end (its notice posted unless
+    // it reported a failure on the way).
     bool Completed = false;
 
 private:

@@ -186,7 +186,7 @@ void MakeAllHTML::WritePicturePage(qint32 i)
     stream.WriteLine(QStringLiteral("</BODY>"));
     stream.WriteLine(QStringLiteral("</HTML>"));
     if (!stream.Close(RizadiStrings::Brows))
-        throw framework::NilObjectException(stream.LastError());
+        throw framework::IOError(stream.LastError());
 }
 
 void MakeAllHTML::WriteServerPage(bool php)
@@ -245,5 +245,5 @@ void MakeAllHTML::WriteServerPage(bool php)
     stream.WriteLine(QStringLiteral("</BODY>"));
     stream.WriteLine(QStringLiteral("</HTML>"));
     if (!stream.Close(RizadiStrings::Brows))
-        throw framework::NilObjectException(stream.LastError());
+        throw framework::IOError(stream.LastError());
 }

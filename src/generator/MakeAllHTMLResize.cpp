@@ -18,6 +18,7 @@
 
 void MakeAllHTML::ResizeAllImages()
 {
+    const int reportsBefore = RizadiErreurs::JobReports::Count();
     try {
         if (MyImagesFolder.IsNil())
             throw framework::NilObjectException(QStringLiteral("no picture folder"));
@@ -87,7 +88,9 @@ void MakeAllHTML::ResizeAllImages()
         RizadiInterface::FixNullProgress();
         RizadiStrings::DirtyDoc = true;
         RizadiInterface::SetTheDocWindowModified(true);
-        DeclareLib::StartNotify(QStringLiteral("All images resized"), EventTitleResize(), EventDescriptionResize());
+        // Only when every picture was dealt with.
+        if (RizadiErreurs::JobReports::Count() == reportsBefore)
+            DeclareLib::StartNotify(QStringLiteral("All images resized"), EventTitleResize(), EventDescriptionResize());
     } catch (const std::exception&) {
         RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("RSZIMG"));
         RizadiInterface::FixNullProgress();

@@ -236,6 +236,9 @@ void MakeAllHTML::MakeIndexPages()
 
 void MakeAllHTML::Event_Run()
 {
+    // One report per run: the first failure's own text; after one, no
+    // success notice.
+    const RizadiErreurs::JobReports reports;
     try {
         if (MyImagesFolder.IsNil())
             throw framework::NilObjectException(QStringLiteral("no picture folder"));
@@ -358,7 +361,8 @@ void MakeAllHTML::Event_Run()
         RizadiInterface::EnableToolbarItem(QStringLiteral("step3"), true);
         if (isDocumentCase(MyImagesFolder))
             RizadiFichiers::index = firstPage;
-        DeclareLib::StartNotify(QStringLiteral("Make all completed"), EventTitle(), EventDescription());
+        if (RizadiErreurs::JobReports::Count() == 0)
+            DeclareLib::StartNotify(QStringLiteral("Make all completed"), EventTitle(), EventDescription());
         Completed = true;
     } catch (const std::exception&) {
         RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("MKALHT"));

@@ -128,5 +128,5 @@ void MakeAllHTML::WriteSlideshowPage(qint32 i)
     stream.WriteLine(QStringLiteral("</BODY>"));
     stream.WriteLine(QStringLiteral("</HTML>"));
     if (!stream.Close(RizadiStrings::Brows))
-        throw framework::NilObjectException(stream.LastError());
+        throw framework::IOError(stream.LastError());
 }

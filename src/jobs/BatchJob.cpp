@@ -33,6 +33,8 @@ void BatchJob::YieldToOthers()
 
 void BatchJob::Event_Run()
 {
+    // One report per job: the first failure's own text.
+    const RizadiErreurs::JobReports reports;
     try {
         Body();
     } catch (...) {
@@ -113,13 +115,15 @@ void BatchJob::MarkDocumentChanged()
 
 void BatchJob::EndJob(const EndSteps& steps)
 {
-    if (steps.notice && steps.noticeFirst)
+    // A job that reported a failure did not do what its notice says.
+    const bool notice = steps.notice && RizadiErreurs::JobReports::Count() == 0;
+    if (notice && steps.noticeFirst)
         DeclareLib::StartNotify(steps.notificationName, steps.title, steps.description);
     RizadiInterface::FixNullProgress();
     if (steps.callRefresh)
         RizadiInterface::RefreshDialogPrev(MyImagesFolder, steps.refreshList, steps.reload);
     if (steps.markChanged)
         MarkDocumentChanged();
-    if (steps.notice && !steps.noticeFirst)
+    if (notice && !steps.noticeFirst)
         DeclareLib::StartNotify(steps.notificationName, steps.title, steps.description);
 }

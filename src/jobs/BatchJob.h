@@ -20,6 +20,9 @@
 //   - any other failure is swallowed without a report,
 //   - a killed job's unwinding (framework::ThreadKilled) passes through.
 // After a failure the job ends: no notice, no refresh, nothing rolled back.
+// A job reports once: its first report is shown, later ones are only counted
+// (RizadiErreurs::JobReports), and a job that reported anything posts no
+// success notice at its end.
 //
 // Body() usually builds its file list with BuildFileList() (or works while
 // scanning with ScanFiles()), works through it with WorkThroughList(), and
@@ -116,7 +119,8 @@ protected:
     };
     // In this order: FixNullProgress; RefreshDialogPrev(MyImagesFolder,
     // refreshList, reload) when callRefresh; DirtyDoc and the modified mark
-    // when markChanged; the notice (DeclareLib::StartNotify) when notice.
+    // when markChanged; the notice (DeclareLib::StartNotify) when notice and
+    // the job made no report.
     void EndJob(const EndSteps& steps);
 
     // Marks the document changed: RizadiStrings::DirtyDoc = true and the main

@@ -54,10 +54,12 @@ void MakeMini::NoteFailure(const FolderItem& file, const pictures::ThumbnailJob&
         notMade_ << texts::Localized(QStringLiteral("MakeMini.Unreadable"),
                                      QStringLiteral("%1 could not be read as a picture."))
                         .arg(file.Name());
-    else
+    else {
         notMade_ << texts::Localized(QStringLiteral("MakeMini.NotWritten"),
                                      QStringLiteral("%1: its thumbnail could not be written (%2)."))
                         .arg(file.Name(), made.error);
+        notWritten_ = true;
+    }
 }
 
 QString MakeMini::EventTitle()
@@ -107,12 +109,18 @@ void MakeMini::Body()
 
     RizadiInterface::FixNullProgress();
     // The files that got no thumbnail, each with what failed, in one report.
-    if (!notMade_.isEmpty())
-        RizadiErreurs::Message(1,
-                               texts::Localized(QStringLiteral("MakeMini.NotMade"),
-                                                QStringLiteral("These files have no thumbnail:"))
-                                   + QLatin1Char('\n') + notMade_.join(QLatin1Char('\n')),
-                               QStringLiteral("CRONMN"));
+    // Files that are no pictures are only left out; a thumbnail that could
+    // not be written is a failure of the job.
+    const bool failed = notWritten_ || RizadiErreurs::JobReports::Count() > 0;
+    if (!notMade_.isEmpty()) {
+        const QString text = texts::Localized(QStringLiteral("MakeMini.NotMade"),
+                                              QStringLiteral("These files have no thumbnail:")) +
+                             QLatin1Char('\n') + notMade_.join(QLatin1Char('\n'));
+        if (notWritten_)
+            RizadiErreurs::Message(1, text, QStringLiteral("CRONMN"));
+        else
+            RizadiErreurs::ReportLeftOut(text, QStringLiteral("CRONMN"));
+    }
 
     if (IsSelectedFolder()) {
         RizadiStrings::ThumbsAvailable = true;
@@ -130,5 +138,7 @@ void MakeMini::Body()
         }
     }
 
-    DeclareLib::StartNotify(QStringLiteral("Thumbs created"), EventTitle(), EventDescription());
+    // Every picture has its thumbnail.
+    if (!failed)
+        DeclareLib::StartNotify(QStringLiteral("Thumbs created"), EventTitle(), EventDescription());
 }

@@ -27,4 +27,5 @@ private:
     // Keeps, for the report at the end, a picture that got no thumbnail.
     void NoteFailure(const framework::FolderItem& file, const pictures::ThumbnailJob& made);
     QStringList notMade_;
+    bool notWritten_ = false;  // a thumbnail of a readable picture could not be written
 };

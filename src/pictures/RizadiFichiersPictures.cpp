@@ -217,7 +217,7 @@ void CreateBanner(const FolderItem& folder) {
         QString error;
         if (pictures::ensureFolder(files.AbsolutePath(), &error))
             pictures::writePng(QDir(files.AbsolutePath()).filePath(QStringLiteral("banner.png")), Banner, &error);
-        if (!error.isEmpty()) qWarning("%s", qPrintable(error));
+        if (!error.isEmpty()) throw framework::IOError(error);
     } catch (...) {
         Report(std::current_exception(), "CREBAN");
     }

@@ -2,9 +2,11 @@
 // failure handler and interleaving.
 #include "JobsFixture.h"
 
+#include "app/base/RizadiErreurs.h"
 #include "framework/Failure.h"
 
 #include <functional>
+#include <stdexcept>
 
 using framework::FolderItem;
 
@@ -151,7 +153,9 @@ TEST_F(BatchJobTest, FailureHandlerTable)
         {"nil", [] { throw framework::NilObjectException(); }, true, "An error has occured (PROBEJ)|A null error", false},
         {"bounds", [] { throw framework::OutOfBoundsException(); }, true,
          "An error has occured (PROBEJ)|One or more parameters", false},
-        {"other", [] { throw framework::IOError(QStringLiteral("disk")); }, true, QString(), false},
+        {"refused file operation: its own text", [] { throw framework::IOError(QStringLiteral("cannot write \"/p/a.jpg\": No space left on device")); },
+         true, "An error has occured (PROBEJ)|cannot write \"/p/a.jpg\": No space left on device", false},
+        {"other", [] { throw std::runtime_error("anything else"); }, true, QString(), false},
         {"copy job leaves the bar", [] { throw framework::NilObjectException(); }, false,
          "An error has occured (PROBEJ)|A null error", true},
     };
@@ -207,4 +211,41 @@ TEST_F(BatchJobTest, EndStepsOfTwoJobsStartedBackToBack)
     EXPECT_TRUE(port.modified);
     EXPECT_FALSE(port.progressVisible);
     EXPECT_EQ(port.refreshes, 2);
+}
+
+// A failure that hits every file is told once per job, with the first
+// failure's own text, and a job that reported anything posts no success
+// notice; another job keeps its own first report and its notice.
+TEST_F(BatchJobTest, EachJobReportsItsFirstFailureOnceAndThenPostsNoSuccessNotice)
+{
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        ASSERT_TRUE(testsupport::makePicture(path(QString::fromLatin1(name)), 8, 8));
+    auto job = [](const QString& tag, bool failing) {
+        return [tag, failing](ProbeJob& self) {
+            self.WorkThroughList(self.BuildFileList(), [&](const FolderItem& f, int) {
+                if (failing)
+                    RizadiErreurs::Message(1, QStringLiteral("cannot write \"%1\": No space left on device").arg(f.Name()),
+                                           QStringLiteral("PROBEJ"));
+            });
+            ProbeJob::EndSteps end;
+            end.callRefresh = false;
+            end.notificationName = tag;
+            self.EndJob(end);
+        };
+    };
+    auto full = std::make_shared<ProbeJob>(job(QStringLiteral("full"), true));
+    auto fine = std::make_shared<ProbeJob>(job(QStringLiteral("fine"), false));
+    auto second = std::make_shared<ProbeJob>(job(QStringLiteral("second"), true));
+    for (const auto& j : {full, fine, second}) {
+        j->MyImagesFolder = folder();
+        j->Run();
+    }
+    ASSERT_TRUE(WaitForJobs());
+    EXPECT_EQ(port.reports, (QStringList{QStringLiteral("An error has occured (PROBEJ)|cannot write \"a.jpg\": No space left on device"),
+                                         QStringLiteral("An error has occured (PROBEJ)|cannot write \"a.jpg\": No space left on device")}));
+    EXPECT_EQ(notices, QStringList{QStringLiteral("fine")});
+    // Outside a job every report is shown.
+    RizadiErreurs::Message(1, QStringLiteral("one"), QStringLiteral("PROBEJ"));
+    RizadiErreurs::Message(1, QStringLiteral("two"), QStringLiteral("PROBEJ"));
+    EXPECT_EQ(port.reports.size(), 4);
 }

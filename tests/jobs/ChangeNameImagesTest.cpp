@@ -174,7 +174,8 @@ TEST_F(ChangeNameImagesTest, BaseWithASlashRenamesNothingOutOfTheFolder)
 }
 
 // A descriptions file that cannot be read, or is cut short, is reported and
-// left as it is; the pictures are renamed all the same.
+// left as it is; the pictures are renamed all the same, though the notice
+// that all went well is not posted (the descriptions did not follow).
 TEST_F(ChangeNameImagesTest, UnreadableDescriptionsFileIsNotReplaced)
 {
     const struct {
@@ -201,7 +202,7 @@ TEST_F(ChangeNameImagesTest, UnreadableDescriptionsFileIsNotReplaced)
         ASSERT_EQ(port.reports.size(), 1);
         EXPECT_TRUE(port.reports[0].contains(QStringLiteral("CHNMIM")));
         EXPECT_TRUE(port.reports[0].contains(QLatin1String(c.said))) << port.reports[0].toStdString();
-        EXPECT_EQ(notices, QStringList{QStringLiteral("Images renamed")});
+        EXPECT_TRUE(notices.isEmpty());
     }
 }
 

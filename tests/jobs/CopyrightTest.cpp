@@ -378,7 +378,8 @@ TEST_F(CopyrightJobTest, AJpegNameTakenByAnotherFileIsNeverReplaced)
     EXPECT_FALSE(ChangedArea(picture("c.jpg"), 60).isNull());
     ASSERT_EQ(port.reports.size(), 1) << reports().toStdString();
     EXPECT_TRUE(port.reports[0].contains(QStringLiteral("MAKCOP")));
-    EXPECT_EQ(notices.size(), 1);
+    // a.png got no copyright: no notice says every picture did.
+    EXPECT_TRUE(notices.isEmpty());
     EXPECT_EQ(port.refreshes, 1);  // the document's image list is rebuilt
 }
 

@@ -146,7 +146,8 @@ TEST_F(IconJobsTest, UnreadablePictureIsReportedWithItsIndexAndTheOthersGoOn)
     EXPECT_TRUE(hasNoIcon(QStringLiteral("b.png")));
     EXPECT_TRUE(hasIcon(QStringLiteral("c.jpg")));
     EXPECT_EQ(read("b.png"), QByteArray("this is no picture"));
-    EXPECT_EQ(notices, QStringList{QStringLiteral("All icons created")});
+    // Not every picture got its icon: no notice says they did.
+    EXPECT_TRUE(notices.isEmpty());
 }
 
 TEST_F(IconJobsTest, SecondRunShowsThePresentContents)
@@ -228,16 +229,16 @@ TEST_F(IconJobsTest, NilFolderIsReportedWithEachJobsCode)
     EXPECT_FALSE(port.progressVisible);
 }
 
-TEST_F(IconJobsTest, CacheThatCannotBeWrittenCostsOneReportPerPicture)
+// One cause that fails every picture is told once, by the first picture it
+// failed, and the job does not say the icons were created.
+TEST_F(IconJobsTest, CacheThatCannotBeWrittenIsReportedOnceAndNoIconsAreSaidCreated)
 {
     ASSERT_TRUE(QDir().mkpath(platform::ThumbnailRoot()));
     ASSERT_TRUE(testsupport::writeFile(platform::ThumbnailFolder(ThumbnailSize::Normal), "in the way"));
     const auto before = Snapshot(pics);
     AddIcons();
     EXPECT_EQ(port.reports,
-              (QStringList{QStringLiteral("An error has occured (MKICNW)|error -36 while creating custom icon0"),
-                           QStringLiteral("An error has occured (MKICNW)|error -36 while creating custom icon1"),
-                           QStringLiteral("An error has occured (MKICNW)|error -36 while creating custom icon2")}));
+              (QStringList{QStringLiteral("An error has occured (MKICNW)|error -36 while creating custom icon0")}));
     EXPECT_EQ(Snapshot(pics), before);
-    EXPECT_EQ(notices, QStringList{QStringLiteral("All icons created")});
+    EXPECT_TRUE(notices.isEmpty());
 }

@@ -3,11 +3,13 @@
 #include "app/base/AppIdentity.h"
 #include "app/base/RizadiInterface.h"
 #include "framework/Failure.h"
+#include "framework/Thread.h"
 #include "texts/Constantes.h"
 
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <unordered_map>
 
 namespace RizadiErreurs {
 
@@ -19,6 +21,17 @@ std::function<QString()>& FrontNameSource() {
 }
 
 qsizetype CharacterCount(const QString& s) { return s.toUcs4().size(); }
+
+// The jobs that count their reports: how many JobReports each has alive and
+// how many reports it made.
+struct Counted {
+    int scopes = 0;
+    int reports = 0;
+};
+std::unordered_map<const void*, Counted>& CountedJobs() {
+    static std::unordered_map<const void*, Counted> jobs;
+    return jobs;
+}
 
 void WriteToStandardError(const QString& message, const QString& text) {
     const QByteArray line = (AppIdentity::ApplicationName() + QStringLiteral(": ") + message +
@@ -62,8 +75,23 @@ void RequestAttentionOnce() {
     port->requestAttention();
 }
 
-void Message(int kind, const QString& text, const QString& code) {
-    (void)kind;
+JobReports::JobReports() : job_(framework::Thread::Current()) {
+    if (job_) ++CountedJobs()[job_].scopes;
+}
+
+JobReports::~JobReports() {
+    if (!job_) return;
+    auto it = CountedJobs().find(job_);
+    if (it != CountedJobs().end() && --it->second.scopes <= 0) CountedJobs().erase(it);
+}
+
+int JobReports::Count() {
+    const auto it = CountedJobs().find(framework::Thread::Current());
+    return it == CountedJobs().end() ? 0 : it->second.reports;
+}
+
+namespace {
+void Show(const QString& text, const QString& code) {
     QString line = code;
     try {
         line = MessageLine(code);
@@ -77,6 +105,18 @@ void Message(int kind, const QString& text, const QString& code) {
     }
     WriteToStandardError(line, text);
 }
+}  // namespace
+
+void Message(int kind, const QString& text, const QString& code) {
+    (void)kind;
+    if (const void* job = framework::Thread::Current()) {
+        const auto it = CountedJobs().find(job);
+        if (it != CountedJobs().end() && it->second.reports++ > 0) return;  // told once already
+    }
+    Show(text, code);
+}
+
+void ReportLeftOut(const QString& text, const QString& code) { Show(text, code); }
 
 bool ReportFailure(std::exception_ptr failure, const QString& code, const QString& nilText) {
     if (!failure) return false;
@@ -87,6 +127,9 @@ bool ReportFailure(std::exception_ptr failure, const QString& code, const QStrin
         return true;
     } catch (const framework::OutOfBoundsException&) {
         Message(1, Constantes::ErreurOutOfBounds(), code);
+        return true;
+    } catch (const framework::IOError& refused) {
+        Message(1, refused.Message(), code);
         return true;
     } catch (const std::exception&) {
         return false;  // any other failure ends the operation without a report

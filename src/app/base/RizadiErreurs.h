@@ -24,14 +24,43 @@ inline bool NotificationFlag = false;
 // used (every caller passes 1). When `code` is exactly six characters long the
 // message line is Constantes::ErreurType() + " (" + code + ")"; otherwise
 // `code` itself is the message line, the empty text included. `text` is the
-// explanation. Never throws.
+// explanation. Never throws. Inside a job that counts its reports (see
+// JobReports), only the job's first report is shown.
 void Message(int kind, const QString& text, const QString& code);
+
+// A report that names files a job left out on purpose (files that are no
+// pictures), shown like Message but no failure of the job: it is always
+// shown and JobReports does not count it.
+void ReportLeftOut(const QString& text, const QString& code);
+
+// The reports of one job. Made at the start of a job's body, on the job's own
+// stack: from then until it goes, the job's first report is shown and its
+// later ones are only counted, so that one cause hitting every file or step
+// (a full disk, a folder that cannot be written) is told once, with the
+// first failure's own text. The job asks Count() before its success notice:
+// a job that reported a failure has not done what its notice would say.
+// Outside a job it does nothing.
+class JobReports {
+public:
+    JobReports();
+    ~JobReports();
+    JobReports(const JobReports&) = delete;
+    JobReports& operator=(const JobReports&) = delete;
+    // The reports the running job made (shown or not) since its JobReports
+    // was made; 0 outside a job or without one.
+    static int Count();
+
+private:
+    const void* job_;
+};
 
 // The one failure handler of an operation, for the failure it caught:
 //   - a nil object (framework::NilObjectException) is reported with
 //     `nilText` (Constantes::ErreurNil() when empty) under `code`,
 //   - an index out of range (framework::OutOfBoundsException) with
 //     Constantes::ErreurOutOfBounds() under `code`,
+//   - a file operation the system refused (framework::IOError) with its own
+//     text, which names the file and the system's reason,
 //   - any other std::exception is dropped without a report,
 //   - anything else (a killed job's unwinding, framework::ThreadKilled) is
 //     thrown on, so the caller may catch everything with `catch (...)`.
