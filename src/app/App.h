@@ -86,6 +86,7 @@ public:
     bool _MenuWindowMenuBringAllToFront_Action();
     bool _MenuWindowMenuMinimize_Action();
     bool _MenuWindowMenuNoneOpen_Action();
+    bool _WindowPreview_Action();
     // The recent-folder entry `index`: moves it to the top of the recent
     // folders and makes it the picture folder, leaving the list otherwise
     // alone. A missing folder is reported ("LSTDTM") and nothing moves.

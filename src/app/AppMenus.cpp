@@ -116,6 +116,7 @@ void App::_ApplicationAddMenuHandlers() {
              [this] { return _MenuWindowMenuBringAllToFront_Action(); });
     bind.Add(QStringLiteral("MenuWindowMenuMinimize"), [this] { return _MenuWindowMenuMinimize_Action(); });
     bind.Add(QStringLiteral("MenuWindowMenuNoneOpen"), [this] { return _MenuWindowMenuNoneOpen_Action(); });
+    bind.Add(QStringLiteral("WindowPreview"), [this] { return _WindowPreview_Action(); });
 }
 
 void App::Event_EnableMenuItems() {
@@ -236,5 +237,22 @@ bool App::_MenuWindowMenuMinimize_Action() {
 
 bool App::_MenuWindowMenuNoneOpen_Action() {
     if (RizadiInterface::WindowPort* port = RizadiInterface::Port()) port->restoreMainWindow();
+    return false;
+}
+
+bool App::_WindowPreview_Action() {
+    MenuItem* item = Menu::WindowPreview();
+    if (!item) throw framework::NilObjectException(QStringLiteral("menu item missing"));
+    RizadiInterface::WindowPort* port = RizadiInterface::Port();
+    if (item->Checked()) {
+        if (port) port->hideHtmlPreview();
+        item->SetChecked(false);
+        RizadiStrings::ShowPreviewWindow = false;
+    } else {
+        if (port) port->showHtmlPreview();
+        item->SetChecked(true);
+        RizadiStrings::ShowPreviewWindow = true;
+        RizadiInterface::RefreshHTMLPreview();
+    }
     return false;
 }

@@ -152,13 +152,16 @@ bool SplitExec(const QString& exec, QStringList* arguments)
     return true;
 }
 
-QStringList CommandForFile(const QString& desktopEntryPath, const QString& filePath)
+namespace {
+
+// The entry's Exec line with its field codes filled: %f/%F become
+// `asFile`, %u/%U `asUrl`; with no such code `asFile` is appended.
+QStringList CommandFor(const QString& desktopEntryPath, const QString& asFile, const QString& asUrl)
 {
     QStringList words;
     if (!SplitExec(ExecValue(desktopEntryPath), &words) || words.isEmpty())
         return QStringList();
 
-    const QString url = QUrl::fromLocalFile(filePath).toString(QUrl::FullyEncoded);
     QStringList command;
     bool fileGiven = false;
     for (const QString& word : words) {
@@ -174,11 +177,11 @@ QStringList CommandForFile(const QString& desktopEntryPath, const QString& fileP
             switch (code.unicode()) {
             case '%': out += QLatin1Char('%'); break;
             case 'f': case 'F':
-                out += filePath;
+                out += asFile;
                 fileGiven = true;
                 break;
             case 'u': case 'U':
-                out += url;
+                out += asUrl;
                 fileGiven = true;
                 break;
             default:
@@ -194,8 +197,21 @@ QStringList CommandForFile(const QString& desktopEntryPath, const QString& fileP
     if (command.isEmpty() || command.first().isEmpty())
         return QStringList();
     if (!fileGiven)
-        command << filePath;
+        command << asFile;
     return command;
+}
+
+}  // namespace
+
+QStringList CommandForFile(const QString& desktopEntryPath, const QString& filePath)
+{
+    return CommandFor(desktopEntryPath, filePath, QUrl::fromLocalFile(filePath).toString(QUrl::FullyEncoded));
+}
+
+QStringList CommandForUrl(const QString& desktopEntryPath, const QUrl& url)
+{
+    const QString text = url.toString(QUrl::FullyEncoded);
+    return CommandFor(desktopEntryPath, text, text);
 }
 
 bool OpenWith(const QString& appId, const QString& filePath)
@@ -207,6 +223,19 @@ bool OpenWith(const QString& appId, const QString& filePath)
             return true;
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(filePath));
+}
+
+bool OpenUrlWith(const QString& appId, const QUrl& url)
+{
+    if (url.isLocalFile())
+        return OpenWith(appId, url.toLocalFile());
+    const QString entry = FindDesktopEntry(appId);
+    if (!entry.isEmpty()) {
+        const QStringList command = CommandForUrl(entry, url);
+        if (!command.isEmpty() && QProcess::startDetached(command.first(), command.mid(1)))
+            return true;
+    }
+    return QDesktopServices::openUrl(url);
 }
 
 }  // namespace LaunchFile

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+class QUrl;
+
 namespace LaunchFile {
 
 // The desktop entry file for `id` ("name" or "name.desktop", or an absolute
@@ -29,10 +31,14 @@ bool SplitExec(const QString& exec, QStringList* arguments);
 // the other field codes vanish; with no file field code the path is appended.
 // Empty when the entry has no usable Exec line.
 QStringList CommandForFile(const QString& desktopEntryPath, const QString& filePath);
+// The same for a web address: every file field code becomes the address.
+QStringList CommandForUrl(const QString& desktopEntryPath, const QUrl& url);
 
 // Opens `filePath` with the application `appId` when it names an installed
 // desktop entry (started detached, argument list only), else with the user's
 // default application. Returns whether something was started.
 bool OpenWith(const QString& appId, const QString& filePath);
+// Opens the address `url` the same way (a local file as OpenWith does).
+bool OpenUrlWith(const QString& appId, const QUrl& url);
 
 }  // namespace LaunchFile

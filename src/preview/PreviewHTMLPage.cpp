@@ -83,8 +83,12 @@ void PreviewHTMLPage::BuildPage()
 
     page.WriteLine(QStringLiteral("<HTML>"));
     EcrireHEAD(page, RizadiStrings::PageTitle, true, QString(), 0);
+    // The backgrounds' folder of the shared resources, also when it is not
+    // there (then no background is found, but the page is shown).
     const FolderItem plugins = RizadiFichiers::GetResourceInside(QStringLiteral("TervanePlugins"));
-    const FolderItem backplanes = plugins.IsNil() ? FolderItem() : plugins.Child(QStringLiteral("backplanes"));
+    FolderItem backplanes = plugins.IsNil() ? FolderItem() : plugins.Child(QStringLiteral("backplanes"));
+    if (backplanes.IsNil() && !plugins.IsNil())
+        backplanes = FolderItem(plugins.AbsolutePath() + QStringLiteral("/backplanes"));
     // The backgrounds' folder: a folder's URL ends with "/", also before the
     // folder is there.
     QString backplanesURL = DifFold(FolderItem(), backplanes);

@@ -45,6 +45,9 @@ public:
     }
     void showAssistant() override { ++assistantShown; }
     void showPreferences() override { ++preferencesShown; }
+    void refreshHtmlPreview() override { htmlPreview << QStringLiteral("refresh"); }
+    void showHtmlPreview() override { htmlPreview << QStringLiteral("show"); }
+    void hideHtmlPreview() override { htmlPreview << QStringLiteral("hide"); }
     bool closeAllWindows() override {
         ++closeAttempts;
         return windowsAgree;
@@ -64,6 +67,7 @@ public:
     int mainWindowShown = 0;
     std::function<void()> onShowMainWindow;
     int assistantShown = 0;
+    QStringList htmlPreview;  // what the HTML preview was asked, in order
     int preferencesShown = 0;
     int closeAttempts = 0;
     bool windowsAgree = true;

@@ -4,6 +4,7 @@
 
 #include "app/base/Menu.h"
 #include "document/DocumentState.h"
+#include "document/OperationLayer.h"
 #include "framework/AppleEvent.h"
 #include "framework/Thread.h"
 #include "settings/RecentDocuments.h"
@@ -67,13 +68,12 @@ protected:
 };
 
 TEST_F(MenuCommandsTest, TheApplicationBindsItsCommandsByItemName) {
-    // In binding order; the about box and the HTML preview come with their
-    // windows.
+    // In binding order; the about box comes with its window.
     EXPECT_EQ(App::Instance().Handlers().Names(),
               (QStringList{"Edittitreprefs", "FileOpen", "FileNew", "FileQuit", "EditMakeAllHTM", "EditMakeAllHTML",
                            "LastItem", "OpenRecentClearHistory", "EditHelpShowPages", "EditHelpSelectOrigin",
                            "LastDirItem", "EditHelpReload", "MenuWindowMenuBringAllToFront", "MenuWindowMenuMinimize",
-                           "MenuWindowMenuNoneOpen"}));
+                           "MenuWindowMenuNoneOpen", "WindowPreview"}));
 }
 
 TEST_F(MenuCommandsTest, EmptyHistoryLeavesTheGroupsDisabledAndClearHistoryOff) {
@@ -105,6 +105,24 @@ TEST_F(MenuCommandsTest, ThePreviewItemIsCheckedExactlyWhenThePreviewIsShown) {
         Update();
         EXPECT_EQ(Menu::WindowPreview()->Checked(), shown);
     }
+}
+
+TEST_F(MenuCommandsTest, ThePreviewCommandShowsAndRebuildsThenHides) {
+    RizadiStrings::ShowPreviewWindow = false;
+    Update();
+    framework::ChooseMenuItem(*Menu::WindowPreview(), nullptr);
+    EXPECT_TRUE(RizadiStrings::ShowPreviewWindow);
+    EXPECT_TRUE(Menu::WindowPreview()->Checked());
+    EXPECT_EQ(port.htmlPreview, (QStringList{"show", "refresh"}));
+
+    framework::ChooseMenuItem(*Menu::WindowPreview(), nullptr);
+    EXPECT_FALSE(RizadiStrings::ShowPreviewWindow);
+    EXPECT_FALSE(Menu::WindowPreview()->Checked());
+    EXPECT_EQ(port.htmlPreview, (QStringList{"show", "refresh", "hide"}));
+
+    // While it is off, nothing asks the window to rebuild.
+    RizadiInterface::RefreshHTMLPreview();
+    EXPECT_EQ(port.htmlPreview.size(), 3);
 }
 
 TEST_F(MenuCommandsTest, RecentListsFromThePreferencesGetTheirMembersAtTheNextUpdate) {

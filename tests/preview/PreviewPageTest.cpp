@@ -410,6 +410,18 @@ TEST_F(PreviewPage, BadgeIsDrawnInAPrivateFolder)
     EXPECT_FALSE(QFileInfo::exists(otherFolder));
 }
 
+TEST_F(PreviewPage, BuiltWithoutTheSharedResourcesFolder)
+{
+    Pictures(1);
+    const QString plugins = pictures::sharedResourcesFolder();
+    ASSERT_TRUE(QDir(plugins).removeRecursively());
+    RizadiFichiers::BackPlaneName = QStringLiteral("paper.jpg");
+    const QStringList lines = Built();
+    EXPECT_TRUE(lines.contains("<BODY background=\"file://localhost" + Escape(plugins) + "/backplanes/paper.jpg\""
+                               " bgproperties=\"fixed\" BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\" LINK=\"#0000FF\""
+                               " VLINK=\"#FF00FF\" ALINK=\"#FF0000\">"));
+}
+
 TEST_F(PreviewPage, NoFolderChangesNothing)
 {
     page.s = "previous page";

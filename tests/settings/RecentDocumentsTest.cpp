@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include "app/base/Menu.h"
 #include "framework/Failure.h"
@@ -195,6 +196,24 @@ TEST_F(LaunchWithDesktopEntry, UrlCodesGetAFileUrlAndAMissingCodeAppendsThePath)
               QStringList({"browser", "--new-window", "file:///tmp/x%20y/index.html"}));
     const QString plain = Entry(QStringLiteral("plain"), QStringLiteral("plainviewer"));
     EXPECT_EQ(LaunchFile::CommandForFile(plain, QStringLiteral("/p/a.jpg")), QStringList({"plainviewer", "/p/a.jpg"}));
+}
+
+TEST_F(LaunchWithDesktopEntry, WebAddressesTakeEveryFileCode)
+{
+    const QUrl address(QStringLiteral("https://example.org/a b?x=1;y=$(z)"));
+    const QString encoded = address.toString(QUrl::FullyEncoded);
+    struct Case {
+        const char* exec;
+        QStringList command;
+    } cases[] = {
+        {"browser --new-window %U", {"browser", "--new-window", encoded}},
+        {"browser %f", {"browser", encoded}},
+        {"browser", {"browser", encoded}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LaunchFile::CommandForUrl(Entry(QStringLiteral("web"), QString::fromLatin1(c.exec)), address),
+                  c.command)
+            << c.exec;
 }
 
 TEST_F(LaunchWithDesktopEntry, IdsThatAreNotOneNameFindNothing)

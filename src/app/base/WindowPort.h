@@ -56,7 +56,11 @@ public:
     virtual void showPreview() {}          // rebuild the image list from the items and show the window
     virtual void refreshPreview() {}       // end-of-job refresh of the image list
     virtual void refreshSettingsDrawer() {}
+    // The HTML preview: rebuild its page (the window is created and shown
+    // when it does not exist); show it; hide it when it exists.
     virtual void refreshHtmlPreview() {}
+    virtual void showHtmlPreview() {}
+    virtual void hideHtmlPreview() {}
     virtual void goToFolder(const QString& absolutePath, bool raise) { (void)absolutePath; (void)raise; }
 
     // Questions and choosers. `parent` is the window the sheet belongs to

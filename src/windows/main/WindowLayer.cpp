@@ -3,6 +3,7 @@
 #include "windows/MenuBarView.h"
 #include "windows/dialogs/MovieCompressionDialog.h"
 #include "windows/main/DialogPrev.h"
+#include "windows/preview/PreviewHTML.h"
 
 #include "app/base/RizadiInterface.h"
 
@@ -55,6 +56,22 @@ void WindowLayer::imageListFocus() { Main().imageListFocus(); }
 void WindowLayer::showPreview() { Main().showPreview(); }
 void WindowLayer::refreshPreview() { Main().refreshPreview(); }
 void WindowLayer::goToFolder(const QString& absolutePath, bool raise) { Main().goToFolder(absolutePath, raise); }
+
+// ---------------------------------------------------------------- the HTML preview
+
+// Whoever asks (a setting, a folder read, a document read on its job), the
+// page is built later on the interface thread, once for a burst of requests.
+void WindowLayer::refreshHtmlPreview() { PreviewHTML::Get().RequestRefresh(); }
+
+void WindowLayer::showHtmlPreview() {
+    PreviewHTML& preview = PreviewHTML::Get();
+    preview.show();
+    preview.raise();
+}
+
+void WindowLayer::hideHtmlPreview() {
+    if (PreviewHTML* preview = PreviewHTML::Existing()) preview->hide();
+}
 
 // ---------------------------------------------------------------- questions
 

@@ -38,6 +38,11 @@ public:
     void refreshPreview() override;
     void goToFolder(const QString& absolutePath, bool raise) override;
 
+    // ---- the HTML preview
+    void refreshHtmlPreview() override;
+    void showHtmlPreview() override;
+    void hideHtmlPreview() override;
+
     // ---- questions and choosers
     int askUser(const QString& message, const QString& explanation, const QString& action, const QString& alternate,
                 const QString& cancel, QObject* parent, bool sheet) override;
