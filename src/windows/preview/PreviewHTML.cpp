@@ -211,9 +211,11 @@ PreviewHTML::PreviewHTML() : QWidget(nullptr, Qt::Tool)
         return true;
     });
 
+    // Shown at the design's size first, so that the controls follow the
+    // saved size as they follow any resizing.
+    show();
     Event_Open();
     opening_ = false;
-    show();
 }
 
 PreviewHTML::~PreviewHTML() = default;

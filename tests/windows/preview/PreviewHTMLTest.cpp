@@ -137,6 +137,10 @@ TEST_F(PreviewWindow, SavedBoundsAreUsedOnlyWithoutZeros) {
         if (c.moved)
             EXPECT_EQ(window.pos(), QPoint(c.left, c.top)) << c.left << "," << c.top;
         EXPECT_EQ(window.size(), c.sized ? QSize(c.width, c.height) : QSize(300, 300)) << c.width;
+        // The controls follow the saved size as they follow any resizing.
+        const QSize grown = window.size() - QSize(300, 300);
+        EXPECT_EQ(controls::FormRect(window.HTMLViewer()), QRect(20, 14, 260 + grown.width(), 254 + grown.height()));
+        EXPECT_EQ(controls::FormRect(window.SmartSplitter1()).top(), 267 + grown.height());
         delete &window;
     }
 
