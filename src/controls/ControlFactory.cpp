@@ -1,17 +1,21 @@
 #include "controls/ControlFactory.h"
 
+#include "controls/BevelButton.h"
 #include "controls/Canvas.h"
+#include "controls/CheckBox.h"
 #include "controls/CvDblClk.h"
 #include "controls/EditFieldChiifres.h"
 #include "controls/FilesBox.h"
 #include "controls/FormControls.h"
 #include "controls/SmartSplitter.h"
+#include "controls/UpDownArrows.h"
 #include "framework/Failure.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -20,6 +24,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMetaMethod>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -62,22 +67,24 @@ QHash<QString, ControlMaker>& Makers() {
             tree->setHeaderHidden(true);
             return tree;
         };
-        m.insert(QStringLiteral("StaticText"), [](QWidget* p) { return new QLabel(p); });
-        m.insert(QStringLiteral("Label"), [](QWidget* p) { return new QLabel(p); });
+        // A label shows its text as it is written: "<HEAD>" is no markup.
+        auto label = [](QWidget* parent) {
+            auto* text = new QLabel(parent);
+            text->setTextFormat(Qt::PlainText);
+            return text;
+        };
+        m.insert(QStringLiteral("StaticText"), label);
+        m.insert(QStringLiteral("Label"), label);
         m.insert(QStringLiteral("TextField"), [](QWidget* p) { return new QLineEdit(p); });
         m.insert(QStringLiteral("EditField"), [](QWidget* p) { return new QLineEdit(p); });
         m.insert(QStringLiteral("TextArea"), [](QWidget* p) { return new QPlainTextEdit(p); });
         m.insert(QStringLiteral("EditFieldChiifres"), [](QWidget* p) { return new EditFieldChiifres(p); });
-        m.insert(QStringLiteral("CheckBox"), [](QWidget* p) { return new QCheckBox(p); });
+        m.insert(QStringLiteral("CheckBox"), [](QWidget* p) { return new CheckBox(p); });
         m.insert(QStringLiteral("RadioButton"), [](QWidget* p) { return new QRadioButton(p); });
         m.insert(QStringLiteral("PopupMenu"), [](QWidget* p) { return new QComboBox(p); });
         m.insert(QStringLiteral("PushButton"), [](QWidget* p) { return new QPushButton(p); });
-        m.insert(QStringLiteral("BevelButton"), [](QWidget* p) {
-            auto* button = new QToolButton(p);
-            button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-            button->setAutoRaise(false);
-            return button;
-        });
+        m.insert(QStringLiteral("BevelButton"), [](QWidget* p) { return new BevelButton(p); });
+        m.insert(QStringLiteral("UpDownArrows"), [](QWidget* p) { return new UpDownArrows(p); });
         m.insert(QStringLiteral("Canvas"), [](QWidget* p) { return new Canvas(p); });
         m.insert(QStringLiteral("CvDblClk"), [](QWidget* p) { return new CvDblClk(p); });
         m.insert(QStringLiteral("SmartSplitter"), [](QWidget* p) { return new SmartSplitter(p); });
@@ -102,6 +109,11 @@ const QStringList kDeclaredKinds{QStringLiteral("TextField"), QStringLiteral("Te
                                  QStringLiteral("Rectangle")};
 
 // ---------------------------------------------------------------- texts and properties
+
+// The pixel size of a text of the designer's size. The designer's point is
+// a pixel of the old 72-dpi screen; the desktop's fonts read a little
+// smaller at the same pixel size, so they are drawn one tenth larger.
+int DesignerTextPixels(double points) { return qMax(1, qRound(points * 1.1)); }
 
 QString RowsText(const QVariant& value) { return value.toString(); }
 
@@ -198,10 +210,23 @@ void ApplyProperty(QWidget* control, const Property& property) {
             tabs->setCurrentIndex(value.toInt());
         else if (auto* stack = qobject_cast<QStackedWidget*>(control))
             stack->setCurrentIndex(value.toInt());
-        else if (auto* button = qobject_cast<QToolButton*>(control)) {
-            button->setCheckable(true);
+        else if (auto* button = qobject_cast<QToolButton*>(control); button && button->isCheckable())
             button->setChecked(value.toBool());
+    } else if (name == QLatin1String("ButtonType")) {
+        if (auto* bevel = qobject_cast<BevelButton*>(control)) {
+            bevel->SetButtonType(value.toInt());
+            // A Value listed before the type takes effect now.
+            if (bevel->isCheckable()) bevel->setChecked(bevel->property("Value").toBool());
         }
+    } else if (name == QLatin1String("CaptionAlign")) {
+        if (auto* bevel = qobject_cast<BevelButton*>(control)) bevel->SetCaptionAlign(value.toInt());
+    } else if (name == QLatin1String("CaptionPlacement")) {
+        if (auto* bevel = qobject_cast<BevelButton*>(control)) bevel->SetCaptionPlacement(value.toInt());
+    } else if (name == QLatin1String("PanelCount")) {
+        if (auto* stack = qobject_cast<QStackedWidget*>(control))
+            while (stack->count() < value.toInt()) stack->addWidget(new QWidget());
+        if (auto* tabs = qobject_cast<QTabWidget*>(control))
+            while (tabs->count() < value.toInt()) tabs->addTab(new QWidget(), QString());
     } else if (name == QLatin1String("State")) {
         if (auto* check = qobject_cast<QCheckBox*>(control)) {
             check->setTristate(value.toInt() == 2);
@@ -236,6 +261,13 @@ void ApplyProperty(QWidget* control, const Property& property) {
                name == QLatin1String("Underline")) {
         SetFont(control, property);
     } else if (name == QLatin1String("TextColor")) {
+        // The designer's black is its default: the desktop's own text
+        // colour stands for it, so a dark theme keeps its text legible.
+        const QColor color = value.value<QColor>();
+        if (color == QColor(Qt::black)) {
+            control->setProperty(name.toLatin1().constData(), value);
+            return;
+        }
         QPalette palette = control->palette();
         palette.setColor(QPalette::WindowText, value.value<QColor>());
         palette.setColor(QPalette::Text, value.value<QColor>());
@@ -358,9 +390,26 @@ private:
 
 QWidget* FormFor(QWidget* window) {
     auto* main = qobject_cast<QMainWindow*>(window);
-    if (!main) return window;
-    if (!main->centralWidget()) main->setCentralWidget(new QWidget(main));
-    return main->centralWidget();
+    QWidget* form = window;
+    if (main) {
+        if (!main->centralWidget()) main->setCentralWidget(new QWidget(main));
+        form = main->centralWidget();
+    }
+    form->setProperty(kControlFormProperty, true);
+    return form;
+}
+
+// The text a control shows: a label's text, a button's caption.
+QString CaptionOf(const QWidget* control) {
+    if (auto* label = qobject_cast<const QLabel*>(control)) return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();
+    if (auto* group = qobject_cast<const QGroupBox*>(control)) return group->title();
+    return control->accessibleName();
+}
+
+// Whether a text has a letter or a digit ("..." has none).
+bool HasWords(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
 // ---------------------------------------------------------------- events
@@ -394,6 +443,29 @@ public:
 private:
     std::function<void(QPainter*)> paint_;
 };
+
+// Hands chosen events of a widget to a function; answers whether the event
+// was consumed.
+class EventTap : public QObject {
+public:
+    EventTap(QWidget* control, std::function<bool(QEvent*)> tap) : QObject(control), tap_(std::move(tap)) {
+        control->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override { return tap_(event); }
+
+private:
+    std::function<bool(QEvent*)> tap_;
+};
+
+// What a drop carries: its text and the local paths of the files dropped.
+QVariantList DropArguments(const QDropEvent* drop) {
+    const QMimeData* data = drop->mimeData();
+    QStringList files;
+    if (data->hasUrls())
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile()) files << url.toLocalFile();
+    return {data->hasText() ? data->text() : QString(), files, int(drop->dropAction())};
+}
 
 void Bind(QWidget* control, const ControlRow& row, const QString& event, const ControlHandler& handler,
           QList<std::function<void()>>& opens) {
@@ -465,6 +537,42 @@ void Bind(QWidget* control, const ControlRow& row, const QString& event, const C
             QObject::connect(list, &QTreeWidget::itemDoubleClicked, control, plain);
             return;
         }
+    } else if (event == QLatin1String("MouseDown")) {
+        // The handler answers whether it takes the press; the control eats
+        // the press either way.
+        new EventTap(control, [control, index, handler](QEvent* e) {
+            if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick) return false;
+            const QPoint at = static_cast<QMouseEvent*>(e)->position().toPoint();
+            bool taken = false;
+            handler({control, index, nullptr, {at.x(), at.y()}, &taken});
+            return true;
+        });
+        return;
+    } else if (event == QLatin1String("GotFocus") || event == QLatin1String("LostFocus")) {
+        const QEvent::Type type = event == QLatin1String("GotFocus") ? QEvent::FocusIn : QEvent::FocusOut;
+        new EventTap(control, [type, plain](QEvent* e) {
+            if (e->type() == type) plain();
+            return false;
+        });
+        return;
+    } else if (event == QLatin1String("DropObject")) {
+        // Text and files dropped go to the handler, which decides what the
+        // control makes of them; the control does not take them itself.
+        new EventTap(control, [control, with](QEvent* e) {
+            if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
+                auto* drag = static_cast<QDropEvent*>(e);
+                if (!control->acceptDrops() || !(drag->mimeData()->hasText() || drag->mimeData()->hasUrls()))
+                    return false;
+                drag->acceptProposedAction();
+                return true;
+            }
+            if (e->type() != QEvent::Drop) return false;
+            auto* drop = static_cast<QDropEvent*>(e);
+            drop->acceptProposedAction();
+            with(DropArguments(drop));
+            return true;
+        });
+        return;
     } else if (auto* splitter = qobject_cast<SmartSplitter*>(control); splitter && event == QLatin1String("Moved")) {
         QObject::connect(splitter, &SmartSplitter::Moved, control, [with](qint32 distance) { with({distance}); });
         return;
@@ -592,11 +700,28 @@ void CreateControls(QWidget* window, std::span<const ControlRow> rows, const Con
             for (TextSource text : row.rows) texts << (text ? text() : QString());
             SetRows(control, texts);
         }
+        if (row.icon)
+            if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+                const QImage picture = row.icon();
+                if (!picture.isNull()) {
+                    button->setIcon(QIcon(QPixmap::fromImage(picture)));
+                    button->setIconSize(picture.size());
+                }
+            }
+        if (row.textSize > 0) {
+            QFont font = control->font();
+            font.setPixelSize(DesignerTextPixels(row.textSize));
+            control->setFont(font);
+        }
         for (const Property& property : row.properties) ApplyProperty(control, property);
+        control->setProperty("TabIndex", row.tabIndex);
 
+        // A listed Text is a label's caption, but a field's content.
         const QVariant listedCaption = ValueOf(row.properties, QStringLiteral("Caption")).isValid()
                                            ? ValueOf(row.properties, QStringLiteral("Caption"))
-                                           : ValueOf(row.properties, QStringLiteral("Text"));
+                                       : qobject_cast<QLabel*>(control)
+                                           ? ValueOf(row.properties, QStringLiteral("Text"))
+                                           : QVariant();
         control->setAccessibleName(AccessibleNameOf(row.caption ? caption : listedCaption.toString(),
                                                     row.helpTag ? helpTag : control->toolTip(), row.name));
         placement->Add(control, row.geometry);
@@ -607,6 +732,24 @@ void CreateControls(QWidget* window, std::span<const ControlRow> rows, const Con
             if (!handler) throw framework::NilObjectException(QStringLiteral("no handler %1_%2").arg(row.name, event));
             Bind(control, row, event, *handler, opens);
         }
+    }
+
+    // Controls named by a label beside them, now that the labels are made.
+    for (const ControlRow& row : rows) {
+        if (row.label.isEmpty()) continue;
+        QWidget* control = set.Control(row.name, row.index);
+        QWidget* label = set.Control(row.label);
+        if (!control || !label)
+            throw framework::NilObjectException(QStringLiteral("%1: no label %2").arg(row.name, row.label));
+        const QString labelText = CaptionOf(label);
+        // The label's mnemonic goes to the first control it names that takes the focus.
+        if (auto* text = qobject_cast<QLabel*>(label); text && !text->buddy() && control->focusPolicy() != Qt::NoFocus)
+            text->setBuddy(control);
+        const QString name = control->accessibleName();
+        if (name == row.name)
+            control->setAccessibleName(labelText);
+        else if (!HasWords(name))
+            control->setAccessibleName(labelText + QLatin1Char(' ') + name);  // "Keywords ..."
     }
 
     for (auto& [parent, controls] : focusOrder) {

@@ -9,18 +9,26 @@
 //      control that holds it, on the row's page of that control);
 //   2. registered in the window's ControlSet under its name (and index);
 //   3. the texts its code sets: caption (or text), help tag, popup rows;
+//      then its icon and its text size;
 //   4. the row's other properties, in order;
 //   5. placed at its rectangle in window coordinates;
 //   6. its events bound, in order, to the handlers "<name>_<event>".
-// Then the keyboard focus follows each parent's TabIndex order, and every
-// control's Open event runs, in creation order.
+// Then the controls named by a label take the label's text as their
+// accessible name (a "..." button: the label's text and its caption), the
+// keyboard focus follows each parent's TabIndex order, and every control's
+// Open event runs, in creation order.
+//
+// The widget the controls are placed on is marked as the window's form
+// (FormControls.h), so a form shown inside another window (a panel docked
+// on a main window) keeps its own coordinates.
 //
 // Kinds (the window designer's classes) and the widgets they become:
 //   StaticText, Label    QLabel              TextField, EditField  QLineEdit
 //   TextArea             QPlainTextEdit      EditFieldChiifres     EditFieldChiifres
-//   CheckBox             QCheckBox           RadioButton           QRadioButton
+//   CheckBox             controls::CheckBox  RadioButton           QRadioButton
 //   PopupMenu            QComboBox           PushButton            QPushButton
-//   BevelButton          QToolButton         Canvas                controls::Canvas
+//   BevelButton          controls::BevelButton  Canvas             controls::Canvas
+//   UpDownArrows         controls::UpDownArrows
 //   CvDblClk             CvDblClk            SmartSplitter         SmartSplitter
 //   FilesBox             FilesBox            Listbox, ListBox      QTreeWidget
 //   GroupBox             QGroupBox           TabPanel              QTabWidget
@@ -28,6 +36,12 @@
 //   Slider               QSlider             Separator             QFrame (a line)
 //   Rectangle, Placard   QFrame (a box)
 // RegisterControlKind adds a kind (a window's own control class).
+//
+// Events beyond a kind's own signals: "MouseDown" (the handler gets x and y
+// and answers through ControlEvent::answer; the press is eaten either way),
+// "GotFocus" and "LostFocus", "DropObject" (text and files dropped on a
+// control that accepts drops: the handler gets the text, the local paths
+// and the drop action, and the control does not take the drop itself).
 //
 // Lock properties (LockLeft, LockTop, LockRight, LockBottom) keep a
 // control's edges at their distance from the window's edges when the window
@@ -58,6 +72,7 @@ struct ControlEvent {
     qint32 index = kNoIndex;       // the element's index, for a control array
     QPainter* graphics = nullptr;  // Paint: where to draw
     QVariantList arguments;        // what the event carries (a splitter's distance...)
+    bool* answer = nullptr;        // MouseDown: where the handler says whether it takes the press
 };
 using ControlHandler = std::function<void(const ControlEvent&)>;
 

@@ -35,6 +35,7 @@
 //     row.events = {"Change"};
 #include "controls/PropertyList.h"
 
+#include <QImage>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -49,6 +50,8 @@ inline constexpr qint32 kNoIndex = std::numeric_limits<qint32>::min();
 
 // A named text, looked up when the control is made.
 using TextSource = QString (*)();
+// A named interface picture (an icon), looked up when the control is made.
+using PictureSource = QImage (*)();
 
 struct ControlRow {
     // The control's class: "PushButton", "PopupMenu", "EditFieldChiifres"...
@@ -70,14 +73,24 @@ struct ControlRow {
     TextSource helpTag = nullptr;
     // A popup's rows from the localized texts, in order.
     QList<TextSource> rows{};
+    // A button's icon.
+    PictureSource icon = nullptr;
+    // The size of the control's text in the window designer's points (a
+    // point of the designer is a pixel of its 72-dpi screen); 0 keeps the
+    // window's font.
+    double textSize = 0;
     // Place in the keyboard focus order among the controls of its parent.
     qint32 tabIndex = 0;
     // The events bound, in this order, each to the handler
     // "<name>_<event>": "Action", "Change", "TextChange", "Paint", "Open",
-    // "DoubleClick", or a signal of the control's class by its name.
+    // "DoubleClick", "MouseDown", "GotFocus", "LostFocus", "DropObject", or a
+    // signal of the control's class by its name ("Up", "Down"...).
     QStringList events{};
     // Every other property, applied in order after the texts.
     PropertyList properties{};
+    // The control whose text names this one (the label beside a field or a
+    // popup), for a control without a caption or help tag of its own.
+    QString label{};
 
     // The row of a designer property list; `error` says what could not be
     // read (the row then holds what was read before the fault).

@@ -213,6 +213,10 @@ bool LockBottom(const QWidget* control) { return optionalFlag(control, "LockBott
 
 QWidget* FormOf(const QWidget* control) {
     if (!control) return nullptr;
+    for (QWidget* holder = control->parentWidget(); holder; holder = holder->parentWidget()) {
+        if (holder->property(kControlFormProperty).toBool()) return holder;
+        if (holder->isWindow()) break;
+    }
     QWidget* top = control->window();
     if (auto* main = qobject_cast<QMainWindow*>(top)) {
         QWidget* central = main->centralWidget();

@@ -5,7 +5,10 @@
 // page and its rectangle in window coordinates.
 //
 // The "form" of a control is the widget whose coordinates are the window's:
-// the central widget of a QMainWindow, else the top-level widget. Left and
+// the nearest widget holding it that was marked as a form (the control
+// factory marks the widget it makes a window's controls on, so a form
+// docked inside another window keeps its own coordinates), else the central
+// widget of a QMainWindow, else the top-level widget. Left and
 // Top are measured from the form's top-left corner whatever the control's
 // Qt parent is, so a list inside a tab page has the same coordinates as in
 // the window design.
@@ -59,6 +62,8 @@ enum class Kind {
 };
 
 inline constexpr const char* kControlKindProperty = "controlKind";
+// Marks a widget as a form (bool).
+inline constexpr const char* kControlFormProperty = "controlForm";
 
 // The most specific kind of the control.
 Kind KindOf(const QWidget* control);
