@@ -10,6 +10,7 @@ namespace Constantes {
         return texts::Localized(QStringLiteral("Constantes." #name), QStringLiteral(defaultText)); \
     }
 QP_CONSTANTES_TEXTS(QP_DEFINE_TEXT)
+QP_WINDOW_TEXTS(QP_DEFINE_TEXT)
 #undef QP_DEFINE_TEXT
 
 }  // namespace Constantes

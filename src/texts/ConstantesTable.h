@@ -340,6 +340,28 @@
     X(Titre, "Page title") \
     X(TitrePrefs, "Preferences") \
 
+// Texts of the program's own windows on Linux (the toolbar's customization
+// sheet and its standard items): X(name, default), keyed like the above.
+#define QP_WINDOW_TEXTS(X) \
+    X(ToolbarCustomizeTitle, "Customize Toolbar") \
+    X(ToolbarAvailableItems, "Items you can add") \
+    X(ToolbarCurrentItems, "Items in the toolbar") \
+    X(ToolbarAdd, "Add") \
+    X(ToolbarRemove, "Remove") \
+    X(ToolbarMoveUp, "Move up") \
+    X(ToolbarMoveDown, "Move down") \
+    X(ToolbarDefaultSet, "Use the default set") \
+    X(ToolbarShow, "Show") \
+    X(ToolbarIconAndText, "Icon & Text") \
+    X(ToolbarIconOnly, "Icon Only") \
+    X(ToolbarTextOnly, "Text Only") \
+    X(ToolbarSmallSize, "Use small size") \
+    X(ToolbarDone, "Done") \
+    X(ToolbarSeparator, "Separator") \
+    X(ToolbarSpace, "Space") \
+    X(ToolbarFlexibleSpace, "Flexible Space") \
+    X(ToolbarCustomize, "Customize") \
+
 // Texts of the jobs' completion notices, keyed by class name and function:
 // Y(key, default).
 #define QP_JOB_TEXTS(Y) \

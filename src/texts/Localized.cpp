@@ -30,6 +30,7 @@ const DefaultTable& Defaults() {
 #define QP_ADD_CONSTANTE(name, defaultText) add(QStringLiteral("Constantes." #name), defaultText);
 #define QP_ADD_JOB_TEXT(key, defaultText) add(QStringLiteral(key), defaultText);
         QP_CONSTANTES_TEXTS(QP_ADD_CONSTANTE)
+        QP_WINDOW_TEXTS(QP_ADD_CONSTANTE)
         QP_JOB_TEXTS(QP_ADD_JOB_TEXT)
 #undef QP_ADD_CONSTANTE
 #undef QP_ADD_JOB_TEXT

@@ -27,8 +27,8 @@ protected:
     }
 };
 
-QStringList NamesFromGolden() {
-    const QString body = QString::fromUtf8(testsupport::readFile(testsupport::testDataPath("texts/data/names.txt")));
+QStringList NamesFromGolden(const QString& file = QStringLiteral("texts/data/names.txt")) {
+    const QString body = QString::fromUtf8(testsupport::readFile(testsupport::testDataPath(file)));
     QStringList names;
     for (const QString& line : body.split(QLatin1Char('\n'))) {
         const QString name = line.trimmed();
@@ -43,6 +43,7 @@ const QHash<QString, std::function<QString()>>& FunctionsByName() {
         QHash<QString, std::function<QString()>> f;
 #define QP_TEST_FUNCTION(name, defaultText) f.insert(QStringLiteral(#name), &Constantes::name);
         QP_CONSTANTES_TEXTS(QP_TEST_FUNCTION)
+        QP_WINDOW_TEXTS(QP_TEST_FUNCTION)
 #undef QP_TEST_FUNCTION
         return f;
     }();
@@ -52,14 +53,18 @@ const QHash<QString, std::function<QString()>>& FunctionsByName() {
 TEST_F(ConstantesTest, TableHoldsExactlyTheNamedTexts) {
     const QStringList golden = NamesFromGolden();
     ASSERT_EQ(golden.size(), 333);
-    const QSet<QString> goldenSet(golden.begin(), golden.end());
+    QSet<QString> goldenSet(golden.begin(), golden.end());
     ASSERT_EQ(goldenSet.size(), 333) << "names are distinct";
+    // Beside them, the texts of the program's own windows.
+    const QStringList windows = NamesFromGolden(QStringLiteral("texts/data/window-names.txt"));
+    for (const QString& name : windows) EXPECT_FALSE(goldenSet.contains(name)) << "twice: " << name.toStdString();
+    goldenSet.unite(QSet<QString>(windows.begin(), windows.end()));
 
     QSet<QString> tableNames;
     for (const QString& key : texts::Keys()) {
         if (key.startsWith(QLatin1String("Constantes."))) tableNames.insert(key.mid(11));
     }
-    for (const QString& name : golden) {
+    for (const QString& name : goldenSet) {
         EXPECT_TRUE(tableNames.contains(name)) << "missing: " << name.toStdString();
         EXPECT_TRUE(FunctionsByName().contains(name)) << "no function: " << name.toStdString();
     }
@@ -278,7 +283,8 @@ TEST_F(ConstantesTest, JobNoticeTextsByKey) {
     EXPECT_FALSE(texts::HasKey(QStringLiteral("CopyCdre.EventTitle")));
     EXPECT_FALSE(texts::HasKey(QStringLiteral("makemini.eventtitle")));
     EXPECT_TRUE(texts::Localized(QStringLiteral("CopyCdre.EventTitle")).isEmpty());
-    EXPECT_EQ(texts::Keys().size(), 333 + 24);
+    // The named texts, the texts of the program's own windows, the notices.
+    EXPECT_EQ(texts::Keys().size(), 333 + 18 + 24);
 }
 
 TEST_F(ConstantesTest, JobTextsFollowTheTranslation) {

@@ -1,6 +1,10 @@
 #include "windows/main/DialogPrev.h"
 
 #include "windows/MenuBarView.h"
+#include "windows/main/HIToolbarMain.h"
+
+#include "platform/mac/toolbar/HIToolbarItem.h"
+#include "platform/mac/toolbar/ToolbarView.h"
 
 #include "app/App.h"
 #include "app/base/Menu.h"
@@ -36,41 +40,6 @@
 namespace {
 
 DialogPrev* g_instance = nullptr;
-
-struct ItemText {
-    const char* name;
-    const char* caption;
-    const char* tip;
-};
-
-// The toolbar, in order: the three steps, then the other items.
-constexpr ItemText kItems[] = {
-    {"step1", "1. Choose pictures", "Choose the folder of pictures to publish"},
-    {"step2", "2. Make pages", "Make the web pages of the folder"},
-    {"step3", "3. View pages", "Open the first index page in the browser"},
-    {"slideshow", "Slideshow", "Show the pictures full screen"},
-    {"delete", "Delete", "Move the selected picture to the Trash"},
-    {"next", "Next", "Next picture"},
-    {"back", "Back", "Previous picture"},
-    {"crop", "Crop", "Crop the picture"},
-    {"contrast", "Contrast", "Brightness and contrast"},
-    {"bw", "B&&W", "Black and white"},
-    {"sepia", "Sepia", "Sepia"},
-    {"rotate90", "Rotate 90", "Rotate by 90 degrees"},
-    {"rotate270", "Rotate 270", "Rotate by 270 degrees"},
-    {"checkall", "Check all", "Check every picture"},
-    {"uncheckall", "Uncheck all", "Uncheck every picture"},
-    {"resizecanvas", "Canvas", "Resize the canvas"},
-    {"horizontal", "Flip H", "Flip horizontally"},
-    {"vertical", "Flip V", "Flip vertically"},
-    {"zoom", "Zoom", "Magnifier"},
-    {"resize", "Resize", "Resize the picture"},
-    {"save", "Save", "Save the corrected picture"},
-    {"restore", "Restore", "Restore the original picture"},
-    {"cancel", "Cancel", "Cancel the corrections"},
-    {"preferences", "Preferences", "Preferences"},
-    {"settings", "Settings", "Gallery settings"},
-};
 
 enum Column { CheckColumn = 0, NameColumn = 1, DescriptionColumn = 2 };
 
@@ -127,44 +96,62 @@ DialogPrev::~DialogPrev() {
 
 QStringList DialogPrev::ToolbarItemNames() {
     QStringList names;
-    for (const ItemText& item : kItems) names << QString::fromLatin1(item.name);
+    for (const HIToolbarMain::ItemRow& row : HIToolbarMain::ItemRows()) names << QString::fromLatin1(row.name);
     return names;
 }
 
+namespace {
+// The items whose commands this window serves so far; the others show
+// disabled until theirs come.
+bool Served(const QString& shortName) {
+    static const QStringList served{QStringLiteral("step1"),      QStringLiteral("step2"),
+                                    QStringLiteral("step3"),      QStringLiteral("checkall"),
+                                    QStringLiteral("uncheckall"), QStringLiteral("preferences")};
+    return served.contains(shortName);
+}
+}  // namespace
+
 void DialogPrev::buildToolbar() {
-    toolbar_ = addToolBar(QStringLiteral("Toolbar"));
-    toolbar_->setObjectName(RizadiInterface::ToolbarItemIdentifier(QString()).chopped(1));
-    toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (const ItemText& item : kItems) {
-        const QString name = QString::fromLatin1(item.name);
-        auto* action = toolbar_->addAction(QString::fromUtf8(item.caption));
-        action->setToolTip(QString::fromUtf8(item.tip));
-        action->setObjectName(RizadiInterface::ToolbarItemIdentifier(name));
-        actions_.insert(action->objectName(), action);
-        if (name == QLatin1String("step1"))
-            connect(action, &QAction::triggered, this, [this] { App::RunGuarded([this] { Step1(); }); });
-        else if (name == QLatin1String("step2"))
-            connect(action, &QAction::triggered, this, [this] { App::RunGuarded([this] { Step2(); }); });
-        else if (name == QLatin1String("step3"))
-            connect(action, &QAction::triggered, this, [this] { App::RunGuarded([this] { Step3(); }); });
-        else if (name == QLatin1String("checkall"))
-            connect(action, &QAction::triggered, this, [] { CheckAll(true); });
-        else if (name == QLatin1String("uncheckall"))
-            connect(action, &QAction::triggered, this, [] { CheckAll(false); });
-        else if (name == QLatin1String("preferences"))
-            connect(action, &QAction::triggered, this,
-                    [] { framework::AppleEvent(QStringLiteral("aevt"), QStringLiteral("pref")).Send(); });
-        else
-            action->setEnabled(false);  // provided by windows of their own
-    }
-    toolbar_->addSeparator();
-    auto* help = toolbar_->addAction(QStringLiteral("Help"));
+    toolbar_ = std::make_shared<HIToolbarMain>();
+    toolbar_->ItemCreated = [](HIToolbarItem& item) {
+        const bool ours = HIToolbarMain::SetUpItem(item);
+        if (ours && !Served(item.Identifier().section(QLatin1Char('.'), -1))) item.Enabled(false);
+        return ours;
+    };
+    toolbar_->ItemClicked = [this](const QString& identifier) {
+        App::RunGuarded([this, identifier] { ToolbarCommand(identifier.section(QLatin1Char('.'), -1)); });
+    };
+    toolbar_->Open(this);
+    auto* help = new QAction(this);
     help->setShortcut(QKeySequence::HelpContents);
+    addAction(help);
     connect(help, &QAction::triggered, this, [] { HelpRunner::ShowHelp(); });
+    // The View menu's customize command.
+    Handlers().Add(QStringLiteral("ViewCustomize"), [this] {
+        toolbar_->ShowCustomizationSheet();
+        return true;
+    });
+}
+
+void DialogPrev::ToolbarCommand(const QString& shortName) {
+    if (shortName == QLatin1String("step1"))
+        Step1();
+    else if (shortName == QLatin1String("step2"))
+        Step2();
+    else if (shortName == QLatin1String("step3"))
+        Step3();
+    else if (shortName == QLatin1String("checkall"))
+        CheckAll(true);
+    else if (shortName == QLatin1String("uncheckall"))
+        CheckAll(false);
+    else if (shortName == QLatin1String("preferences"))
+        framework::AppleEvent(QStringLiteral("aevt"), QStringLiteral("pref")).Send();
 }
 
 QAction* DialogPrev::ToolbarAction(const QString& shortName) const {
-    return actions_.value(RizadiInterface::ToolbarItemIdentifier(shortName), nullptr);
+    const std::shared_ptr<HIToolbarItem> item = toolbar_->Item(HIToolbarMain::ItemIdentifier(shortName));
+    hitoolbox::ToolbarView* view = hitoolbox::ViewOf(toolbar_->Handle());
+    return item && view ? view->ActionOf(item->Handle()) : nullptr;
 }
 
 // ---------------------------------------------------------------- menus
@@ -183,20 +170,9 @@ void DialogPrev::Step1() {
     RizadiFichiers::SaveOrigin(folder);
 }
 
-void DialogPrev::Step2() {
-    if (RizadiFichiers::SelectedFolder.IsNil()) return;
-    framework::AppleEvent event(QStringLiteral("QuLa"), QStringLiteral("MKPG"));
-    event.SetStringParam(QStringLiteral("----"), RizadiFichiers::SelectedFolder.AbsolutePath());
-    if (!event.Send())
-        askUser(QStringLiteral("Error while sending Apple Event. Something went wrong with Apple Scripting"), QString(),
-                QStringLiteral("OK"), QString(), QString(), nullptr, false);
-}
-
-void DialogPrev::Step3() {
-    const framework::FolderItem page = RizadiFichiers::index;
-    if (RizadiFichiers::SelectedFolder.IsNil() || page.IsNil() || !page.Exists()) return;
-    RizadiFichiers::LaunchFolderItem(page);
-}
+// The make-pages and show-pages commands of the Edit menu.
+void DialogPrev::Step2() { App::Instance()._EditMakeAllHTML_Action(); }
+void DialogPrev::Step3() { App::Instance()._EditHelpShowPages_Action(); }
 
 // ---------------------------------------------------------------- closing
 
@@ -248,22 +224,16 @@ void DialogPrev::setTitle(const QString& title) {
 void DialogPrev::setModified(bool modified) { setWindowModified(modified); }
 
 bool DialogPrev::setToolbarItemEnabled(const QString& identifier, bool enabled) {
-    QAction* action = actions_.value(identifier, nullptr);
-    if (!action) return false;
-    const QString name = identifier.section(QLatin1Char('.'), -1);
-    static const QStringList working{QStringLiteral("step1"),      QStringLiteral("step2"),
-                                     QStringLiteral("step3"),      QStringLiteral("checkall"),
-                                     QStringLiteral("uncheckall"), QStringLiteral("preferences")};
-    action->setEnabled(enabled && working.contains(name));
-    action->setProperty("requestedEnabled", enabled);
+    const std::shared_ptr<HIToolbarItem> item = toolbar_->Item(identifier);
+    if (!item) return false;  // not in the toolbar (the user took it out)
+    item->Enabled(enabled && Served(identifier.section(QLatin1Char('.'), -1)));
     return true;
 }
 
 bool DialogPrev::setToolbarItemSelected(const QString& identifier, bool selected) {
-    QAction* action = actions_.value(identifier, nullptr);
-    if (!action) return false;
-    action->setCheckable(true);
-    action->setChecked(selected);
+    const std::shared_ptr<HIToolbarItem> item = toolbar_->Item(identifier);
+    if (!item) return false;
+    item->Selected(selected);
     return true;
 }
 

@@ -15,7 +15,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
+class HIToolbarMain;
 class MenuBarView;
 class QAction;
 class QImage;
@@ -35,10 +37,12 @@ public:
 
     ~DialogPrev() override;
 
-    // Short names of the toolbar items, in toolbar order.
+    // Short names of the toolbar's command items.
     static QStringList ToolbarItemNames();
-    // The toolbar item of a short name; nullptr when none.
+    // The action showing the toolbar item of a short name; nullptr when the
+    // item is not in the toolbar.
     QAction* ToolbarAction(const QString& shortName) const;
+    HIToolbarMain* Toolbar() const { return toolbar_.get(); }
     QTreeWidget* ImageList() const { return list_; }
     // The program's menu bar, shown on this window; nullptr when the
     // application has no bar installed.
@@ -62,7 +66,7 @@ public:
     // question (an unsaved corrected picture) and closes when allowed.
     bool CloseForQuit();
 
-    // The toolbar's actions.
+    // The toolbar's steps.
     void Step1();
     void Step2();
     void Step3();
@@ -102,17 +106,18 @@ protected:
 private:
     DialogPrev();
     void buildToolbar();
+    // The command of a toolbar item, by its short name.
+    void ToolbarCommand(const QString& shortName);
     void rebuildList();
     void rowChanged(QTreeWidgetItem* row, int column);
     QTreeWidgetItem* rowAt(int row) const;
 
-    QToolBar* toolbar_ = nullptr;
+    std::shared_ptr<HIToolbarMain> toolbar_;
     MenuBarView* menuBar_ = nullptr;
     QTreeWidget* list_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* progressMessage_ = nullptr;
     QLabel* folderLabel_ = nullptr;
-    QHash<QString, QAction*> actions_;  // by full identifier
-    bool filling_ = false;              // the list is being filled by the program
+    bool filling_ = false;  // the list is being filled by the program
     bool closingForQuit_ = false;
 };

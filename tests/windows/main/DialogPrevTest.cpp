@@ -6,14 +6,17 @@
 #include "document/OperationLayer.h"
 #include "framework/AppleEvent.h"
 #include "framework/Thread.h"
+#include "platform/mac/toolbar/HIToolbarItem.h"
 #include "settings/RizadiStrings.h"
 #include "support/TestSupport.h"
 #include "windows/MenuBarView.h"
 #include "windows/main/DialogPrev.h"
+#include "windows/main/HIToolbarMain.h"
 #include "windows/main/WindowLayer.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -109,35 +112,52 @@ TEST_F(DialogPrevTest, TheWindowMenuCommandsMinimizeAndRestoreTheMainWindow) {
     EXPECT_TRUE(window->isVisible());
 }
 
-TEST_F(DialogPrevTest, ToolbarItemsAreKeyedByTheirIdentifiers) {
-    const QStringList names = DialogPrev::ToolbarItemNames();
-    ASSERT_GE(names.size(), 25);
-    EXPECT_EQ(names.mid(0, 3), (QStringList{"step1", "step2", "step3"}));
-    for (const QString& name : names) {
-        QAction* action = window->ToolbarAction(name);
-        ASSERT_NE(action, nullptr) << name.toStdString();
-        EXPECT_EQ(action->objectName(), "com.tervane.quillary.maintoolbar." + name);
-    }
+TEST_F(DialogPrevTest, TheToolbarShowsTheDefaultSetKeyedByIdentifiers) {
+    EXPECT_EQ(DialogPrev::ToolbarItemNames().size(), 25);
+    ASSERT_NE(window->Toolbar(), nullptr);
+    QStringList shown;
+    for (const auto& item : window->Toolbar()->Items()) shown << item->Identifier().section('.', -1);
+    EXPECT_EQ(shown, (QStringList{"customize", "separator",     "step1",       "step2",   "step3",    "separator",
+                                  "slideshow", "checkall",      "uncheckall",  "cancel",  "save",     "restore",
+                                  "delete",    "rotate90",      "rotate270",   "zoom",    "contrast", "bw",
+                                  "sepia",     "flexiblespace", "preferences", "settings"}));
+    QAction* step1 = window->ToolbarAction("step1");
+    ASSERT_NE(step1, nullptr);
+    EXPECT_EQ(step1->objectName(), "com.tervane.quillary.maintoolbar.step1");
+    EXPECT_EQ(step1->text(), "Select");
+    EXPECT_EQ(window->ToolbarAction("crop"), nullptr) << "allowed, not in the default set";
     EXPECT_EQ(window->ToolbarAction("nosuchitem"), nullptr);
+    EXPECT_EQ(window->ToolbarAction("delete")->text(), "Delete");
+    EXPECT_FALSE(window->ToolbarAction("step2")->isEnabled()) << "made disabled";
+    EXPECT_FALSE(window->ToolbarAction("step3")->isEnabled());
 
     // The operation layer reaches them by short name.
-    RizadiInterface::EnableToolbarItem("step2", false);
-    EXPECT_FALSE(window->ToolbarAction("step2")->isEnabled());
     RizadiInterface::EnableToolbarItem("step2", true);
     EXPECT_TRUE(window->ToolbarAction("step2")->isEnabled());
+    RizadiInterface::EnableToolbarItem("step2", false);
+    EXPECT_FALSE(window->ToolbarAction("step2")->isEnabled());
     EXPECT_TRUE(window->setToolbarItemEnabled(RizadiInterface::ToolbarItemIdentifier("step3"), true));
-    EXPECT_FALSE(window->setToolbarItemEnabled(RizadiInterface::ToolbarItemIdentifier("nosuchitem"), true));
-    EXPECT_TRUE(window->setToolbarItemSelected(RizadiInterface::ToolbarItemIdentifier("crop"), true));
-    EXPECT_TRUE(window->ToolbarAction("crop")->isChecked());
+    EXPECT_FALSE(window->setToolbarItemEnabled(RizadiInterface::ToolbarItemIdentifier("crop"), true));
+    EXPECT_FALSE(window->setToolbarItemSelected(RizadiInterface::ToolbarItemIdentifier("crop"), true))
+        << "not in the toolbar: nothing happens";
+    EXPECT_TRUE(window->setToolbarItemSelected(RizadiInterface::ToolbarItemIdentifier("save"), true));
+    EXPECT_TRUE(window->ToolbarAction("save")->isChecked());
 }
 
-TEST_F(DialogPrevTest, NewDocumentDisablesThePageItems) {
-    RizadiInterface::InitWindow(false);
-    for (const char* name : {"step2", "step3", "crop", "save"})
-        EXPECT_FALSE(window->ToolbarAction(name)->isEnabled()) << name;
-    EXPECT_TRUE(window->ToolbarAction("step1")->isEnabled());
-    EXPECT_EQ(window->ImageList()->topLevelItemCount(), 0);
-    EXPECT_TRUE(window->isVisible());
+TEST_F(DialogPrevTest, CustomizeToolbarOpensTheSheetOnTheMainWindow) {
+    MenuBarView* bar = window->MenuBarShown();
+    ASSERT_NE(bar, nullptr);
+    bar->UpdateMenus();
+    QAction* customize = bar->Action("ViewCustomize");
+    ASSERT_TRUE(customize && customize->isEnabled());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    customize->trigger();
+    auto* sheet = window->findChild<QDialog*>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowTitle(), "Customize Toolbar");
+    sheet->close();
 }
 
 TEST_F(DialogPrevTest, TitleModifiedMarkAndProgress) {
@@ -163,7 +183,8 @@ TEST_F(DialogPrevTest, TitleModifiedMarkAndProgress) {
     EXPECT_FALSE(window->ProgressMessage()->isVisibleTo(window));
     RizadiInterface::FixProgressMessage(QString::fromUtf8("Waiting for their turn: 2 jobs on \u201CHoliday\u201D"));
     EXPECT_TRUE(window->ProgressMessage()->isVisibleTo(window));
-    EXPECT_EQ(window->ProgressMessage()->text(), QString::fromUtf8("Waiting for their turn: 2 jobs on \u201CHoliday\u201D"));
+    EXPECT_EQ(window->ProgressMessage()->text(),
+              QString::fromUtf8("Waiting for their turn: 2 jobs on \u201CHoliday\u201D"));
     EXPECT_EQ(window->ProgressMessage()->accessibleName(), window->ProgressMessage()->text());
     RizadiInterface::FixProgressMessage(QString());
     EXPECT_FALSE(window->ProgressMessage()->isVisibleTo(window));
