@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 namespace {
@@ -93,6 +94,36 @@ TEST_F(InterfacePicturesTest, AMaskedPictureWithoutItsMaskFileStaysOpaque) {
     const QImage plugin = P::_x_plugin::plugin();
     ASSERT_FALSE(plugin.isNull());
     EXPECT_EQ(plugin.pixelColor(4, 4).alpha(), 255);
+}
+
+TEST(InterfacePicturesShipped, EveryPictureOfTheTableShipsWithTheProgram) {
+    const QDir resources(testsupport::sourceDir() + "/resources");
+    const struct {
+        const char* file;
+    } expected[] = {
+#define QP_EXPECT_PICTURE(name, file, mask) {file},
+        QP_INTERFACE_PICTURES(QP_EXPECT_PICTURE)
+#undef QP_EXPECT_PICTURE
+    };
+    ASSERT_EQ(std::size(expected), 43u);
+    for (const auto& picture : expected) {
+        QImageReader reader(resources.filePath(picture.file));
+        reader.setDecideFormatFromContent(true);
+        const QImage image = reader.read();
+        ASSERT_FALSE(image.isNull()) << picture.file << ": " << reader.errorString().toStdString();
+        const QString file = QString::fromLatin1(picture.file);
+        if (file.endsWith(".jpg")) continue;  // the badge and the backdrops keep their own sizes
+        EXPECT_EQ(image.size(), QSize(32, 32)) << picture.file << ": the toolbar and the drawer show 32 pixels";
+    }
+    // Each masked picture and its mask are of one size.
+    for (const char* pair :
+         {"indexpic:indexmask", "image:indexmask", "plugin:pluginmask", "folder:foldermask", "tools:toolsmask",
+          "copyright:copyrightmask", "quicktime:quicktimemask", "disk:diskmask"}) {
+        const QStringList names = QString::fromLatin1(pair).split(':');
+        EXPECT_EQ(QImage(resources.filePath(names[0] + ".png")).size(),
+                  QImage(resources.filePath(names[1] + ".png")).size())
+            << pair;
+    }
 }
 
 }  // namespace
