@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "framework/FileType.h"
+
 namespace FileTypes {
 
 namespace {
@@ -43,7 +45,8 @@ bool IsOfType(const framework::FolderItem& item, const FileType& type) {
     const bool folderType = type.MacType == QLatin1String("fold") && type.MacCreator == QLatin1String("MACS");
     if (item.Directory()) return folderType;
     if (folderType) return false;
-    if (!type.MacType.isEmpty() && item.MacType().compare(type.MacType, Qt::CaseInsensitive) != 0) return false;
+    if (!type.MacType.isEmpty() && framework::FileType(item).compare(type.MacType, Qt::CaseInsensitive) != 0)
+        return false;
     if (!type.MacCreator.isEmpty() && item.MacCreator().compare(type.MacCreator, Qt::CaseInsensitive) != 0) return false;
     return true;
 }

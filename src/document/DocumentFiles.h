@@ -11,20 +11,12 @@
 
 #include "document/DocumentState.h"
 #include "framework/FolderItem.h"
+#include "settings/FileFilters.h"
 
 namespace RizadiFichiers {
 
-// --- File filters -------------------------------------------------------
-// Accepted picture or movie (by Mac file type or name ending, per the
-// accepted-kind preferences).  Folders are never accepted.
-bool Filtrer(const framework::FolderItem& item);
-// Accepted movie rather than picture.
-bool FiltrerMovie(const framework::FolderItem& item);
-// Whether the folder browser lists this item.
-bool FilterFolder(const framework::FolderItem& item);
-// Whether an accepted file of the folder has a name too long for its
-// thumbnail's name (affix + name > 254 characters).
-bool CheckLength(const framework::FolderItem& folder);
+// File filters (Filtrer, FiltrerMovie, FilterFolder, CheckLength):
+// settings/FileFilters.h.
 
 // --- Descriptions file ("descriptions.plist" of the picture folder) ------
 // Writes every current item's description and check mark into the picture

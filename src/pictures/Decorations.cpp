@@ -1,5 +1,6 @@
 #include "pictures/Decorations.h"
 
+#include "framework/FileType.h"
 #include "framework/FolderItem.h"
 #include "pictures/PictureWork.h"
 #include "pictures/PngFile.h"
@@ -94,7 +95,7 @@ QImage loadPicture(const QString& path) {
 
 QString finderType(const QString& path) {
     if (path.isEmpty()) return {};
-    return framework::FolderItem(path).MacType();
+    return framework::FileType(framework::FolderItem(path));
 }
 
 bool isPngCopyrightFile(const QString& path) {

@@ -70,7 +70,8 @@ bool isPngCopyrightFile(const QString& path);
 // transparency, others as pictures. Null with *error set when it cannot.
 QImage loadCopyrightPicture(const QString& path, QString* error = nullptr);
 
-// The Finder type of a file (its extended attribute), empty when it has none.
+// The file type of a file (framework::FileType: its Finder type, else what
+// its content shows), empty when it has none.
 QString finderType(const QString& path);
 
 }  // namespace pictures

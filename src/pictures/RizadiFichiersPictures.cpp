@@ -10,6 +10,7 @@
 #include "pictures/PictureOps.h"
 #include "pictures/PictureWork.h"
 #include "pictures/PngFile.h"
+#include "settings/FileFilters.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiHTMLSettings.h"
 #include "settings/RizadiStrings.h"
@@ -37,18 +38,6 @@ void RequireItem(const FolderItem& item, const char* what) {
 
 QString Creator() {
     return ImagesKind.isEmpty() ? QStringLiteral("prvw") : ImagesKind;
-}
-
-// Mirrors the accepted-movie test of the folder import: Mac type or name
-// ending, each switched on by its preference.
-bool IsAcceptedMovie(const FolderItem& file) {
-    using namespace RizadiStrings;
-    const QString type = file.MacType();
-    const QString name = file.Name();
-    auto ends = [&](const char* e) { return framework::EndsWithIgnoreCase(name, QString::fromLatin1(e)); };
-    return (TypeMooV && type == QLatin1String("MooV")) || (typeMPEG && type == QLatin1String("MPEG")) ||
-           (typeDAVI && type == QLatin1String("DAVI")) || (ExtMOV && ends(".mov")) || (extMPG && ends(".mpg")) ||
-           (extAVI && ends(".avi"));
 }
 
 // The folder a folder-name setting designates for `base` (":" the folder
@@ -81,7 +70,7 @@ void CreateOneMini(const FolderItem& destination, const FolderItem& source, qint
         request.quality = quality;
         request.size = size;
         request.mode = mode;
-        request.sourceIsMovie = IsAcceptedMovie(source);
+        request.sourceIsMovie = FiltrerMovie(source);
         request.creator = Creator();
         // The resize run rewrites a picture by giving it as its own destination.
         request.rewriteInPlace = destination.AbsolutePath() == source.AbsolutePath();

@@ -72,6 +72,57 @@ TEST_F(FileFilters, MacTypeDecidesWhateverTheName)
     EXPECT_TRUE(RizadiFichiers::Filtrer(file));
 }
 
+TEST_F(FileFilters, WithoutFinderInfoTheContentShowsTheType)
+{
+    // Linux files carry no Finder info: their first bytes say what they are.
+    const struct {
+        const char* name;
+        QByteArray content;
+        bool accepted;
+        bool movie;
+    } cases[] = {
+        {"photo.jpeg", QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF", 10), true, false},
+        {"IMG_0001.JPEG", QByteArray("\xFF\xD8\xFF\xE1\0\x10Exif", 10), true, false},
+        {"drawing.PNG.txt", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), true, false},
+        {"anim", QByteArray("GIF89a\x01\0\x01\0"), true, false},
+        {"clip.mp4", QByteArray("\0\0\0\x14" "ftypqt  \0\0\0\0", 16), true, true},
+        {"trip.MTS.mov.bak", QByteArray("\0\0\x01\xBA\x44\0\x04\0", 8), true, true},
+        {"old.avi.x", QByteArray("RIFF\x10\0\0\0" "AVI LIST", 16), true, true},
+        // Kinds that no preference accepts stay out, whatever their content.
+        {"scan.tif", QByteArray("II*\0\x08\0\0\0", 8), false, false},
+        {"phone.mp4", QByteArray("\0\0\0\x18" "ftypisom\0\0\x02\0", 16), false, false},
+        {"song.wav", QByteArray("RIFF\x10\0\0\0" "WAVEfmt ", 16), false, false},
+        // A name is not content: text named like a picture is refused.
+        {"fake.jpeg", QByteArray("just some text"), false, false},
+        {"empty.jpeg", QByteArray(), false, false},
+    };
+    for (const auto& c : cases) {
+        makeText(QString::fromLatin1(c.name), c.content);
+        const FolderItem file = item(QString::fromLatin1(c.name));
+        EXPECT_EQ(RizadiFichiers::Filtrer(file), c.accepted) << c.name;
+        EXPECT_EQ(RizadiFichiers::FiltrerMovie(file), c.movie) << c.name;
+    }
+    // A type the user accepts as the extra type.
+    RizadiStrings::BoolTypeSup = true;
+    RizadiStrings::TypeSup = QStringLiteral("TIFF");
+    EXPECT_TRUE(RizadiFichiers::Filtrer(item("scan.tif")));
+    EXPECT_FALSE(RizadiFichiers::FiltrerMovie(item("scan.tif")));
+    // A symbolic link is judged by itself: its target's content is not read.
+    ASSERT_TRUE(QFile::link(path("photo.jpeg"), path("link to photo.jpeg")));
+    EXPECT_FALSE(RizadiFichiers::Filtrer(item("link to photo.jpeg")));
+}
+
+TEST_F(FileFilters, FinderInfoTypeComesBeforeTheContent)
+{
+    makeText("photo.jpeg", QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF", 10));
+    FolderItem file = item("photo.jpeg");
+    if (!file.SetMacType(QStringLiteral("TEXT")))
+        GTEST_SKIP() << "this file system keeps no Finder info";
+    EXPECT_FALSE(RizadiFichiers::Filtrer(file));
+    ASSERT_TRUE(file.SetMacType(QString()));  // no type again: the content decides
+    EXPECT_TRUE(RizadiFichiers::Filtrer(file));
+}
+
 TEST_F(FileFilters, AFolderIsNeverAPicture)
 {
     makeFolder("holiday.jpg");

@@ -1,6 +1,8 @@
 // Which files and folders the program works on.
 
-#include "document/DocumentFiles.h"
+#include "settings/FileFilters.h"
+
+#include "framework/FileType.h"
 #include "framework/Thread.h"
 #include "settings/RizadiStrings.h"
 #include "settings/Settings.h"
@@ -31,7 +33,7 @@ struct Kinds {
 Kinds Judge(const framework::FolderItem& item)
 {
     using namespace RizadiStrings;
-    const QString type = item.MacType();
+    const QString type = framework::FileType(item);
     const QString name = item.Name();
     if (TypeGif && SameText(type, QStringLiteral("GIFf"))) return {true, false};
     if (TypeJPG && SameText(type, QStringLiteral("JPEG"))) return {true, false};
@@ -62,7 +64,7 @@ bool Filtrer(const framework::FolderItem& item)
 bool FiltrerMovie(const framework::FolderItem& item)
 {
     using namespace RizadiStrings;
-    const QString type = item.MacType();
+    const QString type = framework::FileType(item);
     const QString name = item.Name();
     return (TypeMooV && SameText(type, QStringLiteral("MooV")))
         || (typeMPEG && SameText(type, QStringLiteral("MPEG")))

@@ -1,0 +1,100 @@
+#include "framework/FileType.h"
+
+#include <QFile>
+
+#include <cstring>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace framework {
+
+namespace {
+
+bool at(const QByteArray& head, int offset, const char* bytes, int length)
+{
+    return head.size() >= offset + length && std::memcmp(head.constData() + offset, bytes, size_t(length)) == 0;
+}
+
+// The first bytes of a plain file, not through a symbolic link.
+QByteArray headOf(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return {};
+    QByteArray head;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        head.resize(kContentTypeBytes);
+        ssize_t n;
+        do {
+            n = ::read(fd, head.data(), size_t(head.size()));
+        } while (n < 0 && errno == EINTR);
+        head.resize(n > 0 ? int(n) : 0);
+    }
+    ::close(fd);
+    return head;
+}
+
+quint32 littleEndian32(const QByteArray& head, int offset)
+{
+    const auto b = [&](int i) { return quint32(quint8(head.at(offset + i))); };
+    return b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24);
+}
+
+}  // namespace
+
+QString ContentFileType(const QByteArray& head)
+{
+    if (at(head, 0, "\xFF\xD8\xFF", 3))
+        return QStringLiteral("JPEG");
+    if (at(head, 0, "\x89PNG\r\n\x1A\n", 8))
+        return QStringLiteral("PNGf");
+    if (at(head, 0, "GIF87a", 6) || at(head, 0, "GIF89a", 6))
+        return QStringLiteral("GIFf");
+    if (at(head, 0, "II*\0", 4) || at(head, 0, "MM\0*", 4))
+        return QStringLiteral("TIFF");
+    // "BM" alone is too common a start: the size of the header that follows
+    // must be one of the kinds a bitmap file has.
+    if (at(head, 0, "BM", 2) && head.size() >= 18) {
+        const quint32 header = littleEndian32(head, 14);
+        if (header == 12 || header == 40 || header == 52 || header == 56 || header == 64 || header == 108 ||
+            header == 124)
+            return QStringLiteral("BMPf");
+    }
+    if (at(head, 4, "ftyp", 4))
+        return at(head, 8, "qt  ", 4) ? QStringLiteral("MooV") : QStringLiteral("mpg4");
+    for (const char* atom : {"moov", "mdat", "wide", "free", "skip", "pnot"})
+        if (at(head, 4, atom, 4))
+            return QStringLiteral("MooV");
+    if (at(head, 0, "\0\0\x01\xBA", 4) || at(head, 0, "\0\0\x01\xB3", 4))
+        return QStringLiteral("MPEG");
+    if (at(head, 0, "RIFF", 4) && at(head, 8, "AVI ", 4))
+        return QStringLiteral("DAVI");
+    if (at(head, 0, "RIFF", 4) && at(head, 8, "WAVE", 4))
+        return QStringLiteral("WAVE");
+    if (at(head, 0, "FORM", 4) && at(head, 8, "AIFF", 4))
+        return QStringLiteral("AIFF");
+    if (at(head, 0, "FORM", 4) && at(head, 8, "AIFC", 4))
+        return QStringLiteral("AIFC");
+    if (at(head, 0, "ID3", 3))
+        return QStringLiteral("MPG3");
+    return {};
+}
+
+QString FileType(const FolderItem& item)
+{
+    if (item.IsNil())
+        return {};
+    const QString finder = item.MacType();
+    if (!finder.isEmpty())
+        return finder;
+    if (item.IsAlias() || item.Directory())
+        return {};
+    return ContentFileType(headOf(item.AbsolutePath()));
+}
+
+}  // namespace framework

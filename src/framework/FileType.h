@@ -1,0 +1,27 @@
+#pragma once
+// What kind of file a file is, the way the program asks it: its Mac file
+// type. A file made on a Mac carries one in its Finder info; a Linux file
+// has none, and then its content says what it is.
+#include <QByteArray>
+#include <QString>
+
+#include "framework/FolderItem.h"
+
+namespace framework {
+
+// The file type of `item`: its Finder-info type when the attribute holds
+// one, else the type its first bytes show (ContentFileType). No content
+// type for a folder, a symbolic link (never read through), a missing file or
+// content of no known kind: empty then.
+QString FileType(const FolderItem& item);
+
+// The Mac file type that the first bytes of a file show: "JPEG", "PNGf",
+// "GIFf", "TIFF", "BMPf" (pictures), "MooV" (QuickTime), "mpg4" (MPEG-4),
+// "MPEG" (MPEG program or video stream), "DAVI" (AVI), "WAVE", "AIFF",
+// "AIFC", "MPG3" (sounds); empty for anything else.
+QString ContentFileType(const QByteArray& head);
+
+// How many first bytes ContentFileType needs at most.
+constexpr int kContentTypeBytes = 16;
+
+}  // namespace framework
