@@ -65,7 +65,7 @@ QString ListLine(IndexRun& run, qint32 first, qint32 last)
         ThumbLink link;
         if (RizadiHTML::ImagesInHTML == 1)
             link.target = RizadiHTML::OSize(run.Dif_IdxF_HTMLF)
-                          + RizadiHTML::OSize(RizadiHTML::NewNameHTML(name));
+                          + RizadiHTML::OSize(PageNameOf(run, item));
         else
             link = ThumbLinkFor(run, item, ThumbRow::Thumbnail, run.PageNum);
 

@@ -215,7 +215,14 @@ IndexRun RunOf(MakeAllHTML& job)
                           const QString& prefix) { j->EcrireTitle(folder, s, indexPage, prefix); };
     run.EcrireSupport = [j](RizadiHTML::PageStream& s, const framework::FolderItem& folder, bool indexPage,
                             const QString& prefix) { j->EcrireSupport(s, folder, indexPage, prefix); };
-    run.TheMini = [](const framework::FolderItem& picture) { return RizadiFichiers::TheMini(picture); };
+    run.TheMini = [j](const framework::FolderItem& picture) {
+        const auto named = j->MiniOf.constFind(picture.AbsolutePath());
+        return named != j->MiniOf.constEnd() ? *named : RizadiFichiers::TheMini(picture);
+    };
+    run.PageName = [j](const MyImageItemType& item) {
+        const auto named = j->PageNameOf.constFind(&item);
+        return named != j->PageNameOf.constEnd() ? *named : RizadiHTML::NewNameHTML(item.Chemin.Name());
+    };
     run.GetDestinationCadreName = [](const QString& piece) {
         return RizadiFichiers::GetDestinationCadreName(piece);
     };

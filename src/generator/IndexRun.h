@@ -54,6 +54,9 @@ struct IndexRun {
         EcrireSupport;
     // The thumbnail file of a picture file (nil when it has none).
     std::function<framework::FolderItem(const framework::FolderItem& picture)> TheMini;
+    // The name of an item's own page in the HTML folder; when not set,
+    // RizadiHTML::NewNameHTML of its file name.
+    std::function<QString(const MyImageItemType& item)> PageName;
     // The site names of the chosen frame set's pieces and arrow set's arrows.
     std::function<QString(const QString& piece)> GetDestinationCadreName;
     std::function<QString(const QString& which)> GetDestinationNextPreviousName;
@@ -140,7 +143,9 @@ struct TableCells {
 void WriteTable(RizadiHTML::PageStream& stream, qint32 first, qint32 last, const TableCells& cells);
 
 // The caption text of an item (its parts joined by "<br>").
-QString CaptionText(const MyImageItemType& item);
+// `pageName` is the name of the item's page (NewNameHTML of its file name
+// when empty).
+QString CaptionText(const MyImageItemType& item, const QString& pageName = QString());
 // The lines of one caption cell.
 QStringList CaptionCellLines(const IndexRun& run, const MyImageItemType& item);
 
@@ -159,6 +164,9 @@ QString NavigationLine(const IndexRun& run, qint32 pageIndex, const QString& pre
 
 // The line that links to the first slideshow page.
 QString SlideshowLine(const IndexRun& run);
+
+// The name of the item's own page (IndexRun::PageName).
+QString PageNameOf(const IndexRun& run, const MyImageItemType& item);
 
 // The item at index i of the run; throws NilObjectException when there is
 // none (an index beyond z, or an empty slot) or it has no file.

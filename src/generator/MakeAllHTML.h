@@ -13,6 +13,7 @@
 // Page writers take no arguments: they read the job's members below and the
 // settings globals, write their own files, report their own failures and
 // always return normally.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +57,14 @@ public:
     QString Dif_HTMLF_OrigF;  // HTML folder -> originals folder
     QString Dif_HTMLF_ImgF;   // HTML folder -> picture folder
     QString Dif_IdxF_ImgF;    // index folder -> picture folder (where "js" is)
+
+    // The thumbnail file of each item's file (by absolute path): the names
+    // the thumbnail job gives the same list (RizadiFichiers::TheMinis).
+    QHash<QString, framework::FolderItem> MiniOf;
+    // The page of each item in the HTML folder (RizadiHTML::PageNames).
+    QHash<const MyImageItemType*, QString> PageNameOf;
+    // The page name of item i.
+    QString PageName(qint32 i);
 
     // The decoration-files folder of this run: the selected folder's files
     // folder when the run is for the selected folder, else the files folder
@@ -123,6 +132,8 @@ public:
 
 private:
     void ApplyMeasure(MyImageItemType& item, const generator::ItemMeasure& m);
+    void NameThumbnails();
+    void NamePages();
     void MeasureAll();
     void WritePicturePage(qint32 i);
     void WriteServerPage(bool php);

@@ -79,9 +79,9 @@ void MakeAllHTML::WritePicturePage(qint32 i)
         throw framework::NilObjectException(QStringLiteral("item without a file"));
     PageNum = PageNumberOfItem(i);
 
-    const QString pageName = RizadiHTML::NewNameHTML(item.Chemin.Name());
-    const QString previous = i > 0 ? RizadiHTML::OSize(RizadiHTML::NewNameHTML(Item(i - 1).Chemin.Name())) : QString();
-    const QString next = i < z ? RizadiHTML::OSize(RizadiHTML::NewNameHTML(Item(i + 1).Chemin.Name())) : QString();
+    const QString pageName = PageName(i);
+    const QString previous = i > 0 ? RizadiHTML::OSize(PageName(i - 1)) : QString();
+    const QString next = i < z ? RizadiHTML::OSize(PageName(i + 1)) : QString();
     // The index page that lists the item. No index page marks its items
     // with anchors, so the address names the page alone.
     const QString indexAnchor = RizadiHTML::OSize(Dif_HTMLF_IdxF + RizadiHTML::NumeroteIndex(PageNum));

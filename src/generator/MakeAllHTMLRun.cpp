@@ -22,6 +22,7 @@
 #include "generator/IndexPages.h"
 #include "generator/RizadiHTML.h"
 #include "pictures/PictureWork.h"
+#include "pictures/RizadiFichiersPictures.h"
 #include "platform/MovieInfo.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiStrings.h"
@@ -145,6 +146,52 @@ void MakeAllHTML::MeasureAll()
         [this](qsizetype i, qsizetype, generator::ItemMeasure* measure) {
             ApplyMeasure(Item(static_cast<qint32>(i)), *measure);
         });
+}
+
+void MakeAllHTML::NameThumbnails()
+{
+    std::vector<FolderItem> files;
+    for (qint32 i = 0; i <= z; ++i)
+        files.push_back(Item(i).Chemin);
+    const std::vector<FolderItem> minis = RizadiFichiers::TheMinis(files);
+    MiniOf.clear();
+    for (size_t i = 0; i < files.size(); ++i)
+        if (!files[i].IsNil() && !minis[i].IsNil())
+            MiniOf.insert(files[i].AbsolutePath(), minis[i]);
+}
+
+void MakeAllHTML::NamePages()
+{
+    // The other pages the run writes beside the picture pages keep their
+    // names: the slideshow pages, and the index pages when they share the
+    // folder.
+    QStringList reserved;
+    if (RizadiStrings::MakeSlideshow)
+        for (qint32 i = 0; i <= z; ++i)
+            reserved << RizadiHTML::NewNameSlideshowHTML(i, z);
+    if (!MyIndexFolder.IsNil() && framework::SameItem(MyIndexFolder, MyHTMLFolder)) {
+        reserved << RizadiHTML::NumeroteIndex(QString());
+        for (qint32 p = 1; p <= NumberPages; ++p)
+            reserved << RizadiHTML::NumeroteIndex(RizadiHTML::NumeroIndex(NumberPages, p));
+    }
+    QStringList files;
+    for (qint32 i = 0; i <= z; ++i)
+        files << Item(i).Chemin.Name();
+    const QStringList names = RizadiHTML::PageNames(files, reserved);
+    PageNameOf.clear();
+    for (qint32 i = 0; i <= z; ++i)
+        PageNameOf.insert(MyImgFiles[static_cast<size_t>(i)].get(), names.at(i));
+}
+
+QString MakeAllHTML::PageName(qint32 i)
+{
+    MyImageItemType& item = Item(i);
+    const auto known = PageNameOf.constFind(&item);
+    if (known != PageNameOf.constEnd())
+        return *known;
+    if (item.Chemin.IsNil())
+        throw framework::NilObjectException(QStringLiteral("item without a file"));
+    return RizadiHTML::NewNameHTML(item.Chemin.Name());
 }
 
 QStringList MakeAllHTML::LeaveOutUnreadable()
@@ -292,6 +339,9 @@ void MakeAllHTML::Event_Run()
             }
         }
         --z;
+        // The thumbnails are named over the whole list, as the thumbnail job
+        // names them, before any item is left out.
+        NameThumbnails();
         // 7. Measure
         MaxWidth = 0;
         MaxHeight = 0;
@@ -349,6 +399,7 @@ void MakeAllHTML::Event_Run()
         if (RizadiStrings::ResizeImagesWhileAll)
             ResizeAllImages();
         // 13. Pages
+        NamePages();
         PageNum.clear();
         MakeImagesPages();
         MakeSlideShowFiles();

@@ -7,6 +7,7 @@
 // gallery settings globals at each call and change nothing.
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
@@ -93,6 +94,15 @@ QString NumeroteIndex(const QString& pageNumber);
 // The page of a picture: its name up to the first full stop + ".html"
 // ("a.b.jpg" -> "a.html"; "photo" -> "photo.html"; ".x.jpg" -> ".x.jpg.html").
 QString NewNameHTML(const QString& fileName);
+
+// The page names of a run's items, in run order: NewNameHTML of each file
+// name, except that an item whose page name is already taken in the run (by
+// an earlier item, or by one of `reserved`, the run's other pages in the
+// same folder; names compared without regard to case, as a web server may)
+// gets a page of its own: its whole file name + ".html" ("plage.2.jpg" ->
+// "plage.2.jpg.html", "dune.jpg" after "dune.png" -> "dune.jpg.html"),
+// numbered ("-2") when that is taken too. The same run gives the same names.
+QStringList PageNames(const QStringList& fileNames, const QStringList& reserved = {});
 
 // The slideshow page of item `index` (reads RizadiStrings::StringSlideshow):
 // stem + index zero-padded to the digits of max(lastIndex, 0) + ".html".

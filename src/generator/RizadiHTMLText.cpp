@@ -2,6 +2,8 @@
 // colours and the names that need no setting.
 #include "generator/RizadiHTML.h"
 
+#include <QSet>
+
 namespace RizadiHTML {
 
 namespace {
@@ -226,6 +228,23 @@ QString NewNameHTML(const QString& fileName)
     if (dot >= 1)
         return fileName.left(dot) + QLatin1String(".html");
     return fileName + QLatin1String(".html");
+}
+
+QStringList PageNames(const QStringList& fileNames, const QStringList& reserved)
+{
+    QSet<QString> taken;
+    for (const QString& name : reserved)
+        taken.insert(name.toCaseFolded());
+    QStringList names;
+    names.reserve(fileNames.size());
+    for (const QString& file : fileNames) {
+        QString name = NewNameHTML(file);
+        for (int k = 1; taken.contains(name.toCaseFolded()); ++k)
+            name = file + (k > 1 ? QStringLiteral("-%1").arg(k) : QString()) + QLatin1String(".html");
+        taken.insert(name.toCaseFolded());
+        names << name;
+    }
+    return names;
 }
 
 }  // namespace RizadiHTML

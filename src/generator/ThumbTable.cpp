@@ -60,6 +60,11 @@ bool CaptionRowsWanted()
            || RizadiFichiers::ImagesDimensions || RizadiStrings::FilesSizes;
 }
 
+QString PageNameOf(const IndexRun& run, const MyImageItemType& item)
+{
+    return run.PageName ? run.PageName(item) : RizadiHTML::NewNameHTML(item.Chemin.Name());
+}
+
 const MyImageItemType& ItemOfRun(const IndexRun& run, qint32 i)
 {
     if (i < 0 || static_cast<size_t>(i) >= run.MyImgFiles.size())
@@ -100,7 +105,7 @@ ThumbLink ThumbLinkFor(const IndexRun& run, const MyImageItemType& item, ThumbRo
     const QString prefix = RizadiHTML::OSize(run.Dif_IdxF_HTMLF);
     QString page;
     if (mode == 1) {
-        page = prefix + RizadiHTML::OSize(RizadiHTML::NewNameHTML(name));
+        page = prefix + RizadiHTML::OSize(PageNameOf(run, item));
     } else {
         page = prefix + (mode == 2 ? QStringLiteral("images.php?img=") : QStringLiteral("images.asp?img="))
                + RizadiHTML::OSize(name) + QStringLiteral("&width=") + Str(item.Width)
@@ -210,7 +215,7 @@ QStringList FramedCellLines(const QStringList& cell, const std::function<QString
     return lines;
 }
 
-QString CaptionText(const MyImageItemType& item)
+QString CaptionText(const MyImageItemType& item, const QString& pageName)
 {
     QString text;
     if (RizadiStrings::PutDescription && !item.Description.isEmpty())
@@ -218,7 +223,9 @@ QString CaptionText(const MyImageItemType& item)
     if (RizadiFichiers::ImagesAndTexts) {
         const QString name = item.Chemin.Name();
         text += QStringLiteral("<br>")
-                + RizadiHTML::Htmlize(RizadiHTML::ImagesInHTML == 0 ? name : RizadiHTML::NewNameHTML(name));
+                + RizadiHTML::Htmlize(RizadiHTML::ImagesInHTML == 0
+                                          ? name
+                                          : (pageName.isEmpty() ? RizadiHTML::NewNameHTML(name) : pageName));
     }
     if (RizadiFichiers::ImagesDimensions)
         text += QStringLiteral("<br>") + Str(item.Width) + QStringLiteral("x") + Str(item.Height);
@@ -232,7 +239,7 @@ QStringList CaptionCellLines(const IndexRun& run, const MyImageItemType& item)
     const ThumbLink link = ThumbLinkFor(run, item, ThumbRow::Caption, run.PageNum);
     return {
         QStringLiteral("<TD align=\"center\" valign=\"bottom\">"),
-        RizadiHTML::HtmlLink(link.target, CaptionText(item), RizadiHTML::Htmlize(item.Description),
+        RizadiHTML::HtmlLink(link.target, CaptionText(item, PageNameOf(run, item)), RizadiHTML::Htmlize(item.Description),
                              QString(), link.attributes, QString(), QString(), QString(), 0, true),
         QStringLiteral("</TD>"),
     };

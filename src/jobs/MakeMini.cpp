@@ -1,5 +1,7 @@
 #include "jobs/MakeMini.h"
 
+#include <QHash>
+
 #include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentFiles.h"
@@ -31,6 +33,7 @@ pictures::ThumbnailRequest RequestFor(const FolderItem& destination, const Folde
     request.mode = RizadiStrings::Size4Thumbs;
     request.sourceIsMovie = RizadiFichiers::FiltrerMovie(source);
     request.creator = RizadiFichiers::ImagesKind.isEmpty() ? QStringLiteral("prvw") : RizadiFichiers::ImagesKind;
+    request.exactName = true;  // the file the pages link to, dots and all
     if (!request.sourceIsMovie) {
         request.keepForSize = keepForSize;
         request.keepForMode = keepForMode;
@@ -83,6 +86,17 @@ void MakeMini::Body()
         thumbs.CreateAsFolder();
 
     const std::vector<FolderItem> files = BuildFileList();
+    // Every picture's own thumbnail file, by the rule the pages follow too.
+    const std::vector<FolderItem> minis = RizadiFichiers::TheMinis(files);
+    QHash<QString, FolderItem> miniOf;
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (files[i].IsNil() || minis[i].IsNil())
+            continue;
+        miniOf.insert(files[i].AbsolutePath(), minis[i]);
+        FolderItem folder = minis[i].Parent();
+        if (!folder.IsNil() && !folder.Exists())
+            folder.CreateAsFolder();
+    }
     // The resize step that follows waits for this job and takes its decodes.
     pictures::decodecache::ProducerScope producing(KeepForSize > 0 ? MyImagesFolder.AbsolutePath() : QString());
 
@@ -95,7 +109,7 @@ void MakeMini::Body()
         [&](const FolderItem& file) -> framework::PoolStep<pictures::ThumbnailJob> {
             if (thumbs.IsNil())
                 throw framework::NilObjectException(QStringLiteral("no thumbnails folder"));
-            const FolderItem destination = thumbs.Child(RizadiFichiers::TheMiniName(file));
+            const FolderItem destination = file.IsNil() ? FolderItem() : miniOf.value(file.AbsolutePath());
             if (destination.IsNil() || file.IsNil()) {
                 // Nothing can be written for this file: reported, and the job goes on.
                 RizadiErreurs::Message(1, Constantes::ErreurNil(), QStringLiteral("CRONMN"));
@@ -133,7 +147,7 @@ void MakeMini::Body()
             if (!item)
                 throw framework::NilObjectException(QStringLiteral("document item %1").arg(k));
             if (item->Checked)
-                item->Mini = RizadiFichiers::TheMini(item->Chemin);
+                item->Mini = item->Chemin.IsNil() ? FolderItem() : miniOf.value(item->Chemin.AbsolutePath());
             YieldToOthers();
         }
     }

@@ -214,16 +214,16 @@ QString jpegPathFor(const QString& destinationPath) {
     return QDir(info.absolutePath()).filePath(finalName);
 }
 
-ExportResult checkJpegTarget(const QString& destinationPath) {
+ExportResult checkJpegTarget(const QString& destinationPath, bool exactName) {
     ExportResult result;
     if (destinationPath.isEmpty()) {
         result.error = QStringLiteral("No destination for the JPEG file");
         return result;
     }
     const QFileInfo dest(destinationPath);
-    result.path = jpegPathFor(destinationPath);
+    result.path = exactName ? dest.absoluteFilePath() : jpegPathFor(destinationPath);
     const QFileInfo target(result.path);
-    if (target.fileName() == QStringLiteral(".jpg")) {
+    if (!exactName && target.fileName() == QStringLiteral(".jpg")) {
         result.error = QStringLiteral("The name %1 leaves no name for its JPEG file").arg(dest.fileName());
         return result;
     }
@@ -255,8 +255,8 @@ ExportResult writeJpegFile(const QString& destinationPath, const QImage& picture
 }
 
 ExportResult writeJpegBytes(const QString& destinationPath, const QByteArray& jpeg, const QString& creator,
-                            bool durable) {
-    ExportResult result = checkJpegTarget(destinationPath);
+                            bool durable, bool exactName) {
+    ExportResult result = checkJpegTarget(destinationPath, exactName);
     if (!result.error.isEmpty()) return result;
     if (jpeg.isEmpty()) {
         result.error = QStringLiteral("No JPEG data to write");
@@ -280,7 +280,8 @@ ThumbnailJob renderThumbnail(const ThumbnailRequest& request) {
     }
     // A thumbnail never takes its source's place: only the in-place rewrite
     // (destination == source) may write over the source.
-    const QString finalPath = jpegPathFor(request.destination);
+    const QString finalPath =
+        request.exactName ? QFileInfo(request.destination).absoluteFilePath() : jpegPathFor(request.destination);
     const QString sourcePath = QFileInfo(request.source).absoluteFilePath();
     if (request.rewriteInPlace) {
         if (QFileInfo(request.destination).absoluteFilePath() != sourcePath) {
@@ -360,7 +361,8 @@ ThumbnailJob renderThumbnail(const ThumbnailRequest& request) {
     }
     // Refuse early what the write would refuse, so no work is wasted on it.
     const ExportResult target =
-        request.rewriteInPlace ? checkInPlaceTarget(request.destination) : checkJpegTarget(request.destination);
+        request.rewriteInPlace ? checkInPlaceTarget(request.destination)
+                               : checkJpegTarget(request.destination, request.exactName);
     job.writtenPath = target.path;
     if (!target.error.isEmpty()) {
         job.error = target.error;
@@ -376,7 +378,8 @@ ThumbnailJob makeThumbnail(const ThumbnailRequest& request) {
     // A thumbnail can be made again; a picture rewritten in place is the user's.
     const ExportResult written = request.rewriteInPlace
                                      ? writePictureInPlace(request.destination, job.jpeg, job.format, request.creator)
-                                     : writeJpegBytes(request.destination, job.jpeg, request.creator, /*durable=*/false);
+                                     : writeJpegBytes(request.destination, job.jpeg, request.creator,
+                                                      /*durable=*/false, request.exactName);
     job.written = written.written;
     job.writtenPath = written.path;
     job.error = written.error;

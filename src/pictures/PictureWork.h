@@ -93,15 +93,19 @@ ExportResult writeJpegFile(const QString& destinationPath, const QImage& picture
                            const QString& creator = QStringLiteral("prvw"));
 
 // The check writeJpegFile makes before writing: `path` is the JPEG file it
-// would write, `error` why it must not (empty when it may).
-ExportResult checkJpegTarget(const QString& destinationPath);
+// would write, `error` why it must not (empty when it may). With
+// `exactName` the destination is the file itself, whatever its name
+// (a thumbnail named by its own rule).
+ExportResult checkJpegTarget(const QString& destinationPath, bool exactName = false);
 
 // Writes already encoded JPEG bytes for `destinationPath`, by the rules of
 // writeJpegFile (same file name, same refusals, temporary file and rename).
 // `durable` false leaves out the flush to disk; only for files the program
 // can make again (thumbnails), never for a picture of the user's.
+// `exactName` as for checkJpegTarget.
 ExportResult writeJpegBytes(const QString& destinationPath, const QByteArray& jpeg,
-                            const QString& creator = QStringLiteral("prvw"), bool durable = true);
+                            const QString& creator = QStringLiteral("prvw"), bool durable = true,
+                            bool exactName = false);
 
 // The format of a picture file as its content shows it ("jpeg", "png",
 // "gif", ...), whatever its name says; empty when it is not a picture.
@@ -142,6 +146,10 @@ struct ThumbnailRequest {
     // its size). Without it, a request whose JPEG file would be the source
     // itself is refused, so a thumbnail never replaces its own picture.
     bool rewriteInPlace = false;
+    // The destination is the thumbnail file itself, under the name its
+    // thumbnail rule gives it (a name with dots in it included), rather than
+    // the JPEG export's name up to the first dot.
+    bool exactName = false;
     // A resize will follow at this size and mode (keepForSize > 0): decode at
     // what it needs too and leave the decode in the decode cache for it.
     qint64 keepForSize = 0;

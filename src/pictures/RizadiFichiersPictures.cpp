@@ -18,6 +18,8 @@
 #include "texts/Constantes.h"
 
 #include <QDir>
+#include <QHash>
+#include <QSet>
 #include <QFileInfo>
 
 #include <exception>
@@ -145,6 +147,47 @@ FolderItem TheMini(const FolderItem& file) {
         RizadiInterface::FixNullProgress();
         return FolderItem();
     }
+}
+
+std::vector<FolderItem> TheMinis(const std::vector<FolderItem>& pictures) {
+    std::vector<FolderItem> minis;
+    minis.reserve(pictures.size());
+    QHash<QString, FolderItem> byPicture;  // a picture listed again keeps its thumbnail
+    QSet<QString> taken;                   // folder + "/" + case-folded name
+    const auto key = [](const FolderItem& mini) {
+        return mini.Parent().AbsolutePath() + QLatin1Char('/') + mini.Name().toCaseFolded();
+    };
+    for (const FolderItem& picture : pictures) {
+        if (picture.IsNil()) {
+            minis.emplace_back();
+            continue;
+        }
+        const auto known = byPicture.constFind(picture.AbsolutePath());
+        if (known != byPicture.constEnd()) {
+            minis.push_back(*known);
+            continue;
+        }
+        FolderItem mini = TheMini(picture);
+        if (!mini.IsNil() && taken.contains(key(mini))) {
+            // The whole name, with the affix where TheMiniName puts it.
+            const FolderItem folder = mini.Parent();
+            mini = FolderItem();
+            for (int k = 1; k < 10000 && mini.IsNil(); ++k) {
+                const QString body = picture.Name() + (k > 1 ? QStringLiteral("-%1").arg(k) : QString());
+                const QString affixed = RizadiStrings::after ? body + RizadiStrings::small
+                                                              : RizadiStrings::small + body;
+                const QString name = (affixed + QStringLiteral(".jpg")).left(254);
+                const FolderItem candidate(QDir(folder.AbsolutePath()).filePath(name));
+                if (framework::IsSingleComponent(name) && candidate.AbsolutePath() != picture.AbsolutePath() &&
+                    !taken.contains(key(candidate)))
+                    mini = candidate;
+            }
+        }
+        if (!mini.IsNil()) taken.insert(key(mini));
+        byPicture.insert(picture.AbsolutePath(), mini);
+        minis.push_back(mini);
+    }
+    return minis;
 }
 
 // ------------------------------------------------ resizing with backups

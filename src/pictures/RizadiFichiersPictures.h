@@ -16,6 +16,8 @@
 #include <QImage>
 #include <QString>
 
+#include <vector>
+
 namespace RizadiFichiers {
 
 // ---------------------------------------------------------------- thumbnails
@@ -51,6 +53,15 @@ QString TheMiniName(const framework::FolderItem& file);
 // created ("THEMIN"; nil after a failure). Nil, too, when that file would be
 // the picture itself (thumbnails folder ":" with an empty affix).
 framework::FolderItem TheMini(const framework::FolderItem& file);
+// The thumbnail files of the pictures of one site or thumbnail run, in
+// their order: TheMini of each, except where an earlier picture of the list
+// already has that file (names compared without regard to case, as a web
+// server may): the later picture then gets a thumbnail of its own, named
+// by the same rule from its whole name ("plage.2.jpg" -> "plage.2.jpgsmall.jpg"),
+// numbered ("-2") when that is taken too. The same list gives the same
+// names, so the thumbnail job and the pages agree. A picture listed twice
+// keeps one thumbnail; nil where TheMini is nil.
+std::vector<framework::FolderItem> TheMinis(const std::vector<framework::FolderItem>& pictures);
 
 // ------------------------------------------------ resizing with backups
 // The originals folder of a picture folder (OriginalsFolderName: ":" the

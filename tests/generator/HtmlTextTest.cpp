@@ -67,6 +67,28 @@ TEST_F(HtmlTextTest, OSizeKeepsSafeCharactersAndEncodesUtf8Bytes)
         EXPECT_EQ(OSize(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
+TEST_F(HtmlTextTest, PageNamesOfARunAreEachTheirOwn)
+{
+    const struct {
+        QStringList files;
+        QStringList reserved;
+        QStringList pages;
+    } cases[] = {
+        {{"plage.2.jpg", "plage.jpg"}, {}, {"plage.html", "plage.jpg.html"}},
+        {{"dune.jpg", "dune.png", "Dune.gif"}, {}, {"dune.html", "dune.png.html", "Dune.gif.html"}},
+        {{"a.jpg", "b.jpg", ".c.jpg"}, {}, {"a.html", "b.html", ".c.jpg.html"}},
+        // The run's other pages in the folder keep their names.
+        {{"Slideshow0.jpg", "x.jpg"}, {"Slideshow0.html", "Slideshow1.html"}, {"Slideshow0.jpg.html", "x.html"}},
+        {{"index.png"}, {"index.html"}, {"index.png.html"}},
+        // A whole name that is taken too is numbered.
+        {{"a.jpg"}, {"a.html", "A.JPG.html"}, {"a.jpg-2.html"}},
+        {{"a.b.jpg", "a.b.jpg"}, {}, {"a.html", "a.b.jpg.html"}},
+        {{}, {"a.html"}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RizadiHTML::PageNames(c.files, c.reserved), c.pages) << c.files.join(',').toStdString();
+}
+
 TEST_F(HtmlTextTest, AttributeAndScriptEscapes)
 {
     EXPECT_EQ(AttrEscape(QStringLiteral("a&b<c>\"d'e")), QStringLiteral("a&amp;b&lt;c&gt;&quot;d&#39;e"));

@@ -250,3 +250,59 @@ TEST_F(MakePagesTest, SitesOfSeveralFoldersAtOnceAreFinishedByASinglePoolThread)
         }
     }
 }
+
+TEST_F(MakePagesTest, PicturesWhoseNamesMeetGetPagesAndThumbnailsOfTheirOwn)
+{
+    // Pictures of five colours whose page and thumbnail names meet, and one
+    // whose name begins with a dot.
+    const struct {
+        const char* picture;
+        QColor colour;
+        const char* page;       // in the folder's order, the later of two
+        const char* thumbnail;  // names that meet gets a name of its own
+    } cases[] = {
+        {".shore.jpg", QColor(0, 250, 250), ".shore.jpg.html", ".shore.jpgsmall.jpg"},
+        {"dune.jpg", QColor(250, 250, 0), "dune.html", "dunesmall.jpg"},
+        {"dune.png", QColor(0, 0, 250), "dune.png.html", "dune.pngsmall.jpg"},
+        {"plage.2.jpg", QColor(0, 250, 0), "plage.html", "plagesmall.jpg"},
+        {"plage.jpg", QColor(250, 0, 0), "plage.jpg.html", "plage.jpgsmall.jpg"},
+    };
+    QDir(pics).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(pics));
+    for (const auto& c : cases)
+        ASSERT_TRUE(testsupport::makePicture(path(QString::fromLatin1(c.picture)), 60, 40, c.colour));
+    // Twice: the names are the same at every run.
+    for (int run = 0; run < 2; ++run) {
+        notices.clear();
+        RizadiInterface::MakePages(folder(), false);
+        ASSERT_TRUE(testsupport::waitUntil(
+            [this] {
+                return framework::Thread::ActiveCount() == 0 && notices.contains(QStringLiteral("Make all completed"));
+            },
+            std::chrono::seconds(30)));
+    }
+    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+
+    const QByteArray index = read("index.html");
+    for (const auto& c : cases) {
+        const QString page = QString::fromLatin1(c.page);
+        const QString thumbnail = QString::fromLatin1(c.thumbnail);
+        // The page shows its own picture.
+        EXPECT_TRUE(read(QStringLiteral("html/") + page).contains("SRC=\"../" + QByteArray(c.picture) + "\""))
+            << c.picture;
+        // The thumbnail shows the picture's colour.
+        const QImage mini(path(QStringLiteral("mini/") + thumbnail));
+        ASSERT_FALSE(mini.isNull()) << c.thumbnail;
+        const QColor seen = mini.pixelColor(2, 2);  // the background, outside the drawn disc
+        EXPECT_LT(std::abs(seen.red() - c.colour.red()) + std::abs(seen.green() - c.colour.green()) +
+                      std::abs(seen.blue() - c.colour.blue()),
+                  60)
+            << c.picture;
+        // The index links that thumbnail to that page.
+        EXPECT_TRUE(index.contains("<A HREF=\"html/" + page.toLatin1() + "\"")) << c.page;
+        EXPECT_TRUE(index.contains("SRC=\"mini/" + thumbnail.toLatin1() + "\"")) << c.thumbnail;
+    }
+    // Nothing else: one thumbnail and one page per picture, and the slideshow.
+    EXPECT_EQ(QDir(path("mini")).entryList(QDir::Files | QDir::Hidden).size(), 5);
+    EXPECT_EQ(QDir(path("html")).entryList(QDir::Files | QDir::Hidden).size(), 10);
+}

@@ -95,6 +95,49 @@ TEST_F(RoutinesTest, TheMiniLiesInTheThumbnailsFolderWithoutCreatingIt) {
     EXPECT_TRUE(RizadiFichiers::TheMini(item("a.jpg")).IsNil());
 }
 
+TEST_F(RoutinesTest, ThumbnailsOfAListAreEachAFileOfTheirOwn) {
+    ASSERT_TRUE(QDir().mkpath(path("skipped")));
+    struct Case {
+        const char* picture;
+        const char* mini;  // relative to the temporary folder
+    };
+    const Case cases[] = {
+        {"plage.2.jpg", "mini/plagesmall.jpg"},
+        {"plage.jpg", "mini/plage.jpgsmall.jpg"},     // the later one: its whole name
+        {"dune.jpg", "mini/dunesmall.jpg"},
+        {"Dune.png", "mini/Dune.pngsmall.jpg"},       // names meet without regard to case
+        {"dune.gif", "mini/dune.gifsmall.jpg"},
+        {".shore.jpg", "mini/.shore.jpgsmall.jpg"},   // a leading dot keeps the whole name
+        {"skipped/plage.jpg", "skipped/mini/plagesmall.jpg"},  // another thumbnails folder
+        {"plage.jpg", "mini/plage.jpgsmall.jpg"},     // listed again: the same thumbnail
+    };
+    std::vector<FolderItem> pictures;
+    for (const Case& c : cases)
+        pictures.push_back(item(QString::fromLatin1(c.picture)));
+    pictures.emplace_back();  // no file, no thumbnail
+    const std::vector<FolderItem> minis = RizadiFichiers::TheMinis(pictures);
+    ASSERT_EQ(minis.size(), pictures.size());
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(minis[i].AbsolutePath(), path(QString::fromLatin1(cases[i].mini))) << cases[i].picture;
+    EXPECT_TRUE(minis.back().IsNil());
+    // The same list gives the same names.
+    EXPECT_EQ(RizadiFichiers::TheMinis(pictures), minis);
+
+    // The affix before the name, and a whole name that is taken too.
+    RizadiStrings::after = false;
+    const std::vector<FolderItem> before = RizadiFichiers::TheMinis(
+        {item("a.jpg"), item("a.png"), item("small"), item("a.png.x")});
+    EXPECT_EQ(before[0].Name(), QStringLiteral("smalla.jpg"));
+    EXPECT_EQ(before[1].Name(), QStringLiteral("smalla.png.jpg"));
+    EXPECT_EQ(before[2].Name(), QStringLiteral("smallsmall.jpg"));
+    EXPECT_EQ(before[3].Name(), QStringLiteral("smalla.png.x.jpg"));
+    RizadiStrings::after = true;
+    const std::vector<FolderItem> numbered = RizadiFichiers::TheMinis({item("b.jpg"), item("B.png"), item("b.PNG")});
+    EXPECT_EQ(numbered[0].Name(), QStringLiteral("bsmall.jpg"));
+    EXPECT_EQ(numbered[1].Name(), QStringLiteral("B.pngsmall.jpg"));
+    EXPECT_EQ(numbered[2].Name(), QStringLiteral("b.PNG-2small.jpg"));
+}
+
 TEST_F(RoutinesTest, CreateOneMiniWritesTheThumbnailAndToleratesBadSources) {
     ASSERT_TRUE(makePicture(path("a.jpg"), 400, 300));
     QDir().mkpath(path("mini"));
