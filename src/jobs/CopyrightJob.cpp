@@ -128,40 +128,25 @@ QString MakeCopyright::StampFile(const FolderItem& file, const FolderItem& origi
     if (jpeg.isEmpty())
         return Reason("MakeCopyright.NotEncoded", "%1 could not be encoded (%2).", file, encodeError);
 
-    // The JPEG name must be free or the picture's own.
-    const pictures::ExportResult target = pictures::checkJpegTarget(path);
-    if (!target.error.isEmpty())
-        return Reason("MakeCopyright.NameTaken", "%1: %2", file, target.error);
-
-    const QString originalsPath = noBackups ? QString() : originals.AbsolutePath();
-    const pictures::BackupOutcome backup = pictures::backupOriginal(path, originalsPath, noBackups);
-    if (backup.result == pictures::BackupResult::Failed)  // no rewrite without the backup
-        return Reason("MakeCopyright.BackupFailed", "%1: its original could not be kept (%2).", file, backup.error);
-
-    // A backup of this name that is neither this picture nor what we wrote
-    // over it belongs to another picture: stamping would lose this one's
-    // original.
-    const bool inPlace = QFileInfo(target.path) == QFileInfo(path);
-    const bool hasBackup = backup.result != pictures::BackupResult::Off &&
-                           QFileInfo(backup.backupPath).canonicalFilePath() != QFileInfo(path).canonicalFilePath();
-    if (hasBackup && backup.result == pictures::BackupResult::AlreadyKept &&
-        !pictures::isOurCopyOf(path, backup.backupPath))
+    // Backed up first, then written as JPEG under the picture's name up to
+    // its first dot; the original leaves the folder when the JPEG took
+    // another name.
+    const QString creator = RizadiFichiers::ImagesKind.isEmpty() ? QStringLiteral("prvw") : RizadiFichiers::ImagesKind;
+    const pictures::JpegSave save =
+        pictures::saveJpegWithBackup(path, noBackups ? QString() : originals.AbsolutePath(), noBackups, jpeg, creator);
+    switch (save.failure) {
+    case pictures::JpegSaveFailure::None:
+        break;
+    case pictures::JpegSaveFailure::NameTaken:
+        return Reason("MakeCopyright.NameTaken", "%1: %2", file, save.error);
+    case pictures::JpegSaveFailure::BackupFailed:
+        return Reason("MakeCopyright.BackupFailed", "%1: its original could not be kept (%2).", file, save.error);
+    case pictures::JpegSaveFailure::AnotherPicture:
         return Reason("MakeCopyright.AnotherPicture",
                       "%1: the originals folder already holds another picture of that name.", file);
-    QString recordError;
-    if (hasBackup && inPlace && !pictures::recordRewrite(originalsPath, file.Name(), jpeg, &recordError))
-        return Reason("MakeCopyright.NotWritten", "%1 could not be written again (%2).", file, recordError);
-
-    const QString creator = RizadiFichiers::ImagesKind.isEmpty() ? QStringLiteral("prvw") : RizadiFichiers::ImagesKind;
-    const pictures::ExportResult written = pictures::writeJpegBytes(path, jpeg, creator);
-    if (!written.written)
-        return Reason("MakeCopyright.NotWritten", "%1 could not be written again (%2).", file, written.error);
-
-    // The original kept just now leaves the picture folder when the stamped
-    // picture took another name.
-    if (backup.result == pictures::BackupResult::Made && QFileInfo(written.path) != QFileInfo(path)
-        && QFileInfo::exists(backup.backupPath))
-        QFile::remove(path);
+    case pictures::JpegSaveFailure::NotWritten:
+        return Reason("MakeCopyright.NotWritten", "%1 could not be written again (%2).", file, save.error);
+    }
     return {};
 }
 

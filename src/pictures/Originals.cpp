@@ -231,6 +231,46 @@ ThumbnailRequest rewriteRequest(const QString& picture, const ResizeSettings& se
     return r;
 }
 
+JpegSave saveJpegWithBackup(const QString& picture, const QString& originalsFolder, bool noBackups,
+                            const QByteArray& jpeg, const QString& creator) {
+    JpegSave save;
+    const auto fail = [&save](JpegSaveFailure failure, const QString& error) {
+        save.failure = failure;
+        save.error = error;
+        return save;
+    };
+    const ExportResult target = checkJpegTarget(picture);
+    save.path = target.path;
+    if (!target.error.isEmpty()) return fail(JpegSaveFailure::NameTaken, target.error);
+    if (jpeg.isEmpty()) return fail(JpegSaveFailure::NotWritten, QStringLiteral("No JPEG data to write"));
+    save.backup = backupOriginal(picture, originalsFolder, noBackups);
+    if (save.backup.result == BackupResult::Failed) return fail(JpegSaveFailure::BackupFailed, save.backup.error);
+    const bool samePlace = QFileInfo(target.path) == QFileInfo(picture);
+    // With the picture folder as its own originals folder the picture is its
+    // own "backup": there is none.
+    const bool hasBackup = save.backup.result != BackupResult::Off &&
+                           QFileInfo(save.backup.backupPath).canonicalFilePath() !=
+                               QFileInfo(picture).canonicalFilePath();
+    if (hasBackup && save.backup.result == BackupResult::AlreadyKept && !isOurCopyOf(picture, save.backup.backupPath))
+        return fail(JpegSaveFailure::AnotherPicture,
+                    QStringLiteral("%1 holds another picture of that name").arg(save.backup.backupPath));
+    const bool madeNow = hasBackup && save.backup.result == BackupResult::Made;
+    QString error;
+    if (hasBackup && samePlace && !recordRewrite(originalsFolder, QFileInfo(picture).fileName(), jpeg, &error)) {
+        if (madeNow) QFile::remove(save.backup.backupPath);
+        return fail(JpegSaveFailure::NotWritten, error);
+    }
+    const ExportResult written = writeJpegBytes(picture, jpeg, creator);
+    if (!written.written) {
+        if (madeNow) QFile::remove(save.backup.backupPath);
+        return fail(JpegSaveFailure::NotWritten, written.error);
+    }
+    save.written = true;
+    save.path = written.path;
+    if (!samePlace && madeNow && QFileInfo(save.backup.backupPath).isFile()) QFile::remove(picture);
+    return save;
+}
+
 ResizeStep resizePicture(const QString& picture, const QString& originalsFolder, const ResizeSettings& settings) {
     ResizeStep step;
     step.picture = picture;

@@ -70,6 +70,32 @@ bool isOurCopyOf(const QString& picture, const QString& backup);
 // is left (so an emptied originals folder is empty).
 void tidyRewriteRecord(const QString& originalsFolder);
 
+// A corrected picture written back as JPEG (the main window's save, the
+// copyright stamp). The JPEG file is the picture's name up to its first dot
+// plus ".jpg" in the picture's folder (jpegPathFor), and it is never another
+// file that happens to bear that name (a.jpg beside a.png): then nothing is
+// written. The original is kept first in the originals folder (one backup
+// per name, never replaced; none when backups are off); no backup, no
+// write. A backup of that name that is neither this picture nor what we
+// wrote over it belongs to another picture: writing would lose this one's
+// original, so nothing is written. When the JPEG takes the picture's own
+// place the new bytes are noted against its backup, so later tools know the
+// file for our own rewrite. When it takes another name, the original leaves
+// the picture folder once it is safe in the originals folder (its backup
+// made now); with backups off it stays beside its JPEG file. A write that
+// fails leaves the picture folder as it was and takes back a backup made
+// for it.
+enum class JpegSaveFailure { None, NameTaken, BackupFailed, AnotherPicture, NotWritten };
+struct JpegSave {
+    bool written = false;
+    JpegSaveFailure failure = JpegSaveFailure::None;
+    QString path;   // the JPEG file written (or that would have been)
+    QString error;  // why nothing was written
+    BackupOutcome backup;
+};
+JpegSave saveJpegWithBackup(const QString& picture, const QString& originalsFolder, bool noBackups,
+                            const QByteArray& jpeg, const QString& creator = QStringLiteral("prvw"));
+
 struct ResizeSettings {
     int quality = 512;                 // 0..1024
     qint64 size = 512;

@@ -72,6 +72,21 @@ QImage adjustContrast(const QImage& picture, double factor) {
     return mapPixels(picture, [&](int r, int g, int b) { return qRgb(c(r), c(g), c(b)); });
 }
 
+namespace {
+double within(double value, double limit) {
+    if (!std::isfinite(value)) return 0;
+    return std::clamp(value, -limit, limit);
+}
+}  // namespace
+
+QImage changeBrightnessAbsolute(const QImage& picture, double value) {
+    return adjustBrightness(picture, int(std::lround(within(value, 500) * 255.0 / 500.0)));
+}
+
+QImage changeContrast(const QImage& picture, double value) {
+    return adjustContrast(picture, 1.0 + within(value, 10) / 10.0);
+}
+
 QImage rotate(const QImage& picture, int degrees) {
     if (picture.isNull()) return {};
     const int d = ((degrees % 360) + 360) % 360;

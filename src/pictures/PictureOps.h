@@ -34,6 +34,14 @@ QImage makeSepia(const QImage& picture);
 QImage adjustBrightness(const QImage& picture, int delta);
 // Scales each colour channel's distance from 128 by `factor` (1 = unchanged), clamped.
 QImage adjustContrast(const QImage& picture, double factor);
+
+// The brightness and contrast sheet's corrections. Brightness `value` runs
+// from -500 (black) to 500 (white): each colour channel gets value * 255 / 500
+// added, rounded. Contrast `value` runs from -10 (flat grey) to 10 (twice
+// the contrast): the factor of adjustContrast is 1 + value / 10. Both give
+// an exact copy at 0; values outside their range are taken at its ends.
+QImage changeBrightnessAbsolute(const QImage& picture, double value);
+QImage changeContrast(const QImage& picture, double value);
 // Rotates by a multiple of 90 degrees, clockwise (other angles: rotated smoothly, corners transparent).
 QImage rotate(const QImage& picture, int degrees);
 QImage flipHorizontal(const QImage& picture);

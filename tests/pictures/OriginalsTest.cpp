@@ -399,3 +399,112 @@ TEST_F(ResizeWithBackups, ARunCutShortAfterTheBackupResizesNextTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// A corrected picture written back as JPEG, with its original kept once.
+class SaveWithBackup : public picturestest::TempFolderTest {
+protected:
+    QString pics() const { return path("pics"); }
+    QString originals() const { return path("pics/originals"); }
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        QDir().mkpath(originals());
+        QImage corrected(40, 30, QImage::Format_ARGB32);
+        corrected.fill(qRgb(10, 200, 30));
+        jpeg = encodeJpeg(corrected, 512);
+        ASSERT_FALSE(jpeg.isEmpty());
+    }
+    QByteArray jpeg;
+};
+
+TEST_F(SaveWithBackup, TheOriginalIsKeptOnceAndTheJpegTakesItsPlace) {
+    struct Case {
+        const char* what;
+        QStringList before;    // files of the picture folder, the first one saved
+        bool noBackups;
+        QStringList after;     // files of the picture folder
+        QStringList kept;      // files of the originals folder (without the record)
+        const char* written;
+    };
+    const Case cases[] = {
+        {"a JPEG is written over in place, its original kept", {"a.jpg"}, false, {"a.jpg"}, {"a.jpg"}, "a.jpg"},
+        {"a PNG moves to the originals and becomes a JPEG", {"b.png"}, false, {"b.jpg"}, {"b.png"}, "b.jpg"},
+        {"several dots: the name up to the first one", {"c.d.e.png"}, false, {"c.jpg"}, {"c.d.e.png"}, "c.jpg"},
+        {"no backups: a JPEG is written over", {"a.jpg"}, true, {"a.jpg"}, {}, "a.jpg"},
+        {"no backups: a PNG stays beside its JPEG", {"b.png"}, true, {"b.jpg", "b.png"}, {}, "b.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(pics()).removeRecursively();
+        QDir().mkpath(originals());
+        for (const QString& name : c.before) ASSERT_TRUE(makePicture(pics() + "/" + name, 60, 40));
+        const QByteArray original = readFile(pics() + "/" + c.before.front());
+        const JpegSave save = saveJpegWithBackup(pics() + "/" + c.before.front(), originals(), c.noBackups, jpeg);
+        EXPECT_TRUE(save.written) << save.error.toStdString();
+        EXPECT_EQ(QFileInfo(save.path).fileName(), QString(c.written));
+        EXPECT_EQ(files(pics()), c.after);
+        QStringList kept = QDir(originals()).entryList(QDir::Files);
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(readFile(save.path), jpeg);
+        if (!c.kept.isEmpty()) {
+            EXPECT_EQ(readFile(originals() + "/" + c.kept.front()), original);
+        }
+    }
+}
+
+// A second save keeps the first original; the resize knows the saved file
+// for our own rewrite of its backup.
+TEST_F(SaveWithBackup, ASecondSaveKeepsTheFirstOriginal) {
+    ASSERT_TRUE(makePicture(pics() + "/a.jpg", 60, 40));
+    const QByteArray original = readFile(pics() + "/a.jpg");
+    ASSERT_TRUE(saveJpegWithBackup(pics() + "/a.jpg", originals(), false, jpeg).written);
+    QImage other(20, 20, QImage::Format_ARGB32);
+    other.fill(Qt::blue);
+    const QByteArray second = encodeJpeg(other, 512);
+    const JpegSave again = saveJpegWithBackup(pics() + "/a.jpg", originals(), false, second);
+    EXPECT_TRUE(again.written);
+    EXPECT_EQ(again.backup.result, BackupResult::AlreadyKept);
+    EXPECT_EQ(readFile(originals() + "/a.jpg"), original);
+    EXPECT_EQ(readFile(pics() + "/a.jpg"), second);
+    EXPECT_TRUE(isOurCopyOf(pics() + "/a.jpg", originals() + "/a.jpg"));
+}
+
+// Another picture that bears the JPEG's name is never written over, and a
+// write that fails leaves both folders as they were.
+TEST_F(SaveWithBackup, AnotherFileAndAFailedWriteChangeNothing) {
+    ASSERT_TRUE(makePicture(pics() + "/a.png", 60, 40));
+    ASSERT_TRUE(makePicture(pics() + "/a.jpg", 30, 20, QColor(1, 2, 3)));
+    const QByteArray png = readFile(pics() + "/a.png");
+    const QByteArray otherJpeg = readFile(pics() + "/a.jpg");
+    JpegSave save = saveJpegWithBackup(pics() + "/a.png", originals(), false, jpeg);
+    EXPECT_FALSE(save.written);
+    EXPECT_EQ(save.failure, JpegSaveFailure::NameTaken);
+    EXPECT_FALSE(save.error.isEmpty());
+    EXPECT_EQ(readFile(pics() + "/a.jpg"), otherJpeg);
+    EXPECT_EQ(readFile(pics() + "/a.png"), png);
+    EXPECT_TRUE(QDir(originals()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    const QString failing = pics() + "/b.jpg";
+    ASSERT_TRUE(makePicture(pics() + "/b.png", 60, 40));
+    framework::SetAtomicWriteFaultForTesting([failing](const QString& target) { return target == failing; });
+    save = saveJpegWithBackup(pics() + "/b.png", originals(), false, jpeg);
+    framework::SetAtomicWriteFaultForTesting({});
+    EXPECT_FALSE(save.written);
+    EXPECT_EQ(save.failure, JpegSaveFailure::NotWritten);
+    EXPECT_TRUE(save.error.contains("No space left on device")) << save.error.toStdString();
+    EXPECT_EQ(files(pics()), (QStringList{"a.jpg", "a.png", "b.png"}));
+    EXPECT_TRUE(QDir(originals()).entryList(QDir::Files).isEmpty());  // the backup made for it is taken back
+
+    // The originals folder holds another picture's backup under this name:
+    // writing would lose this picture's original.
+    ASSERT_TRUE(makePicture(originals() + "/c.jpg", 10, 10, QColor(9, 9, 9)));
+    ASSERT_TRUE(makePicture(pics() + "/c.jpg", 60, 40));
+    const QByteArray c = readFile(pics() + "/c.jpg");
+    save = saveJpegWithBackup(pics() + "/c.jpg", originals(), false, jpeg);
+    EXPECT_FALSE(save.written);
+    EXPECT_EQ(save.failure, JpegSaveFailure::AnotherPicture);
+    EXPECT_EQ(readFile(pics() + "/c.jpg"), c);
+}
+
+}  // namespace

@@ -67,6 +67,39 @@ TEST(Adjust, BrightnessAndContrastClampEachChannel) {
     expectPixels(adjustContrast(sample(), 1.0), {{0, 0, qRgb(200, 100, 50)}});
 }
 
+// The brightness and contrast sheet's scales: brightness -500..500 adds
+// value * 255 / 500 (rounded) to each channel; contrast -10..10 is the factor
+// 1 + value / 10 about 128. 0 is an exact copy for both.
+TEST(Adjust, SheetScalesMapOntoChannelsAndAreExactAtZero) {
+    const QImage in = sample();
+    struct Case {
+        const char* what;
+        QImage out;
+        std::initializer_list<Expected> want;
+    };
+    const Case cases[] = {
+        {"brightness 0", changeBrightnessAbsolute(in, 0.0),
+         {{0, 0, qRgb(200, 100, 50)}, {1, 1, qRgba(100, 150, 200, 128)}, {2, 1, qRgb(10, 20, 30)}}},
+        {"brightness 100 adds 51", changeBrightnessAbsolute(in, 100.0), {{0, 0, qRgb(251, 151, 101)}}},
+        {"brightness -500 is black", changeBrightnessAbsolute(in, -500.0),
+         {{1, 0, qRgb(0, 0, 0)}, {1, 1, qRgba(0, 0, 0, 128)}}},
+        {"brightness beyond 500 is taken at 500", changeBrightnessAbsolute(in, 9000.0), {{2, 0, qRgb(255, 255, 255)}}},
+        {"contrast 0", changeContrast(in, 0.0), {{0, 0, qRgb(200, 100, 50)}, {2, 1, qRgb(10, 20, 30)}}},
+        // 1.25 * (200 - 128) + 128 = 218; 1.25 * (100 - 128) + 128 = 93; 1.25 * (50 - 128) + 128 = 30.5 -> 31
+        {"contrast 2.5", changeContrast(in, 2.5), {{0, 0, qRgb(218, 93, 31)}}},
+        {"contrast -10 is flat grey", changeContrast(in, -10.0), {{0, 0, qRgb(128, 128, 128)}, {2, 0, qRgb(128, 128, 128)}}},
+        {"contrast 10 doubles", changeContrast(in, 10.0), {{0, 0, qRgb(255, 72, 0)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectPixels(c.out, c.want);
+    }
+    EXPECT_EQ(changeBrightnessAbsolute(in, 0.0), in.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(changeContrast(in, 0.0), in.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_TRUE(changeBrightnessAbsolute(QImage(), 10).isNull());
+    EXPECT_TRUE(changeContrast(QImage(), 1).isNull());
+}
+
 TEST(Geometry, RotateFlipAndCrop) {
     QImage two(2, 1, QImage::Format_ARGB32);
     two.setPixel(0, 0, qRgb(255, 0, 0));
