@@ -325,10 +325,16 @@ QWidget* ParentFor(QWidget* form, const ControlRow& row, const ControlSet& set) 
 // Keeps the controls' places: each control's rectangle in window
 // coordinates is placed again once the window is first shown (when the
 // panels have their final layout), and the locked edges follow the window's
-// resizing.
+// resizing. A form that was given its size (the window's design size) when
+// its first control is placed is followed from that size, so a resize made
+// before the window is first shown moves the locked edges too (Qt tells that
+// first resize without the size it had before).
 class Placement : public QObject {
 public:
-    explicit Placement(QWidget* form) : QObject(form), form_(form) { form->installEventFilter(this); }
+    explicit Placement(QWidget* form) : QObject(form), form_(form) {
+        if (form->testAttribute(Qt::WA_Resized)) size_ = form->size();
+        form->installEventFilter(this);
+    }
 
     void Add(QWidget* control, const QRect& rect) {
         placed_.append({control, rect});
@@ -348,7 +354,9 @@ public:
                 if (control) Place(control, rect);
         } else if (event->type() == QEvent::Resize) {
             const auto* resize = static_cast<QResizeEvent*>(event);
-            if (resize->oldSize().isValid()) Follow(resize->size() - resize->oldSize());
+            const QSize from = size_.isValid() ? size_ : resize->oldSize();
+            if (from.isValid() && from != resize->size()) Follow(resize->size() - from);
+            size_ = resize->size();
         }
         return false;
     }
@@ -384,6 +392,8 @@ private:
     }
 
     QWidget* form_;
+    // The size the controls' rectangles stand for; invalid until known.
+    QSize size_;
     bool shown_ = false;
     QList<QPair<QPointer<QWidget>, QRect>> placed_;
 };

@@ -138,6 +138,23 @@ TEST_F(ControlFactoryTest, LockedEdgesFollowTheWindow) {
     EXPECT_EQ(controls::FormRect(set.Control("CanvasPreview")), QRect(320, 10, 60, 60)) << "left and top: stays";
 }
 
+TEST_F(ControlFactoryTest, LockedEdgesFollowAResizeMadeBeforeTheFirstShow) {
+    // A window given its final size before it is ever shown (a full-screen
+    // window, a window placed at its saved bounds): Qt tells that resize
+    // without the size before it, and the controls still follow it.
+    window.resize(460, 270);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(controls::FormRect(set.Control("PushOk")), QRect(380, 210, 70, 24));
+    EXPECT_EQ(controls::FormRect(set.Control("SeparatorWide")), QRect(10, 220, 440, 4));
+    EXPECT_EQ(controls::FormRect(set.Control("CanvasPreview")), QRect(320, 10, 60, 60));
+    // And later resizes go on from there.
+    window.resize(400, 240);
+    QTest::qWait(0);
+    EXPECT_EQ(controls::FormRect(set.Control("PushOk")), QRect(320, 180, 70, 24));
+    EXPECT_EQ(controls::FormRect(set.Control("SeparatorWide")), QRect(10, 220, 380, 4));
+}
+
 TEST_F(ControlFactoryTest, FocusFollowsTabIndexAmongEachParentsControls) {
     QWidget* title = set.Control("EditTitle");
     EXPECT_EQ(title->nextInFocusChain(), set.Control("EditColumns")) << "TabIndex 1 before 2";
