@@ -14,6 +14,7 @@
 #include "windows/main/WindowLayer.h"
 
 #include <QFileInfo>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
@@ -58,14 +59,18 @@ int HandToRunningProgram(const QStringList& items) {
     return code;
 }
 
-// Ctrl+C in the terminal and the session's end ask for the quit like the
-// window's close box does (questions about unsaved work included), from the
-// event loop, not from the signal handler. A second signal after a refused
-// quit quits without the document question.
+// Signals are handled from the event loop, not from the signal handler.
+// Ctrl+C in the terminal (SIGINT) asks for the quit like the window's close
+// box does, questions about unsaved work included; a second one after a
+// refused quit quits without the document question. SIGTERM (a shutdown, a
+// service manager, a session that is ending) may come with nobody there to
+// answer: the program ends within seconds without a question, once the
+// picture work under way has finished its files. The question about saving
+// belongs to the session manager's request before logging out.
 int g_signalPipe[2] = {-1, -1};
 
-void OnQuitSignal(int) {
-    const char byte = 1;
+void OnQuitSignal(int signal) {
+    const char byte = signal == SIGTERM ? 'T' : 'I';
     [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[0], &byte, 1);
 }
 
@@ -73,8 +78,15 @@ void WatchQuitSignals() {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
     auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
-        char byte;
+        char byte = 0;
         [[maybe_unused]] const ssize_t read = ::read(g_signalPipe[1], &byte, 1);
+        if (byte == 'T') {
+            // Whatever loop is running (a dialog's included), nothing of
+            // the program runs after this.
+            const int code = App::Instance().Terminate();
+            std::fflush(nullptr);
+            ::_exit(code);
+        }
         static bool refusedOnce = false;
         if (refusedOnce)
             App::Instance().Quit(0);
@@ -87,6 +99,17 @@ void WatchQuitSignals() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+}
+
+// The session manager asks before the session ends: the question about an
+// unsaved document is asked here, when the session allows it.
+void WatchSessionEnd(QGuiApplication& application) {
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, [](QSessionManager& manager) {
+        const bool mayAsk = manager.allowsInteraction();
+        const bool goOn = App::Instance().CommitData(mayAsk);
+        if (mayAsk) manager.release();
+        if (!goOn) manager.cancel();
+    });
 }
 
 }  // namespace
@@ -113,6 +136,7 @@ int main(int argc, char** argv) {
     InstallWindowLayer();
     app._Startup();
     WatchQuitSignals();
+    WatchSessionEnd(application);
 
     QTimer::singleShot(0, [&app, items, claim] {
         app.Launch(items);

@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 
 using framework::FolderItem;
 
@@ -38,6 +39,9 @@ namespace {
 const QString kMakerFolder = QStringLiteral("Tervane");
 const QString kProgramFolder = QStringLiteral("Quillary");
 const QString kOldPreferences = QStringLiteral("Quillary preferences 4.0.plist");
+// How long an end asked for by the system waits for picture work under way
+// (one picture each; a generous bound, so a stuck decoder cannot hold it).
+constexpr int kTerminateWorkWait = 20000;
 const char* const kSharedFolders[] = {"TervanePlugins", "lightbox", "lightbox2"};
 
 // A gallery document given to the program: Finder type "QuLd" and creator
@@ -272,33 +276,59 @@ bool App::_FileQuit_Action() {
     }
 }
 
-bool App::QuitCommand() {
-    clearedDirty_ = false;
-    dirtyBeforeQuit_ = RizadiStrings::DirtyDoc;
-    RizadiStrings::Quitting = true;
-    if (!RizadiStrings::DirtyDoc || RizadiStrings::NeverSaveQLPDocs) return false;
-
+App::SaveAnswer App::AskToSaveDocument() {
+    if (!RizadiStrings::DirtyDoc || RizadiStrings::NeverSaveQLPDocs) return SaveAnswer::NothingToSave;
     const QString name = RizadiFichiers::Doc.IsNil() ? Constantes::TextUntitledDoc() : RizadiFichiers::Doc.Name();
     const int answer = RizadiInterface::AskUserWithin(Constantes::savemessage(),
                                                       Constantes::StaticSaveThisDoc() + name + QStringLiteral(" ?"),
                                                       Constantes::Oui(), Constantes::Non(), Constantes::TextUndo());
-    if (answer == 1) {
-        RizadiFichiers::SauverDoc();
-        // No file chosen, or the save failed (the document is still marked
-        // changed): the changes are not on disk, so the program stays.
-        if (RizadiFichiers::Doc.IsNil() || RizadiStrings::DirtyDoc) {
-            AbandonQuit();
-            return true;
-        }
+    if (answer == 0) return SaveAnswer::DontSave;
+    if (answer != 1) return SaveAnswer::Cancelled;
+    RizadiFichiers::SauverDoc();
+    // No file chosen, or the save failed (the document is still marked
+    // changed): the changes are not on disk.
+    if (RizadiFichiers::Doc.IsNil() || RizadiStrings::DirtyDoc) return SaveAnswer::Cancelled;
+    return SaveAnswer::Saved;
+}
+
+bool App::QuitCommand() {
+    clearedDirty_ = false;
+    dirtyBeforeQuit_ = RizadiStrings::DirtyDoc;
+    RizadiStrings::Quitting = true;
+    switch (AskToSaveDocument()) {
+    case SaveAnswer::NothingToSave:
+        return false;
+    case SaveAnswer::Saved:
         return !Quit(0);
-    }
-    if (answer == 0) {
+    case SaveAnswer::DontSave:
         clearedDirty_ = true;
         RizadiStrings::DirtyDoc = false;
         return !Quit(0);
+    case SaveAnswer::Cancelled:
+        break;
     }
+    // Cancelled, or the changes did not reach the disk: the program stays.
     AbandonQuit();
     return true;
+}
+
+bool App::CommitData(bool mayAsk) {
+    if (!mayAsk) return true;  // nobody may be asked: the document stays as it is on disk
+    return AskToSaveDocument() != SaveAnswer::Cancelled;
+}
+
+int App::Terminate() {
+    quitting_ = true;
+    RizadiStrings::Quitting = true;
+    // Nobody is asked anything from here on: reports go to standard error.
+    RizadiInterface::SetWindowPort(nullptr);
+    // Picture work not begun is dropped; work under way finishes the file it
+    // writes, so nothing is left half made.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->clear();
+    pool->waitForDone(kTerminateWorkWait);
+    RunGuarded([this] { Event_Close(); });
+    return 0;
 }
 
 bool App::Quit(int exitCode) {

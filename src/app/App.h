@@ -108,8 +108,23 @@ public:
     // layer calls for the Quit menu item and the window's close box.
     // Answers whether the program is quitting.
     bool QuitRequested();
-    // True between a successful Quit and the end of the program.
+    // True between a successful Quit (or Terminate) and the end of the program.
     bool Quitting() const { return quitting_; }
+
+    // ---- ends that the system asks for
+    // The end asked for by the system or the session (SIGTERM): no question
+    // is asked and nothing unsaved is saved (the document on disk stays as
+    // it was). The window port is removed, so reports go to standard error;
+    // picture work not yet begun is dropped and work under way finishes the
+    // file it writes; the preferences are written as at every quit. Answers
+    // the exit code; the caller then ends the process at once.
+    int Terminate();
+    // The session manager's request before the user's session ends: when the
+    // program may interact (`mayAsk`), an unsaved document gets the quit
+    // command's question and is saved when the user says so. Answers false
+    // when the user cancelled or the save did not happen: the session's end
+    // is then to be cancelled. Without leave to ask, nothing is asked.
+    bool CommitData(bool mayAsk);
     // Tests run several quits in one process: forgets that one happened.
     void ForgetQuitForTesting() { quitting_ = false; clearedDirty_ = false; }
 
@@ -120,6 +135,10 @@ public:
 private:
     App() = default;
     bool QuitCommand();
+    // The question about an unsaved document, and the save when the user
+    // says yes.
+    enum class SaveAnswer { NothingToSave, Saved, DontSave, Cancelled };
+    SaveAnswer AskToSaveDocument();
     // Clears Quitting and puts back what the quit command changed.
     void AbandonQuit();
 

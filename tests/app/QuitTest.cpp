@@ -9,10 +9,15 @@
 #include "texts/Constantes.h"
 
 #include <QFileInfo>
+#include <QFile>
+#include <QThreadPool>
+#include <QDir>
 #include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <deque>
 #include <stdexcept>
 
 namespace {
@@ -174,6 +179,88 @@ TEST_F(QuitTest, YesSavesThenQuits) {
     EXPECT_TRUE(QFileInfo(path).isFile());
     EXPECT_FALSE(RizadiStrings::DirtyDoc);
     EXPECT_EQ(exitCodes, QList<int>{0});
+}
+
+// ---------------------------------------------------------------- ends the system asks for
+
+// The session manager's request before the session ends: the save question
+// is asked there, and only when the session lets the program ask.
+TEST_F(QuitTest, SessionEndAsksAboutTheUnsavedDocumentOnlyWhenItMay) {
+    QTemporaryDir dir;
+    const QString document = dir.path() + "/Gallery.quillary";
+    struct Case {
+        const char* name;
+        bool dirty, neverSave, mayAsk;
+        std::deque<int> answers;
+        QString saveChoice;  // the save sheet's answer for an untitled document
+        bool goOn;           // the session may end
+        int questions;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"nothing unsaved", false, false, true, {}, {}, true, 0, false},
+        {"never-save preference", true, true, true, {}, {}, true, 0, false},
+        {"not allowed to ask", true, false, false, {1}, document, true, 0, false},
+        {"Yes saves", true, false, true, {1}, document, true, 1, true},
+        {"Yes, save sheet cancelled", true, false, true, {1}, {}, false, 1, false},
+        {"No", true, false, true, {0}, document, true, 1, false},
+        {"Cancel", true, false, true, {-1}, document, false, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(document);
+        RizadiFichiers::Doc = framework::FolderItem();
+        RizadiFichiers::SelectedFolder = framework::GetFolderItem(dir.path());
+        RizadiFichiers::n = -1;
+        RizadiStrings::DirtyDoc = c.dirty;
+        RizadiStrings::NeverSaveQLPDocs = c.neverSave;
+        port.questions.clear();
+        port.answers = c.answers;
+        port.saveChoice = c.saveChoice;
+        EXPECT_EQ(App::Instance().CommitData(c.mayAsk), c.goOn);
+        EXPECT_EQ(port.questions.size(), c.questions);
+        EXPECT_EQ(QFileInfo(document).isFile(), c.saved);
+        // Only the session ends the program: nothing is closed here.
+        EXPECT_EQ(closeAttempts, 0);
+        EXPECT_TRUE(exitCodes.isEmpty());
+        EXPECT_FALSE(App::Instance().Quitting());
+    }
+    RizadiStrings::NeverSaveQLPDocs = false;
+}
+
+// SIGTERM: no question, nothing saved, the preferences written, the picture
+// work under way finished and the work not yet begun dropped.
+TEST_F(QuitTest, TerminateAsksNothingAndLetsTheWorkUnderWayFinishItsFile) {
+    QTemporaryDir dir;
+    RizadiStrings::DirtyDoc = true;
+    port.answers = {1};
+    QFile::remove(home.prefsFile());
+
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    std::atomic<bool> started{false};
+    pool->start([&] {
+        started = true;
+        QThread::msleep(300);
+        testsupport::writeFile(dir.path() + "/under-way", "whole");
+    });
+    for (int i = 0; i < 5; ++i)
+        pool->start([&dir, i] { testsupport::writeFile(dir.path() + QString("/queued-%1").arg(i), "x"); });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return started.load(); }));
+
+    EXPECT_EQ(App::Instance().Terminate(), 0);
+    pool->setMaxThreadCount(threads);
+
+    EXPECT_TRUE(port.questions.isEmpty());
+    EXPECT_EQ(RizadiInterface::Port(), nullptr);  // nobody is asked from now on
+    EXPECT_TRUE(App::Instance().Quitting());
+    EXPECT_TRUE(RizadiStrings::DirtyDoc);  // unsaved stays unsaved
+    EXPECT_EQ(testsupport::readFile(dir.path() + "/under-way"), QByteArray("whole"));
+    pool->waitForDone();
+    EXPECT_EQ(QDir(dir.path()).entryList({"queued-*"}, QDir::Files), QStringList());
+    EXPECT_TRUE(QFileInfo(home.prefsFile()).isFile());
+    RizadiInterface::SetWindowPort(&port);
 }
 
 // ---------------------------------------------------------------- failures

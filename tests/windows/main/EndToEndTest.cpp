@@ -59,8 +59,8 @@ protected:
     }
     void TearDown() override {
         if (program.state() != QProcess::NotRunning) {
-            // The first signal asks (and the screenless program declines
-            // the unsaved document's question), the second one quits.
+            // SIGTERM ends the program without a question; a second one
+            // and then a kill only if it did not.
             program.terminate();
             program.waitForFinished(1000);
             program.terminate();
@@ -185,9 +185,8 @@ TEST_F(EndToEnd, SiteOfAFolderMadeOnRequestOverTheBus) {
     EXPECT_TRUE(QFileInfo(root.path() + "/home/.local/share/Tervane/com.tervane.quillary.plist").isFile());
     EXPECT_TRUE(QFileInfo(root.path() + "/home/.local/share/Tervane/Quillary/lightbox2").isDir());
 
-    // Asked twice to end, the program ends normally.
-    program.terminate();
-    program.waitForFinished(1000);
+    // Asked once to end, the program ends normally, though the document
+    // has unsaved changes: nobody is there to answer a question.
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
@@ -294,6 +293,85 @@ TEST_F(EndToEnd, ResizeAndRestoreSentAtOnceLoseNoOriginal) {
     for (auto it = originals.cbegin(); it != originals.cend(); ++it)
         EXPECT_EQ(testsupport::readFile(photos + "/" + it.key()), it.value()) << it.key().toStdString();
     EXPECT_TRUE(QDir(photos + "/originals").entryList(QDir::Files).isEmpty());
+}
+
+// Every file under `folder` whose name shows it is a temporary file of a
+// write that never finished.
+QStringList LeftoverTemporaryFiles(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (it.fileName().contains(".tmp-")) found << file;
+    }
+    return found;
+}
+
+// SIGTERM with unsaved changes (a shutdown, a session ending with nobody to
+// answer): the program ends by itself within seconds and asks nothing.
+TEST_F(EndToEnd, SigtermWithAChangedDocumentEndsWithoutAQuestionAndLeavesTheFilesWhole) {
+    StartProgram();
+    // Making the site marks the document changed.
+    const QDBusMessage reply = SendWhenReady("QuLa", "MKPG", {{"----", pics}});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString() << Output().toStdString();
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            for (const RecordedNotice& n : notices.received)
+                if (n.name == "Make all completed") return true;
+            return program.state() == QProcess::NotRunning;
+        },
+        std::chrono::seconds(60)));
+    ASSERT_EQ(program.state(), QProcess::Running) << Output().toStdString();
+    QMap<QString, QByteArray> before;
+    QDirIterator it(pics, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        before[file] = testsupport::readFile(file);
+    }
+
+    program.terminate();  // once
+    // A generous bound that only a program waiting for an answer misses.
+    ASSERT_TRUE(program.waitForFinished(20000)) << "still running after SIGTERM";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << Output().toStdString();
+    for (auto file = before.cbegin(); file != before.cend(); ++file)
+        EXPECT_EQ(testsupport::readFile(file.key()), file.value()) << file.key().toStdString();
+    const QByteArray prefs = testsupport::readFile(root.path() + "/home/.local/share/Tervane/com.tervane.quillary.plist");
+    EXPECT_TRUE(prefs.trimmed().endsWith("</plist>")) << prefs.right(200).toStdString();
+    EXPECT_EQ(LeftoverTemporaryFiles(root.path()), QStringList());
+}
+
+// SIGTERM while the pictures are being resized: every picture is either as
+// it was or resized with its original kept, and no half-written file stays.
+TEST_F(EndToEnd, SigtermDuringAResizeLeavesEveryPictureWhole) {
+    const QString photos = root.path() + "/photos";
+    QMap<QString, QByteArray> originals;
+    for (int i = 0; i < 60; ++i) {
+        const QString name = QString("IMG_%1.jpg").arg(i, 4, 10, QChar('0'));
+        ASSERT_TRUE(testsupport::makePhotograph(photos + "/" + name, 1200, 900, quint32(9100 + i)));
+        originals[name] = testsupport::readFile(photos + "/" + name);
+    }
+    StartProgram();
+    const QDBusMessage reply = SendWhenReady("QuLa", "RSZI", {{"----", photos}});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString() << Output().toStdString();
+    // Once the first backups are there, the job is at work.
+    testsupport::waitUntil([&] { return QDir(photos + "/originals").entryList(QDir::Files).size() >= 3; },
+                           std::chrono::seconds(30));
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(20000)) << "still running after SIGTERM";
+    EXPECT_EQ(program.exitCode(), 0) << Output().toStdString();
+
+    int resized = 0;
+    for (auto it = originals.cbegin(); it != originals.cend(); ++it) {
+        const QByteArray now = testsupport::readFile(photos + "/" + it.key());
+        if (now == it.value()) continue;
+        ++resized;
+        const QImage picture(photos + "/" + it.key());
+        EXPECT_FALSE(picture.isNull()) << it.key().toStdString();
+        EXPECT_EQ(testsupport::readFile(photos + "/originals/" + it.key()), it.value()) << it.key().toStdString();
+    }
+    RecordProperty("resized before the end", resized);
+    EXPECT_EQ(LeftoverTemporaryFiles(root.path()), QStringList());
 }
 
 TEST_F(EndToEnd, BadRequestIsRefusedAndASecondLaunchHandsItsFolderOver) {
