@@ -43,6 +43,9 @@ private:
     MenuBarView* view_;
 };
 
+// A caption as Qt shows it: an "&" of the text is no mnemonic mark.
+QString Caption(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
 }  // namespace
 
 MenuBarView::MenuBarView(framework::MenuBar& model, QWidget* window) : QMenuBar(window), model_(model) {
@@ -68,6 +71,13 @@ framework::MenuCommandTarget* MenuBarView::FrontTarget() {
     return dynamic_cast<framework::MenuCommandTarget*>(QApplication::activeWindow());
 }
 
+framework::MenuCommandTarget* MenuBarView::FrontTargetOrOwn() const {
+    // No window is active (none has been activated yet, or the desktop has no
+    // window manager): the menu's own window is the one in front.
+    if (!QApplication::activeWindow()) return dynamic_cast<framework::MenuCommandTarget*>(window());
+    return FrontTarget();
+}
+
 QAction* MenuBarView::ActionOf(const MenuItem& item) const { return actions_.value(&item, nullptr); }
 
 QAction* MenuBarView::Action(const QString& name, qint32 index) const {
@@ -78,7 +88,8 @@ QAction* MenuBarView::Action(const QString& name, qint32 index) const {
 QMenu* MenuBarView::MenuOf(const MenuItem& item) const { return menus_.value(&item, nullptr); }
 
 void MenuBarView::UpdateMenus() {
-    App::RunGuarded([this] { framework::UpdateMenuItems(model_, framework::ApplicationMenuTarget(), FrontTarget()); });
+    App::RunGuarded(
+        [this] { framework::UpdateMenuItems(model_, framework::ApplicationMenuTarget(), FrontTargetOrOwn()); });
 }
 
 // ---------------------------------------------------------------- building
@@ -115,7 +126,7 @@ void MenuBarView::Show(MenuItem& item) {
         if (item.Count() > 0) {
             action = into->insertMenu(before, MenuFor(item));
         } else {
-            action = new QAction(item.Text(), into);
+            action = new QAction(item.IsSeparator() ? QString() : Caption(item.Text()), into);
             if (item.IsSeparator()) {
                 action->setSeparator(true);
             } else {
@@ -137,8 +148,8 @@ void MenuBarView::Show(MenuItem& item) {
 void MenuBarView::Sync(MenuItem& item) {
     QAction* action = actions_.value(&item, nullptr);
     if (!action) return;
-    if (!action->isSeparator()) action->setText(item.Text());
-    if (QMenu* menu = menus_.value(&item, nullptr)) menu->setTitle(item.Text());
+    if (!action->isSeparator()) action->setText(Caption(item.Text()));
+    if (QMenu* menu = menus_.value(&item, nullptr)) menu->setTitle(Caption(item.Text()));
     // The bar's own menus always open; their items carry the enabling.
     action->setEnabled(item.Parent() == &model_ || item.Enabled());
     if (item.Checked()) action->setCheckable(true);
@@ -168,7 +179,8 @@ void MenuBarView::Choose(QAction* action) {
     MenuItem* item = items_.value(action, nullptr);
     if (!item) return;
     QPointer<QAction> chosen(action);
-    App::RunGuarded([item] { framework::ChooseMenuItem(*item, FrontTarget()); });
+    framework::MenuCommandTarget* front = FrontTargetOrOwn();
+    App::RunGuarded([item, front] { framework::ChooseMenuItem(*item, front); });
     // The check mark is the model's, not the click's.
     if (chosen)
         if (MenuItem* still = items_.value(chosen.data(), nullptr)) Sync(*still);

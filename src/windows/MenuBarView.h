@@ -41,6 +41,8 @@ public:
     // The window in front as the menus see it: the active window when it
     // answers menu commands, else nullptr.
     static framework::MenuCommandTarget* FrontTarget();
+    // The same, or the bar's own window while no window is active.
+    framework::MenuCommandTarget* FrontTargetOrOwn() const;
 
 private:
     void MenuItemAdded(framework::MenuItem& item) override;

@@ -79,9 +79,7 @@ TEST_F(MenuBarViewTest, OneBarOnTheWindowWithTheMenusAndItemsOfTheModel) {
         ASSERT_NE(action, nullptr) << item->Name().toStdString();
         EXPECT_EQ(action->objectName(), item->Name());
         EXPECT_EQ(action->isSeparator(), item->IsSeparator()) << item->Name().toStdString();
-        if (!item->IsSeparator()) {
-            EXPECT_EQ(action->text(), item->Text());
-        }
+        EXPECT_EQ(action->iconText(), item->IsSeparator() ? QString() : item->Text()) << "what is shown";
     }
     QMenu* file = view->MenuOf(*model.FindItem("UntitledMenu10"));
     ASSERT_NE(file, nullptr);
@@ -169,8 +167,28 @@ TEST_F(MenuBarViewTest, RecentMembersAppearInTheirGroupAndGoWithIt) {
     second->Close();
     EXPECT_EQ(ActionNames(history),
               (QStringList{"LastItem", "UntitledMenu15", "LastDirItem", "UntitledMenu14", "OpenRecentClearHistory"}));
-    Menu::MenuWindowMenuNoneOpen()->SetText("Trip.quillary");
-    EXPECT_EQ(view->Action("MenuWindowMenuNoneOpen")->text(), "Trip.quillary");
+    Menu::MenuWindowMenuNoneOpen()->SetText("Trips & Walks.quillary");
+    EXPECT_EQ(view->Action("MenuWindowMenuNoneOpen")->iconText(), "Trips & Walks.quillary") << "no mnemonic";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MenuBarViewFront, WhileNoWindowIsActiveTheMenusOwnWindowIsInFront) {
+    Menu model;
+    TestApplication application;
+    framework::SetApplicationMenus(&model, &application);
+    {
+        SavingWindow window;
+        auto* view = new MenuBarView(model, &window);
+        ASSERT_EQ(QApplication::activeWindow(), nullptr);
+        view->UpdateMenus();
+        EXPECT_TRUE(view->Action("FileSave")->isEnabled()) << "the window's enabling ran";
+        view->Action("FileSave")->trigger();
+        EXPECT_EQ(window.saves, 1);
+    }
+    framework::SetApplicationMenus(nullptr, nullptr);
 }
 
 }  // namespace

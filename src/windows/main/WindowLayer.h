@@ -10,7 +10,8 @@
 //
 // A window that serves a new request from the core adds the request to
 // WindowPort (with a default that does nothing, so the core and its tests
-// run without windows) and routes it here.
+// run without windows) and routes it here. src/windows/README.md says how a
+// window is built on the layer.
 #include "app/base/WindowPort.h"
 
 class WindowLayer : public RizadiInterface::WindowPort {

@@ -128,6 +128,7 @@ TEST_F(DialogPrevTest, TheToolbarShowsTheDefaultSetKeyedByIdentifiers) {
     EXPECT_EQ(window->ToolbarAction("crop"), nullptr) << "allowed, not in the default set";
     EXPECT_EQ(window->ToolbarAction("nosuchitem"), nullptr);
     EXPECT_EQ(window->ToolbarAction("delete")->text(), "Delete");
+    EXPECT_EQ(window->ToolbarAction("contrast")->iconText(), "Brightness & Contrast") << "\"&\" is shown as it is";
     EXPECT_FALSE(window->ToolbarAction("step2")->isEnabled()) << "made disabled";
     EXPECT_FALSE(window->ToolbarAction("step3")->isEnabled());
 

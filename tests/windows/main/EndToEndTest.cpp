@@ -255,8 +255,8 @@ TEST_F(EndToEnd, ResizeAndRestoreSentAtOnceLoseNoOriginal) {
     ASSERT_EQ(ready.type(), QDBusMessage::ReplyMessage) << ready.errorMessage().toStdString() << Output().toStdString();
     QList<QDBusPendingCall> calls;
     for (const char* id : {"RSZI", "RORG", "RSZI", "RORG"}) {
-        QDBusMessage call =
-            QDBusMessage::createMethodCall("com.tervane.quillary", "/AppleEvents", "com.tervane.quillary.AppleEvents", "Send");
+        QDBusMessage call = QDBusMessage::createMethodCall("com.tervane.quillary", "/AppleEvents",
+                                                           "com.tervane.quillary.AppleEvents", "Send");
         call << QString("QuLa") << QString(id) << QVariant::fromValue(QMap<QString, QString>{{"----", photos}});
         calls << QDBusConnection::sessionBus().asyncCall(call, 20000);
     }
@@ -285,7 +285,8 @@ TEST_F(EndToEnd, ResizeAndRestoreSentAtOnceLoseNoOriginal) {
     QStringList order;
     for (const RecordedNotice& notice : notices.received)
         if (notice.name == "All images resized" || notice.name == "Originals restored") order << notice.name;
-    EXPECT_EQ(order, (QStringList{"All images resized", "Originals restored", "All images resized", "Originals restored"}));
+    EXPECT_EQ(order,
+              (QStringList{"All images resized", "Originals restored", "All images resized", "Originals restored"}));
 
     // Every original in its place, byte for byte, and nothing else beside them.
     QStringList pictures = QDir(photos).entryList({"*.jpg"}, QDir::Files);
@@ -459,8 +460,7 @@ TEST_F(EndToEnd, LinkedSpecialFoldersAreRefusedAndNothingChanges) {
         EXPECT_EQ(FilesUnder(pics), inside);
         ASSERT_TRUE(QFile::remove(pics + "/" + r.link));
     }
-    for (const RecordedNotice& n : notices.received)
-        EXPECT_NE(n.name, "Make all completed");
+    for (const RecordedNotice& n : notices.received) EXPECT_NE(n.name, "Make all completed");
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QHash>
 #include <QMainWindow>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
@@ -154,6 +156,61 @@ QStringList AskIdentifiers(Ref toolbar, std::uint32_t kind) {
     QStringList identifiers;
     for (std::int32_t i = 0; i < array.Count(); ++i) identifiers << TextOf(array.RawValue(i));
     return identifiers;
+}
+
+// The pictures of the platform's own items, drawn at four times their size.
+QIcon StandardIcon(const QString& identifier) {
+    QImage image(128, 128, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(4, 4);
+    const QColor line(112, 120, 134);
+    if (identifier == kCustomizeIdentifier) {
+        // A toolbar strip with a pencil across it.
+        QLinearGradient strip(0, 8, 0, 24);
+        strip.setColorAt(0, QColor(250, 251, 253));
+        strip.setColorAt(1, QColor(208, 214, 224));
+        p.setPen(QPen(line, 0.8));
+        p.setBrush(strip);
+        p.drawRoundedRect(QRectF(2.5, 8.5, 27, 15), 3, 3);
+        const QColor tiles[] = {QColor(72, 140, 220), QColor(238, 150, 50), QColor(80, 168, 84)};
+        for (int i = 0; i < 3; ++i) {
+            p.setPen(QPen(tiles[i].darker(130), 0.6));
+            p.setBrush(tiles[i]);
+            p.drawRoundedRect(QRectF(5.5 + i * 7.5, 12, 5.5, 8), 1.2, 1.2);
+        }
+        p.translate(22, 18);
+        p.rotate(-45);
+        p.setPen(QPen(QColor(60, 60, 66), 0.6));
+        p.setBrush(QColor(250, 200, 60));
+        p.drawRect(QRectF(-2, -9, 4, 12));
+        p.setBrush(QColor(236, 120, 120));
+        p.drawRect(QRectF(-2, -11, 4, 2));
+        QPainterPath tip;
+        tip.moveTo(-2, 3);
+        tip.lineTo(2, 3);
+        tip.lineTo(0, 7);
+        tip.closeSubpath();
+        p.setBrush(QColor(236, 210, 170));
+        p.drawPath(tip);
+    } else if (identifier == kSeparatorIdentifier) {
+        p.setPen(QPen(line, 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(16, 5), QPointF(16, 27));
+    } else {
+        // A space: a dashed box; a flexible one with arrows both ways.
+        p.setPen(QPen(line, 1.0, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(4.5, 9.5, 23, 13), 2, 2);
+        if (identifier == kFlexibleSpaceIdentifier) {
+            p.setPen(QPen(line, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawLine(QPointF(9, 16), QPointF(23, 16));
+            p.drawPolyline(QPolygonF({QPointF(12, 13), QPointF(9, 16), QPointF(12, 19)}));
+            p.drawPolyline(QPolygonF({QPointF(20, 13), QPointF(23, 16), QPointF(20, 19)}));
+        }
+    }
+    p.end();
+    return QIcon(QPixmap::fromImage(image.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }
 
 QString StandardLabel(const QString& identifier) {
@@ -677,6 +734,7 @@ Ref MakeItem(Ref toolbar, const QString& identifier) {
     Ref item = 0;
     if (HIToolbarItemCreate(name.Handle(), 0, &item) != noErr) return 0;
     ItemOf(item)->label = StandardLabel(identifier);
+    ItemOf(item)->icon = StandardIcon(identifier);
     return item;
 }
 

@@ -90,12 +90,10 @@ void ToolbarView::Refresh(Ref item) {
     const QString identifier = Identifier(item);
     const QString label = Label(item);
     const QString help = HelpText(item);
-    action->setText(label);
+    QString shown = label;
+    action->setText(shown.replace(QLatin1Char('&'), QStringLiteral("&&")));  // "&" is no mnemonic mark here
     action->setToolTip(help.isEmpty() ? label : help);
-    QIcon icon = Icon(item);
-    if (icon.isNull() && identifier == kCustomizeIdentifier)
-        icon = style()->standardIcon(QStyle::SP_FileDialogDetailedView);
-    action->setIcon(icon);
+    action->setIcon(Icon(item));
     action->setEnabled(HIToolbarItemIsEnabled(item));
     std::uint32_t attributes = 0;
     HIToolbarItemGetAttributes(item, &attributes);
