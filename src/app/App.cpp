@@ -14,6 +14,7 @@
 #include "document/OperationLayer.h"
 #include "framework/Failure.h"
 #include "framework/Thread.h"
+#include "jobs/ChangeNameImages.h"
 #include "platform/HelpRunner.h"
 #include "platform/Notices.h"
 #include "platform/SystemChecks.h"
@@ -203,6 +204,16 @@ void App::Event_Open() {
 
     // 8. Notification client, in every run.
     RizadiErreurs::CreateNotificationClient();
+
+    // 9. A renaming of pictures cut short by a crash is finished now, so no
+    // picture stays under a private name.
+    const QStringList stranded = ChangeNameImages::FinishInterruptedRenames();
+    if (!stranded.isEmpty())
+        RizadiErreurs::Message(1,
+                               texts::Localized(QStringLiteral("ChangeNameImages.NotRenamed"),
+                                                QStringLiteral("These files were not renamed:"))
+                                   + QLatin1Char('\n') + stranded.join(QLatin1Char('\n')),
+                               QStringLiteral("CHNMIM"));
 }
 
 void App::Event_NewDocument() {

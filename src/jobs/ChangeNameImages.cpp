@@ -3,11 +3,12 @@
 #include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
 #include "framework/Failure.h"
+#include "jobs/RenameJournal.h"
 #include "plist/plistFile.h"
 #include "settings/RizadiStrings.h"
 #include "texts/Localized.h"
 
-#include <QSet>
+#include <QFile>
 #include <QUuid>
 
 #include <algorithm>
@@ -17,23 +18,29 @@ using framework::FolderItem;
 
 namespace {
 
-struct RenameStep {
-    FolderItem file;      // the file under its current name
-    QString oldName;
-    QString newName;
-    QString description;
-    bool refused = false; // the new name is taken by another file, or is no file name
-    bool aside = false;   // `file` names the private name it stepped aside to
-};
-
-// Puts back under their old names the files still standing aside.
-void PutBack(std::vector<RenameStep>& steps)
+// A name within the Part's 254 characters; on Linux the file system also
+// counts bytes (at most 255), so the base is cut further when the name would
+// pass that. Characters are never cut in half.
+QString CutToFit(const QString& base, const QString& number, const QString& ext, QString* cutBase)
 {
-    for (RenameStep& step : steps) {
-        if (step.aside && step.file.SetName(step.oldName))
-            step.aside = false;
+    QString kept = base;
+    while (!kept.isEmpty() && QFile::encodeName(kept + number + ext).size() > 255) {
+        kept.chop(1);
+        if (!kept.isEmpty() && kept.back().isHighSurrogate())
+            kept.chop(1);
     }
+    *cutBase = kept;
+    return kept + number + ext;
 }
+
+// One folder's share of the list (the document's items may lie in more than
+// one folder): its files, by their index in the whole list.
+struct Group {
+    QString folder;
+    std::vector<size_t> members;
+    renaming::Journal journal;
+    renaming::Plan plan;
+};
 
 }  // namespace
 
@@ -57,6 +64,14 @@ QString ChangeNameImages::NumberText(qint32 digits, qint64 k)
     return width > text.size() ? QString(width - text.size(), QLatin1Char('0')) + text : text;
 }
 
+QStringList ChangeNameImages::FinishInterruptedRenames()
+{
+    QStringList stranded;
+    for (const QString& folder : renaming::RenamesUnderWay())
+        stranded << renaming::FinishInterruptedRename(folder);
+    return stranded;
+}
+
 void ChangeNameImages::Body()
 {
     if (MyImagesFolder.IsNil())
@@ -64,6 +79,11 @@ void ChangeNameImages::Body()
     const FolderItem descriptionsFile = MyImagesFolder.Child(QStringLiteral("descriptions.plist"));
     if (descriptionsFile.IsNil())
         throw framework::NilObjectException(QStringLiteral("the picture folder is not a folder"));
+    const QString pictureFolder = MyImagesFolder.AbsolutePath();
+
+    // A rename of this folder cut short earlier is finished first.
+    QStringList notRenamed = renaming::FinishInterruptedRename(pictureFolder);
+
     plist descriptions(descriptionsFile.AbsolutePath());
     // A descriptions file that exists but cannot be read, or is cut short,
     // is never replaced by what this job would write; the user is told that
@@ -77,83 +97,140 @@ void ChangeNameImages::Body()
 
     // The new names, in list order. The base is cut so that a name whose
     // number has NumChiffres digits stays within 254 characters.
-    std::vector<RenameStep> steps;
-    steps.reserve(MyFiles.size());
-    QSet<QString> renamedPaths;
+    std::vector<renaming::Wanted> wanted;
+    std::vector<Group> groups;
+    const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(8);
     for (size_t j = 0; j < MyFiles.size(); ++j) {
-        RenameStep step;
-        step.file = MyFiles[j];
-        step.oldName = step.file.Name();
-        step.description = descriptions.root->GetString(step.oldName, QString());
-        const QString ext = QLatin1Char('.') + RizadiStrings::GetExtensionFromString(step.oldName);
+        const FolderItem& file = MyFiles[j];
+        if (file.IsNil())
+            throw framework::NilObjectException(QStringLiteral("a file of the list is missing"));
+        renaming::Wanted w;
+        w.oldName = file.Name();
+        const QString ext = QLatin1Char('.') + RizadiStrings::GetExtensionFromString(w.oldName);
         const qint32 digits = RizadiStrings::NumChiffres;
         const qint64 limit = 254 - static_cast<qint64>(digits);
         if (limit < Reference.size() + ext.size())
             Reference = Reference.left(std::max<qint64>(0, limit - ext.size()));
-        step.newName = Reference +
-                       NumberText(digits, static_cast<qint64>(RizadiStrings::StartNumbering) + static_cast<qint64>(j)) +
-                       ext;
-        renamedPaths.insert(step.file.AbsolutePath());
-        steps.push_back(step);
-    }
-    for (RenameStep& step : steps) {
-        if (step.newName == step.oldName)
-            continue;
-        const FolderItem parent = step.file.Parent();
-        if (!framework::IsSingleComponent(step.newName) || step.newName.size() > 255 || parent.IsNil()) {
-            step.refused = true;
-            continue;
+        const QString number =
+            NumberText(digits, static_cast<qint64>(RizadiStrings::StartNumbering) + static_cast<qint64>(j));
+        w.newName = CutToFit(Reference, number, ext, &Reference);
+        wanted.push_back(w);
+
+        const QString folder = file.Parent().AbsolutePath();
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.folder == folder; });
+        if (group == groups.end()) {
+            groups.push_back(Group{folder, {}, {}, {}});
+            group = groups.end() - 1;
         }
-        const FolderItem target(parent.AbsolutePath() + QLatin1Char('/') + step.newName);
-        if (target.Exists() && !renamedPaths.contains(target.AbsolutePath()))
-            step.refused = true;
+        group->members.push_back(j);
+        renaming::Journal::File entry;
+        entry.oldName = w.oldName;
+        entry.newName = w.newName;
+        entry.description = descriptions.root->GetString(w.oldName, QString());
+        renaming::Identity(file.AbsolutePath(), &entry.device, &entry.inode);
+        group->journal.files.push_back(entry);
     }
 
-    bool saved = false;
-    auto saveDescriptions = [&]() {
-        if (!saved && mayWriteDescriptions)
-            descriptions.Save();
-        saved = true;
+    // Each folder's plan, written to its journal before anything moves.
+    std::vector<renaming::Refusal> refusals(MyFiles.size(), renaming::Refusal::None);
+    for (Group& group : groups) {
+        std::vector<renaming::Wanted> own;
+        for (size_t j : group.members)
+            own.push_back(wanted[j]);
+        const QString folder = group.folder;
+        group.plan = renaming::PlanMoves(
+            own, [&folder](const QString& name) { return FolderItem(folder + QLatin1Char('/') + name).Exists(); },
+            QStringLiteral(".quillary-renaming-%1-").arg(tag));
+        for (size_t k = 0; k < own.size(); ++k) {
+            refusals[group.members[k]] = group.plan.refusals[k];
+            if (group.plan.refusals[k] != renaming::Refusal::None)
+                group.journal.files[k].newName = group.journal.files[k].oldName;  // it keeps its name
+        }
+        group.journal.moves = group.plan.moves;
+        group.journal.descriptionsFolder = mayWriteDescriptions ? pictureFolder : QString();
+        if (group.journal.moves.empty() && !mayWriteDescriptions)
+            continue;
+        renaming::NoteRenameUnderWay(folder);
+        QString error;
+        if (!renaming::WriteJournal(folder, group.journal, &error)) {
+            // Without its journal a folder's files are not moved.
+            for (size_t j : group.members)
+                if (refusals[j] == renaming::Refusal::None && wanted[j].newName != wanted[j].oldName)
+                    refusals[j] = renaming::Refusal::NotMoved;
+            group.journal.moves.clear();
+            renaming::NoteRenameDone(folder);
+            notRenamed << error;
+        }
+    }
+
+    // The moves, in the planned order, one yield each. A failure or a kill
+    // midway still puts every file under its old or its new name.
+    int made = 0;
+    auto settle = [&]() {
+        for (Group& group : groups) {
+            notRenamed << renaming::SettleAside(group.folder, group.journal);
+            renaming::CarryDescriptions(group.folder, group.journal);
+            QFile::remove(renaming::JournalPath(group.folder));
+            renaming::NoteRenameDone(group.folder);
+        }
     };
-
     try {
-        // Every file that changes name first steps aside, so that files of
-        // this list may take each other's names.
-        const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(12);
-        for (size_t j = 0; j < steps.size(); ++j) {
-            RenameStep& step = steps[j];
-            if (step.refused || step.newName == step.oldName)
-                continue;
-            if (step.file.SetName(QStringLiteral("Quillary-renaming-%1-%2-%3").arg(tag).arg(j).arg(step.oldName)))
-                step.aside = true;
-            else
-                step.refused = true;
-        }
-        for (size_t j = 0; j < steps.size(); ++j) {
-            RenameStep& step = steps[j];
-            RizadiInterface::FixValueProgress(static_cast<int>(j));
-            if (step.newName == step.oldName) {
-                descriptions.root->SetString(step.newName, step.description);
-            } else if (step.aside) {
-                if (step.file.SetName(step.newName)) {
-                    step.aside = false;
-                    descriptions.root->SetString(step.newName, step.description);
-                } else if (step.file.SetName(step.oldName)) {
-                    step.aside = false;
-                }
+        for (Group& group : groups) {
+            for (size_t k = 0; k < group.journal.moves.size(); ++k) {
+                const size_t j = group.members[static_cast<size_t>(group.journal.moves[k].file)];
+                RizadiInterface::FixValueProgress(static_cast<int>(j));
+                renaming::MakeMove(group.folder, group.journal, k);
+                if (StopForTesting && StopForTesting(++made))
+                    return;  // as if the program had stopped here: the journals stay
+                YieldToOthers();
             }
-            YieldToOthers();
         }
     } catch (...) {
-        PutBack(steps);
-        saveDescriptions();
+        settle();
         throw;
     }
-    saveDescriptions();
+    settle();
+
+    // Every file that did not get its new name is said, with why.
+    for (const Group& group : groups) {
+        for (size_t k = 0; k < group.members.size(); ++k) {
+            const size_t j = group.members[k];
+            const renaming::Wanted& w = wanted[j];
+            if (w.newName == w.oldName ||
+                (refusals[j] == renaming::Refusal::None && renaming::AtNewName(group.folder, group.journal, k)))
+                continue;
+            switch (refusals[j]) {
+            case renaming::Refusal::NameTaken:
+                notRenamed << texts::Localized(QStringLiteral("ChangeNameImages.NameTaken"),
+                                               QStringLiteral("%1 keeps its name: %2 is the name of another file."))
+                                  .arg(w.oldName, w.newName);
+                break;
+            case renaming::Refusal::NotAName:
+                notRenamed << texts::Localized(QStringLiteral("ChangeNameImages.NotAName"),
+                                               QStringLiteral("%1 keeps its name: %2 cannot be a file name here."))
+                                  .arg(w.oldName, w.newName);
+                break;
+            default:
+                notRenamed << texts::Localized(QStringLiteral("ChangeNameImages.NotMoved"),
+                                               QStringLiteral("%1 could not be renamed %2."))
+                                  .arg(w.oldName, w.newName);
+                break;
+            }
+        }
+    }
+    notRenamed.removeAll(QString());
+    if (!notRenamed.isEmpty())
+        RizadiErreurs::Message(1,
+                               texts::Localized(QStringLiteral("ChangeNameImages.NotRenamed"),
+                                                QStringLiteral("These files were not renamed:"))
+                                   + QLatin1Char('\n') + notRenamed.join(QLatin1Char('\n')),
+                               LocationCode());
 
     EndSteps end;
     end.refreshList = true;
     end.reload = true;
+    // The notice says every file was renamed: only when that is so.
+    end.notice = notRenamed.isEmpty();
     end.notificationName = QStringLiteral("Images renamed");
     end.title = EventTitle();
     end.description = EventDescription();

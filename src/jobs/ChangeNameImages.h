@@ -5,13 +5,22 @@
 // new name in the folder's "descriptions.plist".
 //
 // A rename never replaces a file: a new name already borne by a file that is
-// not itself being renamed is refused and that file keeps its name (and its
-// description stays where it was). Files being renamed may trade names (an
-// earlier run's names met in another order): all of them first step aside
-// under private names, then take their new ones. The descriptions file is
-// written for the renames that were done, also when the job stops early.
+// not itself moving away is refused, and that file keeps its name (and its
+// description stays where it was); so, in turn, does a file that wanted
+// its name. Files of the list may trade names (an earlier run's names met in
+// another order): chains of names are taken from their free end, and only
+// a file caught in a cycle steps aside first, under a short private name.
+// The plan is kept in a journal beside the files before anything moves, so
+// a rename cut short (a crash) is finished at the next start of the program
+// or the next rename of the folder (see RenameJournal.h). The files that
+// were not renamed are named in one report, and then no notice says that
+// every file was renamed. The descriptions file is written for the renames
+// that were done, also when the job stops early.
 #include "jobs/BatchJob.h"
 
+#include <QStringList>
+
+#include <functional>
 #include <vector>
 
 class ChangeNameImages : public BatchJob {
@@ -27,6 +36,16 @@ public:
     // The running number `k` with leading zeros to `digits` digits (at least
     // one); a longer number keeps all its digits.
     static QString NumberText(qint32 digits, qint64 k);
+
+    // Finishes the renames that a crash cut short (the folders in the
+    // program's list of renames under way); called at start-up. The files
+    // that could not be put in place, for the report.
+    static QStringList FinishInterruptedRenames();
+
+    // Test seam: called after each move with the number of moves made; true
+    // stops the job there at once, as if the program had been killed (the
+    // journal stays, nothing is tidied).
+    static inline std::function<bool(int movesMade)> StopForTesting;
 
 protected:
     void Body() override;

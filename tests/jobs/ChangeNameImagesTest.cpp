@@ -252,3 +252,208 @@ TEST_F(ChangeNameImagesTest, JobEndedMidwayKeepsTheDescriptionsOfTheRenamesDone)
     EXPECT_EQ(QDir(pics).entryList(QDir::Files | QDir::Hidden).size(), 4);
     EXPECT_TRUE(notices.isEmpty());
 }
+
+// ------------------------------------------------- moves without replacing
+
+#include "jobs/RenameJournal.h"
+
+#include <QSet>
+
+namespace {
+
+// Applies a plan to a folder of names, as the disk would: a move must find
+// its file and a free name.
+QMap<QString, QString> Apply(const renaming::Plan& plan, const std::vector<renaming::Wanted>& files,
+                             QSet<QString> names, QStringList* collisions)
+{
+    QMap<QString, QString> where;  // old name -> name now
+    for (const renaming::Wanted& w : files)
+        where[w.oldName] = w.oldName;
+    for (const renaming::Move& m : plan.moves) {
+        const QString file = files[static_cast<size_t>(m.file)].oldName;
+        if (where[file] != m.from || names.contains(m.to))
+            *collisions << m.from + " -> " + m.to;
+        names.remove(m.from);
+        names.insert(m.to);
+        where[file] = m.to;
+    }
+    return where;
+}
+
+TEST(RenamePlan, NoMoveEverReplacesAFileAndOnlyCyclesStepAside)
+{
+    using R = renaming::Refusal;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> files;  // old -> new, in list order
+        QStringList others;                                      // files of the folder not in the list
+        std::vector<R> refusals;
+        int privateMoves;                                        // moves to or from a private name
+    };
+    const QString longName = QString(200, QChar(0xE9)) + ".jpg";  // 400 bytes
+    const Case cases[] = {
+        {"free names", {{"a.jpg", "P01.jpg"}, {"b.png", "P02.png"}}, {}, {R::None, R::None}, 0},
+        {"a chain of an earlier run's names",
+         {{"0new.jpg", "H01.jpg"}, {"H01.jpg", "H02.jpg"}, {"H02.jpg", "H03.jpg"}}, {}, {R::None, R::None, R::None}, 0},
+        {"two files trading names", {{"a.jpg", "b.jpg"}, {"b.jpg", "a.jpg"}}, {}, {R::None, R::None}, 2},
+        {"a cycle of three and a free one",
+         {{"x.jpg", "y.jpg"}, {"y.jpg", "z.jpg"}, {"z.jpg", "x.jpg"}, {"w.jpg", "v.jpg"}}, {},
+         {R::None, R::None, R::None, R::None}, 2},
+        {"a name held by a file not renamed", {{"a.jpg", "P01.jpg"}, {"b.jpg", "P02.jpg"}}, {"P02.jpg"},
+         {R::None, R::NameTaken}, 0},
+        {"a refused file holds up the one that wanted its name",
+         {{"P01.jpg", "P02.jpg"}, {"a.jpg", "P01.jpg"}, {"b.jpg", "P03.jpg"}}, {"P02.jpg"},
+         {R::NameTaken, R::NameTaken, R::None}, 0},
+        {"a file keeping its own name holds it", {{"P01.jpg", "P01.jpg"}, {"a.jpg", "P01.jpg"}}, {},
+         {R::None, R::NameTaken}, 0},
+        {"a name too long for the disk", {{"a.jpg", "P01.jpg"}, {"b.jpg", ""}}, {}, {R::None, R::NotAName}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<renaming::Wanted> files;
+        QSet<QString> names;
+        for (const auto& [from, to] : c.files) {
+            files.push_back({QString::fromUtf8(from), *to ? QString::fromUtf8(to) : longName});
+            names.insert(QString::fromUtf8(from));
+        }
+        for (const QString& other : c.others)
+            names.insert(other);
+        const renaming::Plan plan =
+            renaming::PlanMoves(files, [&names](const QString& n) { return names.contains(n); }, ".aside-");
+        ASSERT_EQ(plan.refusals, c.refusals);
+        QStringList collisions;
+        const QMap<QString, QString> where = Apply(plan, files, names, &collisions);
+        EXPECT_TRUE(collisions.isEmpty()) << collisions.join(", ").toStdString();
+        for (size_t i = 0; i < files.size(); ++i) {
+            const QString expected = c.refusals[i] == R::None ? files[i].newName : files[i].oldName;
+            EXPECT_EQ(where[files[i].oldName], expected) << files[i].oldName.toStdString();
+        }
+        int privateMoves = 0;
+        for (const renaming::Move& m : plan.moves) {
+            if (m.from.startsWith(".aside-") || m.to.startsWith(".aside-"))
+                ++privateMoves;
+            EXPECT_LE(m.to.size(), 40) << "private names are short";
+        }
+        EXPECT_EQ(privateMoves, c.privateMoves);
+    }
+}
+
+}  // namespace
+
+// A rename stopped after any of its moves, as a crash would stop it, is
+// finished at the next start of the program or at the next rename of the
+// folder: every picture under its new name with its description, nothing
+// under a private name, no journal left.
+TEST_F(ChangeNameImagesTest, ARenameCutShortAnywhereIsFinishedAtTheNextStartOrRename)
+{
+    struct Scenario {
+        const char* what;
+        QList<QPair<QString, QByteArray>> files;   // name, content; the description is "d-" + content
+        QStringList documentOrder;                 // empty: the folder's own order
+        qint32 digits, start;
+        bool finishedByTheNextRename;              // else at start-up
+        QMap<QString, QByteArray> expected;        // name -> content at the end
+    };
+    const Scenario scenarios[] = {
+        {"two files trading names and a chain, finished at start-up",
+         {{"H02.jpg", "two"}, {"H01.jpg", "one"}, {"0new.jpg", "new"}, {"a.png", "png"}, {"H04.png", "four"}},
+         {"H02.jpg", "H01.jpg", "0new.jpg", "a.png", "H04.png"},
+         2, 1, false,
+         {{"H01.jpg", "two"}, {"H02.jpg", "one"}, {"H03.jpg", "new"}, {"H04.png", "png"}, {"H05.png", "four"}}},
+        // H10 -> H9 -> H11 -> H10 in the folder's order; the next rename
+        // then renames the finished names once more, in that order.
+        {"a cycle of three, finished by the next rename",
+         {{"H10.jpg", "ten"}, {"H11.jpg", "eleven"}, {"H9.jpg", "nine"}, {"x.png", "x"}},
+         {},
+         1, 9, true,
+         {{"H9.jpg", "eleven"}, {"H10.jpg", "nine"}, {"H11.png", "x"}, {"H12.jpg", "ten"}}},
+    };
+    for (const Scenario& sc : scenarios) {
+        RizadiStrings::NumChiffres = sc.digits;
+        RizadiStrings::StartNumbering = sc.start;
+        for (int stopAfter = 1;; ++stopAfter) {
+            SCOPED_TRACE(QStringLiteral("%1, stopped after move %2").arg(QLatin1String(sc.what)).arg(stopAfter).toStdString());
+            for (const QString& name : QDir(pics).entryList(QDir::Files | QDir::Hidden))
+                ASSERT_TRUE(QFile::remove(path(name)));
+            QList<QPair<QString, QString>> descriptions;
+            for (const auto& [name, bytes] : sc.files) {
+                ASSERT_TRUE(write(name, bytes));
+                descriptions.append({name, QStringLiteral("d-") + QString::fromLatin1(bytes)});
+            }
+            WriteDescriptions(descriptions);
+            if (!sc.documentOrder.isEmpty())
+                MakeDocument(sc.documentOrder, {});
+            notices.clear();
+            port.reports.clear();
+            bool stopped = false;
+            ChangeNameImages::StopForTesting = [&](int made) { return stopped = made == stopAfter; };
+            Rename(QStringLiteral("H"));
+            ChangeNameImages::StopForTesting = nullptr;
+            RizadiFichiers::SelectedFolder = FolderItem();
+            if (!stopped)
+                break;  // every stop point was tried
+            EXPECT_TRUE(exists(QStringLiteral(".quillary-renaming")));
+            EXPECT_TRUE(notices.isEmpty());
+
+            if (sc.finishedByTheNextRename) {
+                Rename(QStringLiteral("H"));
+                EXPECT_EQ(notices, QStringList{QStringLiteral("Images renamed")});
+            } else {
+                EXPECT_TRUE(ChangeNameImages::FinishInterruptedRenames().isEmpty());
+            }
+            for (auto it = sc.expected.cbegin(); it != sc.expected.cend(); ++it) {
+                EXPECT_EQ(read(it.key()), it.value()) << it.key().toStdString();
+                EXPECT_EQ(DescriptionOf(it.key()), QStringLiteral("d-") + QString::fromLatin1(it.value()))
+                    << it.key().toStdString();
+            }
+            QStringList left = QDir(pics).entryList(QDir::Files | QDir::Hidden);
+            left.removeAll(QStringLiteral("descriptions.plist"));
+            QStringList names = sc.expected.keys();
+            left.sort();
+            names.sort();
+            EXPECT_EQ(left, names) << left.join(' ').toStdString();
+            EXPECT_TRUE(renaming::RenamesUnderWay().isEmpty());
+            EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join('\n').toStdString();
+        }
+    }
+}
+
+// A picture with a long name is renamed (no private name passes the limit),
+// and a base of letters of two bytes each is cut to the disk's 255 bytes.
+TEST_F(ChangeNameImagesTest, LongNamesAndBasesOfWideLetters)
+{
+    const QString longName = QString(230, QLatin1Char('n')) + QStringLiteral(".jpg");
+    ASSERT_TRUE(write(longName, "long"));
+    ASSERT_TRUE(write(QStringLiteral("b.jpg"), "B"));
+    Rename(QString(200, QChar(0xE9)));   // "é", two bytes in a file name
+    QStringList names = QDir(pics).entryList(QDir::Files);
+    names.removeAll(QStringLiteral("descriptions.plist"));
+    ASSERT_EQ(names.size(), 2) << names.join(' ').toStdString();
+    for (const QString& name : names) {
+        EXPECT_TRUE(name.startsWith(QChar(0xE9))) << name.toStdString();
+        EXPECT_LE(QFile::encodeName(name).size(), 255);
+    }
+    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join('\n').toStdString();
+    EXPECT_EQ(notices, QStringList{QStringLiteral("Images renamed")});
+}
+
+// Files that keep their names are named in the report, and no notice says
+// that every file was renamed.
+TEST_F(ChangeNameImagesTest, FilesNotRenamedAreSaidAndTheNoticeIsNotPosted)
+{
+    ASSERT_TRUE(write("P01.jpg", "first of the list, whose name is wanted"));
+    ASSERT_TRUE(write("a.jpg", "A"));
+    ASSERT_TRUE(write("P02.jpg", "not in the list"));
+    MakeDocument({"a.jpg", "P01.jpg", "P02.jpg"}, {true, true, false});
+    // P01 -> P02 is taken by a file not renamed; a -> P01 is then held up.
+    Rename(QStringLiteral("P"));
+    EXPECT_EQ(read("P01.jpg"), QByteArray("first of the list, whose name is wanted"));
+    EXPECT_EQ(read("a.jpg"), QByteArray("A"));
+    EXPECT_EQ(read("P02.jpg"), QByteArray("not in the list"));
+    ASSERT_EQ(port.reports.size(), 1);
+    EXPECT_TRUE(port.reports[0].contains(QStringLiteral("P01.jpg keeps its name: P02.jpg is the name of another file")))
+        << port.reports[0].toStdString();
+    EXPECT_TRUE(port.reports[0].contains(QStringLiteral("a.jpg keeps its name: P01.jpg")))
+        << port.reports[0].toStdString();
+    EXPECT_FALSE(notices.contains(QStringLiteral("Images renamed"))) << notices.join(',').toStdString();
+}

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -21,8 +22,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSet>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <cstdio>
 #include <sched.h>
 
 namespace {
@@ -461,6 +465,90 @@ TEST_F(EndToEnd, LinkedSpecialFoldersAreRefusedAndNothingChanges) {
         ASSERT_TRUE(QFile::remove(pics + "/" + r.link));
     }
     for (const RecordedNotice& n : notices.received) EXPECT_NE(n.name, "Make all completed");
+}
+
+}  // namespace
+
+namespace {
+
+// Renaming killed (kill -9) at any moment: at the next start the program
+// finishes it. No picture is lost or left under a private name, and each
+// description follows its picture.
+TEST_F(EndToEnd, RenamingKilledAtAnyMomentIsFinishedAtTheNextStart) {
+    const QString many = root.path() + "/many";
+    const QString underWay = root.path() + "/home/.local/share/Tervane/Quillary/Renames under way";
+    // An earlier run's names and two new pictures that sort before them:
+    // renaming shifts every name along one chain of 62.
+    QStringList names = {"0a.jpg", "0b.jpg"};
+    for (int i = 1; i <= 60; ++i) names << QString::asprintf("P%02d.jpg", i);
+    const auto prepare = [&]() {
+        QDir(many).removeRecursively();
+        QByteArray plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+        for (int i = 0; i < names.size(); ++i) {
+            if (!testsupport::makePicture(many + "/" + names[i], 16, 12, QColor::fromHsv(i * 5, 200, 200))) return false;
+            plist += "\t<key>" + names[i].toUtf8() + "</key>\n\t<string>" +
+                     QCryptographicHash::hash(testsupport::readFile(many + "/" + names[i]), QCryptographicHash::Md5)
+                         .toHex() +
+                     "</string>\n";
+        }
+        plist += "</dict>\n</plist>\n";
+        return testsupport::writeFile(many + "/descriptions.plist", plist);
+    };
+    const auto waitAndKill = [&](int delayMs) {
+        if (delayMs < 0)  // at the moment the journal appears
+            testsupport::waitUntil([&] { return QFileInfo::exists(many + "/.quillary-renaming"); },
+                                   std::chrono::seconds(10));
+        else
+            testsupport::waitUntil([] { return false; }, std::chrono::milliseconds(delayMs));
+        ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+        program.waitForFinished(5000);
+    };
+
+    int caughtMidway = 0;
+    for (const int delay : {-1, 0, 10, 30, 80}) {
+        SCOPED_TRACE(delay);
+        ASSERT_TRUE(prepare());
+        StartProgram();
+        const QDBusMessage reply = SendWhenReady("QuLa", "RIMG", {{"----", many}, {"NAME", "P"}});
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        waitAndKill(delay);
+        ASSERT_EQ(program.state(), QProcess::NotRunning);
+        if (QFileInfo::exists(many + "/.quillary-renaming")) ++caughtMidway;
+
+        // The next start finishes it.
+        StartProgram();
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return !QFileInfo::exists(many + "/.quillary-renaming") && !QFileInfo::exists(underWay); },
+            std::chrono::seconds(30)))
+            << Output().toStdString();
+        ASSERT_EQ(program.state(), QProcess::Running) << Output().toStdString();
+
+        QStringList present = QDir(many).entryList(QDir::Files | QDir::Hidden);
+        present.removeAll("descriptions.plist");
+        // Either nothing was renamed yet (killed before it began) or everything is.
+        // Without a preferences file the numbering starts at 0.
+        QStringList renamed;
+        for (int i = 0; i < 62; ++i) renamed << QString::asprintf("P%02d.jpg", i);
+        present.sort();
+        QStringList before = names;
+        before.sort();
+        EXPECT_TRUE(present == renamed || present == before) << present.join(' ').toStdString();
+        // Every picture is there once, and its description follows it.
+        const QByteArray plist = testsupport::readFile(many + "/descriptions.plist");
+        QSet<QByteArray> contents;
+        for (const QString& name : present) {
+            const QByteArray digest =
+                QCryptographicHash::hash(testsupport::readFile(many + "/" + name), QCryptographicHash::Md5).toHex();
+            contents.insert(digest);
+            EXPECT_TRUE(plist.contains("<key>" + name.toUtf8() + "</key>\n\t<string>" + digest + "</string>"))
+                << name.toStdString();
+        }
+        EXPECT_EQ(contents.size(), 62);
+
+        program.kill();
+        program.waitForFinished(5000);
+    }
+    std::printf("renaming killed midway in %d of 5 runs\n", caughtMidway);
 }
 
 }  // namespace

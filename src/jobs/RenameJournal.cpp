@@ -1,0 +1,331 @@
+#include "jobs/RenameJournal.h"
+
+#include "document/DocumentFiles.h"
+#include "framework/AtomicFile.h"
+#include "framework/FolderItem.h"
+#include "plist/plistFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QUrl>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace renaming {
+
+namespace {
+
+constexpr const char* kJournalName = ".quillary-renaming";
+constexpr const char* kJournalHead = "Quillary renaming 1";
+constexpr const char* kUnderWayName = "Renames under way";
+
+QByteArray Encoded(const QString& text) { return QUrl::toPercentEncoding(text); }
+QString Decoded(const QByteArray& text) { return QUrl::fromPercentEncoding(text); }
+
+QString PathIn(const QString& folder, const QString& name) { return folder + QLatin1Char('/') + name; }
+
+bool IsFileAt(const QString& path, quint64 device, quint64 inode)
+{
+    quint64 d = 0, i = 0;
+    return Identity(path, &d, &i) && d == device && i == inode;
+}
+
+// Renames without ever replacing: fails when `to` exists.
+bool RenameNoReplace(const QString& from, const QString& to)
+{
+    framework::FolderItem item(from);
+    return item.SetName(QFileInfo(to).fileName());
+}
+
+QString UnderWayList()
+{
+    const framework::FolderItem list = RizadiFichiers::GetResourceInside(QString::fromLatin1(kUnderWayName));
+    return list.IsNil() ? QString() : list.AbsolutePath();
+}
+
+void WriteUnderWay(const QStringList& folders)
+{
+    const QString list = UnderWayList();
+    if (list.isEmpty())
+        return;
+    if (folders.isEmpty()) {
+        QFile::remove(list);
+        return;
+    }
+    QByteArray bytes;
+    for (const QString& folder : folders)
+        bytes += Encoded(folder) + '\n';
+    QDir().mkpath(QFileInfo(list).absolutePath());
+    framework::WriteFileAtomically(list, bytes);
+}
+
+}  // namespace
+
+Plan PlanMoves(const std::vector<Wanted>& files, const std::function<bool(const QString&)>& exists,
+               const QString& privatePrefix)
+{
+    Plan plan;
+    const int count = static_cast<int>(files.size());
+    plan.refusals.assign(files.size(), Refusal::None);
+    // Who holds each name now.
+    QHash<QString, int> holder;
+    for (int i = 0; i < count; ++i)
+        holder.insert(files[i].oldName, i);
+    std::vector<bool> moving(files.size(), false);
+    QHash<QString, int> targetOf;
+    for (int i = 0; i < count; ++i) {
+        const Wanted& f = files[i];
+        if (f.newName == f.oldName)
+            continue;
+        // The file system counts a name's bytes, at most 255 of them.
+        if (!framework::IsSingleComponent(f.newName) || QFile::encodeName(f.newName).size() > 255) {
+            plan.refusals[i] = Refusal::NotAName;
+            continue;
+        }
+        if (targetOf.contains(f.newName)) {   // two files for one name: the first has it
+            plan.refusals[i] = Refusal::NameTaken;
+            continue;
+        }
+        targetOf.insert(f.newName, i);
+        moving[i] = true;
+    }
+    // A file whose new name is held by a file that stays (not of the list,
+    // or keeping its own name) keeps its name too; which may in turn hold
+    // up the file that wanted its name.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int i = 0; i < count; ++i) {
+            if (!moving[i] || !exists(files[i].newName))
+                continue;
+            const int h = holder.value(files[i].newName, -1);
+            if (h < 0 || !moving[h]) {
+                moving[i] = false;
+                plan.refusals[i] = Refusal::NameTaken;
+                changed = true;
+            }
+        }
+    }
+    // Chains are taken from their free end; a cycle has one file step aside.
+    std::vector<bool> done(files.size(), false);
+    int aside = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!moving[i] || done[i])
+            continue;
+        std::vector<int> chain{i};
+        bool cycle = false;
+        for (int cur = i;;) {
+            const int h = holder.value(files[cur].newName, -1);
+            if (h < 0 || !moving[h] || done[h] || !exists(files[cur].newName))
+                break;
+            if (h == i) {
+                cycle = true;
+                break;
+            }
+            chain.push_back(h);
+            cur = h;
+        }
+        QString privateName;
+        if (cycle) {
+            privateName = privatePrefix + QString::number(++aside);
+            plan.moves.push_back({i, files[i].oldName, privateName});
+        }
+        for (size_t k = chain.size(); k-- > (cycle ? 1 : 0);) {
+            const int m = chain[k];
+            plan.moves.push_back({m, files[m].oldName, files[m].newName});
+            done[m] = true;
+        }
+        if (cycle) {
+            plan.moves.push_back({i, privateName, files[i].newName});
+            done[i] = true;
+        }
+    }
+    return plan;
+}
+
+QString JournalPath(const QString& folder) { return PathIn(folder, QString::fromLatin1(kJournalName)); }
+
+bool WriteJournal(const QString& folder, const Journal& journal, QString* error)
+{
+    QByteArray out = QByteArray(kJournalHead) + '\n';
+    out += "descriptions " + Encoded(journal.descriptionsFolder) + '\n';
+    for (const Journal::File& f : journal.files)
+        out += "file " + QByteArray::number(f.device) + ' ' + QByteArray::number(f.inode) + ' ' +
+               Encoded(f.oldName) + ' ' + Encoded(f.newName) + ' ' + Encoded(f.description) + '\n';
+    for (const Move& m : journal.moves)
+        out += "move " + QByteArray::number(m.file) + ' ' + Encoded(m.from) + ' ' + Encoded(m.to) + '\n';
+    out += "end\n";
+    return framework::WriteFileAtomically(JournalPath(folder), out, error);
+}
+
+bool ReadJournal(const QString& folder, Journal* journal, QString* error)
+{
+    QFile file(JournalPath(folder));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    Journal read;
+    bool ended = false;
+    const auto bad = [&](const QString& why) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(file.fileName(), why);
+        return false;
+    };
+    if (lines.isEmpty() || lines.first() != kJournalHead)
+        return bad(QStringLiteral("not a journal of renames"));
+    for (qsizetype n = 1; n < lines.size() && !ended; ++n) {
+        const QList<QByteArray> parts = lines[n].split(' ');
+        const QByteArray& kind = parts.first();
+        bool ok = true;
+        if (kind == "end" && parts.size() == 1) {
+            ended = true;
+        } else if (kind == "descriptions" && parts.size() == 2) {
+            read.descriptionsFolder = Decoded(parts[1]);
+        } else if (kind == "file" && parts.size() == 6) {
+            Journal::File f;
+            bool okInode = false;
+            f.device = parts[1].toULongLong(&ok);
+            f.inode = parts[2].toULongLong(&okInode);
+            ok = ok && okInode;
+            f.oldName = Decoded(parts[3]);
+            f.newName = Decoded(parts[4]);
+            f.description = Decoded(parts[5]);
+            read.files.push_back(f);
+        } else if (kind == "move" && parts.size() == 4) {
+            Move m;
+            m.file = parts[1].toInt(&ok);
+            m.from = Decoded(parts[2]);
+            m.to = Decoded(parts[3]);
+            ok = ok && m.file >= 0 && static_cast<size_t>(m.file) < read.files.size() &&
+                 framework::IsSingleComponent(m.from) && framework::IsSingleComponent(m.to);
+            read.moves.push_back(m);
+        } else {
+            ok = false;
+        }
+        if (!ok)
+            return bad(QStringLiteral("line %1 cannot be read").arg(n + 1));
+    }
+    if (!ended)
+        return bad(QStringLiteral("it is cut short"));
+    *journal = std::move(read);
+    return true;
+}
+
+bool Identity(const QString& path, quint64* device, quint64* inode)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    *device = static_cast<quint64>(st.st_dev);
+    *inode = static_cast<quint64>(st.st_ino);
+    return true;
+}
+
+bool MakeMove(const QString& folder, const Journal& journal, size_t k)
+{
+    const Move& m = journal.moves[k];
+    const Journal::File& f = journal.files[static_cast<size_t>(m.file)];
+    const QString from = PathIn(folder, m.from), to = PathIn(folder, m.to);
+    if (IsFileAt(to, f.device, f.inode))
+        return true;  // made before
+    if (!IsFileAt(from, f.device, f.inode))
+        return false;  // the file is not where the plan left it: never chased
+    return RenameNoReplace(from, to);
+}
+
+QStringList SettleAside(const QString& folder, const Journal& journal)
+{
+    QStringList stranded;
+    for (const Move& m : journal.moves) {
+        const Journal::File& f = journal.files[static_cast<size_t>(m.file)];
+        // The moves out of a private name are the files of a cycle.
+        if (m.from == f.oldName)
+            continue;
+        const QString aside = PathIn(folder, m.from);
+        if (!IsFileAt(aside, f.device, f.inode))
+            continue;
+        if (RenameNoReplace(aside, PathIn(folder, f.newName)) || RenameNoReplace(aside, PathIn(folder, f.oldName)))
+            continue;
+        stranded << QStringLiteral("%1 (now %2)").arg(f.oldName, m.from);
+    }
+    return stranded;
+}
+
+bool AtNewName(const QString& folder, const Journal& journal, size_t i)
+{
+    const Journal::File& f = journal.files[i];
+    return IsFileAt(PathIn(folder, f.newName), f.device, f.inode);
+}
+
+bool CarryDescriptions(const QString& folder, const Journal& journal)
+{
+    if (journal.descriptionsFolder.isEmpty())
+        return true;
+    plist descriptions(PathIn(journal.descriptionsFolder, QStringLiteral("descriptions.plist")));
+    // A file that cannot be read (or was cut short since) is never replaced.
+    if (!descriptions.LoadReport().isEmpty())
+        return false;
+    for (const Journal::File& f : journal.files)
+        (void)descriptions.root->GetString(f.oldName, QString());  // adds an empty entry when missing
+    for (size_t i = 0; i < journal.files.size(); ++i) {
+        const Journal::File& f = journal.files[i];
+        if (f.newName == f.oldName || AtNewName(folder, journal, i))
+            descriptions.root->SetString(f.newName, f.description);
+    }
+    descriptions.Save();
+    return !descriptions.error;
+}
+
+void NoteRenameUnderWay(const QString& folder)
+{
+    QStringList folders = RenamesUnderWay();
+    if (!folders.contains(folder)) {
+        folders << folder;
+        WriteUnderWay(folders);
+    }
+}
+
+void NoteRenameDone(const QString& folder)
+{
+    QStringList folders = RenamesUnderWay();
+    if (folders.removeAll(folder) > 0)
+        WriteUnderWay(folders);
+}
+
+QStringList RenamesUnderWay()
+{
+    QStringList folders;
+    QFile file(UnderWayList());
+    if (UnderWayList().isEmpty() || !file.open(QIODevice::ReadOnly))
+        return folders;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.isEmpty())
+            folders << Decoded(line);
+    return folders;
+}
+
+QStringList FinishInterruptedRename(const QString& folder)
+{
+    Journal journal;
+    QString error;
+    if (!ReadJournal(folder, &journal, &error)) {
+        if (!error.isEmpty())
+            return {error};   // kept for the user to look at; nothing is moved
+        NoteRenameDone(folder);
+        return {};
+    }
+    for (size_t k = 0; k < journal.moves.size(); ++k)
+        MakeMove(folder, journal, k);
+    const QStringList stranded = SettleAside(folder, journal);
+    CarryDescriptions(folder, journal);
+    if (stranded.isEmpty()) {
+        QFile::remove(JournalPath(folder));
+        NoteRenameDone(folder);
+    }
+    return stranded;
+}
+
+}  // namespace renaming

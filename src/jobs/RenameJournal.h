@@ -1,0 +1,112 @@
+#pragma once
+// How the rename job moves files without ever replacing one, and how a
+// rename cut short (a crash, a kill, a power cut) is finished afterwards.
+//
+// The files to rename are planned first: a file whose new name another
+// file holds keeps its name, unless that other file is itself moving away.
+// Chains of names are then taken from their free end; only a file caught in
+// a cycle of names (a takes b's name, b takes a's) steps aside first, under
+// a short private name. Before the first move the whole plan, with every
+// file's identity (device and inode) and description, is written to a
+// journal beside the files, and the folder is noted in the program's list
+// of renames under way. Each move is done again from the journal when the
+// rename was cut short: at the next start of the program, or at the next
+// rename of that folder. A move already done, or whose file is no longer
+// where the plan left it, is passed over; nothing is ever replaced.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace renaming {
+
+// One file of the list: its name now and the one it should get.
+struct Wanted {
+    QString oldName;
+    QString newName;
+};
+
+// Why a file keeps its name.
+enum class Refusal {
+    None,
+    NameTaken,     // its new name belongs to a file that keeps its own
+    NotAName,      // its new name cannot be a file name here (too long)
+    NotMoved,      // the file system refused the rename
+    Gone           // the file was no longer there
+};
+
+// One rename on disk.
+struct Move {
+    int file = -1;   // index of the file in the list
+    QString from;
+    QString to;
+};
+
+struct Plan {
+    std::vector<Move> moves;          // in the order they are made
+    std::vector<Refusal> refusals;    // one per file of the list
+};
+
+// Plans the renames of `files` (in list order). `exists(name)` tells
+// whether the folder holds an item of that name now. Private names are
+// `privatePrefix` followed by a number.
+Plan PlanMoves(const std::vector<Wanted>& files, const std::function<bool(const QString&)>& exists,
+               const QString& privatePrefix);
+
+// A rename under way, as its journal holds it.
+struct Journal {
+    struct File {
+        quint64 device = 0;
+        quint64 inode = 0;
+        QString oldName;
+        QString newName;      // equal to oldName for a file that keeps its name
+        QString description;
+    };
+    std::vector<File> files;
+    std::vector<Move> moves;
+    // The folder whose "descriptions.plist" the descriptions go to (the
+    // picture folder); empty: the descriptions file is left as it is.
+    QString descriptionsFolder;
+};
+
+// The journal of a rename in `folder` (hidden, beside the files).
+QString JournalPath(const QString& folder);
+bool WriteJournal(const QString& folder, const Journal& journal, QString* error = nullptr);
+// False when there is no journal, or it cannot be read (then *error says why).
+bool ReadJournal(const QString& folder, Journal* journal, QString* error = nullptr);
+
+// The device and inode of the item at `path`; false when there is none.
+bool Identity(const QString& path, quint64* device, quint64* inode);
+
+// Makes move `k` of the journal when its file is at `from` and `to` is
+// free; true when the file is at `to` afterwards (made now or before).
+bool MakeMove(const QString& folder, const Journal& journal, size_t k);
+
+// After the moves made so far (all of them, or those before a stop): a
+// file still under a private name takes its new name when that is free,
+// else its old one. The names of the files that could be put in neither
+// place (they keep the private name, which the report gives).
+QStringList SettleAside(const QString& folder, const Journal& journal);
+
+// Whether file `i` of the journal bears its new name now.
+bool AtNewName(const QString& folder, const Journal& journal, size_t i);
+
+// The descriptions file after the rename: each old name keeps its entry
+// (an empty one is added when it had none), and every file at its new name
+// gets its description there. False when the file cannot be read or
+// written (it is then left as it is).
+bool CarryDescriptions(const QString& folder, const Journal& journal);
+
+// The program's list of folders with a rename under way (in the program's
+// folder of the user's data folder).
+void NoteRenameUnderWay(const QString& folder);
+void NoteRenameDone(const QString& folder);
+QStringList RenamesUnderWay();
+
+// Finishes the rename cut short in `folder`, if its journal is there: every
+// move made, descriptions carried, the journal removed. The names of the
+// files that could not be put in place (empty when all were).
+QStringList FinishInterruptedRename(const QString& folder);
+
+}  // namespace renaming
