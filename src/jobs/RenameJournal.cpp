@@ -309,6 +309,12 @@ QStringList RenamesUnderWay()
 
 QStringList FinishInterruptedRename(const QString& folder)
 {
+    // The journal or the descriptions file being written when the program
+    // stopped leaves its temporary copy (the file itself is whole or absent).
+    const QStringList patterns = {QStringLiteral(".%1.tmp-*").arg(QString::fromLatin1(kJournalName)),
+                                  QStringLiteral(".descriptions.plist.tmp-*")};
+    for (const QString& stale : QDir(folder).entryList(patterns, QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(PathIn(folder, stale));
     Journal journal;
     QString error;
     if (!ReadJournal(folder, &journal, &error)) {

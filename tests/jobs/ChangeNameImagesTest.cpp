@@ -394,6 +394,8 @@ TEST_F(ChangeNameImagesTest, ARenameCutShortAnywhereIsFinishedAtTheNextStartOrRe
                 break;  // every stop point was tried
             EXPECT_TRUE(exists(QStringLiteral(".quillary-renaming")));
             EXPECT_TRUE(notices.isEmpty());
+            // and the copy of a journal being written when the program stopped
+            ASSERT_TRUE(write(QStringLiteral("..quillary-renaming.tmp-Ab12Cd"), "half a journal"));
 
             if (sc.finishedByTheNextRename) {
                 Rename(QStringLiteral("H"));
