@@ -1,6 +1,7 @@
 #include "windows/main/DialogPrev.h"
 
 #include "windows/MenuBarView.h"
+#include "windows/drawer/FloatSettings.h"
 #include "windows/main/HIToolbarMain.h"
 
 #include "platform/mac/toolbar/HIToolbarItem.h"
@@ -88,6 +89,10 @@ DialogPrev::DialogPrev() {
 
     if (framework::MenuBar* bar = framework::ApplicationMenuBar()) menuBar_ = new MenuBarView(*bar, this);
     buildToolbar();
+    Handlers().Add(QStringLiteral("WindowFloatSettings"), [this](qint32) {
+        FloatSettings::Toggle(this);
+        return true;
+    });
 }
 
 DialogPrev::~DialogPrev() {
@@ -106,7 +111,8 @@ namespace {
 bool Served(const QString& shortName) {
     static const QStringList served{QStringLiteral("step1"),      QStringLiteral("step2"),
                                     QStringLiteral("step3"),      QStringLiteral("checkall"),
-                                    QStringLiteral("uncheckall"), QStringLiteral("preferences")};
+                                    QStringLiteral("uncheckall"), QStringLiteral("preferences"),
+                                    QStringLiteral("settings")};
     return served.contains(shortName);
 }
 }  // namespace
@@ -146,6 +152,8 @@ void DialogPrev::ToolbarCommand(const QString& shortName) {
         CheckAll(false);
     else if (shortName == QLatin1String("preferences"))
         framework::AppleEvent(QStringLiteral("aevt"), QStringLiteral("pref")).Send();
+    else if (shortName == QLatin1String("settings"))
+        FloatSettings::Toggle(this);
 }
 
 QAction* DialogPrev::ToolbarAction(const QString& shortName) const {

@@ -2,6 +2,7 @@
 
 #include "windows/MenuBarView.h"
 #include "windows/dialogs/MovieCompressionDialog.h"
+#include "windows/drawer/FloatSettings.h"
 #include "windows/main/DialogPrev.h"
 #include "windows/preview/PreviewHTML.h"
 
@@ -55,6 +56,7 @@ void WindowLayer::imageListSelectRow(int row) { Main().imageListSelectRow(row); 
 void WindowLayer::imageListFocus() { Main().imageListFocus(); }
 void WindowLayer::showPreview() { Main().showPreview(); }
 void WindowLayer::refreshPreview() { Main().refreshPreview(); }
+void WindowLayer::refreshSettingsDrawer() { FloatSettings::Refresh(&Main()); }
 void WindowLayer::goToFolder(const QString& absolutePath, bool raise) { Main().goToFolder(absolutePath, raise); }
 
 // ---------------------------------------------------------------- the HTML preview

@@ -1,6 +1,7 @@
 // The main window: toolbar items by identifier, title and modified mark,
 // progress bar, the image list, the three steps and its part in quitting.
 #include "app/App.h"
+#include "app/base/Menu.h"
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentState.h"
 #include "document/OperationLayer.h"
@@ -10,6 +11,7 @@
 #include "settings/RizadiStrings.h"
 #include "support/TestSupport.h"
 #include "windows/MenuBarView.h"
+#include "windows/drawer/FloatSettings.h"
 #include "windows/main/DialogPrev.h"
 #include "windows/main/HIToolbarMain.h"
 #include "windows/main/WindowLayer.h"
@@ -159,6 +161,34 @@ TEST_F(DialogPrevTest, CustomizeToolbarOpensTheSheetOnTheMainWindow) {
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->windowTitle(), "Customize Toolbar");
     sheet->close();
+}
+
+TEST_F(DialogPrevTest, TheSettingsItemAndTheViewMenuShowAndHideTheDrawer) {
+    const bool shownBefore = RizadiStrings::ShowSettingsWindow;
+    MenuBarView* bar = window->MenuBarShown();
+    ASSERT_NE(bar, nullptr);
+    // Start from a hidden drawer, whatever the start-up did.
+    if (FloatSettings* drawer = FloatSettings::Existing(); drawer && drawer->isVisible())
+        bar->Action("WindowFloatSettings")->trigger();
+    ASSERT_FALSE(FloatSettings::Existing() && FloatSettings::Existing()->isVisible());
+
+    window->ToolbarAction("settings")->trigger();
+    FloatSettings* drawer = FloatSettings::Existing();
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_TRUE(drawer->isVisible());
+    EXPECT_EQ(window->dockWidgetArea(drawer), Qt::RightDockWidgetArea) << "docked on the main window's side";
+    EXPECT_TRUE(Menu::WindowFloatSettings()->Checked());
+    EXPECT_TRUE(bar->Action("WindowFloatSettings")->isChecked());
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    bar->Action("WindowFloatSettings")->trigger();
+    EXPECT_FALSE(drawer->isVisible());
+    EXPECT_FALSE(Menu::WindowFloatSettings()->Checked());
+    EXPECT_FALSE(RizadiStrings::ShowSettingsWindow);
+    window->ToolbarAction("settings")->trigger();
+    EXPECT_TRUE(drawer->isVisible());
+    RizadiStrings::ShowSettingsWindow = shownBefore;
 }
 
 TEST_F(DialogPrevTest, TitleModifiedMarkAndProgress) {
