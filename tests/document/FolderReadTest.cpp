@@ -195,8 +195,9 @@ TEST_F(FolderRead, NamesThatAreNotTextAreLeftOutAndReported)
     makePicture("pics/skipped/c.jpg");
     // Latin-1 names from an old disk: their bytes are not UTF-8.
     const QByteArray picture = testsupport::readFile(path("pics/a.jpg"));
-    for (const QByteArray& raw : {QFile::encodeName(path("pics")) + "/caf\xE9.jpg",
-                                  QFile::encodeName(path("pics/skipped")) + "/\xE9t\xE9.jpg"}) {
+    const QByteArray raws[] = {QFile::encodeName(path("pics")) + "/caf\xE9.jpg",
+                               QFile::encodeName(path("pics/skipped")) + "/\xE9t\xE9.jpg"};
+    for (const QByteArray& raw : raws) {
         FILE* f = std::fopen(raw.constData(), "wb");
         ASSERT_NE(f, nullptr);
         ASSERT_EQ(std::fwrite(picture.constData(), 1, size_t(picture.size()), f), size_t(picture.size()));
@@ -215,6 +216,8 @@ TEST_F(FolderRead, NamesThatAreNotTextAreLeftOutAndReported)
     EXPECT_TRUE(text.contains(QString::fromUtf8("caf\uFFFD.jpg"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromUtf8("\uFFFDt\uFFFD.jpg"))) << text.toStdString();
     EXPECT_EQ(notices.size(), 1u);
+    for (const QByteArray& raw : raws)
+        std::remove(raw.constData());  // no text names them for the clean-up
 }
 
 TEST_F(FolderRead, AFolderThatIsGoneReadsAsEmpty)

@@ -75,6 +75,8 @@ TEST_F(FolderItemTest, NamesNotInTheFileSystemEncodingAreLeftOutOfEveryListing) 
     // Deleting does not need to name them.
     EXPECT_TRUE(sub.DeleteRecursively());
     EXPECT_FALSE(QFileInfo::exists(path("sub")));
+    for (const char* raw : {"caf\xE9.jpg", "bad\xC3(.jpg"})
+        std::remove((QFile::encodeName(tmp.path()) + '/' + raw).constData());
 }
 
 TEST_F(FolderItemTest, IndexOutsideTheListingIsNil) {
