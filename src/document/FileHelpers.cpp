@@ -273,7 +273,7 @@ void ReportLeftOutFiles(const QStringList& unreadable, const QList<framework::Fo
                                                  "left out: %1. Rename them to have them in the gallery."))
                      .arg(unnamed.join(QStringLiteral(", ")));
     if (!lines.isEmpty())
-        RizadiErreurs::Message(1, lines.join(QLatin1Char(' ')), code);
+        RizadiErreurs::ReportLeftOut(lines.join(QLatin1Char(' ')), code);
 }
 
 } // namespace RizadiFichiers

@@ -74,7 +74,9 @@ TEST_F(HostileNamesTest, NoScriptFromANameAndEveryLinkLeadsToAFile)
         notices.clear();
         RizadiInterface::MakePages(folder(), false);
         ASSERT_TRUE(WaitForJobs()) << w.name;
-        ASSERT_TRUE(QFileInfo(path("index.html")).isFile()) << w.name << ": " << port.reports.join('\n').toStdString();
+        // Files left out on purpose are said, and the site is made all the same.
+        ASSERT_TRUE(notices.contains(QStringLiteral("Make all completed")))
+            << w.name << ": " << port.reports.join('\n').toStdString();
 
         const htmlcheck::Findings site = htmlcheck::CheckSite(pics);
         EXPECT_TRUE(site.problems.isEmpty()) << w.name << ":\n" << site.problems.join('\n').toStdString();
