@@ -61,7 +61,9 @@ bool RefuseLinkedSpecialFolders(const framework::FolderItem& pictureFolder, cons
 framework::FolderItem GetResourceInside(const QString& name);
 // Item `name` of the program's bundled frameworks folder.
 framework::FolderItem GetFrameworkInside(const QString& name);
-// A small icon of the application's own resources (null image when none).
+// A small icon (16 x 16) of the program's own, by its number: the file
+// icons/<id>.png of the resources folder; a null image for a number without
+// one. Throws NilObjectException when the program has no icons folder.
 QImage GetAppIcon(qint32 id);
 // The file's icon at `size` pixels, with its alpha mask.
 QImage fileicon(const framework::FolderItem& file, qint32 size);

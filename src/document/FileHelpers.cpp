@@ -14,6 +14,7 @@
 #include "app/base/AppIdentity.h"
 #include "app/base/RizadiErreurs.h"
 #include "framework/Failure.h"
+#include "framework/ProgramResources.h"
 #include "framework/Thread.h"
 #include "platform/TrashCan.h"
 #include "settings/Settings.h"
@@ -115,8 +116,13 @@ framework::FolderItem GetFrameworkInside(const QString& name)
 
 QImage GetAppIcon(qint32 id)
 {
-    // The small icons of the application's own resources, by id.
-    QImage icon(QStringLiteral(":/icons/%1.png").arg(id));
+    // The program's own small icons are files of its resources folder,
+    // "icons/<id>.png"; a program without them cannot answer any.
+    const QString resources = framework::ProgramResourcesFolder();
+    const QString icons = resources.isEmpty() ? QString() : QDir(resources).filePath(QStringLiteral("icons"));
+    if (icons.isEmpty() || !QFileInfo(icons).isDir())
+        throw framework::NilObjectException(QStringLiteral("the program's icons cannot be found"));
+    QImage icon(QDir(icons).filePath(QStringLiteral("%1.png").arg(id)));
     if (icon.isNull())
         return QImage();
     if (icon.width() != 16 || icon.height() != 16)

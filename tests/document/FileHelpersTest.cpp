@@ -6,7 +6,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "framework/ProgramResources.h"
 #include "platform/TrashCan.h"
+
+#include <algorithm>
+#include <cmath>
 
 using doctest::DocumentTest;
 using framework::FolderItem;
@@ -119,6 +123,47 @@ TEST_F(FileHelpers, IconHasItsOwnSizeAndAMask)
     EXPECT_EQ(icon.size(), QSize(16, 16));
     EXPECT_TRUE(icon.hasAlphaChannel());
     EXPECT_THROW(RizadiFichiers::fileicon(FolderItem(), 16), framework::NilObjectException);
+}
+
+}  // namespace
+
+namespace {
+
+// The crop sheet's arrows are icons of the program's own: 240 points up,
+// then each next one an eighth of a turn further clockwise. An arrow's head
+// is wider than its shaft, so its ink lies towards the tip: of the eight
+// directions, the one the ink leans to most is the arrow's.
+TEST(AppIcons, TheEightArrowsPointTheirWay)
+{
+    const QString before = framework::ProgramResourcesFolder();
+    framework::SetProgramResourcesFolder(QStringLiteral(QUILLARY_SOURCE_DIR) + "/resources");
+    const auto direction = [](int eighth) {
+        const double a = eighth * M_PI / 4;  // clockwise from up
+        return QPointF(std::sin(a), -std::cos(a));
+    };
+    for (int i = 0; i < 8; ++i) {
+        const QImage icon = RizadiFichiers::GetAppIcon(240 + i);
+        ASSERT_EQ(icon.size(), QSize(16, 16)) << 240 + i;
+        double lean[8] = {};
+        double ink = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const double alpha = qAlpha(icon.pixel(x, y)) / 255.0;
+                ink += alpha;
+                for (int d = 0; d < 8; ++d) {
+                    const QPointF u = direction(d);
+                    lean[d] += alpha * ((x - 7.5) * u.x() + (y - 7.5) * u.y());
+                }
+            }
+        EXPECT_GT(ink, 10) << "an arrow is drawn in " << 240 + i;
+        const int strongest = int(std::max_element(std::begin(lean), std::end(lean)) - std::begin(lean));
+        EXPECT_EQ(strongest, i) << "icon " << 240 + i;
+        EXPECT_GT(lean[i], 0.5 * ink / 8) << "icon " << 240 + i << " leans clearly";
+    }
+    EXPECT_TRUE(RizadiFichiers::GetAppIcon(999).isNull()) << "a number without an icon";
+    framework::SetProgramResourcesFolder(QDir::tempPath() + "/no-such-resources-folder");
+    EXPECT_THROW(RizadiFichiers::GetAppIcon(240), framework::NilObjectException);
+    framework::SetProgramResourcesFolder(before);
 }
 
 }  // namespace
