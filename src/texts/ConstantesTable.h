@@ -361,6 +361,17 @@
     X(ToolbarSpace, "Space") \
     X(ToolbarFlexibleSpace, "Flexible Space") \
     X(ToolbarCustomize, "Customize") \
+    X(SizeOk, "OK") \
+    X(SizePixels, "pixels") \
+    X(SizeKeepProportions, "Keep proportions") \
+    X(EditorOk, "Ok") \
+    X(ZoomWindowTitle, "zoom x") \
+    X(ZoomWindowPicture, "Magnified picture") \
+    X(FullPreviewTitle, "Preview") \
+    X(FullPreviewPicture, "Picture") \
+    X(FullPreviewMovie, "Movie") \
+    X(FullPreviewCaption, "Caption") \
+    X(FullPreviewHelp, "Help") \
 
 // Texts of the jobs' completion notices, keyed by class name and function:
 // Y(key, default).

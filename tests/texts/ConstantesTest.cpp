@@ -284,7 +284,8 @@ TEST_F(ConstantesTest, JobNoticeTextsByKey) {
     EXPECT_FALSE(texts::HasKey(QStringLiteral("makemini.eventtitle")));
     EXPECT_TRUE(texts::Localized(QStringLiteral("CopyCdre.EventTitle")).isEmpty());
     // The named texts, the texts of the program's own windows, the notices.
-    EXPECT_EQ(texts::Keys().size(), 333 + 18 + 24);
+    const qsizetype windows = NamesFromGolden(QStringLiteral("texts/data/window-names.txt")).size();
+    EXPECT_EQ(texts::Keys().size(), 333 + windows + 24);
 }
 
 TEST_F(ConstantesTest, JobTextsFollowTheTranslation) {
