@@ -19,10 +19,10 @@
 #include <QThread>
 #include <QTimer>
 
-#include <csignal>
-#include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -131,8 +131,7 @@ int main(int argc, char** argv) {
         Warn(QStringLiteral("no session bus, requests from other programs are off (%1)").arg(busError));
 
     App& app = App::Instance();
-    if (app.ResourcesFolder().isEmpty())
-        Warn(QStringLiteral("the resources folder cannot be found"));
+    if (app.ResourcesFolder().isEmpty()) Warn(QStringLiteral("the resources folder cannot be found"));
     InstallWindowLayer();
     app._Startup();
     WatchQuitSignals();

@@ -87,16 +87,16 @@ QList<QWidget*> childControls(const QWidget* container) {
 // Whether the window design lets controls be embedded in this one.
 bool holdsControls(const QWidget* control) {
     switch (KindOf(control)) {
-        case Kind::GroupBox:
-        case Kind::PagePanel:
-        case Kind::TabPanel:
-        case Kind::Canvas:
-        case Kind::SmartSplitter:
-        case Kind::Rectangle:
-        case Kind::Placard:
-            return true;
-        default:
-            return false;
+    case Kind::GroupBox:
+    case Kind::PagePanel:
+    case Kind::TabPanel:
+    case Kind::Canvas:
+    case Kind::SmartSplitter:
+    case Kind::Rectangle:
+    case Kind::Placard:
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -41,24 +41,24 @@ namespace controls {
 // a TabPanel is also a PagePanel, a SmartSplitter also a Canvas (IsA).
 enum class Kind {
     Other,
-    Listbox,      // any item view
+    Listbox,  // any item view
     CheckBox,
     RadioButton,
-    EditField,    // QLineEdit (one line), QTextEdit and QPlainTextEdit (multi-line)
-    TextField,    // declared only ("controlKind")
-    TextArea,     // declared only
-    PopupMenu,    // QComboBox
-    StaticText,   // QLabel; multi-line when it wraps words
+    EditField,   // QLineEdit (one line), QTextEdit and QPlainTextEdit (multi-line)
+    TextField,   // declared only ("controlKind")
+    TextArea,    // declared only
+    PopupMenu,   // QComboBox
+    StaticText,  // QLabel; multi-line when it wraps words
     GroupBox,
-    PagePanel,    // QStackedWidget
-    TabPanel,     // QTabWidget
-    Canvas,       // controls::Canvas and plain QWidget / frameless QFrame
+    PagePanel,  // QStackedWidget
+    TabPanel,   // QTabWidget
+    Canvas,     // controls::Canvas and plain QWidget / frameless QFrame
     SmartSplitter,
-    Separator,    // a QFrame drawn as a horizontal or vertical line
-    Rectangle,    // a QFrame drawn as a box or panel
-    Placard,      // declared only
-    ImageWell,    // declared only
-    Line,         // declared only
+    Separator,  // a QFrame drawn as a horizontal or vertical line
+    Rectangle,  // a QFrame drawn as a box or panel
+    Placard,    // declared only
+    ImageWell,  // declared only
+    Line,       // declared only
 };
 
 inline constexpr const char* kControlKindProperty = "controlKind";

@@ -1,9 +1,9 @@
 #include "controls/SmartSplitter.h"
 
+#include "app/base/RizadiInterface.h"
 #include "controls/AccessibleName.h"
 #include "controls/CanvasSmartSplitterDebugger.h"
 #include "controls/FormControls.h"
-#include "app/base/RizadiInterface.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -25,7 +25,7 @@ constexpr qint32 kNearby = 5;          // adjacency tolerance of the neighbour s
 
 // Brightness of each pixel of the large dimple, in hundredths, row by row
 // from the top, each row from the left; negative: the pixel is not drawn.
-constexpr int kDimple[25] = {-1, 49, 9,  48, -1, 48, 2,  22,  29,  56, 11, 37, 64,
+constexpr int kDimple[25] = {-1, 49, 9,  48, -1,  48,  2,  22, 29, 56, 11, 37, 64,
                              75, 65, 57, 64, 100, 100, 83, -1, 75, 96, 84, -1};
 constexpr int kDimpleDisabled[25] = {-1, 62, 42, 62, -1, 61, 38, 48, 51, 65, 44, 57, 71,
                                      76, 72, 67, 70, 88, 89, 80, -1, 77, 87, 81, -1};
@@ -349,9 +349,10 @@ void SmartSplitter::warningForControlNotAttached(QWidget* control, const QString
 bool SmartSplitter::warningIfNonAttached(const QString& methodName) {
     if (!attached_.isEmpty()) return false;
     if (showWarningsDialogs)
-        showWarning(QStringLiteral("SmartSplitter '") + objectName() + QStringLiteral("' method '") + methodName +
-                    QStringLiteral("' WARNING:\n\n") +
-                    QStringLiteral("All controls should be attached BEFORE calling this method.   Call will be ignored."));
+        showWarning(
+            QStringLiteral("SmartSplitter '") + objectName() + QStringLiteral("' method '") + methodName +
+            QStringLiteral("' WARNING:\n\n") +
+            QStringLiteral("All controls should be attached BEFORE calling this method.   Call will be ignored."));
     return true;
 }
 
@@ -542,7 +543,8 @@ void SmartSplitter::moveDistance(qint32 requested, bool forced) {
         distance = qint64(MinLimit) - current;
     } else {
         atMinLimit = false;
-        if (current + distance < qint64(MinLimit) + MinLimitOffset) distance = qint64(MinLimit) + MinLimitOffset - current;
+        if (current + distance < qint64(MinLimit) + MinLimitOffset)
+            distance = qint64(MinLimit) + MinLimitOffset - current;
     }
     // High end, mirrored.
     const bool snapHigh = MaxLimit - MaxLimitOffset / 2.0 < double(current + distance) || (atMaxLimit && forced);
@@ -551,7 +553,8 @@ void SmartSplitter::moveDistance(qint32 requested, bool forced) {
         distance = qint64(MaxLimit) - current;
     } else {
         atMaxLimit = false;
-        if (current + distance > qint64(MaxLimit) - MaxLimitOffset) distance = qint64(MaxLimit) - MaxLimitOffset - current;
+        if (current + distance > qint64(MaxLimit) - MaxLimitOffset)
+            distance = qint64(MaxLimit) - MaxLimitOffset - current;
     }
     // Crossed limits: MaxLimit wins.
     if (current + distance < MinLimit) distance = qint64(MinLimit) - current;
@@ -777,40 +780,40 @@ void SmartSplitter::setConceal(bool value) {
 void SmartSplitter::setHandleType(qint32 type) {
     initializeSmartSplitter();
     switch (type) {
-        case 0: {
-            handleDimple = backgroundDark;
-            handleLarge = false;
-            handleCount = 3;
-            const qint32 across = isVertical ? width() : height();
-            const qint32 along = isVertical ? height() : width();
-            if (handleDimple) {
-                if (across > 5 && along > 20) {
-                    handleLarge = true;
-                    handleCount = 1;
-                }
-            } else if (across > 12 && along > 120) {
+    case 0: {
+        handleDimple = backgroundDark;
+        handleLarge = false;
+        handleCount = 3;
+        const qint32 across = isVertical ? width() : height();
+        const qint32 along = isVertical ? height() : width();
+        if (handleDimple) {
+            if (across > 5 && along > 20) {
                 handleLarge = true;
-                handleCount = 2;
-            } else if (across < 10) {
-                handleCount = 2;
+                handleCount = 1;
             }
-            break;
+        } else if (across > 12 && along > 120) {
+            handleLarge = true;
+            handleCount = 2;
+        } else if (across < 10) {
+            handleCount = 2;
         }
-        case 1:
-            handleDimple = false, handleLarge = false, handleCount = 3;
-            break;
-        case 2:
-            handleDimple = false, handleLarge = true, handleCount = 2;
-            break;
-        case 3:
-            handleDimple = true, handleLarge = false, handleCount = 3;
-            break;
-        case 4:
-            handleDimple = true, handleLarge = true, handleCount = 1;
-            break;
-        default:
-            handleCount = 0;
-            break;
+        break;
+    }
+    case 1:
+        handleDimple = false, handleLarge = false, handleCount = 3;
+        break;
+    case 2:
+        handleDimple = false, handleLarge = true, handleCount = 2;
+        break;
+    case 3:
+        handleDimple = true, handleLarge = false, handleCount = 3;
+        break;
+    case 4:
+        handleDimple = true, handleLarge = true, handleCount = 1;
+        break;
+    default:
+        handleCount = 0;
+        break;
     }
     update();
 }

@@ -65,19 +65,19 @@ public:
     ~SmartSplitter() override;
 
     // ---- Public settings; the holder may write them at any time.
-    bool handleLarge = false;         // grip in its large form (set by setHandleType)
-    qint32 MaxLimit = 0;              // largest position; 0: computed
-    qint32 MinLimit = 0;              // smallest position; 0: none given (9999 while not computed yet)
-    qint32 MaxLimitOffset = 0;        // band before MaxLimit where the bar does not rest
-    qint32 MinLimitOffset = 0;        // band after MinLimit, likewise
-    bool StayProportional = false;    // behave puts the bar back at its proportion
-    bool handleDimple = false;        // grip of dimples rather than lines
-    qint32 handleCount = 0;           // grip marks; 0 draws none
+    bool handleLarge = false;       // grip in its large form (set by setHandleType)
+    qint32 MaxLimit = 0;            // largest position; 0: computed
+    qint32 MinLimit = 0;            // smallest position; 0: none given (9999 while not computed yet)
+    qint32 MaxLimitOffset = 0;      // band before MaxLimit where the bar does not rest
+    qint32 MinLimitOffset = 0;      // band after MinLimit, likewise
+    bool StayProportional = false;  // behave puts the bar back at its proportion
+    bool handleDimple = false;      // grip of dimples rather than lines
+    qint32 handleCount = 0;         // grip marks; 0 draws none
     bool doNotAttachEmbeddedControls = false;
-    bool StopAtMinOffset = false;     // stop at MinLimit + MinLimitOffset, never snap
-    bool StopAtMaxOffset = false;     // stop at MaxLimit − MaxLimitOffset, never snap
+    bool StopAtMinOffset = false;  // stop at MinLimit + MinLimitOffset, never snap
+    bool StopAtMaxOffset = false;  // stop at MaxLimit − MaxLimitOffset, never snap
     bool showWarningsDialogs = false;
-    bool DisableLiveDrag = false;     // during a drag only the bar moves; controls follow on release
+    bool DisableLiveDrag = false;  // during a drag only the bar moves; controls follow on release
 
     // ---- Attachments
     virtual void attachNearbyControls();
@@ -125,7 +125,7 @@ public:
         bool normallyVisible = true;
         bool shouldCenter = false;
         qint32 minSizeVisible = 2;
-        qint32 size = 0;  // extent along the bar's travel when attached
+        qint32 size = 0;      // extent along the bar's travel when attached
         bool behind = false;  // on the minimum side (left or above)
         bool shouldMove = false;
         bool shouldResize = false;
@@ -206,8 +206,8 @@ private:
     QWidget* form() const;
     qint32 windowSize() const;  // the window's width (vertical bar) or height
     bool active() const;
-    qint32 place() const;       // Left or Top, whichever the bar moves along
-    qint32 thickness() const;   // Width or Height, likewise
+    qint32 place() const;      // Left or Top, whichever the bar moves along
+    qint32 thickness() const;  // Width or Height, likewise
     void setPlace(qint32 value);
 
     bool isVertical = false;

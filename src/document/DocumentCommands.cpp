@@ -21,36 +21,31 @@ namespace {
 const QString kDocumentFileType = QStringLiteral("document");
 
 // The picture question: false when the user cancels the command.
-bool AskAboutPicture()
-{
-    if (!RizadiStrings::Dirty)
-        return true;
+bool AskAboutPicture() {
+    if (!RizadiStrings::Dirty) return true;
     const MyImageItemRef shown = RizadiFichiers::ItemAt(RizadiStrings::LastIndex);
     const QString name = (shown && !shown->Chemin.IsNil()) ? shown->Chemin.Name() : QString();
     const int answer = RI::AskUserWithin(Constantes::savemessage(),
                                          Constantes::StaticSaveModifiedImage() + name + QStringLiteral(" ?"),
                                          Constantes::Oui(), Constantes::Non(), Constantes::TextUndo());
-    if (answer == -1)
-        return false;
+    if (answer == -1) return false;
     if (answer == 1)
         if (RI::WindowPort* port = RI::Port()) port->savePreviewImage();
     return true;
 }
 
-bool DocumentQuestionWanted()
-{
+bool DocumentQuestionWanted() {
     return RizadiStrings::DirtyDoc && !RizadiStrings::Quitting && !RizadiStrings::NeverSaveQLPDocs;
 }
 
 // The document question with its ending (" ?" or "?"): 1, 0 or -1.
-int AskAboutDocument(const QString& ending)
-{
+int AskAboutDocument(const QString& ending) {
     const QString name = RizadiFichiers::Doc.IsNil() ? Constantes::TextUntitledDoc() : RizadiFichiers::Doc.Name();
     return RI::AskUserWithin(Constantes::savemessage(), Constantes::StaticSaveThisDoc() + name + ending,
                              Constantes::Oui(), Constantes::Non(), Constantes::TextUndo());
 }
 
-} // namespace
+}  // namespace
 
 namespace RizadiFichiers {
 
@@ -58,42 +53,32 @@ namespace {
 // The questions before the current document is left: the corrected picture,
 // then the document (its question ending with `ending`). False when the user
 // cancels or the save that was asked for did not happen.
-bool MayLeaveDocument(const QString& ending)
-{
-    if (!AskAboutPicture())
-        return false;
-    if (!DocumentQuestionWanted())
-        return true;
+bool MayLeaveDocument(const QString& ending) {
+    if (!AskAboutPicture()) return false;
+    if (!DocumentQuestionWanted()) return true;
     const int answer = AskAboutDocument(ending);
-    if (answer == -1)
-        return false;
+    if (answer == -1) return false;
     if (answer == 1) {
         SauverDoc();
-        if (Doc.IsNil())
-            return false;
+        if (Doc.IsNil()) return false;
     }
     return true;
 }
-} // namespace
+}  // namespace
 
-void NewDoc()
-{
-    if (!MayLeaveDocument(QStringLiteral("?")))
-        return;
+void NewDoc() {
+    if (!MayLeaveDocument(QStringLiteral("?"))) return;
     // A read still filling the list belongs to the document being left.
     BeginItemListRebuild();
     ReadSettings();
     RI::InitWindow(false);
 }
 
-void OpenDoc()
-{
-    if (!MayLeaveDocument(QStringLiteral(" ?")))
-        return;
+void OpenDoc() {
+    if (!MayLeaveDocument(QStringLiteral(" ?"))) return;
     const framework::FolderItem chosen = RI::MyOpenFolderItemMethod(kDocumentFileType, Constantes::HelpOpenDocument());
     // Cancelling the sheet leaves the current document as it is.
-    if (chosen.IsNil())
-        return;
+    if (chosen.IsNil()) return;
     const framework::FolderItem previous = Doc;
     Doc = chosen;
     auto job = std::make_shared<ReadDocument>(previous);
@@ -101,16 +86,14 @@ void OpenDoc()
     AddMenuItemFor(Doc);
 }
 
-void SauverDoc()
-{
+void SauverDoc() {
     if (!Doc.IsNil())
         EcrireDoc();
     else
         EcrireDocSous();
 }
 
-void EcrireDocSous()
-{
+void EcrireDocSous() {
     QString suggested = Constantes::TextUntitledDoc();
     if (!Doc.IsNil()) {
         QString name = Doc.Name();
@@ -125,45 +108,36 @@ void EcrireDocSous()
         // Saved documents carry the extension; a name the user confirmed
         // without it is kept when the extended name is taken.
         const framework::FolderItem extended = framework::GetFolderItem(chosen.AbsolutePath() + kDocumentExtension);
-        if (!extended.IsNil() && !extended.Exists())
-            chosen = extended;
+        if (!extended.IsNil() && !extended.Exists()) chosen = extended;
     }
     Doc = chosen;
-    if (!Doc.IsNil())
-        EcrireDoc();
+    if (!Doc.IsNil()) EcrireDoc();
 }
 
-bool OpenDocumentNow(const framework::FolderItem& file)
-{
+bool OpenDocumentNow(const framework::FolderItem& file) {
     const framework::FolderItem previous = Doc;
     Doc = file;
     const bool read = LireDocWithTicket(BeginItemListRebuild());
-    if (!read && Doc == file)
-        Doc = previous;
+    if (!read && Doc == file) Doc = previous;
     return read;
 }
 
-} // namespace RizadiFichiers
+}  // namespace RizadiFichiers
 
 // ------------------------------------------------------------------ job
 
 ReadDocument::ReadDocument() : ticket_(RizadiFichiers::BeginItemListRebuild()) {}
 
 ReadDocument::ReadDocument(const framework::FolderItem& previous)
-    : ticket_(RizadiFichiers::BeginItemListRebuild()), previous_(previous), restore_(true)
-{
-}
+    : ticket_(RizadiFichiers::BeginItemListRebuild()), previous_(previous), restore_(true) {}
 
-void ReadDocument::Event_Run()
-{
+void ReadDocument::Event_Run() {
     using namespace RizadiFichiers;
-    if (!IsCurrentRebuild(ticket_))
-        return;
+    if (!IsCurrentRebuild(ticket_)) return;
     const framework::FolderItem file = Doc;
     try {
         const bool read = LireDocWithTicket(ticket_);
-        if (!read && restore_ && !file.IsNil() && Doc == file && IsCurrentRebuild(ticket_))
-            Doc = previous_;
+        if (!read && restore_ && !file.IsNil() && Doc == file && IsCurrentRebuild(ticket_)) Doc = previous_;
     } catch (const std::exception&) {
         RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("READOC"));
         RI::FixNullProgress();

@@ -10,4 +10,4 @@ namespace RizadiFichiers {
 // count and forgetting the picture folder).  Called once at start-up; the
 // document's own operations also call it, so it is never missing.
 void InstallDocumentSettingsHooks();
-} // namespace RizadiFichiers
+}  // namespace RizadiFichiers

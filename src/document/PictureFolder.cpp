@@ -28,10 +28,8 @@ void SetEntryText(int index, const QString& text) { RecentEntries::SetText(kGrou
 
 void AppendEntry() { RecentEntries::Append(kGroup); }
 
-void RecordRecentFolder(const framework::FolderItem& folder)
-{
-    if (LastFolder.empty())
-        LastFolder.push_back(framework::FolderItem());
+void RecordRecentFolder(const framework::FolderItem& folder) {
+    if (LastFolder.empty()) LastFolder.push_back(framework::FolderItem());
     const int t = static_cast<int>(LastFolder.size()) - 1;
     if (t >= kLastFolderUpper) {
         LastFolder.resize(kLastFolderUpper + 1);
@@ -53,37 +51,30 @@ void RecordRecentFolder(const framework::FolderItem& folder)
     SetEntryText(0, folder.AbsolutePath());
 }
 
-} // namespace
+}  // namespace
 
-void SelectOrigin()
-{
+void SelectOrigin() {
     try {
         const framework::FolderItem folder = RI::MySelectFolderMethod(Constantes::HelpSelectOrigin());
-        if (folder.IsNil())
-            return;
+        if (folder.IsNil()) return;
         // The folder browser goes there and, when it lists the folder,
         // chooses it (which reaches SaveOrigin).
-        if (RI::WindowPort* port = RI::Port())
-            port->goToFolder(folder.AbsolutePath(), true);
+        if (RI::WindowPort* port = RI::Port()) port->goToFolder(folder.AbsolutePath(), true);
     } catch (const std::exception&) {
         RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("SELORG"));
         RI::FixNullProgress();
     }
 }
 
-void SaveOrigin(const framework::FolderItem& folder)
-{
+void SaveOrigin(const framework::FolderItem& folder) {
     RizadiStrings::LastIndex = -1;
     ReadSettings();
     SelectedFolder = folder;
-    if (SelectedFolder.IsNil())
-        BeginItemListRebuild();  // a read of the previous folder stops here
+    if (SelectedFolder.IsNil()) BeginItemListRebuild();  // a read of the previous folder stops here
     RI::LoadOrigin();
-    if (!DirCalledFromHistory && !SelectedFolder.IsNil())
-        RecordRecentFolder(SelectedFolder);
+    if (!DirCalledFromHistory && !SelectedFolder.IsNil()) RecordRecentFolder(SelectedFolder);
     Doc = framework::FolderItem();
-    if (RI::WindowPort* port = RI::Port())
-        port->imageListFocus();
+    if (RI::WindowPort* port = RI::Port()) port->imageListFocus();
 }
 
-} // namespace RizadiFichiers
+}  // namespace RizadiFichiers

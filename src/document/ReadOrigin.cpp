@@ -21,22 +21,13 @@ namespace RizadiFichiers {
 namespace {
 quint64 currentRebuild = 0;
 int runningRebuilds = 0;
-} // namespace
+}  // namespace
 
-quint64 BeginItemListRebuild()
-{
-    return ++currentRebuild;
-}
+quint64 BeginItemListRebuild() { return ++currentRebuild; }
 
-bool IsCurrentRebuild(quint64 ticket)
-{
-    return ticket == currentRebuild;
-}
+bool IsCurrentRebuild(quint64 ticket) { return ticket == currentRebuild; }
 
-bool RebuildRunning()
-{
-    return runningRebuilds > 0;
-}
+bool RebuildRunning() { return runningRebuilds > 0; }
 
 // Counts a rebuild job while it runs.
 struct RebuildScope {
@@ -46,49 +37,38 @@ struct RebuildScope {
     RebuildScope& operator=(const RebuildScope&) = delete;
 };
 
-} // namespace RizadiFichiers
+}  // namespace RizadiFichiers
 
 namespace {
 
 // Thrown at a yield when a newer rebuild has started: the job ends quietly.
 struct Superseded {};
 
-void YieldFor(quint64 ticket)
-{
+void YieldFor(quint64 ticket) {
     framework::Thread::Yield();
-    if (!RizadiFichiers::IsCurrentRebuild(ticket))
-        throw Superseded{};
+    if (!RizadiFichiers::IsCurrentRebuild(ticket)) throw Superseded{};
 }
 
-const char* const kToolbarItems[] = {"slideshow", "delete", "next", "back", "crop", "contrast",
-                                     "bw", "sepia", "rotate90", "rotate270", "checkall", "uncheckall",
-                                     "resizecanvas", "horizontal", "vertical", "zoom", "resize", "save"};
+const char* const kToolbarItems[] = {"slideshow",    "delete",     "next",     "back",      "crop",     "contrast",
+                                     "bw",           "sepia",      "rotate90", "rotate270", "checkall", "uncheckall",
+                                     "resizecanvas", "horizontal", "vertical", "zoom",      "resize",   "save"};
 
-} // namespace
+}  // namespace
 
 ReadOrigin::ReadOrigin() : ticket_(RizadiFichiers::BeginItemListRebuild()) {}
 
-QString ReadOrigin::EventTitle()
-{
-    return texts::Localized(QStringLiteral("ReadOrigin.EventTitle"));
-}
+QString ReadOrigin::EventTitle() { return texts::Localized(QStringLiteral("ReadOrigin.EventTitle")); }
 
-QString ReadOrigin::EventDescription()
-{
-    return texts::Localized(QStringLiteral("ReadOrigin.EventDescription"));
-}
+QString ReadOrigin::EventDescription() { return texts::Localized(QStringLiteral("ReadOrigin.EventDescription")); }
 
-void ReadOrigin::Event_Run()
-{
+void ReadOrigin::Event_Run() {
     using namespace RizadiFichiers;
     namespace RI = RizadiInterface;
-    if (!IsCurrentRebuild(ticket_))
-        return;
+    if (!IsCurrentRebuild(ticket_)) return;
     RebuildScope running;
     try {
         const framework::FolderItem folder = SelectedFolder;
-        if (folder.IsNil())
-            throw framework::NilObjectException(QStringLiteral("no picture folder"));
+        if (folder.IsNil()) throw framework::NilObjectException(QStringLiteral("no picture folder"));
 
         RizadiStrings::PageTitle = folder.Name();
         OriginalsFolderItem = CalculerDossierSpecial(OriginalsFolderName, folder);
@@ -116,21 +96,17 @@ void ReadOrigin::Event_Run()
 
         RI::FixMaxProgress(count);
         RI::WindowPort* port = RI::Port();
-        if (port)
-            port->imageListRemoveAllRows();
+        if (port) port->imageListRemoveAllRows();
 
         auto addEntry = [&](const framework::FolderItem& entry, bool checked) {
-            if (entry.IsNil())
-                throw framework::NilObjectException(QStringLiteral("a folder entry vanished"));
-            if (!Filtrer(entry))
-                return;
+            if (entry.IsNil()) throw framework::NilObjectException(QStringLiteral("a folder entry vanished"));
+            if (!Filtrer(entry)) return;
             const qint32 row = n + 1;
             auto item = std::make_shared<MyImageItemType>();
             item->Chemin = entry;
             item->Checked = checked;
             item->icon = fileicon(entry, 16);
-            if (MyImageFiles.size() <= static_cast<size_t>(row))
-                MyImageFiles.resize(static_cast<size_t>(row) + 1);
+            if (MyImageFiles.size() <= static_cast<size_t>(row)) MyImageFiles.resize(static_cast<size_t>(row) + 1);
             MyImageFiles[static_cast<size_t>(row)] = item;
             n = row;
             RI::WindowPort* p = RI::Port();
@@ -138,24 +114,19 @@ void ReadOrigin::Event_Run()
                 p->imageListAddRow();
                 p->imageListSetCellText(row, 1, entry.Name());
                 p->imageListSetRowPicture(row, item->icon);
-                if (!checked)
-                    p->imageListSetChecked(row, false);
+                if (!checked) p->imageListSetChecked(row, false);
             }
             if (descriptions) {
                 item->Description = descriptions->root->GetString(entry.Name(), QString());
-                if (p)
-                    p->imageListSetCellText(row, 2, item->Description);
+                if (p) p->imageListSetCellText(row, 2, item->Description);
             }
-            if (checked && p)
-                p->imageListSetChecked(row, true);
+            if (checked && p) p->imageListSetChecked(row, true);
             const QString creator = entry.MacCreator();
             if (row == 0) {
                 RizadiStrings::Crea = creator;
-                if (p)
-                    p->imageListSelectRow(0);
+                if (p) p->imageListSelectRow(0);
             }
-            if (creator.compare(RizadiStrings::Crea, Qt::CaseInsensitive) != 0)
-                RizadiStrings::Crea.clear();
+            if (creator.compare(RizadiStrings::Crea, Qt::CaseInsensitive) != 0) RizadiStrings::Crea.clear();
         };
 
         for (int i = 0; i < count; ++i) {
@@ -179,8 +150,7 @@ void ReadOrigin::Event_Run()
         ReportLeftOutFiles({}, {folder, SkippedFolderItem}, QStringLiteral("READOR"));
         RI::EnableToolbarItem(QStringLiteral("step2"), true);
         RI::EnableToolbarItem(QStringLiteral("step3"), false);
-        for (const char* name : kToolbarItems)
-            RI::EnableToolbarItem(QString::fromLatin1(name), true);
+        for (const char* name : kToolbarItems) RI::EnableToolbarItem(QString::fromLatin1(name), true);
         const MyImageItemRef shown = ItemAt(RizadiStrings::LastIndex);
         RI::EnableToolbarItem(QStringLiteral("restore"), shown && IsThereOriginal(shown->Chemin));
         RI::EnableToolbarItem(QStringLiteral("cancel"), true);

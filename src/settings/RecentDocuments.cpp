@@ -19,21 +19,17 @@ void SetEntryText(int i, const QString& text) { RecentEntries::SetText(kGroup, i
 
 void AppendEntry() { RecentEntries::Append(kGroup); }
 
-bool IsPage(const QString& name)
-{
+bool IsPage(const QString& name) {
     const QString ext = RizadiStrings::GetExtensionFromString(name);
     for (const char16_t* e : {u"html", u"htm", u"php", u"asp"})
-        if (framework::EqualsIgnoreCase(ext, e))
-            return true;
+        if (framework::EqualsIgnoreCase(ext, e)) return true;
     return false;
 }
 
-bool IsPicture(const QString& name)
-{
+bool IsPicture(const QString& name) {
     const QString ext = RizadiStrings::GetExtensionFromString(name);
     for (const char16_t* e : {u"jpg", u"jpeg", u"png", u"gif"})
-        if (framework::EqualsIgnoreCase(ext, e))
-            return true;
+        if (framework::EqualsIgnoreCase(ext, e)) return true;
     return false;
 }
 
@@ -41,12 +37,9 @@ bool IsPicture(const QString& name)
 
 namespace RizadiFichiers {
 
-void AddMenuItemFor(const framework::FolderItem& doc)
-{
-    if (doc.IsNil())
-        return;
-    if (LastFile.empty())
-        LastFile.emplace_back();
+void AddMenuItemFor(const framework::FolderItem& doc) {
+    if (doc.IsNil()) return;
+    if (LastFile.empty()) LastFile.emplace_back();
     const QString path = doc.AbsolutePath();
     const int t = static_cast<int>(LastFile.size()) - 1;
 
@@ -74,16 +67,12 @@ void AddMenuItemFor(const framework::FolderItem& doc)
     }
 }
 
-void AddMenuItem()
-{
-    if (RecentMenuHooks::CurrentDocument)
-        AddMenuItemFor(RecentMenuHooks::CurrentDocument());
+void AddMenuItem() {
+    if (RecentMenuHooks::CurrentDocument) AddMenuItemFor(RecentMenuHooks::CurrentDocument());
 }
 
-void LaunchFolderItem(const framework::FolderItem& item)
-{
-    if (item.IsNil())
-        throw framework::NilObjectException(QStringLiteral("no file to open"));
+void LaunchFolderItem(const framework::FolderItem& item) {
+    if (item.IsNil()) throw framework::NilObjectException(QStringLiteral("no file to open"));
     // Pages open with the chosen browser, pictures with the chosen picture
     // program; anything else (or a choice that names no installed
     // application) with the user's default. A file that cannot be opened is

@@ -5,10 +5,8 @@
 
 namespace Constantes {
 
-#define QP_DEFINE_TEXT(name, defaultText)                                                   \
-    QString name() {                                                                        \
-        return texts::Localized(QStringLiteral("Constantes." #name), QStringLiteral(defaultText)); \
-    }
+#define QP_DEFINE_TEXT(name, defaultText) \
+    QString name() { return texts::Localized(QStringLiteral("Constantes." #name), QStringLiteral(defaultText)); }
 QP_CONSTANTES_TEXTS(QP_DEFINE_TEXT)
 QP_WINDOW_TEXTS(QP_DEFINE_TEXT)
 #undef QP_DEFINE_TEXT

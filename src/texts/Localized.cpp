@@ -60,9 +60,9 @@ QString BaseLanguage(const QString& normalized) {
 struct Catalog {
     QReadWriteLock lock;
     QHash<QString, QHash<QString, QString>> tables;  // normalized language -> entries
-    QStringList userLanguages;                        // set by SetUserLanguages, normalized
-    bool resolved = false;                            // `current` is up to date
-    QString current;                                  // language in use, empty for the defaults
+    QStringList userLanguages;                       // set by SetUserLanguages, normalized
+    bool resolved = false;                           // `current` is up to date
+    QString current;                                 // language in use, empty for the defaults
 };
 
 Catalog& TheCatalog() {
@@ -107,10 +107,14 @@ QString Unescape(QStringView text) {
             continue;
         }
         const QChar next = text[i + 1];
-        if (next == QLatin1Char('t')) out.append(QLatin1Char('\t'));
-        else if (next == QLatin1Char('n')) out.append(QLatin1Char('\n'));
-        else if (next == QLatin1Char('r')) out.append(QLatin1Char('\r'));
-        else if (next == QLatin1Char('\\')) out.append(QLatin1Char('\\'));
+        if (next == QLatin1Char('t'))
+            out.append(QLatin1Char('\t'));
+        else if (next == QLatin1Char('n'))
+            out.append(QLatin1Char('\n'));
+        else if (next == QLatin1Char('r'))
+            out.append(QLatin1Char('\r'));
+        else if (next == QLatin1Char('\\'))
+            out.append(QLatin1Char('\\'));
         else {
             // Not an escape: keep both characters.
             out.append(ch);
@@ -164,8 +168,7 @@ QHash<QString, QString> ParseTranslation(const QByteArray& bytes, QList<int>* ba
         if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
         const qsizetype tab = line.indexOf(QLatin1Char('\t'));
         const QString key = tab < 0 ? QString() : line.left(tab).trimmed();
-        if (key.isEmpty() || key.contains(QChar::ReplacementCharacter) ||
-            line.contains(QChar::ReplacementCharacter)) {
+        if (key.isEmpty() || key.contains(QChar::ReplacementCharacter) || line.contains(QChar::ReplacementCharacter)) {
             if (badLines) badLines->append(int(i + 1));
             continue;
         }

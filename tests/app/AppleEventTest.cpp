@@ -7,6 +7,7 @@
 #include "platform/BusAppleEvents.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -18,7 +19,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
@@ -37,11 +37,11 @@ public:
     RecordedOperations() {
         for (const char* id : kIds) {
             const QString eventID = QString::fromLatin1(id);
-            AppleEventsDispatch::SetOperation(eventID, [this, eventID](const framework::FolderItem& folder,
-                                                                        const QString& text) {
-                calls.append({eventID, folder.IsNil() ? QString() : folder.AbsolutePath(), text});
-                if (onCall) onCall();
-            });
+            AppleEventsDispatch::SetOperation(
+                eventID, [this, eventID](const framework::FolderItem& folder, const QString& text) {
+                    calls.append({eventID, folder.IsNil() ? QString() : folder.AbsolutePath(), text});
+                    if (onCall) onCall();
+                });
         }
     }
     ~RecordedOperations() {
@@ -72,8 +72,10 @@ TEST_F(AppleEventTest, EachEventOfTheProgramCallsItsOperationWithItsParameters) 
         const char* value;
     };
     const Case cases[] = {
-        {"MKPG", "", ""},         {"RIMG", "NAME", "holiday"}, {"MKIC", "", ""}, {"ERIC", "", ""},
-        {"MKTS", "", ""},         {"MKCP", "NAME", "(c) Me"},   {"RSZI", "", ""}, {"MKQT", "", ""},
+        {"MKPG", "", ""},         {"RIMG", "NAME", "holiday"},
+        {"MKIC", "", ""},         {"ERIC", "", ""},
+        {"MKTS", "", ""},         {"MKCP", "NAME", "(c) Me"},
+        {"RSZI", "", ""},         {"MKQT", "", ""},
         {"CCRE", "CREA", "8BIM"}, {"RORG", "", ""},
     };
     for (const Case& c : cases) {
@@ -90,8 +92,8 @@ TEST_F(AppleEventTest, EachEventOfTheProgramCallsItsOperationWithItsParameters) 
 }
 
 TEST_F(AppleEventTest, EventsThatAreNotTheProgramsAreNotHandled) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"QuLa", "pref"}, {"aevt", "MKPG"}, {"QuLa", "mkpg"}, {"qula", "MKPG"}, {"QuLa", "XXXX"}, {"", ""}};
+    const std::pair<const char*, const char*> cases[] = {{"QuLa", "pref"}, {"aevt", "MKPG"}, {"QuLa", "mkpg"},
+                                                         {"qula", "MKPG"}, {"QuLa", "XXXX"}, {"", ""}};
     for (const auto& [cls, id] : cases) {
         AppleEvent event(cls, id);
         event.SetStringParam("----", folder.path());
@@ -106,9 +108,8 @@ TEST_F(AppleEventTest, PreferencesRequestShowsThePreferencesWindow) {
 }
 
 TEST_F(AppleEventTest, FailureInsideAnOperationIsReportedWithQLPAPP) {
-    AppleEventsDispatch::SetOperation("MKTS", [](const framework::FolderItem&, const QString&) {
-        throw framework::NilObjectException();
-    });
+    AppleEventsDispatch::SetOperation(
+        "MKTS", [](const framework::FolderItem&, const QString&) { throw framework::NilObjectException(); });
     AppleEvent event("QuLa", "MKTS");
     event.SetStringParam("----", folder.path());
     EXPECT_FALSE(AppleEvent::Deliver(event));  // the failure ended the handler
@@ -131,27 +132,27 @@ TEST_F(AppleEventTest, RequestChecks) {
     const Case cases[] = {
         {"QuLa", "MKPG", {{"----", dir}}, true},
         {"QuLa", "MKPG", {{"----", dir + "/"}}, true},
-        {"QuLa", "MKPG", {}, false},                                        // no folder
-        {"QuLa", "MKPG", {{"----", ""}}, false},                            // empty
-        {"QuLa", "MKPG", {{"----", dir + "/missing"}}, false},              // names nothing
-        {"QuLa", "MKPG", {{"----", file}}, false},                          // a file, not a folder
-        {"QuLa", "MKPG", {{"----", "relative/folder"}}, false},             // not absolute
-        {"QuLa", "MKPG", {{"----", "Macintosh HD:Users:me:"}}, false},      // colon path
-        {"QuLa", "MKPG", {{"----", dir + QChar(0)}}, false},                // NUL
+        {"QuLa", "MKPG", {}, false},                                    // no folder
+        {"QuLa", "MKPG", {{"----", ""}}, false},                        // empty
+        {"QuLa", "MKPG", {{"----", dir + "/missing"}}, false},          // names nothing
+        {"QuLa", "MKPG", {{"----", file}}, false},                      // a file, not a folder
+        {"QuLa", "MKPG", {{"----", "relative/folder"}}, false},         // not absolute
+        {"QuLa", "MKPG", {{"----", "Macintosh HD:Users:me:"}}, false},  // colon path
+        {"QuLa", "MKPG", {{"----", dir + QChar(0)}}, false},            // NUL
         {"QuLa", "RIMG", {{"----", dir}, {"NAME", "holiday"}}, true},
         {"QuLa", "RIMG", {{"----", dir}, {"NAME", "a/b"}}, false},
         {"QuLa", "RIMG", {{"----", dir}, {"NAME", "../up"}}, false},
         {"QuLa", "RIMG", {{"----", dir}, {"NAME", ".."}}, false},
         {"QuLa", "RIMG", {{"----", dir}, {"NAME", "."}}, false},
-        {"QuLa", "RIMG", {{"----", dir}, {"NAME", ""}}, true},             // numbers alone
-        {"QuLa", "RIMG", {{"----", dir}}, false},                          // no name given at all
+        {"QuLa", "RIMG", {{"----", dir}, {"NAME", ""}}, true},  // numbers alone
+        {"QuLa", "RIMG", {{"----", dir}}, false},               // no name given at all
         {"QuLa", "RIMG", {{"----", dir}, {"NAME", "/"}}, false},
         {"QuLa", "RIMG", {{"----", dir}, {"NAME", QString("a") + QChar(0) + "b"}}, false},
         {"QuLa", "MKCP", {{"----", dir}, {"NAME", "(c) 2026 Me / You"}}, true},
         {"QuLa", "MKCP", {{"----", dir}}, false},
         {"QuLa", "CCRE", {{"----", dir}, {"CREA", "8BIM"}}, true},
         {"QuLa", "CCRE", {{"----", dir}, {"CREA", "ttxt"}}, true},
-        {"QuLa", "CCRE", {{"----", dir}, {"CREA", ""}}, true},             // clears the creator
+        {"QuLa", "CCRE", {{"----", dir}, {"CREA", ""}}, true},  // clears the creator
         {"QuLa", "CCRE", {{"----", dir}, {"CREA", " "}}, false},
         {"QuLa", "CCRE", {{"----", dir}, {"CREA", "8BI"}}, false},
         {"QuLa", "CCRE", {{"----", dir}, {"CREA", "8BIMX"}}, false},
@@ -180,8 +181,8 @@ TEST_F(AppleEventTest, RequestChecks) {
 }
 
 TEST(BusEvent, BuildKeepsOnlyTheParametersTheEventReads) {
-    const AppleEvent rename = BusAppleEvents::BuildEvent(
-        "QuLa", "RIMG", {{"----", "/x"}, {"NAME", "n"}, {"CREA", "abcd"}, {"evil", "y"}});
+    const AppleEvent rename =
+        BusAppleEvents::BuildEvent("QuLa", "RIMG", {{"----", "/x"}, {"NAME", "n"}, {"CREA", "abcd"}, {"evil", "y"}});
     EXPECT_EQ(rename.Params().keys(), (QList<QString>{"----", "NAME"}));
     const AppleEvent pref = BusAppleEvents::BuildEvent("aevt", "pref", {{"----", "/x"}});
     EXPECT_TRUE(pref.Params().isEmpty());
@@ -212,8 +213,8 @@ protected:
         std::thread client([&] {
             qDBusRegisterMetaType<QMap<QString, QString>>();
             QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "outside-client");
-            QDBusMessage call = QDBusMessage::createMethodCall(BusAppleEvents::ServiceName(), BusAppleEvents::ObjectPath(),
-                                                               BusAppleEvents::InterfaceName(), "Send");
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                BusAppleEvents::ServiceName(), BusAppleEvents::ObjectPath(), BusAppleEvents::InterfaceName(), "Send");
             call << cls << id << QVariant::fromValue(params);
             const QDBusMessage reply = other.call(call, QDBus::Block, 10000);
             answer.replied = reply.type() == QDBusMessage::ReplyMessage;
@@ -231,9 +232,9 @@ protected:
 TEST_F(BusTest, SecondClaimOfTheNameSeesTheRunningProgram) {
     QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "second-launch");
     ASSERT_TRUE(other.isConnected());
-    const auto reply = other.interface()->registerService(BusAppleEvents::ServiceName(),
-                                                          QDBusConnectionInterface::DontQueueService,
-                                                          QDBusConnectionInterface::DontAllowReplacement);
+    const auto reply =
+        other.interface()->registerService(BusAppleEvents::ServiceName(), QDBusConnectionInterface::DontQueueService,
+                                           QDBusConnectionInterface::DontAllowReplacement);
     EXPECT_NE(reply.value(), QDBusConnectionInterface::ServiceRegistered);
     QDBusConnection::disconnectFromBus("second-launch");
 }
@@ -254,7 +255,8 @@ TEST_F(BusTest, AcceptedEventReachesTheHandlerAfterTheCallHasReturned) {
         QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "outside-client2");
         QDBusMessage call = QDBusMessage::createMethodCall(BusAppleEvents::ServiceName(), BusAppleEvents::ObjectPath(),
                                                            BusAppleEvents::InterfaceName(), "Send");
-        call << QString("QuLa") << QString("MKTS") << QVariant::fromValue(QMap<QString, QString>{{"----", folder.path()}});
+        call << QString("QuLa") << QString("MKTS")
+             << QVariant::fromValue(QMap<QString, QString>{{"----", folder.path()}});
         const QDBusMessage reply = other.call(call, QDBus::Block, 10000);
         answer.replied = reply.type() == QDBusMessage::ReplyMessage;
         answer.value = answer.replied && reply.arguments().value(0).toBool();
@@ -333,9 +335,9 @@ TEST_F(BusTest, EmptyNameAndEmptyCreatorFromOutsideAreCarriedOut) {
     const Answer rename = CallFromOutside("QuLa", "RIMG", {{"----", dir}, {"NAME", ""}});
     EXPECT_TRUE(rename.replied) << rename.error.toStdString();
     EXPECT_TRUE(rename.value);
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] { return framework::Thread::ActiveCount() == 0 && !QFileInfo::exists(dir + "/x.jpg"); }))
-        << QDir(dir).entryList().join(',').toStdString();
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return framework::Thread::ActiveCount() == 0 && !QFileInfo::exists(dir + "/x.jpg");
+    })) << QDir(dir).entryList().join(',').toStdString();
     const QStringList names = QDir(dir).entryList({"*.jpg"}, QDir::Files);
     ASSERT_EQ(names.size(), 2) << names.join(',').toStdString();
     for (const QString& name : names)
@@ -347,9 +349,9 @@ TEST_F(BusTest, TheDocumentedGdbusCommandMakesTheRequest) {
     const QString gdbus = QStandardPaths::findExecutable("gdbus");
     if (gdbus.isEmpty()) GTEST_SKIP() << "gdbus is not installed";
     QProcess process;
-    process.start(gdbus, {"call", "--session", "--dest", "com.tervane.quillary", "--object-path", "/AppleEvents",
-                          "--method", "com.tervane.quillary.AppleEvents.Send", "QuLa", "MKPG",
-                          QString("{'----': '%1'}").arg(folder.path())});
+    process.start(
+        gdbus, {"call", "--session", "--dest", "com.tervane.quillary", "--object-path", "/AppleEvents", "--method",
+                "com.tervane.quillary.AppleEvents.Send", "QuLa", "MKPG", QString("{'----': '%1'}").arg(folder.path())});
     ASSERT_TRUE(process.waitForStarted());
     EXPECT_TRUE(testsupport::waitUntil([&] { return process.state() == QProcess::NotRunning; }));
     EXPECT_EQ(process.readAllStandardOutput().trimmed(), QByteArray("(true,)"));
@@ -377,9 +379,8 @@ TEST(AppleEventRealOperations, RenameRequestRenamesThePicturesOfTheFolder) {
     ASSERT_TRUE(event.Send());
     // The job runs after the request has been handled.
     EXPECT_TRUE(QFileInfo::exists(folder.path() + "/x.jpg"));
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        return framework::Thread::ActiveCount() == 0 && !QFileInfo::exists(folder.path() + "/x.jpg");
-    }));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return framework::Thread::ActiveCount() == 0 && !QFileInfo::exists(folder.path() + "/x.jpg"); }));
     // The numbering follows the preferences; the base name is the request's.
     const QStringList names = QDir(folder.path()).entryList({"*.jpg"}, QDir::Files);
     ASSERT_EQ(names.size(), 2) << names.join(',').toStdString();

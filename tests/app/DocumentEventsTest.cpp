@@ -14,10 +14,10 @@
 #include "support/TestSupport.h"
 #include "texts/Constantes.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include "support/TestSupport.h"
 #include "texts/Constantes.h"
 
-#include <QFileInfo>
-#include <QFile>
-#include <QThreadPool>
-#include <QDir>
-#include <QThread>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
 
 #include <atomic>
 #include <deque>

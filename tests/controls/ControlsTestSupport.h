@@ -6,10 +6,10 @@
 #include "app/base/WindowPort.h"
 #include "controls/FormControls.h"
 
+#include <gtest/gtest.h>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <ostream>

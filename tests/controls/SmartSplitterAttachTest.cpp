@@ -175,7 +175,7 @@ class GroupBesideBar : public ::testing::Test {
 protected:
     void build(const std::function<void(SmartSplitter*)>& onOpen = {}) {
         group = form.add<QGroupBox>("group", QRect(10, 50, 86, 100));
-        check = form.add<QCheckBox>("check", QRect(10, 10, 60, 20), group);  // window x 20..80
+        check = form.add<QCheckBox>("check", QRect(10, 10, 60, 20), group);    // window x 20..80
         inner = form.add<QListWidget>("inner", QRect(10, 40, 76, 50), group);  // window x 20..96
         bar = form.add<SmartSplitter>("bar", QRect(100, 50, 10, 100));
         if (onOpen) QObject::connect(bar, &SmartSplitter::Open, bar, [this, onOpen] { onOpen(bar); });
@@ -192,7 +192,8 @@ TEST_F(GroupBesideBar, AGroupBoxComesWithTheControlsInsideIt) {
     build();
     // Embedded controls never move; one before the bar is stretched only
     // when it reaches its container's far edge.
-    ExpectAttachments(*bar, {{group, true, false, true, 28}, {check, true, false, false, 18}, {inner, true, false, true, 20}});
+    ExpectAttachments(
+        *bar, {{group, true, false, true, 28}, {check, true, false, false, 18}, {inner, true, false, true, 20}});
     // The offset becomes the largest one suggested: the group box's 100.
     EXPECT_EQ(bar->MinLimitOffset, 100);
 }
@@ -270,8 +271,8 @@ TEST(SmartSplitterSuggestions, ByKindAndOrientation) {
          [plainText](QWidget* p) { return plainText(p, QPlainTextEdit::NoWrap); }, false, 2, true, 46},
         {"wrapping text area, horizontal bar",
          [plainText](QWidget* p) { return plainText(p, QPlainTextEdit::WidgetWidth); }, false, 2, true, 30},
-        {"text area, vertical bar", [plainText](QWidget* p) { return plainText(p, QPlainTextEdit::WidgetWidth); },
-         true, 20, true, 80},
+        {"text area, vertical bar", [plainText](QWidget* p) { return plainText(p, QPlainTextEdit::WidgetWidth); }, true,
+         20, true, 80},
         {"check box, vertical bar", [](QWidget* p) { return new QCheckBox(p); }, true, 18, false, 60},
         {"check box, horizontal bar", [](QWidget* p) { return new QCheckBox(p); }, false, 2, false, 30},
         {"check box locked left and right, vertical bar",
@@ -329,7 +330,7 @@ TEST(SmartSplitterSuggestions, OutermostControlsOnEachSide) {
     auto* farRight = form.add<QListWidget>("farRight", QRect(312, 160, 200, 100));
     form.show();
     EXPECT_EQ(bar->attachedControls().size(), 5);
-    EXPECT_EQ(bar->minControl(), farLeft);  // smallest Left; on a tie the first attached stays
+    EXPECT_EQ(bar->minControl(), farLeft);   // smallest Left; on a tie the first attached stays
     EXPECT_EQ(bar->maxControl(), farRight);  // largest right edge
     Q_UNUSED(nearLeft);
     Q_UNUSED(sameLeft);
@@ -387,8 +388,9 @@ TEST_F(SplitterWarnings, TextsNameTheBarTheControlAndTheMethod) {
     bar->showWarningsDialogs = true;
     bar->attach(control);
     ASSERT_EQ(port.messages.size(), 1);
-    EXPECT_EQ(port.messages[0],
-              "The control 'ListA' is already attached to smartSplitter 'Bar1'.   This attach request will be ignored.");
+    EXPECT_EQ(
+        port.messages[0],
+        "The control 'ListA' is already attached to smartSplitter 'Bar1'.   This attach request will be ignored.");
     EXPECT_EQ(bar->attachedControls().size(), 1);
 
     const QList<std::pair<QString, std::function<void(QWidget*)>>> setters = {
@@ -397,8 +399,7 @@ TEST_F(SplitterWarnings, TextsNameTheBarTheControlAndTheMethod) {
         {"setAttachedControlShouldResize", [this](QWidget* c) { bar->setAttachedControlShouldResize(c, true); }},
         {"setAttachedControlShouldMove", [this](QWidget* c) { bar->setAttachedControlShouldMove(c, true); }},
         {"setAttachedControlShouldCenter", [this](QWidget* c) { bar->setAttachedControlShouldCenter(c, true); }},
-        {"setAttachedControlNormallyVisible",
-         [this](QWidget* c) { bar->setAttachedControlNormallyVisible(c, false); }},
+        {"setAttachedControlNormallyVisible", [this](QWidget* c) { bar->setAttachedControlNormallyVisible(c, false); }},
     };
     for (const auto& [method, call] : setters) {
         port.messages.clear();

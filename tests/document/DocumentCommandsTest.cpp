@@ -14,8 +14,7 @@ namespace {
 class DocumentCommands : public DocumentTest {
 protected:
     // A saved one-item document in "pics".
-    void MakeSavedDocument(const QString& relative)
-    {
+    void MakeSavedDocument(const QString& relative) {
         makeFolder("pics");
         makePicture("pics/a.jpg");
         RizadiFichiers::SelectedFolder = item("pics");
@@ -31,8 +30,7 @@ protected:
     }
 };
 
-TEST_F(DocumentCommands, CancellingOpenLeavesTheDocumentAlone)
-{
+TEST_F(DocumentCommands, CancellingOpenLeavesTheDocumentAlone) {
     RizadiFichiers::Doc = item("current.quillary");
     doctest::PortScope scope;
     RizadiFichiers::OpenDoc();
@@ -44,8 +42,7 @@ TEST_F(DocumentCommands, CancellingOpenLeavesTheDocumentAlone)
     EXPECT_TRUE(notices.empty());
 }
 
-TEST_F(DocumentCommands, OpenReadsTheChosenDocumentInTheBackground)
-{
+TEST_F(DocumentCommands, OpenReadsTheChosenDocumentInTheBackground) {
     MakeSavedDocument("one.quillary");
     doctest::ResetDocumentState();
     doctest::PortScope scope;
@@ -60,8 +57,7 @@ TEST_F(DocumentCommands, OpenReadsTheChosenDocumentInTheBackground)
     EXPECT_EQ(notices[0].name, QStringLiteral("Document Read"));
 }
 
-TEST_F(DocumentCommands, OpeningAFileThatIsNoDocumentKeepsThePreviousFile)
-{
+TEST_F(DocumentCommands, OpeningAFileThatIsNoDocumentKeepsThePreviousFile) {
     makeText("notes.quillary", "just some notes");
     RizadiFichiers::Doc = item("current.quillary");
     doctest::PortScope scope;
@@ -73,8 +69,7 @@ TEST_F(DocumentCommands, OpeningAFileThatIsNoDocumentKeepsThePreviousFile)
     EXPECT_EQ(testsupport::readFile(path("notes.quillary")), QByteArray("just some notes"));
 }
 
-TEST_F(DocumentCommands, DocumentQuestionEndings)
-{
+TEST_F(DocumentCommands, DocumentQuestionEndings) {
     RizadiFichiers::Doc = item("Holiday");
     RizadiStrings::DirtyDoc = true;
     doctest::PortScope scope;
@@ -89,8 +84,7 @@ TEST_F(DocumentCommands, DocumentQuestionEndings)
     EXPECT_TRUE(RizadiStrings::DirtyDoc);
 }
 
-TEST_F(DocumentCommands, NoQuestionWhenNeverAskOrQuitting)
-{
+TEST_F(DocumentCommands, NoQuestionWhenNeverAskOrQuitting) {
     RizadiStrings::DirtyDoc = true;
     RizadiStrings::NeverSaveQLPDocs = true;
     doctest::PortScope scope;
@@ -102,8 +96,7 @@ TEST_F(DocumentCommands, NoQuestionWhenNeverAskOrQuitting)
     EXPECT_EQ(scope.port.openSheets, 2);
 }
 
-TEST_F(DocumentCommands, CancelOnThePictureQuestionEndsBeforeTheDocumentQuestion)
-{
+TEST_F(DocumentCommands, CancelOnThePictureQuestionEndsBeforeTheDocumentQuestion) {
     RizadiStrings::Dirty = true;
     RizadiStrings::DirtyDoc = true;
     auto it = std::make_shared<MyImageItemType>();
@@ -124,8 +117,7 @@ TEST_F(DocumentCommands, CancelOnThePictureQuestionEndsBeforeTheDocumentQuestion
     EXPECT_EQ(scope.port.questions.size(), 3) << "then the document question";
 }
 
-TEST_F(DocumentCommands, NewDocumentForgetsFolderAndFileButKeepsItems)
-{
+TEST_F(DocumentCommands, NewDocumentForgetsFolderAndFileButKeepsItems) {
     makeFolder("pics");
     RizadiFichiers::SelectedFolder = item("pics");
     RizadiFichiers::Doc = item("doc.quillary");
@@ -145,8 +137,7 @@ TEST_F(DocumentCommands, NewDocumentForgetsFolderAndFileButKeepsItems)
     EXPECT_EQ(RizadiFichiers::n, 0) << "the items stay in memory";
 }
 
-TEST_F(DocumentCommands, YesOnAnUntitledDocumentAsksForAFileAndCancelEndsNew)
-{
+TEST_F(DocumentCommands, YesOnAnUntitledDocumentAsksForAFileAndCancelEndsNew) {
     makeFolder("pics");
     RizadiFichiers::SelectedFolder = item("pics");
     RizadiStrings::DirtyDoc = true;
@@ -158,8 +149,7 @@ TEST_F(DocumentCommands, YesOnAnUntitledDocumentAsksForAFileAndCancelEndsNew)
     EXPECT_EQ(RizadiFichiers::SelectedFolder, item("pics")) << "New ended without resetting";
 }
 
-TEST_F(DocumentCommands, SaveAsSuggestsACopyAndAddsTheExtension)
-{
+TEST_F(DocumentCommands, SaveAsSuggestsACopyAndAddsTheExtension) {
     MakeSavedDocument("Holiday.quillary");
     doctest::PortScope scope;
     scope.port.fileToSave = path("Trip");
@@ -172,8 +162,7 @@ TEST_F(DocumentCommands, SaveAsSuggestsACopyAndAddsTheExtension)
     EXPECT_EQ(RizadiFichiers::LastFile[0], item("Trip.quillary"));
 }
 
-TEST_F(DocumentCommands, CancellingSaveAsForgetsTheFileAndWritesNothing)
-{
+TEST_F(DocumentCommands, CancellingSaveAsForgetsTheFileAndWritesNothing) {
     MakeSavedDocument("Holiday.quillary");
     const QByteArray before = testsupport::readFile(path("Holiday.quillary"));
     RizadiFichiers::ItemAt(0)->Description = QStringLiteral("changed");

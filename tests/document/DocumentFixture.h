@@ -15,9 +15,9 @@
 #include "document/DocumentJobs.h"
 #include "document/DocumentState.h"
 #include "framework/Thread.h"
+#include "platform/Notices.h"
 #include "settings/Settings.h"
 #include "support/TestSupport.h"
-#include "platform/Notices.h"
 
 namespace doctest {
 
@@ -25,8 +25,7 @@ struct Notice {
     QString name, title, description;
 };
 
-inline void ResetDocumentState()
-{
+inline void ResetDocumentState() {
     using namespace RizadiFichiers;
     MyImageFiles.clear();
     n = -1;
@@ -53,43 +52,36 @@ inline void ResetDocumentState()
 
 class DocumentTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         ResetDocumentState();
         DeclareLib::SetNoticeObserver([this](const QString& name, const QString& title, const QString& description) {
             notices.push_back({name, title, description});
         });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         WaitForJobs();
         DeclareLib::SetNoticeObserver({});
     }
 
     // Waits until every job has ended.
-    static bool WaitForJobs()
-    {
-        return testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; },
-                                      std::chrono::seconds(20));
+    static bool WaitForJobs() {
+        return testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }, std::chrono::seconds(20));
     }
 
     QString path(const QString& relative) const { return dir.path() + QLatin1Char('/') + relative; }
     framework::FolderItem item(const QString& relative) const { return framework::FolderItem(path(relative)); }
 
     void makeFolder(const QString& relative) const { ASSERT_TRUE(QDir().mkpath(path(relative))); }
-    void makeText(const QString& relative, const QByteArray& bytes = "text\n") const
-    {
+    void makeText(const QString& relative, const QByteArray& bytes = "text\n") const {
         ASSERT_TRUE(testsupport::writeFile(path(relative), bytes));
     }
-    void makePicture(const QString& relative, int w = 40, int h = 30) const
-    {
+    void makePicture(const QString& relative, int w = 40, int h = 30) const {
         ASSERT_TRUE(testsupport::makePicture(path(relative), w, h));
     }
 
     // Names of the document's items 0..n.
-    static QStringList ItemNames()
-    {
+    static QStringList ItemNames() {
         QStringList names;
         for (qint32 i = 0; i <= RizadiFichiers::n; ++i) {
             const MyImageItemRef it = RizadiFichiers::ItemAt(i);

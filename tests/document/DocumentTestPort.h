@@ -34,7 +34,10 @@ public:
     int progressValue = -1;
     bool progressVisible = false;
     std::vector<int> maxima;
-    void setProgressMaximum(int maximum) override { progressMaximum = maximum; maxima.push_back(maximum); }
+    void setProgressMaximum(int maximum) override {
+        progressMaximum = maximum;
+        maxima.push_back(maximum);
+    }
     void setProgressValue(int value) override { progressValue = value; }
     void setProgressVisible(bool visible) override { progressVisible = visible; }
 
@@ -42,7 +45,10 @@ public:
     QString title;
     int titleChanges = 0;
     bool modified = false;
-    void setTitle(const QString& t) override { title = t; ++titleChanges; }
+    void setTitle(const QString& t) override {
+        title = t;
+        ++titleChanges;
+    }
     void setModified(bool m) override { modified = m; }
 
     // Toolbar: short name -> enabled
@@ -59,19 +65,31 @@ public:
     // Image list
     std::vector<Row> rows;
     int selectedRow = -1;
-    void imageListRemoveAllRows() override { rows.clear(); selectedRow = -1; }
+    void imageListRemoveAllRows() override {
+        rows.clear();
+        selectedRow = -1;
+    }
     void imageListAddRow() override { rows.emplace_back(); }
     void imageListSetCellText(int row, int column, const QString& text) override {
-        if (row < 0 || row >= int(rows.size())) { ++badRowCalls; return; }
+        if (row < 0 || row >= int(rows.size())) {
+            ++badRowCalls;
+            return;
+        }
         if (column == 1) rows[size_t(row)].name = text;
         if (column == 2) rows[size_t(row)].description = text;
     }
     void imageListSetRowPicture(int row, const QImage& picture) override {
-        if (row < 0 || row >= int(rows.size())) { ++badRowCalls; return; }
+        if (row < 0 || row >= int(rows.size())) {
+            ++badRowCalls;
+            return;
+        }
         rows[size_t(row)].hasPicture = !picture.isNull();
     }
     void imageListSetChecked(int row, bool checked) override {
-        if (row < 0 || row >= int(rows.size())) { ++badRowCalls; return; }
+        if (row < 0 || row >= int(rows.size())) {
+            ++badRowCalls;
+            return;
+        }
         rows[size_t(row)].checked = checked;
     }
     void imageListSelectRow(int row) override { selectedRow = row; }
@@ -90,8 +108,8 @@ public:
     std::vector<Report> reports;
     QStringList questions;
     std::deque<int> answers;
-    int askUser(const QString& message, const QString& explanation, const QString& action,
-                const QString& alternate, const QString& cancel, QObject*, bool) override {
+    int askUser(const QString& message, const QString& explanation, const QString& action, const QString& alternate,
+                const QString& cancel, QObject*, bool) override {
         if (alternate.isEmpty() && cancel.isEmpty()) {
             reports.push_back({message, explanation});
             (void)action;
@@ -109,7 +127,10 @@ public:
     QStringList suggestedNames;
     int openSheets = 0;
     QString chooseFolder(const QString&, const QString&, QObject*) override { return folderToChoose; }
-    QString chooseOpenFile(const QString&, const QString&) override { ++openSheets; return fileToOpen; }
+    QString chooseOpenFile(const QString&, const QString&) override {
+        ++openSheets;
+        return fileToOpen;
+    }
     QString chooseSaveFile(const QString&, const QString& suggestedName, const QString&) override {
         suggestedNames << suggestedName;
         return fileToSave;

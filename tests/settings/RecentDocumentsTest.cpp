@@ -27,18 +27,15 @@ protected:
         F::LastFile = {FolderItem()};
         framework::SetApplicationMenus(&bar_, nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         framework::SetApplicationMenus(nullptr, nullptr);
         RecentMenuHooks::CurrentDocument = nullptr;
         F::LastFile = {FolderItem()};
     }
     static FolderItem Doc(int i) { return FolderItem(QStringLiteral("/docs/g%1.qld").arg(i)); }
-    QStringList Paths() const
-    {
+    QStringList Paths() const {
         QStringList out;
-        for (const FolderItem& f : F::LastFile)
-            out << (f.IsNil() ? QString() : f.AbsolutePath());
+        for (const FolderItem& f : F::LastFile) out << (f.IsNil() ? QString() : f.AbsolutePath());
         return out;
     }
     // The captions of the group's members, member 0 first.
@@ -51,15 +48,13 @@ protected:
     Menu bar_;
 };
 
-TEST_F(RecentMenu, FirstDocumentTakesEntryZeroWithoutANewEntry)
-{
+TEST_F(RecentMenu, FirstDocumentTakesEntryZeroWithoutANewEntry) {
     F::AddMenuItemFor(Doc(1));
     EXPECT_EQ(Paths(), QStringList({"/docs/g1.qld"}));
     EXPECT_EQ(Texts(), QStringList({"/docs/g1.qld"}));
 }
 
-TEST_F(RecentMenu, NewerDocumentsGoOnTopAndTheSameOneTwiceIsListedTwice)
-{
+TEST_F(RecentMenu, NewerDocumentsGoOnTopAndTheSameOneTwiceIsListedTwice) {
     F::AddMenuItemFor(Doc(1));
     F::AddMenuItemFor(Doc(2));
     F::AddMenuItemFor(Doc(1));
@@ -67,10 +62,8 @@ TEST_F(RecentMenu, NewerDocumentsGoOnTopAndTheSameOneTwiceIsListedTwice)
     EXPECT_EQ(Texts(), Paths());
 }
 
-TEST_F(RecentMenu, AFullListDropsTheOldestAndKeepsTen)
-{
-    for (int i = 1; i <= 10; ++i)
-        F::AddMenuItemFor(Doc(i));
+TEST_F(RecentMenu, AFullListDropsTheOldestAndKeepsTen) {
+    for (int i = 1; i <= 10; ++i) F::AddMenuItemFor(Doc(i));
     ASSERT_EQ(F::LastFile.size(), 10u);
     F::AddMenuItemFor(Doc(11));
     ASSERT_EQ(F::LastFile.size(), 10u);
@@ -79,8 +72,7 @@ TEST_F(RecentMenu, AFullListDropsTheOldestAndKeepsTen)
     EXPECT_EQ(Texts(), Paths());
 }
 
-TEST_F(RecentMenu, ALongerListFromThePreferencesGrows)
-{
+TEST_F(RecentMenu, ALongerListFromThePreferencesGrows) {
     // Twelve documents, each with its member, as a menu update leaves them.
     F::LastFile.clear();
     for (int i = 1; i <= 12; ++i) {
@@ -95,8 +87,7 @@ TEST_F(RecentMenu, ALongerListFromThePreferencesGrows)
     EXPECT_EQ(Texts(), Paths());
 }
 
-TEST_F(RecentMenu, NoDocumentFileChangesNothing)
-{
+TEST_F(RecentMenu, NoDocumentFileChangesNothing) {
     F::AddMenuItemFor(Doc(1));
     RecentMenuHooks::CurrentDocument = [] { return FolderItem(); };
     F::AddMenuItem();
@@ -106,8 +97,7 @@ TEST_F(RecentMenu, NoDocumentFileChangesNothing)
     EXPECT_EQ(Paths(), QStringList({"/docs/g5.qld", "/docs/g1.qld"}));
 }
 
-TEST_F(RecentMenu, AMissingMenuEntryIsANilObjectFailure)
-{
+TEST_F(RecentMenu, AMissingMenuEntryIsANilObjectFailure) {
     // Two documents in the list but one member in the group (no menu update
     // came between): the adding code finds no member for the last entry.
     F::AddMenuItemFor(Doc(1));
@@ -123,8 +113,7 @@ TEST_F(RecentMenu, WithoutAMenuBarTheListIsKeptAlone) {
     EXPECT_EQ(Texts(), QStringList({"No History"})) << "the bar not installed is left alone";
 }
 
-TEST(LaunchFolderItem, ANilItemIsANilObjectFailure)
-{
+TEST(LaunchFolderItem, ANilItemIsANilObjectFailure) {
     EXPECT_THROW(F::LaunchFolderItem(FolderItem()), framework::NilObjectException);
 }
 
@@ -136,15 +125,12 @@ struct ExecCase {
 
 class SplitExec : public ::testing::TestWithParam<ExecCase> {};
 
-TEST_P(SplitExec, SplitsWithoutAShell)
-{
+TEST_P(SplitExec, SplitsWithoutAShell) {
     QStringList args;
     EXPECT_EQ(LaunchFile::SplitExec(QString::fromUtf8(GetParam().exec), &args), GetParam().ok) << GetParam().exec;
-    if (!GetParam().ok)
-        return;
+    if (!GetParam().ok) return;
     QStringList expected;
-    for (const char* a : GetParam().args)
-        expected << QString::fromUtf8(a);
+    for (const char* a : GetParam().args) expected << QString::fromUtf8(a);
     EXPECT_EQ(args, expected) << GetParam().exec;
 }
 
@@ -154,24 +140,20 @@ INSTANTIATE_TEST_SUITE_P(
                       ExecCase{"  gimp-2.10   %U ", true, {"gimp-2.10", "%U"}},
                       ExecCase{"\"/opt/My App/run\" --new %f", true, {"/opt/My App/run", "--new", "%f"}},
                       ExecCase{"sh -c \"echo \\$HOME; rm x\"", true, {"sh", "-c", "echo $HOME; rm x"}},
-                      ExecCase{"a \"b\\\"c\"", true, {"a", "b\"c"}},
-                      ExecCase{"a \"unterminated", false, {}},
-                      ExecCase{"a b\\", false, {}},
-                      ExecCase{"", true, {}}));
+                      ExecCase{"a \"b\\\"c\"", true, {"a", "b\"c"}}, ExecCase{"a \"unterminated", false, {}},
+                      ExecCase{"a b\\", false, {}}, ExecCase{"", true, {}}));
 
 class LaunchWithDesktopEntry : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         apps_ = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
         ASSERT_TRUE(QDir().mkpath(apps_));
     }
-    QString Entry(const QString& id, const QString& exec)
-    {
+    QString Entry(const QString& id, const QString& exec) {
         const QString path = apps_ + QLatin1Char('/') + id + QStringLiteral(".desktop");
-        const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=Test\nExec=") + exec
-            + QStringLiteral("\n[Desktop Action other]\nExec=/bin/false\n");
+        const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=Test\nExec=") + exec +
+                             QStringLiteral("\n[Desktop Action other]\nExec=/bin/false\n");
         EXPECT_TRUE(testsupport::writeFile(path, text.toUtf8()));
         return path;
     }
@@ -179,18 +161,15 @@ protected:
     QString apps_;
 };
 
-TEST_F(LaunchWithDesktopEntry, TheFileIsOneArgumentWhateverItsName)
-{
+TEST_F(LaunchWithDesktopEntry, TheFileIsOneArgumentWhateverItsName) {
     const QString entry = Entry(QStringLiteral("viewer"), QStringLiteral("/usr/bin/viewer --open %f %i %c"));
     const QString tricky = dir_.filePath(QStringLiteral("a b; rm -rf $(x) `y` 'z'.html"));
     EXPECT_EQ(LaunchFile::FindDesktopEntry(QStringLiteral("viewer")), entry);
     EXPECT_EQ(LaunchFile::FindDesktopEntry(QStringLiteral("viewer.desktop")), entry);
-    EXPECT_EQ(LaunchFile::CommandForFile(entry, tricky),
-              QStringList({"/usr/bin/viewer", "--open", tricky}));
+    EXPECT_EQ(LaunchFile::CommandForFile(entry, tricky), QStringList({"/usr/bin/viewer", "--open", tricky}));
 }
 
-TEST_F(LaunchWithDesktopEntry, UrlCodesGetAFileUrlAndAMissingCodeAppendsThePath)
-{
+TEST_F(LaunchWithDesktopEntry, UrlCodesGetAFileUrlAndAMissingCodeAppendsThePath) {
     const QString withUrl = Entry(QStringLiteral("browser"), QStringLiteral("browser --new-window %U"));
     EXPECT_EQ(LaunchFile::CommandForFile(withUrl, QStringLiteral("/tmp/x y/index.html")),
               QStringList({"browser", "--new-window", "file:///tmp/x%20y/index.html"}));
@@ -198,8 +177,7 @@ TEST_F(LaunchWithDesktopEntry, UrlCodesGetAFileUrlAndAMissingCodeAppendsThePath)
     EXPECT_EQ(LaunchFile::CommandForFile(plain, QStringLiteral("/p/a.jpg")), QStringList({"plainviewer", "/p/a.jpg"}));
 }
 
-TEST_F(LaunchWithDesktopEntry, WebAddressesTakeEveryFileCode)
-{
+TEST_F(LaunchWithDesktopEntry, WebAddressesTakeEveryFileCode) {
     const QUrl address(QStringLiteral("https://example.org/a b?x=1;y=$(z)"));
     const QString encoded = address.toString(QUrl::FullyEncoded);
     struct Case {
@@ -216,16 +194,14 @@ TEST_F(LaunchWithDesktopEntry, WebAddressesTakeEveryFileCode)
             << c.exec;
 }
 
-TEST_F(LaunchWithDesktopEntry, IdsThatAreNotOneNameFindNothing)
-{
+TEST_F(LaunchWithDesktopEntry, IdsThatAreNotOneNameFindNothing) {
     Entry(QStringLiteral("viewer"), QStringLiteral("viewer %f"));
     EXPECT_TRUE(LaunchFile::FindDesktopEntry(QStringLiteral("../applications/viewer")).isEmpty());
     EXPECT_TRUE(LaunchFile::FindDesktopEntry(QStringLiteral("sfri")).isEmpty());
     EXPECT_TRUE(LaunchFile::FindDesktopEntry(QString()).isEmpty());
 }
 
-TEST_F(LaunchWithDesktopEntry, OpenWithStartsTheProgramWithTheFile)
-{
+TEST_F(LaunchWithDesktopEntry, OpenWithStartsTheProgramWithTheFile) {
     // The entry copies the file next to it: proof the program ran with the
     // path as one argument, no shell between.
     const QString target = dir_.filePath(QStringLiteral("copied"));

@@ -4,8 +4,8 @@
 #include "texts/ConstantesTable.h"
 #include "texts/Localized.h"
 
-#include "support/TestSupport.h"
 #include "QStringPrinter.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +68,8 @@ TEST_F(ConstantesTest, TableHoldsExactlyTheNamedTexts) {
         EXPECT_TRUE(tableNames.contains(name)) << "missing: " << name.toStdString();
         EXPECT_TRUE(FunctionsByName().contains(name)) << "no function: " << name.toStdString();
     }
-    for (const QString& name : tableNames) EXPECT_TRUE(goldenSet.contains(name)) << "unexpected: " << name.toStdString();
+    for (const QString& name : tableNames)
+        EXPECT_TRUE(goldenSet.contains(name)) << "unexpected: " << name.toStdString();
 }
 
 TEST_F(ConstantesTest, EachFunctionLooksUpItsOwnKey) {
@@ -79,7 +80,8 @@ TEST_F(ConstantesTest, EachFunctionLooksUpItsOwnKey) {
     texts::SetTranslation(QStringLiteral("xx"), echo);
     texts::SetUserLanguages({QStringLiteral("xx")});
     for (auto it = FunctionsByName().begin(); it != FunctionsByName().end(); ++it) {
-        EXPECT_EQ(it.value()(), QStringLiteral("<Constantes.") + it.key() + QStringLiteral(">")) << it.key().toStdString();
+        EXPECT_EQ(it.value()(), QStringLiteral("<Constantes.") + it.key() + QStringLiteral(">"))
+            << it.key().toStdString();
     }
 }
 
@@ -129,14 +131,16 @@ TEST_F(ConstantesTest, DefaultsThatCarryMeaning) {
         {"CaptionHorizontal", Constantes::CaptionHorizontal, QStringLiteral("Flip horizontally")},
         {"CaptionVertical", Constantes::CaptionVertical, QStringLiteral("Flip vertical")},
         // Defaults in other languages, kept as they are.
-        {"CaptionSlideshow", Constantes::CaptionSlideshow, QStringLiteral("Pase de im") + QChar(0x00E1) + QStringLiteral("genes")},
+        {"CaptionSlideshow", Constantes::CaptionSlideshow,
+         QStringLiteral("Pase de im") + QChar(0x00E1) + QStringLiteral("genes")},
         {"TextSizeConst", Constantes::TextSizeConst, QStringLiteral("Tama") + QChar(0x00F1) + QStringLiteral("o")},
         {"StaticPutImagesInPHP", Constantes::StaticPutImagesInPHP,
          QStringLiteral("Crear una p") + QChar(0x00E1) + QStringLiteral("gina PHP por las im") + QChar(0x00E1) +
              QStringLiteral("genes")},
         {"Columns", Constantes::Columns, QStringLiteral("Nombre de colonnes")},
         {"HelpBevelRotateCounterClockwise", Constantes::HelpBevelRotateCounterClockwise, QString()},
-        {"StaticSupport", Constantes::StaticSupport, QStringLiteral("Put an icon \"Made with Quillary\" in each index")},
+        {"StaticSupport", Constantes::StaticSupport,
+         QStringLiteral("Put an icon \"Made with Quillary\" in each index")},
         // Menu texts.
         {"TextUndo", Constantes::TextUndo, QStringLiteral("Cancel")},
         {"TimedSlideshow", Constantes::TimedSlideshow, QStringLiteral("Automatic Slideshow")},
@@ -158,7 +162,8 @@ TEST_F(ConstantesTest, MessageTexts) {
     const DefaultCase cases[] = {
         {"ErreurType", Constantes::ErreurType, QStringLiteral("An error has occured")},
         {"ErreurOutOfBounds", Constantes::ErreurOutOfBounds,
-         QStringLiteral("One or more parameters seem to be incoherent, sorry but the document could not be recovered.")},
+         QStringLiteral(
+             "One or more parameters seem to be incoherent, sorry but the document could not be recovered.")},
         {"ErreurAucunDossierSelectionne", Constantes::ErreurAucunDossierSelectionne,
          QStringLiteral("You can not save your document, no images folder has been selected.")},
         {"ErreurDiskWriteProtected", Constantes::ErreurDiskWriteProtected,
@@ -195,7 +200,8 @@ TEST_F(ConstantesTest, MessageTexts) {
         {"ErreurQuicktimeVersionExplanation", Constantes::ErreurQuicktimeVersionExplanation,
          QStringLiteral("The minimum version of Quicktime should be 7.0 and yours is : ")},
         {"savemessage", Constantes::savemessage, QStringLiteral("Your document is not saved")},
-        {"StaticSaveModifiedImage", Constantes::StaticSaveModifiedImage, QStringLiteral("Do you want to save changes to ")},
+        {"StaticSaveModifiedImage", Constantes::StaticSaveModifiedImage,
+         QStringLiteral("Do you want to save changes to ")},
         {"StaticSaveThisDoc", Constantes::StaticSaveThisDoc, QStringLiteral("Do you want to save the document ")},
         {"Oui", Constantes::Oui, QStringLiteral("Yes")},
         {"Non", Constantes::Non, QStringLiteral("No")},
@@ -289,7 +295,8 @@ TEST_F(ConstantesTest, JobNoticeTextsByKey) {
 }
 
 TEST_F(ConstantesTest, JobTextsFollowTheTranslation) {
-    texts::SetTranslation(QStringLiteral("fr"), {{QStringLiteral("MakeMini.EventTitle"), QStringLiteral("Vignettes créées")}});
+    texts::SetTranslation(QStringLiteral("fr"),
+                          {{QStringLiteral("MakeMini.EventTitle"), QStringLiteral("Vignettes créées")}});
     texts::SetUserLanguages({QStringLiteral("fr")});
     EXPECT_EQ(texts::Localized(QStringLiteral("MakeMini.EventTitle")), QStringLiteral("Vignettes créées"));
     EXPECT_EQ(texts::Localized(QStringLiteral("MakeMini.EventDescription")),

@@ -68,15 +68,15 @@ void EnableMenuItems() {
         framework::EnableMenuItems(nullptr);
 }
 
-int AskUser(const QString& message, const QString& explanation, const QString& action,
-            const QString& alternate, const QString& cancel) {
+int AskUser(const QString& message, const QString& explanation, const QString& action, const QString& alternate,
+            const QString& cancel) {
     WindowPort fallback;
     WindowPort* port = g_port ? g_port : &fallback;
     return port->askUser(message, explanation, action, alternate, cancel, nullptr, false);
 }
 
-int AskUserWithin(const QString& message, const QString& explanation, const QString& action,
-                  const QString& alternate, const QString& cancel, QObject* parent) {
+int AskUserWithin(const QString& message, const QString& explanation, const QString& action, const QString& alternate,
+                  const QString& cancel, QObject* parent) {
     WindowPort fallback;
     WindowPort* port = g_port ? g_port : &fallback;
     return port->askUser(message, explanation, action, alternate, cancel, parent, true);

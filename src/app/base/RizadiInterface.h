@@ -37,10 +37,10 @@ void EnableMenuItems();
 
 // Question alert: 1 for the action button, 0 for the alternate, -1 for cancel.
 // The alternate and cancel buttons appear only when their captions are not empty.
-int AskUser(const QString& message, const QString& explanation, const QString& action,
-            const QString& alternate, const QString& cancel);
-int AskUserWithin(const QString& message, const QString& explanation, const QString& action,
-                  const QString& alternate, const QString& cancel, QObject* parent = nullptr);
+int AskUser(const QString& message, const QString& explanation, const QString& action, const QString& alternate,
+            const QString& cancel);
+int AskUserWithin(const QString& message, const QString& explanation, const QString& action, const QString& alternate,
+                  const QString& cancel, QObject* parent = nullptr);
 // The plain message box: `text` with a single "OK" button, returning when it
 // is dismissed. With no window port it goes to standard error instead.
 void MsgBox(const QString& text);
