@@ -70,7 +70,7 @@ QString MakeCopyright::EventDescription()
                             QStringLiteral("The copyrights were successfully inserted into the images"));
 }
 
-void MakeCopyright::GetCopyrightStringPicture()
+CopyrightStamp::TextStyle MakeCopyright::CurrentTextStyle()
 {
     CopyrightStamp::TextStyle style;
     style.family = FontFamilyAt(RizadiFichiers::CopyrightPolice);
@@ -78,6 +78,12 @@ void MakeCopyright::GetCopyrightStringPicture()
     style.color = RizadiFichiers::CopyrightColor;
     style.transparency = RizadiFichiers::CopyrightTransparency;
     style.place = RizadiFichiers::CopyrightPosition;
+    return style;
+}
+
+void MakeCopyright::GetCopyrightStringPicture()
+{
+    const CopyrightStamp::TextStyle style = CurrentTextStyle();
     const QImage picture = PicIn;
     const QString text = MyCopyright;
     PicIn = framework::Await([picture, text, style]() { return CopyrightStamp::StampText(picture, text, style); });

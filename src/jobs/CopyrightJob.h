@@ -13,6 +13,7 @@
 // reported once at the end. A file that does not read as a picture (a
 // movie, a damaged file) is passed over without a report.
 #include "jobs/BatchJob.h"
+#include "jobs/CopyrightStamp.h"
 
 #include <QImage>
 #include <QString>
@@ -26,6 +27,10 @@ public:
 
     static QString EventTitle();        // "Copyrights inserted"
     static QString EventDescription();  // "The copyrights were successfully inserted into the images"
+    // The copyright text's style from the settings (font position, size row,
+    // colour, transparency, place): the one the pictures are stamped with,
+    // and the settings drawer's preview shows.
+    static CopyrightStamp::TextStyle CurrentTextStyle();
 
 protected:
     void Body() override;

@@ -48,31 +48,6 @@ void RegisterArrayClasses() {
     (void)registered;
 }
 
-// The colour swatches and the setting each shows.
-struct Swatch {
-    const char* name;
-    const QColor* color;
-};
-const Swatch kSwatches[] = {
-    {"CvCopyright", &RizadiFichiers::CopyrightColor},
-    {"cvhtml", &RizadiHTML::ColorHTML},
-    {"cvText", &RizadiHTML::ColorTEXT},
-    {"CVLien", &RizadiHTML::ColorLink},
-    {"CVLienVisit", &RizadiHTML::ColorLinkVisit},
-    {"CVLienActif", &RizadiHTML::ColorLinkActif},
-    {"CvTitleColor", &RizadiHTML::ColorTitle},
-    {"CvTitleBackground", &RizadiFichiers::ColorBackTitle},
-};
-
-// A swatch: its colour inside a black frame.
-void PaintSwatch(QPainter* g, const QWidget* canvas, const QColor& color) {
-    const QRect area = canvas->rect();
-    g->fillRect(area, color);
-    g->setPen(Qt::black);
-    g->setBrush(Qt::NoBrush);
-    g->drawRect(area.adjusted(0, 0, -1, -1));
-}
-
 }  // namespace
 
 FloatSettings& FloatSettings::Instance() {
@@ -97,11 +72,13 @@ FloatSettings::FloatSettings() {
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidgetResizable(false);
     scroll_->setWidget(form_);
-    scroll_->installEventFilter(this);
+    scroll_->viewport()->installEventFilter(this);
     setWidget(scroll_);
 
     RegisterArrayClasses();
     BindOwnHandlers();
+    BindSettingHandlers();
+    BindShellHandlers();
     // Every event the controls report goes through the handlers bound by name.
     controls::ControlHandlers dispatch;
     for (const QString& name : HandlerNames())
@@ -114,6 +91,7 @@ FloatSettings::FloatSettings() {
         if (!error.isEmpty()) throw framework::NilObjectException(QStringLiteral("%1: %2").arg(row.name, error));
     }
     controls::CreateControls(form_, rows, dispatch, controls_);
+    BindReturnKeys();
     // The named-settings popup has no label beside it.
     PopupSettings()->setAccessibleName(Constantes::CaptionDrawer());
     FitWidth();
@@ -160,11 +138,6 @@ void FloatSettings::Dispatch(const QString& handlerName, const controls::Control
 }
 
 void FloatSettings::BindOwnHandlers() {
-    for (const Swatch& swatch : kSwatches) {
-        const QColor* color = swatch.color;
-        Bind(QString::fromLatin1(swatch.name) + QStringLiteral("_Paint"),
-             [color](const controls::ControlEvent& e) { PaintSwatch(e.graphics, e.control, *color); });
-    }
     // A page button shows its page, releases the others and is remembered.
     Bind(QStringLiteral("BevelSettings_Action"), [this](const controls::ControlEvent& e) {
         ShowPage(e.index);
@@ -181,14 +154,6 @@ void FloatSettings::ShowPage(int page) {
         if (i != page) BevelSettings(i)->setChecked(false);
     BevelSettings(page)->setChecked(true);
     TabPanelSection()->setCurrentIndex(page);
-}
-
-void FloatSettings::ShowSettings() {
-    const QScopedValueRollback<bool> warming(WarmingUp, true);
-    // A page number the drawer has not (a damaged preferences file) shows
-    // the first page.
-    const qint32 page = RizadiStrings::SettingsPrefTab;
-    ShowPage(page >= 0 && page < FloatSettingsForm::kPageCount ? page : 0);
 }
 
 // ---------------------------------------------------------------- showing
@@ -252,6 +217,7 @@ void FloatSettings::FitWidth() {
 }
 
 bool FloatSettings::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == scroll_ && event->type() == QEvent::Resize) FitWidth();
+    // The viewport's own resize: by then it has its new height.
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) FitWidth();
     return QDockWidget::eventFilter(watched, event);
 }

@@ -38,7 +38,10 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
+#include <functional>
+
 class QMainWindow;
+class QPainter;
 class QScrollArea;
 
 class FloatSettings : public QDockWidget {
@@ -62,12 +65,47 @@ public:
     static FloatSettings* Existing();
     ~FloatSettings() override;
 
-    // True while the drawer's own code sets its controls.
+    // True while the drawer's own code sets its controls: the handlers then
+    // write no setting back. Set through a scope guard, so that a failure
+    // never leaves it set.
     bool WarmingUp = false;
 
-    // Fills the drawer from the settings, WarmingUp set meanwhile, and shows
-    // the page shown last (RizadiStrings::SettingsPrefTab).
+    // The questions the drawer asks; tests answer them by setting these.
+    // Empty: the desktop's colour chooser, and a text sheet on the drawer.
+    //   ColorChooser: true when the user chose; `color` then holds the choice.
+    //   TextEditor: the edited text, or `value` when the user cancelled.
+    using ColorChooser = std::function<bool(QColor& color, const QString& prompt, QWidget* parent)>;
+    using TextEditor = std::function<QString(bool oneLine, const QString& value, const QString& title,
+                                             const QString& remark, QWidget* parent)>;
+    static inline ColorChooser ChooseColor;
+    static inline TextEditor EditText;
+
+    // Fills the drawer from the settings, WarmingUp set meanwhile: the
+    // template list, the decoration lists, every control, then the enabling
+    // rules, and shows the page shown last (RizadiStrings::SettingsPrefTab).
+    // The user's settings are never replaced here: a remembered template
+    // that moved in the list is found again by its name, and settings that
+    // match no template show under "Custom".
     void ShowSettings();
+    // Copies every setting into its control (the callers set WarmingUp).
+    void UpdateSettingsInterfaceFromVars();
+    // Runs every control's enabling rule from the controls' present values,
+    // in the order the fill sets them.
+    void ApplyEnablingRules();
+    // After a setting changed: the main window's modified mark, "Custom"
+    // selected in the template list, the save button on, the remove button
+    // off.
+    void MakeSettingsWindowModified(bool modified);
+
+    // The template list and the five decoration lists, rebuilt from the
+    // shared resources folder; each selects the remembered choice only where
+    // the row at the remembered index bears the remembered name.
+    void LoadSettingsFiles();
+    void LoadCadres();
+    void LoadBackPlane();
+    void LoadNextPrevious();
+    void LoadHomeButton();
+    void LoadCopyrightPicture();
     // Shows the drawer docked on the side of `parent` (the edge is the
     // window's right one, whatever `edge` asks).
     void ShowWithin(QMainWindow* parent, int edge = -1);
@@ -112,6 +150,24 @@ protected:
 private:
     FloatSettings();
     void BindOwnHandlers();
+    // The setting handlers of the eight pages, the request buttons, the
+    // swatches and editors (FloatSettingsHandlers.cpp).
+    void BindSettingHandlers();
+    // The template list and its buttons, the folder button, the copyright
+    // preview (FloatSettingsFill.cpp).
+    void BindShellHandlers();
+    // Return in a tool's field presses the tool's button while it is the
+    // default one.
+    void BindReturnKeys();
+    // Puts "Custom" at row 1 of the template list when it is not there.
+    void EnsureCustomRow();
+    // The copyright overlay as the copyright tool will draw it, on a canvas
+    // of `size`.
+    void PaintCopyrightPreview(QPainter* g, const QSize& size);
+    // The colour chooser and the text sheet, or the tests' answers.
+    static bool AskColor(QColor& color, const QString& prompt, QWidget* parent);
+    static QString AskText(bool oneLine, const QString& value, const QString& title, const QString& remark,
+                           QWidget* parent);
     void Dispatch(const QString& handlerName, const controls::ControlEvent& event) const;
     // Shows page `page` + 1 with its button alone pressed.
     void ShowPage(int page);

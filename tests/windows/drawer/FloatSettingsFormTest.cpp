@@ -3,6 +3,7 @@
 // counted by class and by page, the two control arrays, the order in which
 // the controls are made, their accessors and the handlers their events go to.
 #include "DrawerTestSupport.h"
+#include "settings/RizadiStrings.h"
 #include "controls/FormControls.h"
 #include "framework/Failure.h"
 #include "support/TestSupport.h"
@@ -430,7 +431,8 @@ TEST_F(FloatSettingsFormTest, ControlsStartAsDesigned) {
     EXPECT_TRUE(drawer->EditTitle()->isEnabled());
     EXPECT_EQ(drawer->EditCreator()->maxLength(), 4);
     EXPECT_TRUE(drawer->EditCreator()->alignment() & Qt::AlignHCenter);
-    EXPECT_EQ(drawer->EditNomImages()->maxLength(), 31);
+    // The rename field's Open leaves room for the thumbnail affix.
+    EXPECT_EQ(drawer->EditNomImages()->maxLength(), 254 - RizadiStrings::small.size());
     EXPECT_FALSE(drawer->CheckTitle()->isChecked());
     EXPECT_EQ(drawer->EditFramePerEffect()->text(), "10");
     EXPECT_TRUE(drawer->EditTitle()->text().isEmpty());
