@@ -66,6 +66,17 @@ App& App::Instance() {
     return app;
 }
 
+QString App::PackageInfo() {
+    const QString version = QCoreApplication::applicationVersion();
+    return version.isEmpty() ? QStringLiteral("Quillary Pro") : QStringLiteral("Quillary Pro ") + version;
+}
+
+QString App::LongVersion() {
+    const QString version = QCoreApplication::applicationVersion();
+    return QStringLiteral("Version %1, %2").arg(version.isEmpty() ? QStringLiteral("?") : version,
+                                                 AppIdentity::MakerName());
+}
+
 void App::SetResourcesFolder(const QString& folder) {
     framework::SetProgramResourcesFolder(folder);
 }

@@ -38,6 +38,10 @@ public:
     // empty, else one open-document event per item (absolute or relative
     // paths). Stops after the Open event when the program must quit.
     void Launch(const QStringList& items);
+    // The program's name and version as its build gives them: the package
+    // information ("Quillary Pro 5.0.0") and the long version text.
+    static QString PackageInfo();
+    static QString LongVersion();
     // True once start-up found that the program cannot run (system check).
     bool MustQuit() const { return mustQuit_; }
 
@@ -67,6 +71,8 @@ public:
     void MenuItemNotConsumed(const QString& name, framework::MenuItem::Kind kind) override;
 
     bool _Edittitreprefs_Action();
+    // Shows the about box.
+    bool _MenuAbout_Action();
     bool _FileOpen_Action();
     bool _FileNew_Action();
     // The gallery commands, sent to the program itself as the make-pages

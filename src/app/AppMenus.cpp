@@ -101,7 +101,9 @@ bool SendGalleryEvent(const QString& eventID) {
 void App::_ApplicationAddMenuHandlers() {
     framework::MenuHandlers& bind = Handlers();
     bind.Add(QStringLiteral("Edittitreprefs"), [this] { return _Edittitreprefs_Action(); });
+    bind.Add(QStringLiteral("MenuAbout"), [this] { return _MenuAbout_Action(); });
     bind.Add(QStringLiteral("FileOpen"), [this] { return _FileOpen_Action(); });
+    bind.Add(QStringLiteral("WindowPreview"), [this] { return _WindowPreview_Action(); });
     bind.Add(QStringLiteral("FileNew"), [this] { return _FileNew_Action(); });
     bind.Add(QStringLiteral("FileQuit"), [this] { return _FileQuit_Action(); });
     bind.Add(QStringLiteral("EditMakeAllHTM"), [this] { return _EditMakeAllHTM_Action(); });
@@ -116,7 +118,6 @@ void App::_ApplicationAddMenuHandlers() {
              [this] { return _MenuWindowMenuBringAllToFront_Action(); });
     bind.Add(QStringLiteral("MenuWindowMenuMinimize"), [this] { return _MenuWindowMenuMinimize_Action(); });
     bind.Add(QStringLiteral("MenuWindowMenuNoneOpen"), [this] { return _MenuWindowMenuNoneOpen_Action(); });
-    bind.Add(QStringLiteral("WindowPreview"), [this] { return _WindowPreview_Action(); });
 }
 
 void App::Event_EnableMenuItems() {
@@ -143,6 +144,11 @@ void App::MenuItemNotConsumed(const QString& name, MenuItem::Kind kind) {
 
 bool App::_Edittitreprefs_Action() {
     if (RizadiInterface::WindowPort* port = RizadiInterface::Port()) port->showPreferences();
+    return false;
+}
+
+bool App::_MenuAbout_Action() {
+    if (RizadiInterface::WindowPort* port = RizadiInterface::Port()) port->showAbout();
     return false;
 }
 

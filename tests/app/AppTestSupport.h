@@ -45,6 +45,7 @@ public:
     }
     void showAssistant() override { ++assistantShown; }
     void showPreferences() override { ++preferencesShown; }
+    void showAbout() override { ++aboutShown; }
     void refreshHtmlPreview() override { htmlPreview << QStringLiteral("refresh"); }
     void showHtmlPreview() override { htmlPreview << QStringLiteral("show"); }
     void hideHtmlPreview() override { htmlPreview << QStringLiteral("hide"); }
@@ -69,6 +70,7 @@ public:
     int assistantShown = 0;
     QStringList htmlPreview;  // what the HTML preview was asked, in order
     int preferencesShown = 0;
+    int aboutShown = 0;
     int closeAttempts = 0;
     bool windowsAgree = true;
     QList<int> exitCodes;

@@ -68,12 +68,12 @@ protected:
 };
 
 TEST_F(MenuCommandsTest, TheApplicationBindsItsCommandsByItemName) {
-    // In binding order; the about box comes with its window.
+    // All seventeen, in binding order.
     EXPECT_EQ(App::Instance().Handlers().Names(),
-              (QStringList{"Edittitreprefs", "FileOpen", "FileNew", "FileQuit", "EditMakeAllHTM", "EditMakeAllHTML",
-                           "LastItem", "OpenRecentClearHistory", "EditHelpShowPages", "EditHelpSelectOrigin",
-                           "LastDirItem", "EditHelpReload", "MenuWindowMenuBringAllToFront", "MenuWindowMenuMinimize",
-                           "MenuWindowMenuNoneOpen", "WindowPreview"}));
+              (QStringList{"Edittitreprefs", "MenuAbout", "FileOpen", "WindowPreview", "FileNew", "FileQuit",
+                           "EditMakeAllHTM", "EditMakeAllHTML", "LastItem", "OpenRecentClearHistory",
+                           "EditHelpShowPages", "EditHelpSelectOrigin", "LastDirItem", "EditHelpReload",
+                           "MenuWindowMenuBringAllToFront", "MenuWindowMenuMinimize", "MenuWindowMenuNoneOpen"}));
 }
 
 TEST_F(MenuCommandsTest, EmptyHistoryLeavesTheGroupsDisabledAndClearHistoryOff) {
@@ -249,6 +249,12 @@ TEST_F(MenuCommandsTest, TheQuitItemQuitsWhenNoHandlerConsumesIt) {
 TEST_F(MenuCommandsTest, ThePreferencesItemShowsThePreferencesWindow) {
     framework::ChooseMenuItem(*Menu::Edittitreprefs(), nullptr);
     EXPECT_EQ(port.preferencesShown, 1);
+}
+
+TEST_F(MenuCommandsTest, TheAboutItemShowsTheAboutBox) {
+    framework::ChooseMenuItem(*Menu::MenuAbout(), nullptr);
+    EXPECT_EQ(port.aboutShown, 1);
+    EXPECT_EQ(port.preferencesShown, 0);
 }
 
 }  // namespace

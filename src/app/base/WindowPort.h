@@ -89,6 +89,8 @@ public:
     // The start-up wizard, modeless; the preferences window, modal.
     virtual void showAssistant() {}
     virtual void showPreferences() {}
+    // The about box, modeless; one already open comes to the front.
+    virtual void showAbout() {}
     // Minimizes the main window; brings it back from the dock or from behind.
     virtual void minimizeMainWindow() {}
     virtual void restoreMainWindow() {}

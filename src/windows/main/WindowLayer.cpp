@@ -5,6 +5,8 @@
 #include "windows/drawer/FloatSettings.h"
 #include "windows/main/DialogPrev.h"
 #include "windows/preview/PreviewHTML.h"
+#include "windows/wizard/About.h"
+#include "windows/wizard/Assistant.h"
 
 #include "app/base/RizadiInterface.h"
 
@@ -97,6 +99,14 @@ QString WindowLayer::chooseSaveFile(const QString& fileType, const QString& sugg
 // ---------------------------------------------------------------- the windows
 
 void WindowLayer::showMainWindow() { Main().show(); }
+
+void WindowLayer::showAbout() {
+    about& box = about::Get();
+    box.show();
+    box.raise();
+}
+
+void WindowLayer::showAssistant() { Assistant::Get().show(); }
 
 void WindowLayer::minimizeMainWindow() { Main().showMinimized(); }
 

@@ -54,6 +54,8 @@ public:
 
     // ---- the windows as a whole
     void showMainWindow() override;
+    void showAbout() override;
+    void showAssistant() override;
     void minimizeMainWindow() override;
     void restoreMainWindow() override;
     bool closeAllWindows() override;

@@ -1,0 +1,166 @@
+// The start-up wizard: its four pages turned by Next and Previous (and
+// Return), the Finish that closes it, and its do-not-show box, which sets
+// the preference at once and reaches the preferences file at its next write.
+#include "app/App.h"
+#include "settings/Preferences.h"
+#include "settings/RizadiInterfacePrefs.h"
+#include "texts/Constantes.h"
+#include "windows/wizard/Assistant.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Wizard : public ::testing::Test {
+protected:
+    void SetUp() override { RizadiInterface::DoNotShowAssistantAtStartup = false; }
+    void TearDown() override {
+        delete Assistant::Existing();
+        RizadiInterface::DoNotShowAssistantAtStartup = false;
+    }
+    // Page index, caption of Next, Previous enabled.
+    static std::tuple<int, QString, bool> State(const Assistant& w) {
+        return {w.PagePanelAssistant()->currentIndex(), w.PushButtonNext()->text(),
+                w.PushButtonPrevious()->isEnabled()};
+    }
+    static bool Closed(const QPointer<Assistant>& w) {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return w.isNull();
+    }
+};
+
+TEST_F(Wizard, NextAndPreviousTurnTheFourPages) {
+    Assistant& w = Assistant::Get();
+    w.show();
+    EXPECT_EQ(w.NumberOfSteps(), 4);
+    EXPECT_EQ(w.PagePanelAssistant()->count(), 4);
+    const QString next = Constantes::TextNext(), finish = Constantes::TextFinish();
+    // Each press, and the state it leaves.
+    const struct {
+        const char* press;
+        int page;
+        QString caption;
+        bool previous;
+    } steps[] = {
+        {"start", 0, next, false},   {"next", 1, next, true},     {"next", 2, next, true},
+        {"next", 3, finish, true},   {"previous", 2, next, true}, {"next", 3, finish, true},
+        {"previous", 2, next, true}, {"previous", 1, next, true}, {"previous", 0, next, false},
+        {"previous", 0, next, false},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.press);
+        if (QString(s.press) == "next") QTest::mouseClick(w.PushButtonNext(), Qt::LeftButton);
+        if (QString(s.press) == "previous") w.PushButtonPrevious()->click();
+        EXPECT_EQ(State(w), std::make_tuple(s.page, s.caption, s.previous));
+    }
+}
+
+TEST_F(Wizard, FinishOnTheLastPageClosesAndTheNextWizardStartsAgain) {
+    QPointer<Assistant> w = &Assistant::Get();
+    w->show();
+    for (int i = 0; i < 3; ++i) w->PushButtonNext()->click();
+    ASSERT_FALSE(Closed(w));
+    EXPECT_EQ(&Assistant::Get(), w.data()) << "asked again while open: the same wizard, same page";
+    EXPECT_EQ(w->PagePanelAssistant()->currentIndex(), 3);
+    w->PushButtonNext()->click();
+    ASSERT_TRUE(Closed(w));
+    EXPECT_EQ(State(Assistant::Get()), std::make_tuple(0, Constantes::TextNext(), false));
+}
+
+TEST_F(Wizard, ReturnPressesNextOnEveryPageAndEscapeDoesNothing) {
+    QPointer<Assistant> w = &Assistant::Get();
+    w->show();
+    QTest::keyClick(w.data(), Qt::Key_Escape);
+    ASSERT_FALSE(Closed(w));
+    for (int page = 1; page <= 3; ++page) {
+        QTest::keyClick(w.data(), Qt::Key_Return);
+        EXPECT_EQ(w->PagePanelAssistant()->currentIndex(), page);
+    }
+    QTest::keyClick(w.data(), Qt::Key_Return);
+    EXPECT_TRUE(Closed(w));
+}
+
+TEST_F(Wizard, OpeningShowsThePackageInformationAndTheBoxAsThePreferenceStands) {
+    Assistant& w = Assistant::Get();
+    EXPECT_EQ(w.StaticTextHeading()->text(), App::PackageInfo());
+    EXPECT_FALSE(w.CheckBoxShowThisAssistant()->isChecked());
+    EXPECT_FALSE(RizadiInterface::DoNotShowAssistantAtStartup) << "opening never changes the preference";
+    delete &w;
+    RizadiInterface::DoNotShowAssistantAtStartup = true;
+    EXPECT_TRUE(Assistant::Get().CheckBoxShowThisAssistant()->isChecked());
+    EXPECT_TRUE(RizadiInterface::DoNotShowAssistantAtStartup);
+}
+
+TEST_F(Wizard, TheBoxReachesThePreferencesFileAtItsNextWrite) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.path() + "/prefs.plist";
+    RizadiFichiers::OpenPrefs(framework::FolderItem(file));
+    RizadiFichiers::PrefsRead();
+    RizadiFichiers::PrefsWrite();
+    auto stored = [&] {
+        // The preference as the file holds it, read back from the file.
+        RizadiInterface::DoNotShowAssistantAtStartup = !RizadiInterface::DoNotShowAssistantAtStartup;
+        RizadiFichiers::OpenPrefs(framework::FolderItem(file));
+        RizadiFichiers::PrefsRead();
+        return RizadiInterface::DoNotShowAssistantAtStartup;
+    };
+    ASSERT_FALSE(stored());
+
+    QPointer<Assistant> w = &Assistant::Get();
+    w->show();
+    QTest::mouseClick(w->CheckBoxShowThisAssistant(), Qt::LeftButton, {}, QPoint(6, 10));
+    EXPECT_TRUE(RizadiInterface::DoNotShowAssistantAtStartup) << "the box writes the preference at once";
+    for (int i = 0; i < 4; ++i) w->PushButtonNext()->click();
+    ASSERT_TRUE(Closed(w));
+    RizadiFichiers::PrefsWrite();
+    EXPECT_TRUE(stored());
+
+    // Unchecked again before closing: the preference is false again.
+    Assistant& again = Assistant::Get();
+    EXPECT_TRUE(again.CheckBoxShowThisAssistant()->isChecked());
+    again.CheckBoxShowThisAssistant()->click();
+    EXPECT_FALSE(RizadiInterface::DoNotShowAssistantAtStartup);
+    again.close();
+    RizadiFichiers::PrefsWrite();
+    EXPECT_FALSE(stored());
+    RizadiFichiers::prefs.reset();
+}
+
+TEST_F(Wizard, ThePanelIsWhiteWithAnOutlineOnePixelInside) {
+    Assistant& w = Assistant::Get();
+    QWidget* panel = w.Controls().Control("Canvas2");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->size(), QSize(422, 306));
+    // The pages cover the middle of the panel; its edges show the frame.
+    const QImage shot = panel->grab().toImage();
+    const struct {
+        int x, y;
+        QColor color;
+    } pixels[] = {{0, 0, Qt::black}, {420, 150, Qt::black}, {421, 150, Qt::white}, {200, 304, Qt::black},
+                  {200, 305, Qt::white}, {5, 5, Qt::white}, {0, 150, Qt::black}};
+    for (const auto& p : pixels)
+        EXPECT_EQ(shot.pixelColor(p.x, p.y), p.color) << p.x << "," << p.y;
+}
+
+TEST_F(Wizard, EveryControlHasAnAccessibleName) {
+    Assistant& w = Assistant::Get();
+    EXPECT_EQ(w.Controls().All().size(), 37);
+    for (QWidget* control : w.Controls().All()) {
+        const QString name = w.Controls().NameOf(control).first;
+        EXPECT_FALSE(control->accessibleName().isEmpty()) << name.toStdString();
+        EXPECT_NE(control->accessibleName(), name) << name.toStdString();
+    }
+}
+
+}  // namespace
