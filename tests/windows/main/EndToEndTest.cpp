@@ -3,6 +3,7 @@
 // on disk and the completion notice reaches the desktop notification service.
 #include "RecordingNotifications.h"
 
+#include "support/HtmlCheck.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +19,10 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSet>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -422,8 +423,9 @@ QMap<QString, QByteArray> FilesUnder(const QString& root) {
 }
 
 // Special folders that are links to another folder: the program refuses to
-// restore through "originals" or to make the site through "html" or
-// "mini", says so, and nothing changes outside the picture folder or in it.
+// restore through "originals" or to make the site through "html", "mini"
+// or "files" (the banner and the badge), says so, and nothing changes
+// outside the picture folder or in it.
 TEST_F(EndToEnd, LinkedSpecialFoldersAreRefusedAndNothingChanges) {
     const QString elsewhere = root.path() + "/elsewhere";
     ASSERT_TRUE(testsupport::makePicture(elsewhere + "/Beach.jpg", 64, 48, QColor(0, 200, 0)));
@@ -447,7 +449,7 @@ TEST_F(EndToEnd, LinkedSpecialFoldersAreRefusedAndNothingChanges) {
         const char* code;
     };
     for (const Request& r : {Request{"originals", "RORG", "RESIMG"}, Request{"html", "MKPG", "MAKPAG"},
-                             Request{"mini", "MKPG", "MAKPAG"}}) {
+                             Request{"mini", "MKPG", "MAKPAG"}, Request{"files", "MKPG", "MAKPAG"}}) {
         SCOPED_TRACE(r.link);
         ASSERT_TRUE(QFile::link(elsewhere, pics + "/" + r.link));
         const auto inside = FilesUnder(pics);
@@ -549,6 +551,241 @@ TEST_F(EndToEnd, RenamingKilledAtAnyMomentIsFinishedAtTheNextStart) {
         program.waitForFinished(5000);
     }
     std::printf("renaming killed midway in %d of 5 runs\n", caughtMidway);
+}
+
+}  // namespace
+
+namespace {
+
+// The number of notices of that name received so far.
+int NoticesNamed(const RecordingNotifications& notices, const char* name) {
+    int n = 0;
+    for (const RecordedNotice& notice : notices.received)
+        if (notice.name == QLatin1String(name)) ++n;
+    return n;
+}
+
+// A camera whose numbering starts again: a new photograph bears the name of
+// one the originals folder already keeps. Resizing again keeps the new one
+// whole and says so; the earlier original stays in the originals folder.
+TEST_F(EndToEnd, ANewPhotographUnderABackedUpNameIsKeptWhole) {
+    const QString photos = root.path() + "/photos";
+    QMap<QString, QByteArray> originals;
+    for (int i = 1; i <= 4; ++i) {
+        const QString name = QString("DSC_%1.jpg").arg(i, 4, 10, QChar('0'));
+        ASSERT_TRUE(testsupport::makePhotograph(photos + "/" + name, 800, 600, quint32(4200 + i)));
+        originals[name] = testsupport::readFile(photos + "/" + name);
+    }
+    StartProgram();
+    QString errors;
+    const QDBusMessage first = SendWhenReady("QuLa", "RSZI", {{"----", photos}});
+    ASSERT_EQ(first.type(), QDBusMessage::ReplyMessage) << first.errorMessage().toStdString() << Output().toStdString();
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return NoticesNamed(notices, "All images resized") == 1 || program.state() == QProcess::NotRunning; },
+        std::chrono::seconds(60)));
+    ASSERT_EQ(program.state(), QProcess::Running) << Output().toStdString();
+    for (auto it = originals.cbegin(); it != originals.cend(); ++it)
+        ASSERT_EQ(testsupport::readFile(photos + "/originals/" + it.key()), it.value()) << it.key().toStdString();
+
+    // The card is emptied and the numbering starts again: DSC_0002.jpg is
+    // another photograph, of another size; DSC_0005.jpg is new.
+    ASSERT_TRUE(QFile::remove(photos + "/DSC_0002.jpg"));
+    ASSERT_TRUE(testsupport::makePhotograph(photos + "/DSC_0002.jpg", 1000, 700, 9902));
+    ASSERT_TRUE(testsupport::makePhotograph(photos + "/DSC_0005.jpg", 900, 600, 9905));
+    const QByteArray newSecond = testsupport::readFile(photos + "/DSC_0002.jpg");
+    const QByteArray fifth = testsupport::readFile(photos + "/DSC_0005.jpg");
+    Output();  // what the first run said
+
+    const QDBusMessage again = Send("QuLa", "RSZI", {{"----", photos}});
+    ASSERT_EQ(again.type(), QDBusMessage::ReplyMessage) << again.errorMessage().toStdString();
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            errors += Output();
+            return errors.contains("(RSZIMG)") || program.state() == QProcess::NotRunning;
+        },
+        std::chrono::seconds(60)));
+    ASSERT_EQ(program.state(), QProcess::Running) << errors.toStdString();
+    // The report names the picture kept whole, and only it.
+    EXPECT_TRUE(errors.contains("DSC_0002.jpg: the originals folder already holds another picture"))
+        << errors.toStdString();
+    EXPECT_FALSE(errors.contains("DSC_0005.jpg")) << errors.toStdString();
+    // The report comes once every picture is done. The new photograph is as the camera made it, the earlier one is kept,
+    // and the other new picture was backed up and resized.
+    EXPECT_EQ(testsupport::readFile(photos + "/DSC_0002.jpg"), newSecond);
+    EXPECT_EQ(testsupport::readFile(photos + "/originals/DSC_0002.jpg"), originals["DSC_0002.jpg"]);
+    EXPECT_EQ(testsupport::readFile(photos + "/originals/DSC_0005.jpg"), fifth);
+    const QImage resized(photos + "/DSC_0005.jpg");
+    EXPECT_EQ(qMax(resized.width(), resized.height()), 512);
+    for (const char* kept : {"DSC_0001.jpg", "DSC_0003.jpg", "DSC_0004.jpg"})
+        EXPECT_EQ(testsupport::readFile(photos + "/originals/" + kept), originals[kept]) << kept;
+    QStringList names = QDir(photos).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(names, (QStringList{"DSC_0001.jpg", "DSC_0002.jpg", "DSC_0003.jpg", "DSC_0004.jpg", "DSC_0005.jpg"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The local file an address of a page leads to (query and fragment left
+// out, percent-decoded as UTF-8), or the empty text for another address.
+QString LocalTarget(const QString& page, const QString& address) {
+    if (address.isEmpty() || address.contains(QLatin1Char(':'))) return {};
+    QString path = address.section(QLatin1Char('#'), 0, 0).section(QLatin1Char('?'), 0, 0);
+    path = QString::fromUtf8(QByteArray::fromPercentEncoding(path.toLatin1()));
+    return QDir::cleanPath(QFileInfo(page).absolutePath() + QLatin1Char('/') + path);
+}
+
+// Every file under `folder` by its path from there, with its bytes.
+QMap<QString, QByteArray> Snapshot(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        files[QDir(folder).relativeFilePath(file)] = testsupport::readFile(file);
+    }
+    return files;
+}
+
+// A photographer's folder as Linux has it, made into a site twice over the
+// bus: pictures of several formats, names with more than one dot, two names
+// whose pages could meet, and two JPEGs that cannot be read. Each readable
+// picture gets a page and a thumbnail of its own, every address of the site
+// leads to a file, the originals are kept byte for byte, and the second
+// run adds no file.
+TEST_F(EndToEnd, ASiteMadeTwiceGivesEachPictureItsOwnPageAndAddsNothing) {
+    const QString mixed = root.path() + "/mixed";
+    ASSERT_TRUE(QDir().mkpath(mixed));
+    struct Picture {
+        const char* name;
+        int width, height;  // 0: bytes written by hand
+        bool resized;       // larger than the resize size, in a format written again
+    };
+    const Picture pictures[] = {
+        {"a.png", 700, 500, true},       {"b.gif", 0, 0, false},         {"c.d.jpg", 640, 480, true},
+        {"plage.jpg", 300, 200, false},  {"plage.2.jpg", 320, 240, false}, {"photo.jpeg", 600, 400, true},
+        {"empty.jpg", 0, 0, false},      {"cut.jpg", 0, 0, false},
+    };
+    const QStringList unreadable = {"empty.jpg", "cut.jpg"};
+    quint32 seed = 500;
+    for (const Picture& p : pictures) {
+        const QString file = mixed + "/" + p.name;
+        if (QLatin1String(p.name) == QLatin1String("a.png"))
+            ASSERT_TRUE(testsupport::makePicture(file, p.width, p.height, QColor(20, 90, 200)));
+        else if (p.width > 0)
+            ASSERT_TRUE(testsupport::makePhotograph(file, p.width, p.height, ++seed)) << p.name;
+    }
+    // Qt writes no GIF: a 1 x 1 GIF, byte by byte.
+    ASSERT_TRUE(testsupport::writeFile(mixed + "/b.gif", QByteArray::fromHex("47494638396101000100800000ffffff0000002"
+                                                                             "1f90401000000002c00000000010001000002"
+                                                                             "024401003b")));
+    ASSERT_TRUE(testsupport::writeFile(mixed + "/empty.jpg", QByteArray()));
+    ASSERT_TRUE(testsupport::writeFile(mixed + "/cut.jpg", testsupport::readFile(mixed + "/plage.jpg").left(100)));
+    QMap<QString, QByteArray> originals;
+    for (const Picture& p : pictures) originals[p.name] = testsupport::readFile(mixed + "/" + p.name);
+
+    StartProgram();
+    QString errors;
+    QMap<QString, QByteArray> afterFirst;
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        const QDBusMessage reply = run == 1 ? SendWhenReady("QuLa", "MKPG", {{"----", mixed}})
+                                            : Send("QuLa", "MKPG", {{"----", mixed}});
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString() << Output().toStdString();
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] {
+                errors += Output();
+                return NoticesNamed(notices, "Make all completed") == run || program.state() == QProcess::NotRunning;
+            },
+            std::chrono::seconds(60)))
+            << errors.toStdString();
+        ASSERT_EQ(program.state(), QProcess::Running) << errors.toStdString();
+
+        // Beside the pictures, only the site's own pages: no JPEG copy of a
+        // picture under another name.
+        QStringList beside = QDir(mixed).entryList(QDir::Files | QDir::Hidden);
+        for (const Picture& p : pictures) beside.removeOne(p.name);
+        for (const QString& name : beside) EXPECT_TRUE(name.endsWith(".html")) << name.toStdString();
+        EXPECT_TRUE(beside.contains("index.html"));
+
+        // Every original byte for byte: the picture itself unless it was
+        // brought to the resize size, and any backup. The unreadable ones
+        // are neither touched nor backed up.
+        for (const Picture& p : pictures) {
+            const QByteArray now = testsupport::readFile(mixed + "/" + p.name);
+            if (p.resized) {
+                EXPECT_EQ(testsupport::readFile(mixed + "/originals/" + p.name), originals[p.name]) << p.name;
+                EXPECT_EQ(QImageReader(mixed + "/" + p.name).format(), QImageReader(mixed + "/originals/" + p.name).format())
+                    << p.name << ": written again in its own format";
+                const QSize size = QImageReader(mixed + "/" + p.name).size();
+                EXPECT_EQ(qMax(size.width(), size.height()), 512) << p.name;
+            } else {
+                EXPECT_EQ(now, originals[p.name]) << p.name;
+            }
+            const QString backup = mixed + "/originals/" + p.name;
+            if (unreadable.contains(p.name))
+                EXPECT_FALSE(QFileInfo::exists(backup)) << p.name;
+            else if (QFileInfo::exists(backup))
+                EXPECT_EQ(testsupport::readFile(backup), originals[p.name]) << p.name;
+        }
+        // The files that cannot be read are named.
+        for (const QString& name : unreadable) EXPECT_TRUE(errors.contains(name)) << errors.toStdString();
+
+        // Every address of every page leads to a file that is there, and
+        // no page runs a script.
+        const htmlcheck::Findings site = htmlcheck::CheckSite(mixed);
+        EXPECT_TRUE(site.problems.isEmpty()) << site.problems.join('\n').toStdString();
+        EXPECT_GT(site.localLinks, 20);
+
+        // Each readable picture: one page that shows it, one thumbnail on
+        // the index pages that leads to that page.
+        QMap<QString, QString> pageOf;  // picture file -> its page
+        QDirIterator pagesIt(mixed + "/html", {"*.html"}, QDir::Files);
+        while (pagesIt.hasNext()) {
+            const QString page = pagesIt.next();
+            if (pagesIt.fileName().startsWith("Slideshow")) continue;
+            for (const htmlcheck::Element& e : htmlcheck::Elements(testsupport::readFile(page))) {
+                const QString shown = LocalTarget(page, e.name == "img" ? e.Attribute("src") : QString());
+                if (QFileInfo(shown).absolutePath() != QDir::cleanPath(mixed)) continue;
+                EXPECT_FALSE(pageOf.contains(shown)) << shown.toStdString() << " on two pages";
+                pageOf[shown] = page;
+            }
+        }
+        QMap<QString, QString> thumbnailOf;  // page -> the thumbnail the index pages link to it by
+        for (const QString& index : QDir(mixed).entryList({"*.html"}, QDir::Files)) {
+            QString link;
+            for (const htmlcheck::Element& e : htmlcheck::Elements(testsupport::readFile(mixed + "/" + index))) {
+                if (e.name == "a") link = LocalTarget(mixed + "/" + index, e.Attribute("href"));
+                const QString src = e.name == "img" ? LocalTarget(mixed + "/" + index, e.Attribute("src")) : QString();
+                if (!src.startsWith(QDir::cleanPath(mixed + "/mini/")) || !link.contains("/html/")) continue;
+                thumbnailOf[link] = src;
+            }
+        }
+        QSet<QString> thumbnails;
+        for (const Picture& p : pictures) {
+            const QString file = QDir::cleanPath(mixed + "/" + p.name);
+            if (unreadable.contains(p.name)) {
+                EXPECT_FALSE(pageOf.contains(file)) << p.name;
+                continue;
+            }
+            ASSERT_TRUE(pageOf.contains(file)) << p.name << " has no page";
+            const QString thumbnail = thumbnailOf.value(pageOf[file]);
+            ASSERT_FALSE(thumbnail.isEmpty()) << p.name << ": no thumbnail leads to " << pageOf[file].toStdString();
+            EXPECT_FALSE(QImage(thumbnail).isNull()) << thumbnail.toStdString();
+            thumbnails.insert(thumbnail);
+        }
+        EXPECT_EQ(thumbnails.size(), 6);
+        EXPECT_EQ(pageOf.size(), 6);
+
+        // The second run adds no file anywhere and leaves every picture as
+        // the first left it.
+        const QMap<QString, QByteArray> now = Snapshot(mixed);
+        if (run == 1) {
+            afterFirst = now;
+            continue;
+        }
+        EXPECT_EQ(now.keys(), afterFirst.keys());
+        for (const Picture& p : pictures) EXPECT_EQ(now.value(p.name), afterFirst.value(p.name)) << p.name;
+    }
 }
 
 }  // namespace
