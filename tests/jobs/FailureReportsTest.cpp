@@ -9,6 +9,7 @@
 #include "texts/Constantes.h"
 
 #include <functional>
+#include <mutex>
 
 namespace {
 
@@ -102,6 +103,58 @@ TEST_F(FailureReportsTest, PagesThatCannotBeWrittenAreToldOnceByTheirOwnCause)
     EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(notices, QStringList{QStringLiteral("Make all completed")});
     EXPECT_TRUE(exists("index.html"));
+}
+
+// The site made again on a full disk: the banner, the badge and the pages
+// of the earlier run stay whole (each is written to a temporary file and
+// named only once complete), and with room again each is written anew.
+TEST_F(FailureReportsTest, ASiteMadeAgainOnAFullDiskKeepsItsBannerBadgeAndPages)
+{
+    RizadiStrings::PageTitle = QStringLiteral("Summer");
+    RizadiStrings::TextSize = 3;
+    RizadiInterface::MakePages(folder(), false);
+    ASSERT_TRUE(WaitForJobs());
+    ASSERT_TRUE(notices.contains(QStringLiteral("Make all completed"))) << port.reports.join('\n').toStdString();
+    const QStringList site = {QStringLiteral("files/banner.png"), QStringLiteral("files/support.jpg"),
+                              QStringLiteral("index.html")};
+    QMap<QString, QByteArray> before;
+    for (const QString& file : site) {
+        before[file] = read(file);
+        ASSERT_FALSE(before[file].isEmpty()) << file.toStdString();
+    }
+    const auto all = Snapshot(pics);
+
+    RizadiStrings::PageTitle = QStringLiteral("Winter, a longer title");
+    RizadiStrings::TextSize = 5;  // a larger banner
+    QStringList attempts;  // the files the run tried to write (pictures on the pool too)
+    std::mutex attemptsMutex;
+    const QString root = pics + QLatin1Char('/');
+    framework::SetAtomicWriteFaultForTesting([&attempts, &attemptsMutex, root](const QString& target) {
+        const std::lock_guard lock(attemptsMutex);
+        attempts << target.mid(root.size());
+        return target.startsWith(root);
+    });
+    port.reports.clear();
+    notices.clear();
+    RizadiInterface::MakePages(folder(), false);
+    ASSERT_TRUE(WaitForJobs());
+    EXPECT_FALSE(port.reports.isEmpty());
+    // (The pictures are at their size already: the resize step has nothing
+    // to write and may say it is done; the site is not.)
+    EXPECT_FALSE(notices.contains(QStringLiteral("Make all completed")));
+    framework::SetAtomicWriteFaultForTesting({});
+    for (const QString& file : site) EXPECT_TRUE(attempts.contains(file)) << file.toStdString();
+    EXPECT_EQ(Snapshot(pics), all) << "every file as the earlier run left it, no temporary file left";
+
+    // Room again: the larger text makes a new banner, the new title new pages.
+    port.reports.clear();
+    notices.clear();
+    RizadiInterface::MakePages(folder(), false);
+    ASSERT_TRUE(WaitForJobs());
+    EXPECT_TRUE(notices.contains(QStringLiteral("Make all completed"))) << port.reports.join('\n').toStdString();
+    EXPECT_NE(read(QStringLiteral("files/banner.png")), before[QStringLiteral("files/banner.png")]);
+    EXPECT_TRUE(read(QStringLiteral("index.html")).contains("Winter, a longer title"));
+    EXPECT_FALSE(QImage(path(QStringLiteral("files/support.jpg"))).isNull());
 }
 
 }  // namespace
