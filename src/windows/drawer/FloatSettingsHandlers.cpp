@@ -145,7 +145,10 @@ Binding Row(const char* name, qint32& global, qint32 factor = 1, qint32 offset =
     b.control = n;
     b.event = QStringLiteral("Change");
     b.load = [n, &global, factor, offset](const Drawer& d) { Popup(d, n)->setCurrentIndex((global - offset) / factor); };
-    b.store = [n, &global, factor, offset](const Drawer& d) { global = Popup(d, n)->currentIndex() * factor + offset; };
+    // No row (a list being rebuilt) leaves the setting as it is.
+    b.store = [n, &global, factor, offset](const Drawer& d) {
+        if (const int row = Popup(d, n)->currentIndex(); row >= 0) global = row * factor + offset;
+    };
     return b;
 }
 

@@ -1,0 +1,616 @@
+// The drawer's behaviour: what each control writes into its setting and how
+// the fill shows the settings again, the marks a change leaves, the enabling
+// rules, the colour chooser and text sheets, the tool buttons' requests, and
+// the named settings templates.
+#include "DrawerTestSupport.h"
+#include "document/DocumentState.h"
+#include "framework/AppleEvent.h"
+#include "jobs/CopyrightStamp.h"
+#include "settings/NamedSettings.h"
+#include "settings/RizadiFichiersSettings.h"
+#include "settings/RizadiHTMLSettings.h"
+#include "settings/RizadiStrings.h"
+#include "settings/SelectedFolder.h"
+#include "settings/SettingsBlock.h"
+#include "support/TestSupport.h"
+#include "texts/Constantes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
+#include <QTemporaryDir>
+
+namespace FloatSettingsValues {
+qint32 NumberFromText(const QString& text);
+qint32 StepThumbSize(qint32 size, bool up);
+qint32 StepResizeSize(qint32 size, bool up);
+}  // namespace FloatSettingsValues
+
+namespace {
+
+QByteArray Block() {
+    QByteArray all;
+    for (const SettingsBlock::Resource& r : SettingsBlock::CurrentBlock()) all += r.name.toUtf8() + '=' + r.data + '\n';
+    return all;
+}
+
+class DrawerBehaviour : public DrawerTest {
+protected:
+    void SetUp() override {
+        RizadiFichiers::SettingsParDefaut();
+        RizadiFichiers::SelectedFolder = framework::FolderItem();
+        RizadiStrings::SelectedSettingsNumber = 0;
+        RizadiStrings::SelectedSettingsName = Constantes::TextDefaultSettings();
+        RizadiStrings::PageTitle = QStringLiteral("Holidays");
+        DrawerTest::SetUp();
+        drawer->ShowSettings();
+        RizadiStrings::DirtyDoc = false;
+    }
+    void TearDown() override {
+        FloatSettings::ChooseColor = nullptr;
+        FloatSettings::EditText = nullptr;
+        framework::AppleEvent::SetHandler(nullptr);
+        RizadiFichiers::SelectedFolder = framework::FolderItem();
+        QDir(NamedSettings::SettingsFolderPath()).removeRecursively();
+        DrawerTest::TearDown();
+    }
+public:
+    QComboBox* Popup(const char* name) const { return drawer->Controls().As<QComboBox>(name); }
+    QCheckBox* Box(const char* name) const { return drawer->Controls().As<QCheckBox>(name); }
+    QLineEdit* Field(const char* name) const { return drawer->Controls().As<QLineEdit>(name); }
+    QWidget* Control(const char* name) const { return drawer->Controls().Control(name); }
+    bool CustomShown() const {
+        return drawer->PopupSettings()->currentText() == Constantes::TextCustomSettings() &&
+               drawer->PopupSettings()->currentIndex() == 1;
+    }
+};
+
+// ---------------------------------------------------------------- value mappings
+
+TEST_F(DrawerBehaviour, PopupRowsBecomeTheirSettingsAndComeBackInTheFill) {
+    const struct {
+        const char* popup;
+        int row;
+        qint32* global;
+        qint32 stored;
+    } cases[] = {
+        {"PopupImageQuality", 0, &RizadiFichiers::ImageQuality, 0},
+        {"PopupImageQuality", 2, &RizadiFichiers::ImageQuality, 512},
+        {"PopupImageQuality", 4, &RizadiFichiers::ImageQuality, 1024},
+        {"PopupImageQualityAll", 3, &RizadiFichiers::ImageQualityAll, 768},
+        {"PopColumns", 0, &RizadiStrings::NumberColumns, 1},
+        {"PopColumns", 9, &RizadiStrings::NumberColumns, 10},
+        {"PopupHTMLSlideShowDelay", 10, &RizadiStrings::HTMLSlideShowDelay, 10},
+        {"PopupHTMLSlideShowDelay", 11, &RizadiStrings::HTMLSlideShowDelay, 11},  // "20"
+        {"PopupHTMLSlideShowDelay", 12, &RizadiStrings::HTMLSlideShowDelay, 12},  // "30"
+        {"PopupCopyrightTransparency", 0, &RizadiFichiers::CopyrightTransparency, 0},
+        {"PopupCopyrightTransparency", 3, &RizadiFichiers::CopyrightTransparency, 30},
+        {"PopupCopyrightTransparency", 10, &RizadiFichiers::CopyrightTransparency, 100},
+        {"PopTextSizeCopyright", 0, &RizadiFichiers::CopyrightTextSize, 0},
+        {"PopTextSizeCopyright", 47, &RizadiFichiers::CopyrightTextSize, 47},
+        {"PopupMenuDuration", 0, &RizadiStrings::QuicktimeDuration, 0},
+        {"PopupMenuDuration", 19, &RizadiStrings::QuicktimeDuration, 19},
+        {"PopTextSize", 0, &RizadiStrings::TextSize, 0},
+        {"PopupRBIW", 5, &RizadiHTML::ImagesInHTML, 5},
+        {"PopupThumbsSizeAll", 3, &RizadiStrings::Size4Pics, 3},
+    };
+    const auto noRow = [this](const char* popup) {
+        const QSignalBlocker quiet(Popup(popup));
+        Popup(popup)->setCurrentIndex(-1);
+    };
+    for (const auto& c : cases) {
+        noRow(c.popup);
+        Popup(c.popup)->setCurrentIndex(c.row);
+        EXPECT_EQ(*c.global, c.stored) << c.popup << " row " << c.row;
+        // The other way: the fill shows the stored value on the same row.
+        noRow(c.popup);
+        drawer->ShowSettings();
+        EXPECT_EQ(Popup(c.popup)->currentIndex(), c.row) << c.popup << " filled from " << c.stored;
+    }
+}
+
+TEST_F(DrawerBehaviour, TheCopyrightSizeRowsNameTheirPointSizes) {
+    const struct {
+        int row;
+        QString label;
+        int points;
+    } cases[] = {{0, "7", 7}, {1, "8", 8}, {2, "10", 10}, {20, "46", 46}, {47, "100", 100}};
+    for (const auto& c : cases) {
+        Popup("PopTextSizeCopyright")->setCurrentIndex(c.row);
+        EXPECT_EQ(Popup("PopTextSizeCopyright")->currentText(), c.label);
+        EXPECT_EQ(CopyrightStamp::PointSize(RizadiFichiers::CopyrightTextSize), c.points) << c.row;
+    }
+}
+
+TEST_F(DrawerBehaviour, TheFillShowsStoredValuesOnTheirRows) {
+    const struct {
+        const char* popup;
+        std::function<void()> set;
+        int row;
+    } cases[] = {
+        {"PopupImageQuality", [] { RizadiFichiers::ImageQuality = 768; }, 3},
+        {"PopupCopyrightTransparency", [] { RizadiFichiers::CopyrightTransparency = 30; }, 3},
+        {"PopColumns", [] { RizadiStrings::NumberColumns = 4; }, 3},
+        {"PopupMenuDuration", [] { RizadiStrings::QuicktimeDuration = 25; }, 0},  // beyond the rows
+        {"PopPosInTable", [] { RizadiStrings::PosInTable = "bottom"; }, 2},
+        {"PopFont", [] { RizadiStrings::police = 100000; }, 0},
+    };
+    for (const auto& c : cases) {
+        c.set();
+        drawer->ShowSettings();
+        EXPECT_EQ(Popup(c.popup)->currentIndex(), c.row) << c.popup;
+    }
+    EXPECT_EQ(RizadiStrings::QuicktimeDuration, 25) << "the fill keeps the stored value";
+    EXPECT_EQ(RizadiStrings::police, 100000);
+    // A position that is none of the three words keeps the row shown.
+    RizadiStrings::PosInTable = "left";
+    drawer->ShowSettings();
+    EXPECT_EQ(Popup("PopPosInTable")->currentIndex(), 2);
+    EXPECT_EQ(RizadiStrings::PosInTable, "left");
+    RizadiStrings::Taille = 120;
+    drawer->ShowSettings();
+    EXPECT_EQ(drawer->EditTaille()->text(), "120");
+}
+
+TEST_F(DrawerBehaviour, NumbersAreReadFromTheStartOfTheText) {
+    const struct {
+        const char* text;
+        qint32 number;
+    } cases[] = {{"120", 120}, {"", 0}, {"abc", 0}, {" 12px", 12}, {"12.9", 12}, {"-3", -3},
+                 {"99999999999", 2147483647}, {"1e3", 1000}};
+    for (const auto& c : cases) EXPECT_EQ(FloatSettingsValues::NumberFromText(c.text), c.number) << c.text;
+    Field("EditImagePage")->setText("35 pictures");
+    EXPECT_EQ(RizadiStrings::NumberImagePage, 35);
+    Field("EditTailleAll")->setText("");
+    EXPECT_EQ(RizadiStrings::TailleAll, 0);
+}
+
+TEST_F(DrawerBehaviour, SizeArrowsStepWithinTheirBounds) {
+    const struct {
+        qint32 from;
+        bool up;
+        qint32 thumbs;   // the thumbnail size: 0..200
+        qint32 resize;   // the resize tool: from 0 up
+    } cases[] = {{199, true, 200, 200},  {200, true, 200, 201}, {200, false, 199, 199}, {350, true, 200, 351},
+                 {350, false, 200, 349}, {1, false, 0, 0},      {0, false, 0, 0},       {-3, true, 0, 0},
+                 {-5, false, 0, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(FloatSettingsValues::StepThumbSize(c.from, c.up), c.thumbs) << c.from << c.up;
+        EXPECT_EQ(FloatSettingsValues::StepResizeSize(c.from, c.up), c.resize) << c.from << c.up;
+    }
+    RizadiStrings::Taille = 199;
+    RizadiStrings::ThumbsAvailable = true;
+    emit drawer->DimensionArrows()->Up();
+    EXPECT_EQ(RizadiStrings::Taille, 200);
+    EXPECT_EQ(drawer->EditTaille()->text(), "200");
+    EXPECT_FALSE(RizadiStrings::ThumbsAvailable);
+    EXPECT_TRUE(RizadiStrings::DirtyDoc);
+    RizadiStrings::TailleAll = 200;
+    emit drawer->DimensionArrowsAll()->Up();
+    EXPECT_EQ(drawer->EditTailleAll()->text(), "201");
+    EXPECT_EQ(RizadiStrings::TailleAll, 201);
+}
+
+// ---------------------------------------------------------------- marks
+
+TEST_F(DrawerBehaviour, AChangeMarksTheDocumentAsItsPageSays) {
+    const struct {
+        const char* what;
+        std::function<void(DrawerBehaviour&)> change;
+        bool dirty;
+        bool custom;
+        bool thumbsOutOfDate;
+    } cases[] = {
+        {"file sizes", [](DrawerBehaviour& t) { t.Box("CheckPutFileSize")->toggle(); }, true, true, false},
+        {"where links open", [](DrawerBehaviour& t) { t.Popup("PopWhereOpen")->setCurrentIndex(2); }, true, true, false},
+        {"thumbnail quality", [](DrawerBehaviour& t) { t.Popup("PopupImageQuality")->setCurrentIndex(1); }, true, true, true},
+        {"thumbnail size", [](DrawerBehaviour& t) { t.Field("EditTaille")->setText("77"); }, true, true, true},
+        {"thumbnails folder", [](DrawerBehaviour& t) { t.Field("EditFieldMiniFolder")->setText("small"); }, true, true, true},
+        {"slideshow delay", [](DrawerBehaviour& t) { t.Popup("PopupHTMLSlideShowDelay")->setCurrentIndex(7); }, false, false, false},
+        {"page title", [](DrawerBehaviour& t) { t.Field("EditTitle")->setText("Trip"); }, true, false, false},
+        {"thumbnail border", [](DrawerBehaviour& t) { t.Popup("PopBorder")->setCurrentIndex(3); }, true, true, false},
+        {"movie frames", [](DrawerBehaviour& t) { t.Field("EditFramePerEffect")->setText("4"); }, true, true, false},
+    };
+    for (const auto& c : cases) {
+        drawer->ShowSettings();
+        RizadiStrings::DirtyDoc = false;
+        RizadiStrings::ThumbsAvailable = true;
+        ASSERT_FALSE(CustomShown());
+        c.change(*this);
+        EXPECT_EQ(RizadiStrings::DirtyDoc, c.dirty) << c.what;
+        EXPECT_EQ(CustomShown(), c.custom) << c.what;
+        EXPECT_EQ(!RizadiStrings::ThumbsAvailable, c.thumbsOutOfDate) << c.what;
+        EXPECT_FALSE(drawer->WarmingUp);
+    }
+    EXPECT_EQ(RizadiStrings::PageTitle, "Trip");
+    EXPECT_EQ(RizadiStrings::minidir, "small");
+    EXPECT_EQ(RizadiStrings::QuicktimeFramePerEffect, "4");
+    EXPECT_TRUE(drawer->BevelSaveSettings()->isEnabled());
+    EXPECT_FALSE(drawer->BevelRemoveSettings()->isEnabled());
+}
+
+TEST_F(DrawerBehaviour, AFillFollowedByNoUserActionChangesNoSetting) {
+    // Settings unlike the defaults on every page.
+    RizadiStrings::FilesSizes = false;
+    RizadiStrings::NumberColumns = 7;
+    RizadiStrings::PosInTable = "bottom";
+    RizadiFichiers::ImageQuality = 300;  // no row of its own
+    RizadiFichiers::CopyrightTransparency = 5;
+    RizadiHTML::LinksOnImages = 6;
+    RizadiHTML::PersonnalizedLink = "  http://example.org/x  ";
+    RizadiStrings::QuicktimeDuration = 25;
+    RizadiFichiers::CadreName = "Gold";
+    RizadiFichiers::CadreIndex = 3;
+    RizadiFichiers::CopyrightPictureName = "logo.png";
+    RizadiFichiers::CopyrightPictureIndex = 2;
+    RizadiStrings::SelectedSettingsName = "Modern";
+    RizadiStrings::SelectedSettingsNumber = 2;
+    const QByteArray before = Block();
+    RizadiStrings::DirtyDoc = false;
+    drawer->ShowSettings();
+    drawer->ShowSettings();
+    EXPECT_EQ(Block(), before);
+    EXPECT_FALSE(RizadiStrings::DirtyDoc);
+    EXPECT_FALSE(drawer->WarmingUp);
+    EXPECT_TRUE(CustomShown()) << "settings of no listed template show as Custom";
+}
+
+TEST_F(DrawerBehaviour, WhileWarmingUpControlsWriteNothingButTheirRulesRun) {
+    RizadiStrings::CreaMin = true;
+    RizadiStrings::ThumbsInTable = true;
+    drawer->ShowSettings();
+    RizadiStrings::DirtyDoc = false;
+    {
+        const QScopedValueRollback<bool> warming(drawer->WarmingUp, true);
+        Box("CheckThumbsInIndex")->setChecked(false);
+        Popup("PopupRBIW")->setCurrentIndex(0);
+        Box("Checkhtml")->setChecked(!Box("Checkhtml")->isChecked());
+    }
+    EXPECT_TRUE(RizadiStrings::CreaMin);
+    EXPECT_FALSE(RizadiStrings::DirtyDoc);
+    EXPECT_FALSE(CustomShown());
+    for (const char* name : {"PopBorder", "PopWhereOpen", "PopupCadres", "CheckLimitImagePage", "EditImagePage",
+                             "EditTaille", "DimensionArrows", "PopupThumbsSize", "PopupImageQuality",
+                             "CheckThumbsTable", "PopColumns", "PopTableBorder", "PopPosInTable", "PopCellPadding",
+                             "PopCellSpacing"})
+        EXPECT_FALSE(Control(name)->isEnabled()) << name;
+    EXPECT_TRUE(Control("CheckTitle")->isEnabled()) << "the caption boxes stay";
+    EXPECT_FALSE(Control("PopupLinksInImageHTML")->isEnabled());
+    EXPECT_EQ(Control("cvhtml")->isEnabled(), Box("Checkhtml")->isChecked());
+}
+
+TEST_F(DrawerBehaviour, EnablingRulesFollowTheControlsAfterEachFill) {
+    const struct {
+        std::function<void()> settings;
+        const char* control;
+        bool enabled;
+    } cases[] = {
+        {[] { RizadiStrings::PutColorLien = false; }, "CVLien", false},
+        {[] { RizadiStrings::PutColorLien = true; }, "CVLien", true},
+        {[] { RizadiStrings::CreaMin = true; RizadiStrings::LimitImagePage = false; }, "EditImagePage", false},
+        {[] { RizadiStrings::CreaMin = false; RizadiStrings::LimitImagePage = true; }, "EditImagePage", true},
+        {[] { RizadiStrings::CreaMin = true; RizadiStrings::ThumbsInTable = false; }, "PopColumns", false},
+        {[] { RizadiStrings::CreaMin = false; RizadiStrings::ThumbsInTable = true; }, "PopColumns", false},
+        {[] { RizadiHTML::ImagesInHTML = 1; }, "CheckBoxTitreImagesPages", true},
+        {[] { RizadiHTML::ImagesInHTML = 4; }, "CheckBoxTitreImagesPages", false},
+        {[] { RizadiHTML::LinksOnImages = 6; }, "BevelEditPersonnalizedLink", true},
+        {[] { RizadiHTML::LinksOnImages = 3; }, "EditCustomLinkFromImage", false},
+        {[] { RizadiFichiers::BackPlaneIndex = 0; }, "CheckBGFixed", false},
+        {[] { RizadiStrings::TitleAsBanner = false; RizadiFichiers::HTMLBackAsBannerBack = true; }, "CheckHTMLBackAsBannerBack", false},
+        {[] { RizadiStrings::TitleAsBanner = true; RizadiFichiers::HTMLBackAsBannerBack = false; RizadiFichiers::PutColorBackTitle = true; }, "CvTitleBackground", true},
+        {[] { RizadiStrings::TitleAsBanner = true; RizadiFichiers::HTMLBackAsBannerBack = true; }, "CheckTitleBackGround", false},
+        {[] { RizadiFichiers::CopyrightPictureIndex = 0; }, "EditCopyright", true},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        c.settings();
+        drawer->ShowSettings();
+        EXPECT_EQ(Control(c.control)->isEnabled(), c.enabled) << "case " << i++ << " " << c.control;
+    }
+}
+
+// ---------------------------------------------------------------- swatches and editors
+
+TEST_F(DrawerBehaviour, SwatchesAskTheColourChooserWithTheirCaption) {
+    QString prompt;
+    QColor offered;
+    bool confirm = false;
+    FloatSettings::ChooseColor = [&](QColor& color, const QString& p, QWidget*) {
+        prompt = p;
+        offered = color;
+        if (confirm) color = QColor(10, 20, 30);
+        return confirm;
+    };
+    RizadiHTML::ColorLink = QColor(1, 2, 3);
+    QTest::mouseClick(Control("CVLien"), Qt::LeftButton);
+    EXPECT_EQ(prompt, Constantes::StaticUnVisited());
+    EXPECT_EQ(offered, QColor(1, 2, 3));
+    EXPECT_EQ(RizadiHTML::ColorLink, QColor(1, 2, 3)) << "cancelled";
+    EXPECT_FALSE(RizadiStrings::DirtyDoc);
+    EXPECT_FALSE(CustomShown());
+    confirm = true;
+    QTest::mouseClick(Control("CvCopyright"), Qt::LeftButton);
+    EXPECT_EQ(prompt, Constantes::StaticColorCopyright());
+    EXPECT_EQ(RizadiFichiers::CopyrightColor, QColor(10, 20, 30));
+    EXPECT_TRUE(RizadiStrings::DirtyDoc);
+    EXPECT_TRUE(CustomShown());
+}
+
+TEST_F(DrawerBehaviour, TextButtonsEditTheirSettingInASheet) {
+    struct Asked {
+        bool oneLine;
+        QString value, title, remark;
+    } asked;
+    QString answer;
+    FloatSettings::EditText = [&](bool oneLine, const QString& value, const QString& title, const QString& remark,
+                                  QWidget*) {
+        asked = {oneLine, value, title, remark};
+        return answer.isNull() ? value : answer;
+    };
+    RizadiStrings::Keywords = "sea";
+    answer = "sea, sand";
+    QTest::mouseClick(drawer->BevelEditKeywords(), Qt::LeftButton);
+    EXPECT_FALSE(asked.oneLine);
+    EXPECT_EQ(asked.value, "sea");
+    EXPECT_EQ(asked.title, "Keywords");
+    EXPECT_EQ(asked.remark, "Keywords (Comma separated)");
+    EXPECT_EQ(RizadiStrings::Keywords, "sea, sand");
+    EXPECT_EQ(drawer->EditFieldMetaKeywords()->text(), "sea, sand");
+    EXPECT_EQ(drawer->EditFieldMetaKeywords()->toolTip(), "sea, sand");
+
+    QTest::mouseClick(drawer->BevelEditHead(), Qt::LeftButton);
+    EXPECT_EQ(asked.title, "<HEAD>");
+    EXPECT_EQ(asked.remark, "<HEAD>");
+
+    // Cancelled: the text stays, the document is marked all the same.
+    drawer->ShowSettings();
+    RizadiStrings::DirtyDoc = false;
+    RizadiStrings::StringNext = "Next";
+    answer = QString();
+    QTest::mouseClick(drawer->BevelEditStringNext(), Qt::LeftButton);
+    EXPECT_TRUE(asked.oneLine);
+    EXPECT_EQ(RizadiStrings::StringNext, "Next");
+    EXPECT_TRUE(RizadiStrings::DirtyDoc);
+    EXPECT_TRUE(CustomShown());
+}
+
+// ---------------------------------------------------------------- requests
+
+struct Sent {
+    QString id;
+    QMap<QString, QString> params;
+};
+
+TEST_F(DrawerBehaviour, EachToolButtonSendsExactlyItsRequest) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QList<Sent> sent;
+    framework::AppleEvent::SetHandler([&](const framework::AppleEvent& e, const QString& cls, const QString& id) {
+        EXPECT_EQ(cls, "QuLa");
+        sent.append({id, e.Params()});
+        return true;
+    });
+    const struct {
+        const char* button;
+        const char* id;
+        QMap<QString, QString> extra;
+        bool marks;
+    } cases[] = {
+        {"PushRenommer", "RIMG", {{"NAME", "trip"}}, true},
+        {"PushCreatorType", "CCRE", {{"CREA", "8BIM"}}, true},
+        {"PushRemoveIcons", "ERIC", {}, true},
+        {"PushAddIcons", "MKIC", {}, false},
+        {"PushResizeAll", "RSZI", {}, true},
+        {"PushRestoreAllImages", "RORG", {}, true},
+        {"PushCopyright", "MKCP", {{"NAME", ""}}, false},
+        {"PushButtonQuicktime1", "MKQT", {}, false},
+    };
+    // Without a picture folder nothing is sent and nothing marked.
+    for (const auto& c : cases) drawer->Controls().As<QAbstractButton>(c.button)->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_FALSE(RizadiStrings::DirtyDoc);
+
+    RizadiFichiers::SelectedFolder = framework::FolderItem(dir.path());
+    drawer->ShowSettings();
+    Field("EditNomImages")->setText("trip");
+    Popup("PopupMenuCreator")->setCurrentIndex(3);
+    EXPECT_EQ(Field("EditCreator")->text(), "8BIM");
+    EXPECT_EQ(Popup("PopupMenuCreator")->currentIndex(), -1) << "a list of suggestions";
+    Field("EditCopyright")->setText("");
+    for (const auto& c : cases) {
+        drawer->ShowSettings();
+        Field("EditNomImages")->setText("trip");
+        Field("EditCreator")->setText("8BIM");
+        RizadiStrings::DirtyDoc = false;
+        sent.clear();
+        drawer->Controls().As<QAbstractButton>(c.button)->click();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(sent.size(), 1) << c.button;
+        EXPECT_EQ(sent[0].id, c.id);
+        QMap<QString, QString> params = c.extra;
+        params.insert("----", dir.path());
+        EXPECT_EQ(sent[0].params, params) << c.button;
+        EXPECT_EQ(RizadiStrings::DirtyDoc, c.marks) << c.button;
+        EXPECT_EQ(CustomShown(), c.marks) << c.button;
+    }
+}
+
+TEST_F(DrawerBehaviour, ToolFieldsMakeTheirButtonTheDefaultOne) {
+    drawer->activateWindow();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    drawer->BevelSettings(5)->click();
+    Field("EditTailleAll")->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(drawer->PushResizeAll()->isDefault());
+    Field("EditNomImages")->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(drawer->PushResizeAll()->isDefault());
+    EXPECT_TRUE(drawer->PushRenommer()->isDefault());
+}
+
+// ---------------------------------------------------------------- templates
+
+TEST_F(DrawerBehaviour, TemplatesAreSavedChosenAndRemoved) {
+    const qint32 defaultColumns = RizadiStrings::NumberColumns;  // the fixture starts from the defaults
+    QString name = "Trip";
+    FloatSettings::EditText = [&](bool, const QString&, const QString& title, const QString&, QWidget*) {
+        EXPECT_EQ(title, Constantes::TextNameSettings());
+        return name;
+    };
+    Popup("PopColumns")->setCurrentIndex(defaultColumns == 7 ? 5 : 6);  // a change: "Custom"
+    const qint32 saved = RizadiStrings::NumberColumns;
+    ASSERT_TRUE(CustomShown());
+    drawer->BevelSaveSettings()->click();
+    const QString file = NamedSettings::SettingsFolderPath() + "/Trip.qls";
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(drawer->PopupSettings()->currentText(), "Trip");
+    EXPECT_EQ(RizadiStrings::SelectedSettingsName, "Trip");
+    EXPECT_EQ(RizadiStrings::SelectedSettingsNumber, drawer->PopupSettings()->currentIndex());
+    EXPECT_FALSE(drawer->BevelSaveSettings()->isEnabled());
+    EXPECT_TRUE(drawer->BevelRemoveSettings()->isEnabled());
+
+    // Names that are not one plain file name are refused.
+    for (const char* bad : {"../escape", "a/b", "..", ".hidden"}) {
+        name = bad;
+        drawer->BevelSaveSettings()->click();
+        EXPECT_EQ(RizadiStrings::SelectedSettingsName, "Trip") << bad;
+    }
+    EXPECT_EQ(QDir(NamedSettings::SettingsFolderPath()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"Trip.qls"});
+    EXPECT_FALSE(QFile::exists(NamedSettings::SharedResourcesPath() + "/escape.qls"));
+
+    // "Default" gives the defaults and takes "Custom" out.
+    Popup("PopCellSpacing")->setCurrentIndex(9);
+    ASSERT_TRUE(CustomShown());
+    drawer->PopupSettings()->setCurrentIndex(0);
+    EXPECT_EQ(RizadiStrings::NumberColumns, defaultColumns);
+    EXPECT_EQ(RizadiStrings::SelectedSettingsNumber, 0);
+    EXPECT_EQ(drawer->PopupSettings()->findText(Constantes::TextCustomSettings()), -1);
+    EXPECT_EQ(Popup("PopColumns")->currentIndex(), defaultColumns - 1) << "the drawer shows what it read";
+
+    // The template gives its settings back.
+    drawer->PopupSettings()->setCurrentIndex(drawer->PopupSettings()->findText("Trip"));
+    EXPECT_EQ(RizadiStrings::NumberColumns, saved);
+    EXPECT_EQ(Popup("PopColumns")->currentIndex(), saved - 1);
+    EXPECT_TRUE(drawer->BevelRemoveSettings()->isEnabled());
+
+    // Removing it keeps the settings, under "Custom".
+    drawer->BevelRemoveSettings()->click();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(RizadiStrings::NumberColumns, saved);
+    EXPECT_TRUE(CustomShown());
+    EXPECT_EQ(drawer->PopupSettings()->findText("Trip"), -1);
+    EXPECT_EQ(RizadiStrings::SelectedSettingsNumber, 1);
+    EXPECT_TRUE(drawer->BevelSaveSettings()->isEnabled());
+    EXPECT_FALSE(drawer->BevelRemoveSettings()->isEnabled());
+}
+
+TEST_F(DrawerBehaviour, ShowingTheDrawerOrChoosingCustomNeverResetsTheSettings) {
+    FloatSettings::EditText = [](bool, const QString&, const QString&, const QString&, QWidget*) { return "Blue"; };
+    Popup("PopColumns")->setCurrentIndex(2);
+    drawer->BevelSaveSettings()->click();
+    ASSERT_EQ(RizadiStrings::SelectedSettingsNumber, 1);
+    // A template sorted in ahead of it moves it to row 2.
+    ASSERT_TRUE(QFile::copy(NamedSettings::SettingsFolderPath() + "/Blue.qls",
+                            NamedSettings::SettingsFolderPath() + "/Amber.qls"));
+    RizadiStrings::NumberColumns = 9;
+    drawer->ShowSettings();
+    EXPECT_EQ(RizadiStrings::NumberColumns, 9);
+    EXPECT_EQ(drawer->PopupSettings()->currentText(), "Blue") << "found again by its name";
+    EXPECT_EQ(RizadiStrings::SelectedSettingsNumber, 2);
+
+    // The user's own settings, under "Custom", chosen again.
+    Popup("PopColumns")->setCurrentIndex(4);
+    ASSERT_TRUE(CustomShown());
+    {
+        const QSignalBlocker quiet(drawer->PopupSettings());
+        drawer->PopupSettings()->setCurrentIndex(0);
+    }
+    drawer->PopupSettings()->setCurrentIndex(1);
+    EXPECT_EQ(RizadiStrings::NumberColumns, 5);
+    EXPECT_TRUE(CustomShown());
+    EXPECT_FALSE(drawer->WarmingUp);
+
+    // A remembered template that is gone: the settings stay, as "Custom".
+    RizadiStrings::SelectedSettingsName = "Gone";
+    RizadiStrings::SelectedSettingsNumber = 3;
+    RizadiStrings::DirtyDoc = false;
+    drawer->ShowSettings();
+    EXPECT_EQ(RizadiStrings::NumberColumns, 5);
+    EXPECT_TRUE(CustomShown());
+    EXPECT_FALSE(RizadiStrings::DirtyDoc);
+}
+
+// ---------------------------------------------------------------- decoration lists
+
+TEST_F(DrawerBehaviour, TheCopyrightPictureComesBackByIndexAndName) {
+    const QString folder = NamedSettings::SharedResourcesPath() + "/copyrights";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(testsupport::makePicture(folder + "/blue.png", 40, 20));
+    ASSERT_TRUE(testsupport::makePicture(folder + "/wood.png", 30, 30));
+    const struct {
+        qint32 index;
+        QString name;
+        int row;
+    } cases[] = {{2, "wood.png", 2}, {1, "wood.png", 0}, {0, "blue.png", 0}, {9, "wood.png", 0}};
+    for (const auto& c : cases) {
+        RizadiFichiers::CopyrightPictureIndex = c.index;
+        RizadiFichiers::CopyrightPictureName = c.name;
+        drawer->ShowSettings();
+        EXPECT_EQ(Popup("PopupCopyrightPicture")->currentIndex(), c.row) << c.index << " " << c.name.toStdString();
+        EXPECT_EQ(RizadiFichiers::CopyrightPictureIndex, c.index) << "the setting stays";
+        EXPECT_EQ(RizadiFichiers::CopyrightPictureName, c.name);
+        EXPECT_EQ(Control("EditCopyright")->isEnabled(), c.row == 0);
+    }
+    Popup("PopupCopyrightPicture")->setCurrentIndex(1);
+    EXPECT_EQ(RizadiFichiers::CopyrightPictureName, "blue.png");
+    EXPECT_EQ(RizadiFichiers::CopyrightPictureIndex, 1);
+    EXPECT_EQ(RizadiFichiers::CopyrightPicture.size(), QSize(40, 20));
+    Popup("PopupCopyrightPicture")->setCurrentIndex(0);
+    EXPECT_TRUE(RizadiFichiers::CopyrightPictureName.isEmpty());
+    EXPECT_TRUE(RizadiFichiers::CopyrightPicture.isNull());
+    QDir(NamedSettings::SharedResourcesPath() + "/copyrights").removeRecursively();
+}
+
+TEST_F(DrawerBehaviour, TheFolderButtonNamesTheFolderAndItsCount) {
+    QTemporaryDir dir;
+    RizadiFichiers::SelectedFolder = framework::FolderItem(dir.path() + "/Trip");
+    QDir().mkpath(dir.path() + "/Trip");
+    RizadiFichiers::n = 11;
+    drawer->ShowSettings();
+    EXPECT_EQ(drawer->BevelReveal()->text(), "Folder : Trip (12)");
+    EXPECT_EQ(drawer->BevelReveal()->toolTip(), dir.path() + "/Trip (12)");
+    EXPECT_EQ(drawer->EditTitle()->text(), "Trip");
+    EXPECT_EQ(RizadiStrings::PageTitle, "Holidays");
+    EXPECT_EQ(Field("EditNomImages")->text(), "Trip");
+    RizadiFichiers::n = -1;
+    RizadiFichiers::SelectedFolder = framework::FolderItem();
+    RizadiStrings::PageTitle.clear();
+    drawer->ShowSettings();
+    EXPECT_EQ(drawer->BevelReveal()->text(), "Folder : ");
+    EXPECT_EQ(RizadiStrings::PageTitle, "Page title");
+    EXPECT_TRUE(Field("EditNomImages")->text().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrawerBehaviour, AFailureNeverLeavesTheDrawerWarmingUp) {
+    FloatSettings::EditText = [](bool, const QString&, const QString&, const QString&, QWidget*) -> QString {
+        throw std::runtime_error("the sheet could not be shown");
+    };
+    Popup("PopBorder")->setCurrentIndex(4);  // "Custom": the save button is on
+    ASSERT_TRUE(drawer->BevelSaveSettings()->isEnabled());
+    drawer->BevelSaveSettings()->click();
+    EXPECT_FALSE(drawer->WarmingUp);
+    // The handlers still work.
+    Popup("PopBorder")->setCurrentIndex(6);
+    EXPECT_EQ(RizadiStrings::ThumbsBorder, 6);
+}
+
+}  // namespace
