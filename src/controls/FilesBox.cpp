@@ -1,9 +1,9 @@
 #include "controls/FilesBox.h"
 
 #include "app/base/RizadiErreurs.h"
+#include "app/base/RizadiInterface.h"
 #include "controls/AccessibleName.h"
 #include "controls/KeyCodes.h"
-#include "app/base/RizadiInterface.h"
 #include "document/DocumentFiles.h"
 #include "framework/Failure.h"
 #include "framework/Thread.h"
@@ -12,9 +12,13 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QSet>
 #include <QStorageInfo>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace {
 
@@ -23,16 +27,21 @@ constexpr int kPathRole = Qt::UserRole;
 // File systems that hold no files of the user's.
 const QSet<QString>& SystemFileSystems() {
     static const QSet<QString> types{
-        QStringLiteral("proc"),       QStringLiteral("sysfs"),        QStringLiteral("devtmpfs"),
-        QStringLiteral("devpts"),     QStringLiteral("tmpfs"),        QStringLiteral("ramfs"),
-        QStringLiteral("cgroup"),     QStringLiteral("cgroup2"),      QStringLiteral("securityfs"),
-        QStringLiteral("debugfs"),    QStringLiteral("tracefs"),      QStringLiteral("configfs"),
-        QStringLiteral("fusectl"),    QStringLiteral("mqueue"),       QStringLiteral("hugetlbfs"),
-        QStringLiteral("pstore"),     QStringLiteral("bpf"),          QStringLiteral("autofs"),
-        QStringLiteral("binfmt_misc"), QStringLiteral("efivarfs"),    QStringLiteral("nsfs"),
-        QStringLiteral("rpc_pipefs"), QStringLiteral("selinuxfs"),    QStringLiteral("squashfs"),
-        QStringLiteral("nfsd"),       QStringLiteral("fuse.gvfsd-fuse"), QStringLiteral("fuse.portal"),
-        QStringLiteral("fuse.snapfuse"), QStringLiteral("none"),
+        QStringLiteral("proc"),        QStringLiteral("sysfs"),
+        QStringLiteral("devtmpfs"),    QStringLiteral("devpts"),
+        QStringLiteral("tmpfs"),       QStringLiteral("ramfs"),
+        QStringLiteral("cgroup"),      QStringLiteral("cgroup2"),
+        QStringLiteral("securityfs"),  QStringLiteral("debugfs"),
+        QStringLiteral("tracefs"),     QStringLiteral("configfs"),
+        QStringLiteral("fusectl"),     QStringLiteral("mqueue"),
+        QStringLiteral("hugetlbfs"),   QStringLiteral("pstore"),
+        QStringLiteral("bpf"),         QStringLiteral("autofs"),
+        QStringLiteral("binfmt_misc"), QStringLiteral("efivarfs"),
+        QStringLiteral("nsfs"),        QStringLiteral("rpc_pipefs"),
+        QStringLiteral("selinuxfs"),   QStringLiteral("squashfs"),
+        QStringLiteral("nfsd"),        QStringLiteral("fuse.gvfsd-fuse"),
+        QStringLiteral("fuse.portal"), QStringLiteral("fuse.snapfuse"),
+        QStringLiteral("none"),
     };
     return types;
 }
@@ -69,9 +78,9 @@ bool Guarded(const char* code, Body body) {
 }  // namespace
 
 FilesBox::FilesBox(QWidget* parent)
-    : QTreeWidget(parent), volumes_(&FilesBox::MountedVolumes), icons_([](const framework::FolderItem& item) {
-          return RizadiFichiers::fileicon(item, 16);
-      }) {
+    : QTreeWidget(parent),
+      volumes_(&FilesBox::MountedVolumes),
+      icons_([](const framework::FolderItem& item) { return RizadiFichiers::fileicon(item, 16); }) {
     setColumnCount(1);
     setHeaderHidden(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -81,8 +90,12 @@ FilesBox::FilesBox(QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     controls::NameAfterHelpTag(this);
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { Event_ExpandRow(rowOf(item)); });
-    connect(this, &QTreeWidget::itemCollapsed, this,
-            [this](QTreeWidgetItem* item) { Event_CollapseRow(rowOf(item)); });
+    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+        Event_CollapseRow(rowOf(item));
+        // The view takes a row without children for one that has none to
+        // show until it lays itself out again; a closed folder can be opened.
+        scheduleDelayedItemsLayout();
+    });
 }
 
 // ---------------------------------------------------------------- roots
@@ -248,6 +261,42 @@ void FilesBox::Event_CollapseRow(int row) {
     }
 }
 
+// Every row is a folder that can be opened and closed again, also one found
+// empty: the view draws no triangle for an open row without children, so
+// this list draws its open triangle and takes the click on it.
+QRect FilesBox::triangleArea(const QModelIndex& index) const {
+    const QRect cell = visualRect(index.siblingAtColumn(0));
+    const int left = isRightToLeft() ? cell.right() + 1 : cell.left() - indentation();
+    return {left, cell.top(), indentation(), cell.height()};
+}
+
+bool FilesBox::openAndEmpty(const QModelIndex& index) const {
+    const QTreeWidgetItem* item = itemFromIndex(index);
+    return item && item->isExpanded() && item->childCount() == 0;
+}
+
+void FilesBox::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const {
+    QTreeWidget::drawBranches(painter, rect, index);
+    if (!openAndEmpty(index)) return;
+    QStyleOption option;
+    option.initFrom(this);
+    option.rect = triangleArea(index);
+    option.state |= QStyle::State_Item | QStyle::State_Children | QStyle::State_Open;
+    if (index.sibling(index.row() + 1, 0).isValid()) option.state |= QStyle::State_Sibling;
+    style()->drawPrimitive(QStyle::PE_IndicatorBranch, &option, painter, this);
+}
+
+void FilesBox::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    const QModelIndex index = indexAt(at);
+    if (event->button() == Qt::LeftButton && openAndEmpty(index) && triangleArea(index).contains(at)) {
+        itemFromIndex(index)->setExpanded(false);
+        event->accept();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
 void FilesBox::mouseDoubleClickEvent(QMouseEvent* event) {
     QTreeWidget::mouseDoubleClickEvent(event);
     Event_DoubleClick();
@@ -283,8 +332,9 @@ void FilesBox::ListFolder(const framework::FolderItem& folder, bool show) {
     show_ = show;
     Guarded("FLIFOL", [&] {
         if (!folder.Directory()) {
-            emit Error(QStringLiteral("The folder chosen to be displayed was not, in fact, a folder at all, but rather a "
-                                      "file mascarading as one."));
+            emit Error(
+                QStringLiteral("The folder chosen to be displayed was not, in fact, a folder at all, but rather a "
+                               "file mascarading as one."));
             return;
         }
         const int count = folder.Count();
@@ -379,8 +429,8 @@ void FilesBox::Debug(QTreeWidget* target) const {
     const QList<qint32> depths = level();
     const QList<bool> isFile = files();
     for (int i = 0; i < folders.size(); ++i) {
-        target->addTopLevelItem(new QTreeWidgetItem(QStringList{
-            isFile[i] ? QStringLiteral("T") : QStringLiteral("F"), QStringLiteral("L: ") + QString::number(depths[i]),
-            QStringLiteral("Path: ") + folders[i].AbsolutePath()}));
+        target->addTopLevelItem(new QTreeWidgetItem(QStringList{isFile[i] ? QStringLiteral("T") : QStringLiteral("F"),
+                                                                QStringLiteral("L: ") + QString::number(depths[i]),
+                                                                QStringLiteral("Path: ") + folders[i].AbsolutePath()}));
     }
 }

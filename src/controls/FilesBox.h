@@ -59,7 +59,7 @@ public:
 
     // ---- Rows
     int ListCount() const;
-    int ListIndex() const;  // the selected row, -1 when none
+    int ListIndex() const;                       // the selected row, -1 when none
     framework::FolderItem paths(int row) const;  // nil outside the rows
     QList<framework::FolderItem> paths() const;
     QList<qint32> level() const;
@@ -99,6 +99,8 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -108,6 +110,10 @@ private:
     QTreeWidgetItem* addFolderRow(QTreeWidgetItem* parent, const QString& name, const framework::FolderItem& folder);
     void setRowIcon(QTreeWidgetItem* item, const framework::FolderItem& folder, const QString& iconName = {});
     int findRow(const QString& absolutePath) const;
+    // Where the row's own triangle goes, and whether the row is open
+    // without any folder under it.
+    QRect triangleArea(const QModelIndex& index) const;
+    bool openAndEmpty(const QModelIndex& index) const;
 
     std::function<QList<Volume>()> volumes_;
     std::function<QImage(const framework::FolderItem&)> icons_;

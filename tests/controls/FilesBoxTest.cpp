@@ -7,8 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -102,11 +104,52 @@ TEST_F(Browser, ExpandingListsTheVisibleSubFoldersInNameOrder) {
     EXPECT_EQ(box->files(), QList<bool>(5, false));
 }
 
+// How many pixels of a row's branch area (where the triangle goes) differ
+// from the list's background, as the list draws itself.
+int TrianglePixels(FilesBox* box, QTreeWidgetItem* row) {
+    box->clearSelection();
+    box->setCurrentItem(nullptr);
+    const QRect cell = box->visualItemRect(row);
+    const QRect branch(cell.left() - box->indentation(), cell.top(), box->indentation(), cell.height());
+    const QImage shot = box->viewport()->grab().toImage();
+    const QRgb background = box->viewport()->palette().color(QPalette::Base).rgb();
+    int differing = 0;
+    for (int y = branch.top(); y <= branch.bottom(); ++y)
+        for (int x = std::max(0, branch.left()); x <= branch.right(); ++x)
+            if (shot.pixel(x, y) != background) ++differing;
+    return differing;
+}
+
 TEST_F(Browser, AnEmptyFolderExpandsToNothingAndKeepsItsTriangle) {
     box->SetRowExpanded(0, true);
     box->SetRowExpanded(rowNamed("beta"), true);
     EXPECT_EQ(box->ListCount(), 4);
-    EXPECT_EQ(box->topLevelItem(0)->child(1)->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    QTreeWidgetItem* beta = box->topLevelItem(0)->child(1);
+    ASSERT_EQ(beta->text(0), "beta");
+    EXPECT_TRUE(beta->isExpanded());
+    EXPECT_EQ(beta->childCount(), 0);
+    // The triangle is drawn: what the list shows, not only what it was told.
+    const int open = TrianglePixels(box, beta);
+    EXPECT_GT(open, 0) << "the expanded empty folder shows its triangle";
+    // A click on it closes the folder, which shows its closed triangle, and
+    // a click on that opens it again, reading it afresh.
+    const QRect cell = box->visualItemRect(beta);
+    const QPoint triangle(cell.left() - box->indentation() / 2, cell.center().y());
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, triangle);
+    EXPECT_FALSE(beta->isExpanded());
+    EXPECT_GT(TrianglePixels(box, beta), 0) << "the closed empty folder shows its triangle";
+    ASSERT_TRUE(QDir().mkpath(disk + "/beta/new"));
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, triangle);
+    EXPECT_TRUE(beta->isExpanded());
+    EXPECT_EQ(names(), (QStringList{"disk", "Alpha", "beta", "new", "Gamma"}));
+    ASSERT_TRUE(QDir().rmdir(disk + "/beta/new"));
+    beta->setExpanded(false);
+    beta->setExpanded(true);
+    EXPECT_EQ(TrianglePixels(box, beta), open);
+    // The measure itself: a closed row told to show none has none.
+    beta->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    beta->setExpanded(false);
+    EXPECT_EQ(TrianglePixels(box, beta), 0);
 }
 
 TEST_F(Browser, CollapsingForgetsAllDescendantsAndExpandingReadsAfresh) {
@@ -213,9 +256,8 @@ TEST_F(Browser, AnyOtherFailureWhileExpandingIsSwallowedButStillResetsTheProgres
 
 TEST_F(Browser, AFailingRootListIsReportedUnderItsCode) {
     volumes.clear();
-    box->setVolumeSource([this]() -> QList<FilesBox::Volume> {
-        throw framework::OutOfBoundsException("volume index");
-    });
+    box->setVolumeSource(
+        [this]() -> QList<FilesBox::Volume> { throw framework::OutOfBoundsException("volume index"); });
     box->ListVolumes();
     EXPECT_EQ(box->ListCount(), 0);
     ASSERT_EQ(port.messages.size(), 1);
@@ -287,10 +329,18 @@ TEST(FilesBoxRoots, SystemMountTable) {
         const char* place;
         bool system;
     } cases[] = {
-        {"ext4", "/", false},          {"overlay", "/", false},         {"proc", "/proc", true},
-        {"tmpfs", "/tmp", true},       {"ext4", "/boot", true},         {"vfat", "/boot/efi", true},
-        {"ext4", "/bootleg", false},   {"vfat", "/media/ann/CARD", false}, {"exfat", "/run/media/ann/CARD", false},
-        {"ext4", "/run/user/1000/doc", true}, {"ext4", "/home", false}, {"squashfs", "/snap/core/1", true},
+        {"ext4", "/", false},
+        {"overlay", "/", false},
+        {"proc", "/proc", true},
+        {"tmpfs", "/tmp", true},
+        {"ext4", "/boot", true},
+        {"vfat", "/boot/efi", true},
+        {"ext4", "/bootleg", false},
+        {"vfat", "/media/ann/CARD", false},
+        {"exfat", "/run/media/ann/CARD", false},
+        {"ext4", "/run/user/1000/doc", true},
+        {"ext4", "/home", false},
+        {"squashfs", "/snap/core/1", true},
         {"nfs4", "/srv/photos", false},
     };
     for (const auto& c : cases)
