@@ -86,8 +86,8 @@ bool CanvasSmartSplitterDebugger::createP() {
             mask = QImage();
             if (!alreadyWarned) {
                 alreadyWarned = true;
-                RizadiInterface::MsgBox(
-                    QStringLiteral("CanvasSmartSplitterDebugger can not be initialized.   Not enough available memory."));
+                RizadiInterface::MsgBox(QStringLiteral(
+                    "CanvasSmartSplitterDebugger can not be initialized.   Not enough available memory."));
             }
         } else {
             p.fill(Qt::white);
@@ -108,22 +108,22 @@ void CanvasSmartSplitterDebugger::clearP() {
     maxYdrawn = 0;
 }
 
-void CanvasSmartSplitterDebugger::drawLine(qint32 x1, qint32 y1, qint32 x2, qint32 y2) {
+void CanvasSmartSplitterDebugger::stroke(const std::function<void(QPainter&)>& draw) {
+    // The same stroke in the picture, in the mark's colour, and in the mask.
     QPainter picture(&p);
     picture.setPen(QPen(colour_, 2));
-    picture.drawLine(x1, y1, x2, y2);
+    draw(picture);
     QPainter opacity(&mask);
     opacity.setPen(QPen(kStrokeOpacity, 2));
-    opacity.drawLine(x1, y1, x2, y2);
+    draw(opacity);
+}
+
+void CanvasSmartSplitterDebugger::drawLine(qint32 x1, qint32 y1, qint32 x2, qint32 y2) {
+    stroke([&](QPainter& g) { g.drawLine(x1, y1, x2, y2); });
 }
 
 void CanvasSmartSplitterDebugger::drawRect(qint32 x, qint32 y, qint32 width, qint32 height) {
-    QPainter picture(&p);
-    picture.setPen(QPen(colour_, 2));
-    picture.drawRect(x, y, width, height);
-    QPainter opacity(&mask);
-    opacity.setPen(QPen(kStrokeOpacity, 2));
-    opacity.drawRect(x, y, width, height);
+    stroke([&](QPainter& g) { g.drawRect(x, y, width, height); });
     minXdrawn = std::min(minXdrawn, x);
     minYdrawn = std::min(minYdrawn, y);
     maxXdrawn = std::max(maxXdrawn, x + width);
@@ -209,7 +209,8 @@ QImage CanvasSmartSplitterDebugger::marks() const {
 void CanvasSmartSplitterDebugger::Event_Paint(QPainter& g) {
     if (debug && !p.isNull()) {
         const QRect area(minXdrawn, minYdrawn, maxXdrawn - minXdrawn, maxYdrawn - minYdrawn);
-        if (area.width() > 0 && area.height() > 0) g.drawImage(area.topLeft(), WithOpacity(p.copy(area), mask.copy(area)));
+        if (area.width() > 0 && area.height() > 0)
+            g.drawImage(area.topLeft(), WithOpacity(p.copy(area), mask.copy(area)));
     }
     if (width() != lastWidth || height() != lastHeight) clearP();
     lastWidth = width();

@@ -19,6 +19,8 @@
 #include <QColor>
 #include <QImage>
 
+#include <functional>
+
 class SmartSplitter;
 
 class CanvasSmartSplitterDebugger : public controls::Canvas {
@@ -47,6 +49,7 @@ protected:
 
 private:
     bool createP();
+    void stroke(const std::function<void(QPainter&)>& draw);
     void drawLine(qint32 x1, qint32 y1, qint32 x2, qint32 y2);
     void drawRect(qint32 x, qint32 y, qint32 width, qint32 height);
     void drawBox(QWidget* control);

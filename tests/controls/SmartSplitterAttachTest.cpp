@@ -252,6 +252,14 @@ TEST(SmartSplitterSuggestions, ByKindAndOrientation) {
         field->setProperty(controls::kControlKindProperty, QStringLiteral("TextField"));
         return field;
     };
+    // A text area of the window designer is no edit field: it falls under
+    // the rows for anything else, whatever its lines and scroll bars.
+    const auto textArea = [](QWidget* parent) {
+        auto* area = new QPlainTextEdit(parent);
+        area->setLineWrapMode(QPlainTextEdit::NoWrap);
+        area->setProperty(controls::kControlKindProperty, QStringLiteral("TextArea"));
+        return area;
+    };
     const QList<SuggestionCase> cases = {
         {"list, vertical bar", [](QWidget* p) { return new QListWidget(p); }, true, 20, true, 86},
         {"list with a horizontal scroll bar, horizontal bar", [](QWidget* p) { return new QListWidget(p); }, false, 20,
@@ -291,6 +299,10 @@ TEST(SmartSplitterSuggestions, ByKindAndOrientation) {
         {"text field, vertical bar", textField, true, 2, false, 30},
         {"text field locked left and right, vertical bar",
          [locked, textField](QWidget* p) { return locked(textField(p), true); }, true, 2, true, 30},
+        {"designer's text area, horizontal bar", textArea, false, 2, false, 30},
+        {"designer's text area, vertical bar", textArea, true, 2, false, 30},
+        {"designer's text area locked top and bottom, horizontal bar",
+         [locked, textArea](QWidget* p) { return locked(textArea(p), false); }, false, 2, true, 30},
     };
     for (const SuggestionCase& c : cases) {
         TestWindow form(600, 600);
