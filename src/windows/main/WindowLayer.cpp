@@ -9,6 +9,7 @@
 #include "windows/wizard/Assistant.h"
 
 #include "app/base/RizadiInterface.h"
+#include "controls/MediaBackend.h"
 
 #include <QApplication>
 
@@ -26,6 +27,8 @@ WindowLayer& WindowLayer::Instance() {
 void InstallWindowLayer() {
     RizadiInterface::SetWindowPort(&WindowLayer::Instance());
     MovieCompressionDialog::Install();
+    // Every movie player of the windows on the one backend.
+    controls::UseFfmpegMediaBackend();
 }
 
 // ---------------------------------------------------------------- main window
