@@ -146,6 +146,8 @@ DialogFullPreview::DialogFullPreview() : QWidget(nullptr, Qt::Window | Qt::Frame
                                            {QStringLiteral("MinWidth"), 64},
                                            {QStringLiteral("MinHeight"), 64}});
 
+    // Before the movie control, which starts the media backend.
+    controls::UseFfmpegMediaBackend();
     controls::RegisterControlKind(QStringLiteral("FullPreviewCanvas"),
                                   [](QWidget* parent) { return new FullPreviewCanvas(parent); });
     controls::RegisterControlKind(QStringLiteral("FullPreviewMovie"),
@@ -217,9 +219,7 @@ DialogFullPreview::DialogFullPreview() : QWidget(nullptr, Qt::Window | Qt::Frame
 
 QMediaPlayer* DialogFullPreview::Player() {
     if (player_) return player_;
-    // Made at the first movie: a view of pictures never starts the media
-    // backend.
-    controls::UseFfmpegMediaBackend();
+    // Made at the first movie.
     player_ = new QMediaPlayer(this);
     audio_ = new QAudioOutput(this);
     player_->setAudioOutput(audio_);

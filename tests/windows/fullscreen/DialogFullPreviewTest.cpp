@@ -5,8 +5,10 @@
 // main window.
 #include "app/base/RizadiInterface.h"
 #include "app/base/WindowPort.h"
+#include "document/TinyMovie.h"
 #include "document/DocumentState.h"
 #include "settings/RizadiInterfacePrefs.h"
+#include "settings/RizadiStrings.h"
 #include "support/TestSupport.h"
 #include "texts/Constantes.h"
 #include "windows/fullscreen/DialogFullPreview.h"
@@ -15,6 +17,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMediaPlayer>
+#include <QVideoWidget>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -363,4 +367,32 @@ TEST_F(FullScreen, EveryControlHasAnAccessibleName) {
     DialogFullPreview& window = Open(0);
     for (QWidget* control : window.Controls().All())
         EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
+}
+
+TEST_F(FullScreen, AMovieIsPlayedCentredAndAPictureAfterItStopsIt) {
+    ASSERT_TRUE(doctest::MakeTinyMovie(Path("clip.mov"), 64, 48));
+    auto movie = std::make_shared<MyImageItemType>();
+    movie->Chemin = framework::FolderItem(Path("clip.mov"));
+    RizadiFichiers::MyImageFiles.push_back(movie);
+    RizadiFichiers::n = 3;
+    RizadiStrings::ExtMOV = true;
+    DialogFullPreview& window = Open(3);
+    EXPECT_TRUE(window.ShowsMovie());
+    EXPECT_TRUE(window.Picture().isNull());
+    QVideoWidget* player = window.MoviePlayerFullPreview();
+    EXPECT_TRUE(player->isVisible());
+    EXPECT_EQ(player->geometry(), QRect((screen.width() - 64) / 2, (screen.height() - 48) / 2, 64, 48));
+    EXPECT_EQ(window.CVPreview()->size(), QSize(0, 0));
+    EXPECT_FALSE(window.CaptionText().contains(QLatin1Char('[')));
+    // A movie is not turned; it zooms like a picture.
+    Type(window, "r+");
+    EXPECT_TRUE(window.Picture().isNull());
+    EXPECT_EQ(player->geometry(), QRect((screen.width() - 128) / 2, (screen.height() - 96) / 2, 128, 96));
+    // The next item, a picture, stops and hides the player.
+    Type(window, " ");
+    EXPECT_EQ(window.IndexPreview(), 0);
+    EXPECT_FALSE(window.ShowsMovie());
+    EXPECT_FALSE(player->isVisible());
+    EXPECT_EQ(window.Player()->playbackState(), QMediaPlayer::StoppedState);
+    RizadiStrings::ExtMOV = false;
 }
