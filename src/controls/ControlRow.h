@@ -97,4 +97,13 @@ struct ControlRow {
     static ControlRow FromPropertyList(const QString& kind, const QByteArray& list, QString* error = nullptr);
 };
 
+// The lock properties of a row: the edges of the control that keep their
+// distance to the window's edges when the window is resized.
+inline PropertyList Locks(bool left, bool top, bool right, bool bottom) {
+    return {{QStringLiteral("LockLeft"), left},
+            {QStringLiteral("LockTop"), top},
+            {QStringLiteral("LockRight"), right},
+            {QStringLiteral("LockBottom"), bottom}};
+}
+
 }  // namespace controls

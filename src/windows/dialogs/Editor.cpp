@@ -16,12 +16,9 @@ namespace {
 using controls::ControlRow;
 using controls::Property;
 
-controls::PropertyList Locks(bool left, bool top, bool right, bool bottom) {
-    return {{QStringLiteral("LockLeft"), left},
-            {QStringLiteral("LockTop"), top},
-            {QStringLiteral("LockRight"), right},
-            {QStringLiteral("LockBottom"), bottom},
-            {QStringLiteral("TextFont"), QStringLiteral("System")}};
+// The locks of a control, in the design's font.
+controls::PropertyList DesignLocks(bool left, bool top, bool right, bool bottom) {
+    return controls::Locks(left, top, right, bottom) << Property{QStringLiteral("TextFont"), QStringLiteral("System")};
 }
 
 // The two designs: the field, OK, Cancel and the remark, in that order.
@@ -34,19 +31,19 @@ std::array<ControlRow, 4> MakeRows(Editor::Lines lines) {
             .textSize = 12,
             .tabIndex = 0,
             .events = {QStringLiteral("TextChange")},
-            .properties = Locks(true, true, true, true),
+            .properties = DesignLocks(true, true, true, true),
             .label = QStringLiteral("StaticRemarque")};
     r[1] = {.kind = QStringLiteral("PushButton"), .name = QStringLiteral("PushOk"),
             .geometry = one ? QRect(319, 77, 69, 20) : QRect(318, 267, 69, 20), .caption = Constantes::EditorOk,
             .textSize = 12, .tabIndex = 1, .events = {QStringLiteral("Action")},
-            .properties = Locks(false, false, true, true) << Property{QStringLiteral("Default"), true}};
+            .properties = DesignLocks(false, false, true, true) << Property{QStringLiteral("Default"), true}};
     r[2] = {.kind = QStringLiteral("PushButton"), .name = QStringLiteral("PushCancel"),
             .geometry = one ? QRect(233, 77, 74, 20) : QRect(237, 267, 69, 20), .caption = Constantes::CaptionCancel,
             .textSize = 12, .tabIndex = 2, .events = {QStringLiteral("Action")},
-            .properties = Locks(false, false, true, true)};
+            .properties = DesignLocks(false, false, true, true)};
     r[3] = {.kind = QStringLiteral("StaticText"), .name = QStringLiteral("StaticRemarque"),
             .geometry = one ? QRect(13, 14, 375, 20) : QRect(13, 14, 374, 20), .textSize = 10, .tabIndex = 3,
-            .properties = Locks(true, true, true, false)
+            .properties = DesignLocks(true, true, true, false)
                           << Property{QStringLiteral("Bold"), true} << Property{QStringLiteral("TextAlign"), 2}};
     return r;
 }

@@ -37,14 +37,8 @@ namespace {
 QPointer<DialogFullPreview> g_instance;
 
 using controls::ControlRow;
+using controls::Locks;
 using controls::Property;
-
-controls::PropertyList Locks(bool left, bool top, bool right, bool bottom) {
-    return {{QStringLiteral("LockLeft"), left},
-            {QStringLiteral("LockTop"), top},
-            {QStringLiteral("LockRight"), right},
-            {QStringLiteral("LockBottom"), bottom}};
-}
 
 QImage AppIcon256() { return RizadiFichiers::GetAppIcon(256); }
 QImage AppIcon257() { return RizadiFichiers::GetAppIcon(257); }
@@ -344,12 +338,17 @@ void DialogFullPreview::Load() {
     CvLabel()->update();
 }
 
-void DialogFullPreview::FitToScreenIfPossible() {
-    if (PicPreview.isNull() && MyMovie.isEmpty()) return;
+bool DialogFullPreview::ReadNaturalSize() {
+    if (PicPreview.isNull() && MyMovie.isEmpty()) return false;
     const QSize natural = PicPreview.isNull() ? movieSize_ : PicPreview.size();
     DeltaW = natural.width();
     DeltaH = natural.height();
-    zoomratio = fullscreen::InitialZoom(Screen(), natural, fullscreen::CurrentFitPrefs());
+    return true;
+}
+
+void DialogFullPreview::FitToScreenIfPossible() {
+    if (ReadNaturalSize())
+        zoomratio = fullscreen::InitialZoom(Screen(), {DeltaW, DeltaH}, fullscreen::CurrentFitPrefs());
 }
 
 void DialogFullPreview::LireImage() {
@@ -430,11 +429,7 @@ void DialogFullPreview::ZoomFull() {
 }
 
 void DialogFullPreview::FitToScreen() {
-    if (PicPreview.isNull() && MyMovie.isEmpty()) return;
-    const QSize natural = PicPreview.isNull() ? movieSize_ : PicPreview.size();
-    DeltaW = natural.width();
-    DeltaH = natural.height();
-    zoomratio = fullscreen::FitRatio(Screen(), natural);
+    if (ReadNaturalSize()) zoomratio = fullscreen::FitRatio(Screen(), {DeltaW, DeltaH});
 }
 
 void DialogFullPreview::MoveUp() {

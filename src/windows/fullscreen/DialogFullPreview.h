@@ -146,6 +146,8 @@ private:
 
     // The load step: reads the item at IndexPreview, fits, lays out, repaints.
     void Load();
+    // DeltaW and DeltaH from the picture or the movie; false for neither.
+    bool ReadNaturalSize();
     void FitToScreenIfPossible();
     void LireImage();
     void Turn(bool clockwise);

@@ -27,6 +27,7 @@ QPointer<PreviewHTML> g_instance;
 const QString kPageFile = QStringLiteral("preview.html");
 
 using controls::ControlRow;
+using controls::Locks;
 using controls::Property;
 
 QString Untitled() { return Constantes::TextUntitledDoc(); }
@@ -39,14 +40,6 @@ const controls::PropertyList kWindow = {
     {QStringLiteral("MinHeight"), 64},  {QStringLiteral("MaxWidth"), 32000}, {QStringLiteral("MaxHeight"), 32000},
     {QStringLiteral("Resizeable"), true},
 };
-
-controls::PropertyList Locks(bool left, bool top, bool right, bool bottom)
-{
-    return {{QStringLiteral("LockLeft"), left},
-            {QStringLiteral("LockTop"), top},
-            {QStringLiteral("LockRight"), right},
-            {QStringLiteral("LockBottom"), bottom}};
-}
 
 const std::array<ControlRow, 5>& Rows()
 {
