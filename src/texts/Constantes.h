@@ -346,6 +346,21 @@ QString TimedSlideshow();  // "Automatic Slideshow"
 QString Titre();  // "Page title"
 QString TitrePrefs();  // "Preferences"
 
+// The picture sheets' fixed captions and the reset buttons' accessible name.
+QString SheetOK();                // "OK"
+QString SheetPixels();            // "pixels"
+QString SheetResetToZero();       // "Back to 0"
+// The crop sheet's anchor cells, as a screen reader names them.
+QString SheetAnchorTopLeft();    // "Keep the top left"
+QString SheetAnchorTop();        // "Keep the top"
+QString SheetAnchorTopRight();   // "Keep the top right"
+QString SheetAnchorLeft();       // "Keep the left"
+QString SheetAnchorCentre();     // "Keep the centre"
+QString SheetAnchorRight();      // "Keep the right"
+QString SheetAnchorBottomLeft(); // "Keep the bottom left"
+QString SheetAnchorBottom();     // "Keep the bottom"
+QString SheetAnchorBottomRight(); // "Keep the bottom right"
+
 // The program's own windows on Linux: the toolbar's customization sheet.
 QString ToolbarCustomizeTitle();  // "Customize Toolbar"
 QString ToolbarAvailableItems();  // "Items you can add"

@@ -343,6 +343,18 @@
 // Texts of the program's own windows on Linux (the toolbar's customization
 // sheet and its standard items): X(name, default), keyed like the above.
 #define QP_WINDOW_TEXTS(X) \
+    X(SheetOK, "OK") \
+    X(SheetPixels, "pixels") \
+    X(SheetResetToZero, "Back to 0") \
+    X(SheetAnchorTopLeft, "Keep the top left") \
+    X(SheetAnchorTop, "Keep the top") \
+    X(SheetAnchorTopRight, "Keep the top right") \
+    X(SheetAnchorLeft, "Keep the left") \
+    X(SheetAnchorCentre, "Keep the centre") \
+    X(SheetAnchorRight, "Keep the right") \
+    X(SheetAnchorBottomLeft, "Keep the bottom left") \
+    X(SheetAnchorBottom, "Keep the bottom") \
+    X(SheetAnchorBottomRight, "Keep the bottom right") \
     X(ToolbarCustomizeTitle, "Customize Toolbar") \
     X(ToolbarAvailableItems, "Items you can add") \
     X(ToolbarCurrentItems, "Items in the toolbar") \
