@@ -212,13 +212,22 @@ bool MoveFileToTrash(const framework::FolderItem& file)
     if (file.IsNil())
         throw framework::NilObjectException(QStringLiteral("no file to move to the Trash"));
     framework::FolderItem current = file;
+    // A file renamed for the Trash that the Trash then refuses takes its own
+    // name back: it stays where it was, as it was.
+    const auto moveOrNameBack = [&file](framework::FolderItem renamed) {
+        if (TrashCan::MoveToTrash(renamed.AbsolutePath()))
+            return true;
+        if (renamed.AbsolutePath() != file.AbsolutePath() && renamed.Exists() && !file.Exists())
+            renamed.SetName(file.Name());
+        return false;
+    };
     // When the Trash already holds the name, the file takes a numbered name
     // first; a bounded number of rounds, so that it always ends.
     for (int round = 0; round < 64; ++round) {
         if (!current.Exists())
             return false;
         if (!TrashCan::HoldsName(current.Name()))
-            return TrashCan::MoveToTrash(current.AbsolutePath());
+            return moveOrNameBack(current);
         const QString name = current.Name();
         const QString body = RizadiStrings::GetBodyFromString(name);
         const QString extension = RizadiStrings::GetExtensionFromString(name);
@@ -231,7 +240,7 @@ bool MoveFileToTrash(const framework::FolderItem& file)
         }
     }
     // Every drawn name was taken: let the Trash give the name itself.
-    return current.Exists() && TrashCan::MoveToTrash(current.AbsolutePath());
+    return current.Exists() && moveOrNameBack(current);
 }
 
 void DeleteFolder(const framework::FolderItem& folder)

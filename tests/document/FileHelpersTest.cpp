@@ -94,6 +94,22 @@ TEST_F(FileHelpers, MovingToTheTrashSaysWhetherTheFileMoved)
     EXPECT_FALSE(RizadiFichiers::MoveFileToTrash(item("gone.jpg")));
 }
 
+TEST_F(FileHelpers, AFileTheTrashRefusesKeepsItsName)
+{
+    // The Trash holds the name, so the file is renamed on its way; then the
+    // Trash cannot take it (its "info" folder is a plain file).
+    const QString trash = QFileInfo(TrashCan::FilesFolder()).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(trash + "/files"));
+    ASSERT_TRUE(testsupport::writeFile(trash + "/files/keep.jpg", "in the Trash"));
+    QDir(trash + "/info").removeRecursively();
+    ASSERT_TRUE(testsupport::writeFile(trash + "/info", "not a folder"));
+    makeText("keep.jpg", "mine");
+    EXPECT_FALSE(RizadiFichiers::MoveFileToTrash(item("keep.jpg")));
+    QFile::remove(trash + "/info");
+    EXPECT_EQ(testsupport::readFile(path("keep.jpg")), QByteArray("mine"));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("keep*")}, QDir::Files), QStringList{"keep.jpg"});
+}
+
 TEST_F(FileHelpers, DeletingAFolderOfFiles)
 {
     makeFolder("js");
