@@ -1,0 +1,243 @@
+// The folder browser and the favorites: choosing a folder from either,
+// favorites kept index for index with their rows and in the preferences,
+// renaming a folder in place without ever taking another's name.
+#include "windows/main/FolderBrowserPanel.h"
+
+#include "controls/ControlFactory.h"
+#include "controls/FilesBox.h"
+#include "framework/Failure.h"
+#include "settings/Preferences.h"
+#include "settings/RizadiFichiersSettings.h"
+#include "settings/RizadiInterfacePrefs.h"
+#include "settings/RizadiStrings.h"
+#include "support/TestSupport.h"
+#include "texts/Constantes.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using framework::FolderItem;
+
+class Browser : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QWidget window;
+    controls::ControlSet set;
+    FolderBrowserPanel panel;
+    QList<FolderItem> chosen;
+    QTabWidget* tabs = nullptr;
+    FilesBox* browser = nullptr;
+    QTreeWidget* favorites = nullptr;
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        for (const char* sub : {"Holidays/Brittany", "Holidays/Alps", "Work", "Same/Holidays"})
+            ASSERT_TRUE(QDir().mkpath(dir.filePath(QString::fromLatin1(sub))));
+        RizadiInterface::Favorites = {FolderItem()};
+        FolderBrowserPanel::ChooseFolder = [this](const FolderItem& folder) { chosen << folder; };
+        window.resize(900, 640);
+        const QList<controls::ControlRow> rows = FolderBrowserPanel::Rows();
+        controls::CreateControls(&window, std::span<const controls::ControlRow>(rows.constData(), size_t(rows.size())),
+                                 {}, set);
+        tabs = set.As<QTabWidget>(QStringLiteral("TabPanelFilesFavorites"));
+        browser = set.As<FilesBox>(QStringLiteral("ListBoxFolder"));
+        favorites = set.As<QTreeWidget>(QStringLiteral("ListBoxFavorites"));
+        ASSERT_TRUE(tabs && browser && favorites);
+        browser->setVolumeSource([this] { return QList<FilesBox::Volume>{{QStringLiteral("Disk"), FolderItem(dir.path()), {}}}; });
+        panel.Attach(tabs, browser, favorites);
+        window.show();
+        panel.ListBoxFolder_Open();
+    }
+    void TearDown() override {
+        FolderBrowserPanel::ChooseFolder = nullptr;
+        RizadiInterface::Favorites = {FolderItem()};
+    }
+    QString path(const char* sub) const { return dir.filePath(QString::fromLatin1(sub)); }
+    // Opens the browser down to a folder and selects it, choosing nothing.
+    void selectFolder(const char* sub) { browser->Go2Folder(path(sub), false); }
+    QStringList favoriteTexts() const {
+        QStringList texts;
+        for (int i = 0; i < favorites->topLevelItemCount(); ++i) texts << favorites->topLevelItem(i)->text(0);
+        return texts;
+    }
+    QStringList favoritePaths() const {
+        QStringList paths;
+        for (const FolderItem& f : RizadiInterface::Favorites) paths << (f.IsNil() ? QStringLiteral("-") : f.AbsolutePath());
+        return paths;
+    }
+    void selectFavorite(int row) {
+        favorites->setCurrentItem(favorites->topLevelItem(row));
+        favorites->topLevelItem(row)->setSelected(true);
+    }
+};
+
+TEST_F(Browser, ReturnAndEnterChooseTheSelectedFolderAndTheArrowsOpenAndCloseIt) {
+    EXPECT_FALSE(panel.ListBoxFolder_KeyDown(QString(QChar(13))));
+    EXPECT_TRUE(chosen.isEmpty()) << "no row selected";
+
+    selectFolder("Holidays");
+    const int row = browser->ListIndex();
+    ASSERT_GE(row, 0);
+    browser->SetRowExpanded(row, false);
+    EXPECT_FALSE(panel.ListBoxFolder_KeyDown(QString(QChar(29))));
+    EXPECT_TRUE(browser->RowExpanded(row));
+    EXPECT_FALSE(panel.ListBoxFolder_KeyDown(QString(QChar(28))));
+    EXPECT_FALSE(browser->RowExpanded(row));
+    for (const ushort key : {13, 3}) EXPECT_FALSE(panel.ListBoxFolder_KeyDown(QString(QChar(key))));
+    ASSERT_EQ(chosen.size(), 2);
+    for (const FolderItem& folder : chosen) EXPECT_EQ(folder.AbsolutePath(), path("Holidays"));
+
+    // The root itself is a folder to choose.
+    browser->setCurrentItem(browser->topLevelItem(0));
+    panel.ListBoxFolder_KeyDown(QString(QChar(13)));
+    EXPECT_EQ(chosen.last().AbsolutePath(), dir.path());
+}
+
+TEST_F(Browser, TheBrowsersMenuActsOnTheSelectedRow) {
+    QMenu empty;
+    browser->setCurrentItem(nullptr);
+    browser->clearSelection();
+    EXPECT_FALSE(panel.ListBoxFolder_ConstructContextualMenu(empty));
+    EXPECT_TRUE(empty.actions().isEmpty());
+
+    selectFolder("Work");
+    QMenu menu;
+    ASSERT_TRUE(panel.ListBoxFolder_ConstructContextualMenu(menu));
+    QStringList texts;
+    for (QAction* action : menu.actions()) texts << action->text();
+    EXPECT_EQ(texts, (QStringList{Constantes::TextSelectThisFolder(), Constantes::TextRevealInFinder(),
+                                  Constantes::TextRenameThisFolder(), Constantes::TextAddToFavorites()}));
+
+    QList<FolderItem> revealed;
+    FolderBrowserPanel::RevealFolder = [&](const FolderItem& f) { revealed << f; };
+    panel.ListBoxFolder_ContextualMenuAction(Constantes::TextRevealInFinder());
+    FolderBrowserPanel::RevealFolder = nullptr;
+    ASSERT_EQ(revealed.size(), 1);
+    EXPECT_EQ(revealed[0].AbsolutePath(), path("Work"));
+    EXPECT_TRUE(chosen.isEmpty());
+
+    panel.ListBoxFolder_ContextualMenuAction(Constantes::TextSelectThisFolder());
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen[0].AbsolutePath(), path("Work"));
+
+    tabs->setCurrentIndex(0);
+    panel.ListBoxFolder_ContextualMenuAction(Constantes::TextAddToFavorites());
+    EXPECT_EQ(tabs->currentIndex(), 1) << "the favorites come to the front";
+    EXPECT_EQ(favoriteTexts(), QStringList{QStringLiteral("Work")});
+    EXPECT_EQ(favoritePaths(), (QStringList{path("Work"), QStringLiteral("-")}));
+}
+
+TEST_F(Browser, FavoritesStayIndexForIndexWithTheirRows) {
+    panel.AddThisFolderToFavorites(FolderItem(path("Holidays")));
+    panel.AddThisFolderToFavorites(FolderItem(path("Same/Holidays")));
+    panel.AddThisFolderToFavorites(FolderItem(path("Holidays")));  // twice: two rows, two entries
+    EXPECT_EQ(favoriteTexts(), (QStringList{"Holidays", "Holidays", "Holidays"}));
+    EXPECT_EQ(favoritePaths(), (QStringList{path("Holidays"), path("Same/Holidays"), path("Holidays"), "-"}));
+
+    QMenu none;
+    favorites->clearSelection();
+    EXPECT_FALSE(panel.ListBoxFavorites_ConstructContextualMenu(none));
+
+    selectFavorite(0);
+    QMenu menu;
+    ASSERT_TRUE(panel.ListBoxFavorites_ConstructContextualMenu(menu));
+    ASSERT_EQ(menu.actions().size(), 1);
+    panel.ListBoxFavorites_ContextualMenuAction(menu.actions()[0]->text());
+    EXPECT_EQ(favoritePaths(), (QStringList{path("Same/Holidays"), path("Holidays"), "-"}));
+    EXPECT_EQ(favorites->topLevelItemCount(), 2);
+    // The rows tell the two folders of one name apart by their place, as plain text.
+    EXPECT_TRUE(favorites->topLevelItem(0)->toolTip(0).contains(path("Same/Holidays").toHtmlEscaped()));
+
+    panel.RemoveFromFavorites(1);
+    panel.RemoveFromFavorites(0);
+    EXPECT_EQ(favorites->topLevelItemCount(), 0);
+    EXPECT_EQ(favoritePaths(), QStringList{"-"});
+    EXPECT_THROW(panel.RemoveFromFavorites(0), framework::OutOfBoundsException);
+}
+
+TEST_F(Browser, OpeningAFavoriteShowsItInTheBrowserAndChoosesIt) {
+    panel.AddThisFolderToFavorites(FolderItem(path("Holidays/Alps")));
+    panel.AddThisFolderToFavorites(FolderItem(path("Gone")));  // a favorite whose folder is no more
+    favorites->clearSelection();
+    panel.ListBoxFavorites_DoubleClick();
+    EXPECT_TRUE(chosen.isEmpty()) << "no favorite selected";
+
+    RizadiStrings::LastIndex = 3;
+    selectFavorite(0);
+    panel.ListBoxFavorites_DoubleClick();
+    EXPECT_EQ(tabs->currentIndex(), 0) << "the browser comes to the front";
+    EXPECT_EQ(RizadiStrings::LastIndex, -1);
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen[0].AbsolutePath(), path("Holidays/Alps"));
+    EXPECT_EQ(browser->paths(browser->ListIndex()).AbsolutePath(), path("Holidays/Alps"));
+
+    selectFavorite(1);
+    panel.ListBoxFavorites_DoubleClick();
+    EXPECT_EQ(chosen.size(), 1) << "a folder that is gone is not chosen";
+    EXPECT_EQ(browser->ListIndex(), -1);
+}
+
+TEST_F(Browser, TheFavoritesAreKeptInThePreferences) {
+    QTemporaryDir prefsDir;
+    const FolderItem file(prefsDir.filePath(QStringLiteral("prefs.plist")));
+    RizadiFichiers::OpenPrefs(file);
+    RizadiFichiers::PrefsRead();
+    panel.AddThisFolderToFavorites(FolderItem(path("Work")));
+    panel.AddThisFolderToFavorites(FolderItem(path("Holidays")));
+    panel.RemoveFromFavorites(0);
+    panel.AddThisFolderToFavorites(FolderItem(path("Holidays/Alps")));
+    RizadiFichiers::PrefsWrite();
+
+    RizadiInterface::Favorites = {FolderItem()};
+    RizadiFichiers::OpenPrefs(file);
+    RizadiFichiers::PrefsRead();
+    EXPECT_EQ(favoritePaths(), (QStringList{path("Holidays"), path("Holidays/Alps"), "-"}));
+    FolderBrowserPanel next;
+    QTreeWidget list;
+    next.Attach(nullptr, nullptr, &list);
+    ASSERT_EQ(list.topLevelItemCount(), 2);
+    EXPECT_EQ(list.topLevelItem(1)->text(0), QStringLiteral("Alps"));
+    RizadiFichiers::prefs.reset();
+    RizadiFichiers::pref = FolderItem();
+}
+
+TEST_F(Browser, ARenameTakesOneNameAndNeverAnotherFolders) {
+    const struct {
+        const char* typed;
+        const char* shown;  // the row's name after the edit
+        bool renamed;
+    } cases[] = {
+        {"Work 2024", "Work 2024", true},
+        {"Holidays", "Work", false},  // taken
+        {"a/b", "Work", false},       // more than one name
+        {"..", "Work", false},
+    };
+    for (const auto& c : cases) {
+        if (!QDir(path("Work")).exists()) ASSERT_TRUE(QDir(dir.path()).rename("Work 2024", "Work"));
+        panel.ListBoxFolder_Open();
+        selectFolder("Work");
+        const int row = browser->ListIndex();
+        ASSERT_GE(row, 0);
+        panel.ListBoxFolder_ContextualMenuAction(Constantes::TextRenameThisFolder());
+        EXPECT_TRUE(panel.RenameOffered(row)) << c.typed;
+        browser->closePersistentEditor(browser->currentItem(), 0);
+        browser->currentItem()->setText(0, QString::fromLatin1(c.typed));  // the edit ends
+        EXPECT_FALSE(panel.RenameOffered(row)) << c.typed;
+        EXPECT_EQ(browser->currentItem()->text(0), QString::fromLatin1(c.shown)) << c.typed;
+        EXPECT_EQ(QDir(path(c.shown)).exists(), true) << c.typed;
+        EXPECT_EQ(QDir(path("Work")).exists(), !c.renamed) << c.typed;
+        EXPECT_TRUE(QDir(path("Holidays/Alps")).exists()) << "the other folder keeps its contents";
+        EXPECT_TRUE(chosen.isEmpty());
+    }
+}
+
+}  // namespace
