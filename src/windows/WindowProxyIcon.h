@@ -1,0 +1,34 @@
+#pragma once
+// The file icon a window shows for what it holds (its proxy icon), and the
+// program's own icons as window icons.
+//
+// The icons are files of the program's resources folder: icons/<name>.png
+// and the sizes icons/<name>-16.png, -32.png, -128.png beside it. A file
+// type of the program's own (creator "QuLa") is drawn by the icon named
+// after its type ("QuLd", the gallery document); the program's icon is
+// "quillary".
+#include "framework/FolderItem.h"
+
+#include <QIcon>
+#include <QString>
+
+class QWidget;
+
+namespace DeclareLib {
+
+// The icon of the files of that creator and type; a null icon for a kind
+// the program has no icon of.
+QIcon IconOfCreatorAndType(const QString& creator, const QString& fileType);
+// The program's own icon (the application's windows and the desktop's
+// task list show it).
+QIcon ProgramIcon();
+
+// Gives `window` the icon of files of that creator and type, and names
+// `item` as the file it shows (the desktop shows its name and lets it be
+// found). Throws NilObjectException for a nil window or a nil item.
+void SetWindowProxyCreatorAndType(QWidget* window, const QString& creator, const QString& fileType,
+                                  const framework::FolderItem& item);
+// The same for a window that shows no file yet (an untitled document).
+void SetWindowProxyCreatorAndType(QWidget* window, const QString& creator, const QString& fileType);
+
+}  // namespace DeclareLib

@@ -1,0 +1,66 @@
+// The window's file icon and the program's icons.
+#include "windows/WindowProxyIcon.h"
+
+#include "framework/Failure.h"
+#include "framework/ProgramResources.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Resources {
+    QString before = framework::ProgramResourcesFolder();
+    Resources() { framework::SetProgramResourcesFolder(testsupport::sourceDir() + QStringLiteral("/resources")); }
+    ~Resources() { framework::SetProgramResourcesFolder(before); }
+};
+
+}  // namespace
+
+TEST(WindowProxyIcon, TheProgramsOwnKindsHaveTheirIconInEverySize) {
+    Resources resources;
+    const struct {
+        const char* creator;
+        const char* type;
+        bool icon;
+    } cases[] = {{"QuLa", "QuLd", true},  {"QuLa", "APPL", false}, {"8BIM", "QuLd", false},
+                 {"QuLa", "../x", false}, {"QuLa", "", false}};
+    for (const auto& c : cases) {
+        const QIcon icon = DeclareLib::IconOfCreatorAndType(QString::fromLatin1(c.creator), QString::fromLatin1(c.type));
+        EXPECT_EQ(!icon.isNull(), c.icon) << c.creator << "/" << c.type;
+        if (c.icon) {
+            const QList<QSize> sizes = icon.availableSizes();
+            for (const QSize size : {QSize(16, 16), QSize(32, 32), QSize(128, 128)})
+                EXPECT_TRUE(sizes.contains(size)) << size.width();
+        }
+    }
+    EXPECT_FALSE(DeclareLib::ProgramIcon().isNull());
+    EXPECT_NE(DeclareLib::ProgramIcon().pixmap(32).toImage(),
+              DeclareLib::IconOfCreatorAndType("QuLa", "QuLd").pixmap(32).toImage())
+        << "the program and its documents look different";
+}
+
+TEST(WindowProxyIcon, TheWindowShowsTheDocumentsIconAndNamesItsFile) {
+    Resources resources;
+    QTemporaryDir dir;
+    const QString document = dir.filePath(QStringLiteral("Summer <2024>.qld"));
+    ASSERT_TRUE(testsupport::writeFile(document, "doc"));
+    QWidget window;
+    DeclareLib::SetWindowProxyCreatorAndType(&window, "QuLa", "QuLd", framework::FolderItem(document));
+    EXPECT_EQ(window.windowFilePath(), document);
+    EXPECT_EQ(window.windowIcon().pixmap(16).toImage(),
+              DeclareLib::IconOfCreatorAndType("QuLa", "QuLd").pixmap(16).toImage());
+
+    // An untitled document: the icon without a file.
+    DeclareLib::SetWindowProxyCreatorAndType(&window, "QuLa", "QuLd");
+    EXPECT_TRUE(window.windowFilePath().isEmpty());
+    EXPECT_FALSE(window.windowIcon().isNull());
+
+    EXPECT_THROW(DeclareLib::SetWindowProxyCreatorAndType(nullptr, "QuLa", "QuLd"), framework::NilObjectException);
+    EXPECT_THROW(DeclareLib::SetWindowProxyCreatorAndType(&window, "QuLa", "QuLd", framework::FolderItem()),
+                 framework::NilObjectException);
+}
