@@ -72,9 +72,7 @@ void CheckLocal(const QString& pagePath, const QString& url, const QString& wher
     if (path.contains(QLatin1Char(' ')) || path.contains(QLatin1Char('"')) || path.contains(QLatin1Char('\'')) ||
         path.contains(QLatin1Char('<')))
         f.problems << where + QStringLiteral(": address not encoded: ") + url;
-    const QString pageFolder = QFileInfo(pagePath).absolutePath();
-    const QString decoded = QString::fromUtf8(QByteArray::fromPercentEncoding(path.toLatin1()));
-    const QString target = path.isEmpty() ? pagePath : QDir::cleanPath(pageFolder + QLatin1Char('/') + decoded);
+    const QString target = LocalFile(pagePath, url);
     ++f.localLinks;
     if (!QFileInfo(target).isFile()) {
         f.problems << where + QStringLiteral(": leads to no file: ") + url;
@@ -85,6 +83,17 @@ void CheckLocal(const QString& pagePath, const QString& url, const QString& wher
 }
 
 }  // namespace
+
+QString LocalFile(const QString& pagePath, const QString& address)
+{
+    if (!SchemeOf(address).isEmpty())
+        return {};
+    const QString path = address.section(QLatin1Char('#'), 0, 0).section(QLatin1Char('?'), 0, 0);
+    if (path.isEmpty())
+        return QDir::cleanPath(QFileInfo(pagePath).absoluteFilePath());
+    const QString decoded = QString::fromUtf8(QByteArray::fromPercentEncoding(path.toLatin1()));
+    return QDir::cleanPath(QFileInfo(pagePath).absolutePath() + QLatin1Char('/') + decoded);
+}
 
 QString Element::Attribute(const QString& attribute) const
 {

@@ -38,6 +38,12 @@ struct Address {
 // movie or sound player, and the URL of a refresh.
 QList<Address> Addresses(const QList<Element>& elements);
 
+// The file of the site an address of the page at `pagePath` leads to: the
+// address without its query and fragment, percent-decoded as UTF-8, taken
+// from the page's folder (the page itself for a bare fragment). Empty for
+// an address that names a scheme.
+QString LocalFile(const QString& pagePath, const QString& address);
+
 // What a check found wrong, one line per problem; empty when the page is
 // sound.
 struct Findings {

@@ -626,26 +626,6 @@ TEST_F(EndToEnd, ANewPhotographUnderABackedUpNameIsKeptWhole) {
 
 namespace {
 
-// The local file an address of a page leads to (query and fragment left
-// out, percent-decoded as UTF-8), or the empty text for another address.
-QString LocalTarget(const QString& page, const QString& address) {
-    if (address.isEmpty() || address.contains(QLatin1Char(':'))) return {};
-    QString path = address.section(QLatin1Char('#'), 0, 0).section(QLatin1Char('?'), 0, 0);
-    path = QString::fromUtf8(QByteArray::fromPercentEncoding(path.toLatin1()));
-    return QDir::cleanPath(QFileInfo(page).absolutePath() + QLatin1Char('/') + path);
-}
-
-// Every file under `folder` by its path from there, with its bytes.
-QMap<QString, QByteArray> Snapshot(const QString& folder) {
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        files[QDir(folder).relativeFilePath(file)] = testsupport::readFile(file);
-    }
-    return files;
-}
-
 // A photographer's folder as Linux has it, made into a site twice over the
 // bus: pictures of several formats, names with more than one dot, two names
 // whose pages could meet, and two JPEGs that cannot be read. Each readable
@@ -744,7 +724,8 @@ TEST_F(EndToEnd, ASiteMadeTwiceGivesEachPictureItsOwnPageAndAddsNothing) {
             const QString page = pagesIt.next();
             if (pagesIt.fileName().startsWith("Slideshow")) continue;
             for (const htmlcheck::Element& e : htmlcheck::Elements(testsupport::readFile(page))) {
-                const QString shown = LocalTarget(page, e.name == "img" ? e.Attribute("src") : QString());
+                if (e.name != "img" || e.Attribute("src").isEmpty()) continue;
+                const QString shown = htmlcheck::LocalFile(page, e.Attribute("src"));
                 if (QFileInfo(shown).absolutePath() != QDir::cleanPath(mixed)) continue;
                 EXPECT_FALSE(pageOf.contains(shown)) << shown.toStdString() << " on two pages";
                 pageOf[shown] = page;
@@ -754,8 +735,9 @@ TEST_F(EndToEnd, ASiteMadeTwiceGivesEachPictureItsOwnPageAndAddsNothing) {
         for (const QString& index : QDir(mixed).entryList({"*.html"}, QDir::Files)) {
             QString link;
             for (const htmlcheck::Element& e : htmlcheck::Elements(testsupport::readFile(mixed + "/" + index))) {
-                if (e.name == "a") link = LocalTarget(mixed + "/" + index, e.Attribute("href"));
-                const QString src = e.name == "img" ? LocalTarget(mixed + "/" + index, e.Attribute("src")) : QString();
+                if (e.name == "a") link = htmlcheck::LocalFile(mixed + "/" + index, e.Attribute("href"));
+                const QString src =
+                    e.name == "img" ? htmlcheck::LocalFile(mixed + "/" + index, e.Attribute("src")) : QString();
                 if (!src.startsWith(QDir::cleanPath(mixed + "/mini/")) || !link.contains("/html/")) continue;
                 thumbnailOf[link] = src;
             }
@@ -776,9 +758,9 @@ TEST_F(EndToEnd, ASiteMadeTwiceGivesEachPictureItsOwnPageAndAddsNothing) {
         EXPECT_EQ(thumbnails.size(), 6);
         EXPECT_EQ(pageOf.size(), 6);
 
-        // The second run adds no file anywhere and leaves every picture as
-        // the first left it.
-        const QMap<QString, QByteArray> now = Snapshot(mixed);
+        // The second run adds no file or folder anywhere and leaves every
+        // picture as the first left it.
+        const QMap<QString, QByteArray> now = FilesUnder(mixed);
         if (run == 1) {
             afterFirst = now;
             continue;
