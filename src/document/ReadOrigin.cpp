@@ -9,6 +9,7 @@
 #include "document/DocumentFiles.h"
 #include "document/DocumentHooks.h"
 #include "document/DocumentState.h"
+#include "document/OperationLayer.h"
 #include "framework/Failure.h"
 #include "platform/Notices.h"
 #include "plist/plistFile.h"
@@ -160,6 +161,8 @@ void ReadOrigin::Event_Run() {
         RizadiStrings::DirtyDoc = true;
         RI::SetTheDocWindowModified(true);
         RI::FixNullProgress();
+        // The settings drawer names the folder with its item count.
+        RizadiInterface::RefreshSettingsWindow();
         DeclareLib::StartNotify(QStringLiteral("Folder read"), EventTitle(), EventDescription());
     } catch (const Superseded&) {
         // A newer read owns the list now.

@@ -12,6 +12,7 @@
 
 #include "app/base/RizadiInterface.h"
 #include "app/base/WindowPort.h"
+#include "document/DocumentState.h"
 
 namespace doctest {
 
@@ -50,6 +51,10 @@ public:
         ++titleChanges;
     }
     void setModified(bool m) override { modified = m; }
+
+    // Settings drawer refreshes: the document's last item index at each.
+    std::vector<int> drawerRefreshes;
+    void refreshSettingsDrawer() override { drawerRefreshes.push_back(RizadiFichiers::n); }
 
     // Toolbar: short name -> enabled
     std::map<QString, bool> toolbar;

@@ -187,6 +187,20 @@ TEST_F(FolderRead, FolderWithoutPicturesEndsEmptyAndComplete)
     EXPECT_EQ(notices[0].name, QStringLiteral("Folder read"));
 }
 
+TEST_F(FolderRead, TheSettingsDrawerFollowsTheFolderOnceItIsRead)
+{
+    MakeFixture();
+    doctest::PortScope scope;
+    const bool shown = RizadiStrings::ShowSettingsWindow;
+    RizadiStrings::ShowSettingsWindow = true;
+    ReadFolder("pics");
+    RizadiStrings::ShowSettingsWindow = shown;
+    // Refreshed when the read starts, and again with the items read.
+    ASSERT_FALSE(scope.port.drawerRefreshes.empty());
+    EXPECT_EQ(scope.port.drawerRefreshes.back(), RizadiFichiers::n);
+    EXPECT_GE(RizadiFichiers::n, 0);
+}
+
 TEST_F(FolderRead, NamesThatAreNotTextAreLeftOutAndReported)
 {
     makeFolder("pics/skipped");
