@@ -4,8 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QProcess>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,16 +52,16 @@ QString UnescapeValue(const QString& value)
     return out;
 }
 
-// The Exec value of the [Desktop Entry] group; empty when none.
-QString ExecValue(const QString& desktopEntryPath)
+// The keys of the [Desktop Entry] group, values unescaped; empty when the
+// file cannot be read.
+QHash<QString, QString> MainGroup(const QString& desktopEntryPath)
 {
+    QHash<QString, QString> keys;
     QFile file(desktopEntryPath);
     if (!file.open(QIODevice::ReadOnly))
-        return QString();
+        return keys;
     const QString text = QString::fromUtf8(file.readAll());
     bool inMainGroup = false;
-    bool hidden = false;
-    QString exec;
     for (QString line : text.split(QLatin1Char('\n'))) {
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
@@ -71,14 +75,23 @@ QString ExecValue(const QString& desktopEntryPath)
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq <= 0)
             continue;
-        const QString key = line.left(eq).trimmed();
-        const QString value = line.mid(eq + 1).trimmed();
-        if (key == QLatin1String("Exec"))
-            exec = UnescapeValue(value);
-        else if (key == QLatin1String("Hidden") && value == QLatin1String("true"))
-            hidden = true;
+        keys.insert(line.left(eq).trimmed(), UnescapeValue(line.mid(eq + 1).trimmed()));
     }
-    return hidden ? QString() : exec;
+    return keys;
+}
+
+// The Exec value of the [Desktop Entry] group; empty when none.
+QString ExecValue(const QString& desktopEntryPath)
+{
+    const QHash<QString, QString> keys = MainGroup(desktopEntryPath);
+    return keys.value(QStringLiteral("Hidden")) == QLatin1String("true") ? QString()
+                                                                          : keys.value(QStringLiteral("Exec"));
+}
+
+LaunchFile::DesktopApplication ApplicationOfEntry(const QString& path, const QHash<QString, QString>& keys)
+{
+    return {QFileInfo(path).completeBaseName(), keys.value(QStringLiteral("Name")),
+            keys.value(QStringLiteral("Icon"))};
 }
 
 }  // namespace
@@ -236,6 +249,55 @@ bool OpenUrlWith(const QString& appId, const QUrl& url)
             return true;
     }
     return QDesktopServices::openUrl(url);
+}
+
+QList<DesktopApplication> ApplicationsOpening(const QStringList& mimeTypes)
+{
+    QList<DesktopApplication> apps;
+    QSet<QString> seen;
+    for (const QString& folder : ApplicationFolders()) {
+        const QStringList entries = QDir(folder).entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name);
+        for (const QString& entry : entries) {
+            // An entry of the user's hides the system's of the same name,
+            // even a hidden one.
+            if (seen.contains(entry))
+                continue;
+            seen.insert(entry);
+            const QString path = folder + QLatin1Char('/') + entry;
+            const QHash<QString, QString> keys = MainGroup(path);
+            if (keys.value(QStringLiteral("Type")) != QLatin1String("Application") ||
+                keys.value(QStringLiteral("NoDisplay")) == QLatin1String("true") ||
+                keys.value(QStringLiteral("Hidden")) == QLatin1String("true") ||
+                keys.value(QStringLiteral("Exec")).isEmpty())
+                continue;
+            const QStringList opens = keys.value(QStringLiteral("MimeType")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            if (std::none_of(opens.begin(), opens.end(), [&](const QString& type) {
+                    return mimeTypes.contains(type.trimmed(), Qt::CaseInsensitive);
+                }))
+                continue;
+            apps << ApplicationOfEntry(path, keys);
+        }
+    }
+    std::stable_sort(apps.begin(), apps.end(), [](const DesktopApplication& a, const DesktopApplication& b) {
+        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+    });
+    return apps;
+}
+
+DesktopApplication ApplicationOf(const QString& id)
+{
+    const QString path = FindDesktopEntry(id);
+    if (path.isEmpty())
+        return {};
+    return ApplicationOfEntry(path, MainGroup(path));
+}
+
+QString DesktopEntryId(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.suffix() != QLatin1String("desktop"))
+        return {};
+    return info.completeBaseName();
 }
 
 }  // namespace LaunchFile

@@ -7,6 +7,7 @@
 // %f %F %u %U replaced by the file, other field codes dropped); the file is
 // always ONE argument. Without a usable entry the file is opened with the
 // user's default application (QDesktopServices).
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -40,5 +41,24 @@ QStringList CommandForUrl(const QString& desktopEntryPath, const QUrl& url);
 bool OpenWith(const QString& appId, const QString& filePath);
 // Opens the address `url` the same way (a local file as OpenWith does).
 bool OpenUrlWith(const QString& appId, const QUrl& url);
+
+// An installed desktop application, as its desktop entry shows it.
+struct DesktopApplication {
+    QString id;    // the entry's file name without ".desktop" ("chromium")
+    QString name;  // its Name
+    QString icon;  // its Icon: a theme icon name or an absolute path
+};
+
+// The applications whose entries (in the folders FindDesktopEntry searches,
+// the first folder's entry winning for an id) open one of `mimeTypes`:
+// shown applications only (no NoDisplay, Hidden or non-Application entry,
+// none without an Exec line), sorted by name without regard to case.
+QList<DesktopApplication> ApplicationsOpening(const QStringList& mimeTypes);
+// The application of an id ("chromium" or "chromium.desktop"); an empty id
+// when no entry has it.
+DesktopApplication ApplicationOf(const QString& id);
+// The id of a desktop-entry file (a dropped application): its name without
+// ".desktop"; empty for any other file.
+QString DesktopEntryId(const QString& path);
 
 }  // namespace LaunchFile

@@ -7,6 +7,9 @@
 #include "settings/RizadiStrings.h"
 #include "settings/Settings.h"
 
+#include <QFileInfo>
+#include <QMimeDatabase>
+
 namespace RizadiFichiers {
 
 namespace {
@@ -22,6 +25,23 @@ bool EndsWith(const QString& name, const QString& ending)
     if (ending.isEmpty() || name.size() < ending.size())
         return false;
     return SameText(name.right(ending.size()), ending);
+}
+
+// The user's extra kind: a Mac file type ("TIFF"), or a MIME type
+// ("image/webp") that the file's content shows.
+bool IsExtraType(const framework::FolderItem& item, const QString& type)
+{
+    using RizadiStrings::TypeSup;
+    if (TypeSup.isEmpty())
+        return false;
+    if (!TypeSup.contains(QLatin1Char('/')))
+        return !type.isEmpty() && SameText(type, TypeSup);
+    // A link is judged by itself: its target's content is not read.
+    const QFileInfo info(item.AbsolutePath());
+    if (info.isSymLink() || !info.isFile())
+        return false;
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchContent);
+    return mime.isValid() && !mime.isDefault() && mime.inherits(TypeSup.trimmed().toLower());
 }
 
 struct Kinds {
@@ -41,7 +61,7 @@ Kinds Judge(const framework::FolderItem& item)
     if (TypeMooV && SameText(type, QStringLiteral("MooV"))) return {true, true};
     if (typeMPEG && SameText(type, QStringLiteral("MPEG"))) return {true, true};
     if (typeDAVI && SameText(type, QStringLiteral("DAVI"))) return {true, true};
-    if (BoolTypeSup && !TypeSup.isEmpty() && !type.isEmpty() && SameText(type, TypeSup)) return {true, false};
+    if (BoolTypeSup && IsExtraType(item, type)) return {true, false};
     if (ExtGif && EndsWith(name, QStringLiteral(".gif"))) return {true, false};
     if (ExtJPG && EndsWith(name, QStringLiteral(".jpg"))) return {true, false};
     if (ExtPNG && EndsWith(name, QStringLiteral(".png"))) return {true, false};

@@ -391,5 +391,8 @@ QString FullPreviewPicture();     // "Picture"
 QString FullPreviewMovie();       // "Movie"
 QString FullPreviewCaption();     // "Caption"
 QString FullPreviewHelp();        // "Help"
+QString PrefsDefaultBrowser();    // "Default web browser"
+QString PrefsDefaultPictureProgram();  // "Default picture viewer"
+QString PrefsContentType();       // "Content"
 
 }  // namespace Constantes

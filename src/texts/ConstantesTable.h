@@ -384,6 +384,9 @@
     X(FullPreviewMovie, "Movie") \
     X(FullPreviewCaption, "Caption") \
     X(FullPreviewHelp, "Help") \
+    X(PrefsDefaultBrowser, "Default web browser") \
+    X(PrefsDefaultPictureProgram, "Default picture viewer") \
+    X(PrefsContentType, "Content") \
 
 // Texts of the jobs' completion notices, keyed by class name and function:
 // Y(key, default).

@@ -112,6 +112,31 @@ TEST_F(FileFilters, WithoutFinderInfoTheContentShowsTheType)
     EXPECT_FALSE(RizadiFichiers::Filtrer(item("link to photo.jpeg")));
 }
 
+TEST_F(FileFilters, TheExtraTypeMayBeAMimeTypeThatTheContentShows)
+{
+    makeText("scan.tif", QByteArray("II*\0\x08\0\0\0", 8));
+    makeText("scan", QByteArray("MM\0*\0\0\0\x08", 8));
+    makeText("notes.tif", QByteArray("just some text"));
+    ASSERT_TRUE(QFile::link(path("scan.tif"), path("link to scan")));
+    RizadiStrings::BoolTypeSup = true;
+    const struct {
+        const char* extra;
+        const char* name;
+        bool accepted;
+    } cases[] = {
+        {"image/tiff", "scan.tif", true},   {"IMAGE/TIFF", "scan", true},
+        {"image/tiff", "notes.tif", false}, {"image/tiff", "link to scan", false},
+        {"image/webp", "scan.tif", false},  {"text/plain", "notes.tif", true},
+    };
+    for (const auto& c : cases) {
+        RizadiStrings::TypeSup = QString::fromLatin1(c.extra);
+        EXPECT_EQ(RizadiFichiers::Filtrer(item(QString::fromLatin1(c.name))), c.accepted) << c.extra << " " << c.name;
+    }
+    RizadiStrings::BoolTypeSup = false;
+    RizadiStrings::TypeSup = QStringLiteral("image/tiff");
+    EXPECT_FALSE(RizadiFichiers::Filtrer(item("scan.tif"))) << "the extra type counts only when switched on";
+}
+
 TEST_F(FileFilters, FinderInfoTypeComesBeforeTheContent)
 {
     makeText("photo.jpeg", QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF", 10));

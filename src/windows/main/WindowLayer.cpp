@@ -5,6 +5,7 @@
 #include "windows/drawer/FloatSettings.h"
 #include "windows/main/DialogPrev.h"
 #include "windows/preview/PreviewHTML.h"
+#include "windows/prefs/WindowPrefs.h"
 #include "windows/wizard/About.h"
 #include "windows/wizard/Assistant.h"
 
@@ -110,6 +111,8 @@ void WindowLayer::showAbout() {
 }
 
 void WindowLayer::showAssistant() { Assistant::Get().show(); }
+
+void WindowLayer::showPreferences() { WindowPrefs::ShowModal(); }
 
 void WindowLayer::minimizeMainWindow() { Main().showMinimized(); }
 

@@ -56,6 +56,7 @@ public:
     void showMainWindow() override;
     void showAbout() override;
     void showAssistant() override;
+    void showPreferences() override;
     void minimizeMainWindow() override;
     void restoreMainWindow() override;
     bool closeAllWindows() override;
