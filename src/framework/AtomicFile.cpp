@@ -2,11 +2,16 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,9 +111,63 @@ bool AtomicFileWriter::Write(const char* data, qint64 size) {
     return true;
 }
 
-bool AtomicFileWriter::Commit(Replace replace) {
+bool AtomicFileWriter::CopyFrom(int source, qint64 size) {
+    if (fd_ < 0) return Fail(EBADF, QStringLiteral("\"%1\" is not open for writing").arg(path_));
+#ifdef FICLONE
+    // A whole file shares its blocks where the file system can.
+    struct stat st {};
+    if (::fstat(source, &st) == 0 && st.st_size == size && ::lseek(source, 0, SEEK_CUR) == 0 &&
+        ::ioctl(fd_, FICLONE, source) == 0)
+        return true;
+#endif
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::copy_file_range(source, nullptr, fd_, nullptr, size_t(size - done), 0);
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) return Fail(EIO, QStringLiteral("\"%1\" ended early").arg(path_));
+        if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) break;
+        return Fail(errno, QStringLiteral("cannot write \"%1\"").arg(path_));
+    }
+    // What the kernel would not copy, from where it stopped.
+    QByteArray buffer(done < size ? 1 << 20 : 0, Qt::Uninitialized);
+    while (done < size) {
+        const ssize_t n = ::read(source, buffer.data(), size_t(std::min<qint64>(buffer.size(), size - done)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return Fail(n < 0 ? errno : EIO, QStringLiteral("cannot read what \"%1\" copies").arg(path_));
+        if (!Write(buffer.constData(), n)) return false;
+        done += n;
+    }
+    return true;
+}
+
+void AtomicFileWriter::StartFlush() {
+    if (durable_ && fd_ >= 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+void AtomicFileWriter::Park() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    fd_ = -1;
+    parked_ = true;
+}
+
+bool AtomicFileWriter::FlushFile() {
+    if (!error_.isEmpty()) return false;  // failed already, and said why
+    if (fd_ < 0 && parked_ && !temp_.isEmpty()) {
+        fd_ = ::open(temp_.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) return Fail(errno, QStringLiteral("cannot write \"%1\"").arg(path_));
+        parked_ = false;
+    }
     if (fd_ < 0) return Fail(EBADF, QStringLiteral("\"%1\" is not open for writing").arg(path_));
     if (durable_ && ::fsync(fd_) != 0) return Fail(errno, QStringLiteral("cannot write \"%1\"").arg(path_));
+    return true;
+}
+
+bool AtomicFileWriter::Name(Replace replace) {
     if (faultFor(QFile::decodeName(target_))) return Fail(ENOSPC, QStringLiteral("cannot write \"%1\"").arg(path_));
     const int fd = fd_;
     fd_ = -1;
@@ -137,8 +196,26 @@ bool AtomicFileWriter::Commit(Replace replace) {
         return Fail(err, QStringLiteral("cannot name \"%1\"").arg(path_));
     }
     temp_.clear();
-    if (durable_) syncFolder(folder_);
     return true;
+}
+
+bool AtomicFileWriter::Commit(Replace replace) {
+    CommitTogether({this}, replace);
+    return error_.isEmpty();
+}
+
+void AtomicFileWriter::CommitTogether(const std::vector<AtomicFileWriter*>& writers, Replace replace) {
+    for (AtomicFileWriter* w : writers) {
+        if (w->parked_ || w->fd_ < 0) continue;
+        w->StartFlush();
+    }
+    std::vector<AtomicFileWriter*> flushed;
+    for (AtomicFileWriter* w : writers)
+        if (w->FlushFile()) flushed.push_back(w);
+    QStringList folders;
+    for (AtomicFileWriter* w : flushed)
+        if (w->Name(replace) && w->durable_ && !folders.contains(w->folder_)) folders << w->folder_;
+    for (const QString& folder : folders) syncFolder(folder);
 }
 
 void AtomicFileWriter::Cancel() {
@@ -146,6 +223,7 @@ void AtomicFileWriter::Cancel() {
         ::close(fd_);
         fd_ = -1;
     }
+    parked_ = false;
     if (!temp_.isEmpty()) {
         ::unlink(temp_.constData());
         temp_.clear();

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -35,8 +36,18 @@ public:
     bool Open();
     bool Write(const char* data, qint64 size);
     bool Write(const QByteArray& bytes) { return Write(bytes.constData(), bytes.size()); }
+    // Writes the `size` bytes of the open file `source` from its current
+    // position, copied by the kernel (blocks shared where the file system
+    // can, copy_file_range otherwise).
+    bool CopyFrom(int source, qint64 size);
     // Gives the file these permission bits instead.
     void SetPermissions(mode_t mode);
+    // Starts writing the file to disk now, without waiting: a later Commit
+    // then finds it (nearly) there. Nothing for a writer that is not durable.
+    void StartFlush();
+    // Closes the temporary file (it stays on disk) until its Commit, so many
+    // writers can wait for one commit without holding a file each.
+    void Park();
     // The open temporary file, for the attributes a copy carries over.
     int Handle() const { return fd_; }
 
@@ -45,6 +56,11 @@ public:
     // item of the target's name is never replaced: the commit then fails
     // with TargetExists() set.
     bool Commit(Replace replace = Replace::Allowed);
+    // Commits several writers at once: every file is flushed (the writes of
+    // all started together, then each waited for), then each takes its name,
+    // then each folder is flushed once. Each writer ends as its own Commit
+    // would have ended it.
+    static void CommitTogether(const std::vector<AtomicFileWriter*>& writers, Replace replace = Replace::Allowed);
     void Cancel();
 
     QString ErrorString() const { return error_; }
@@ -54,6 +70,9 @@ public:
 
 private:
     bool Fail(int err, const QString& what);
+    // The steps of a commit: the flush of the file, and its naming.
+    bool FlushFile();
+    bool Name(Replace replace);
 
     QString path_;
     QByteArray target_;
@@ -61,6 +80,7 @@ private:
     QString folder_;
     bool durable_;
     int fd_ = -1;
+    bool parked_ = false;
     bool targetExists_ = false;
     int errno_ = 0;
     QString error_;

@@ -313,6 +313,17 @@ void Thread::Sleep(int milliseconds) {
     if (killed_) throw ThreadKilled{};
 }
 
+QThreadPool* FileSystemPool() {
+    // Deliberately never destroyed, like the scheduler: work still waiting
+    // for the disk at exit is left to end with the process.
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(2);
+        return p;
+    }();
+    return pool;
+}
+
 ThreadState Thread::State() const {
     if (!d_->started || d_->finished) return ThreadState::NotRunning;
     if (d_->suspended) return ThreadState::Suspended;

@@ -19,6 +19,7 @@
 #include "framework/Failure.h"
 
 #include <QFuture>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdint>
@@ -166,6 +167,22 @@ auto Await(F fn) -> std::invoke_result_t<F&> {
     using R = std::invoke_result_t<F&>;
     auto box = std::make_shared<detail::AwaitBox<R>>();
     QFuture<void> future = QtConcurrent::run([box, fn = std::move(fn)]() mutable { box->run(fn); });
+    detail::AwaitFuture(future);
+    return box->take();
+}
+
+// A pool of its own for work that mostly waits for the disk (flushing files
+// to it): such work never holds a thread of the global pool, which stays
+// busy with pictures.
+QThreadPool* FileSystemPool();
+
+// Await for work that waits for the disk: runs `fn` on FileSystemPool().
+template <class F>
+auto AwaitFileSystem(F fn) -> std::invoke_result_t<F&> {
+    using R = std::invoke_result_t<F&>;
+    auto box = std::make_shared<detail::AwaitBox<R>>();
+    QFuture<void> future =
+        QtConcurrent::run(FileSystemPool(), [box, fn = std::move(fn)]() mutable { box->run(fn); });
     detail::AwaitFuture(future);
     return box->take();
 }

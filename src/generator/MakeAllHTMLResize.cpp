@@ -8,7 +8,7 @@
 #include "platform/Notices.h"
 #include "document/DocumentFiles.h"
 #include "framework/Failure.h"
-#include "framework/PoolWork.h"
+#include "generator/ResizeRun.h"
 #include "pictures/DecodeCache.h"
 #include "pictures/Originals.h"
 #include "pictures/RizadiFichiersPictures.h"
@@ -53,29 +53,17 @@ void MakeAllHTML::ResizeAllImages()
             if (!RizadiFichiers::FiltrerMovie(item.Chemin))
                 pictureFiles.append(item.Chemin.AbsolutePath());
         }
-        RizadiInterface::FixMaxProgress(z);
         // The thumbnail job of this folder, started just before, decodes the
-        // pictures at the size wanted here: wait for it and take its decodes
-        // rather than reading every picture twice at the same time.
-        const QString folderPath = MyImagesFolder.AbsolutePath();
-        while (framework::Thread::Current() == this && pictures::decodecache::ProducerActive(folderPath))
-            Sleep(5);
-        // Every picture is backed up, read, scaled and written on the thread
-        // pool, as many at once as the memory budget allows; the progress
-        // bar counts the pictures done.
+        // pictures at the size wanted here and keeps them: the rewrites wait
+        // for it and take its decodes rather than reading every picture twice
+        // at the same time. The backups need no decode and are made meanwhile.
         // Unreadable pictures are told by the thumbnails and the pages.
+        const QString folderPath = MyImagesFolder.AbsolutePath();
         pictures::LeftAlone leftAlone(/*withUnreadable=*/false);
-        framework::RunPipeline<pictures::ResizeStep>(
-            pictureFiles.size(),
-            [&](qsizetype i) -> framework::PoolStep<pictures::ResizeStep> {
-                const QString picture = pictureFiles.at(i);
-                return {[picture, originals, settings] { return pictures::resizePicture(picture, originals, settings); },
-                        pictures::workingMemoryEstimate(picture)};
-            },
-            [&](qsizetype, qsizetype position, pictures::ResizeStep* step) {
-                RizadiInterface::FixValueProgress(static_cast<int>(position));
-                leftAlone.add(*step);
-            });
+        generator::ResizePictures(pictureFiles, originals, settings, leftAlone, [&] {
+            while (framework::Thread::Current() == this && pictures::decodecache::ProducerActive(folderPath))
+                Sleep(5);
+        });
         pictures::decodecache::Discard(folderPath);
         if (!leftAlone.isEmpty())
             RizadiErreurs::Message(1, leftAlone.report(), QStringLiteral("RSZIMG"));

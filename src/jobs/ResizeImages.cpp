@@ -3,6 +3,7 @@
 #include "app/base/RizadiErreurs.h"
 #include "document/DocumentFiles.h"
 #include "framework/Failure.h"
+#include "generator/ResizeRun.h"
 #include "pictures/Originals.h"
 #include "pictures/RizadiFichiersPictures.h"
 #include "settings/RizadiFichiersSettings.h"
@@ -50,23 +51,14 @@ void ResizeImages::Body()
         return;
     }
 
-    // Each picture is backed up, read, scaled and written on the thread
-    // pool, as many at once as the memory budget allows; the progress bar
-    // counts the pictures done.
+    // The pictures are backed up, read, scaled and written on the thread
+    // pool; every backup is on disk before the first picture is rewritten.
     pictures::LeftAlone leftAlone;
-    const std::vector<FolderItem> files = BuildFileList();
-    PipelineThroughList<pictures::ResizeStep>(
-        files,
-        [&](const FolderItem& file) -> framework::PoolStep<pictures::ResizeStep> {
-            if (RizadiFichiers::FiltrerMovie(file))
-                return {};
-            const QString picture = file.AbsolutePath();
-            return {[picture, originalsPath, settings] {
-                        return pictures::resizePicture(picture, originalsPath, settings);
-                    },
-                    pictures::workingMemoryEstimate(picture)};
-        },
-        [&](const FolderItem&, int, pictures::ResizeStep& step) { leftAlone.add(step); });
+    QStringList pictureFiles;
+    for (const FolderItem& file : BuildFileList())
+        if (!RizadiFichiers::FiltrerMovie(file))
+            pictureFiles.append(file.AbsolutePath());
+    generator::ResizePictures(pictureFiles, originalsPath, settings, leftAlone);
     // The pictures left as they were, named with what failed, in one report.
     if (!leftAlone.isEmpty())
         RizadiErreurs::Message(1, leftAlone.report(), LocationCode());

@@ -155,7 +155,8 @@ bool prepareOriginalsFolder(const QString& originalsFolder, bool noBackups, QStr
     return true;
 }
 
-BackupOutcome backupOriginal(const QString& picture, const QString& originalsFolder, bool noBackups) {
+BackupOutcome copyOriginal(const QString& picture, const QString& originalsFolder, bool noBackups,
+                           PendingBackup* pending) {
     BackupOutcome out;
     if (noBackups) {
         out.result = BackupResult::Off;
@@ -172,50 +173,63 @@ BackupOutcome backupOriginal(const QString& picture, const QString& originalsFol
         out.result = BackupResult::AlreadyKept;
         return out;
     }
-    QFile in(picture);
-    if (!in.open(QIODevice::ReadOnly)) {
-        out.error = QStringLiteral("it could not be read: %1").arg(in.errorString());
-        return out;
-    }
-    framework::AtomicFileWriter copy(out.backupPath);
-    if (!copy.Open()) {
-        out.error = copy.ErrorString();
-        return out;
-    }
-    qint64 copied = 0;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() && in.error() != QFile::NoError) break;
-        if (!copy.Write(chunk)) {
-            out.error = copy.ErrorString();
-            return out;
-        }
-        copied += chunk.size();
-    }
-    if (copied != in.size()) {
-        out.error = QStringLiteral("it could not be read whole: %1").arg(in.errorString());
-        return out;
-    }
+    const int in = ::open(QFile::encodeName(picture).constData(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
-    if (::fstat(in.handle(), &st) == 0) {
-        copy.SetPermissions(st.st_mode);
-        const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        ::futimens(copy.Handle(), times);
-    }
-    // Never replaces: if a backup of that name appeared meanwhile, it stays.
-    if (!copy.Commit(framework::AtomicFileWriter::Replace::Never)) {
-        if (copy.TargetExists()) {
-            out.result = BackupResult::AlreadyKept;
-            return out;
-        }
-        out.error = copy.ErrorString();
+    if (in < 0 || ::fstat(in, &st) != 0) {
+        out.error = QStringLiteral("it could not be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        if (in >= 0) ::close(in);
         return out;
     }
-    // The backup keeps the picture's type and creator too.
-    const QByteArray info = framework::FolderItem(picture).FinderInfo();
-    if (!info.isEmpty()) framework::FolderItem(out.backupPath).SetFinderInfo(info);
+    auto copy = std::make_shared<framework::AtomicFileWriter>(out.backupPath);
+    const bool copied = copy->Open() && copy->CopyFrom(in, st.st_size);
+    ::close(in);
+    if (!copied) {
+        out.error = copy->ErrorString();
+        return out;
+    }
+    copy->SetPermissions(st.st_mode);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(copy->Handle(), times);
+    // On its way to the disk while the run goes on; named only when whole there.
+    copy->StartFlush();
+    copy->Park();
+    if (pending) *pending = {picture, out.backupPath, std::move(copy)};
     out.result = BackupResult::Made;
     return out;
+}
+
+std::vector<BackupOutcome> commitBackups(const std::vector<PendingBackup>& pending) {
+    std::vector<framework::AtomicFileWriter*> copies;
+    for (const PendingBackup& p : pending)
+        if (p.copy) copies.push_back(p.copy.get());
+    // Never replaces: if a backup of that name appeared meanwhile, it stays.
+    framework::AtomicFileWriter::CommitTogether(copies, framework::AtomicFileWriter::Replace::Never);
+    std::vector<BackupOutcome> outcomes(pending.size());
+    for (size_t i = 0; i < pending.size(); ++i) {
+        const PendingBackup& p = pending[i];
+        BackupOutcome& out = outcomes[i];
+        out.backupPath = p.backupPath;
+        if (!p.copy) {
+            out.error = QStringLiteral("no copy was made");
+        } else if (p.copy->ErrorString().isEmpty()) {
+            out.result = BackupResult::Made;
+            // The backup keeps the picture's type and creator too.
+            const QByteArray info = framework::FolderItem(p.picture).FinderInfo();
+            if (!info.isEmpty()) framework::FolderItem(p.backupPath).SetFinderInfo(info);
+        } else if (p.copy->TargetExists()) {
+            out.result = BackupResult::AlreadyKept;
+        } else {
+            out.error = p.copy->ErrorString();
+        }
+    }
+    return outcomes;
+}
+
+BackupOutcome backupOriginal(const QString& picture, const QString& originalsFolder, bool noBackups) {
+    PendingBackup pending;
+    const BackupOutcome out = copyOriginal(picture, originalsFolder, noBackups, &pending);
+    if (out.result != BackupResult::Made) return out;
+    return commitBackups({pending}).front();
 }
 
 ThumbnailRequest rewriteRequest(const QString& picture, const ResizeSettings& settings) {
@@ -271,8 +285,27 @@ JpegSave saveJpegWithBackup(const QString& picture, const QString& originalsFold
     return save;
 }
 
-ResizeStep resizePicture(const QString& picture, const QString& originalsFolder, const ResizeSettings& settings) {
-    ResizeStep step;
+namespace {
+// With the picture folder as its own originals folder (":", or a path that
+// leads there) the picture is its own "backup": there is none.
+bool hasOwnBackup(const ResizeStep& step) {
+    return step.backup.result != BackupResult::Off &&
+           QFileInfo(step.backup.backupPath).canonicalFilePath() != QFileInfo(step.picture).canonicalFilePath();
+}
+
+void markAnotherPicture(ResizePlan& plan) {
+    plan.rewrite = false;
+    plan.pending = {};
+    plan.step.outcome = ResizeOutcome::AnotherPicture;
+    plan.step.backup.error = QStringLiteral("%1 holds another picture of that name: %2 is left as it is")
+                                 .arg(plan.step.backup.backupPath, plan.step.picture);
+    plan.step.rewrite.jpeg.clear();
+}
+}  // namespace
+
+ResizePlan planResize(const QString& picture, const QString& originalsFolder, const ResizeSettings& settings) {
+    ResizePlan plan;
+    ResizeStep& step = plan.step;
     step.picture = picture;
     // An unreadable picture is left alone before anything is copied.
     const QByteArray format = pictureFormat(picture);
@@ -280,61 +313,108 @@ ResizeStep resizePicture(const QString& picture, const QString& originalsFolder,
     if (format.isEmpty() || size.isEmpty()) {
         step.outcome = ResizeOutcome::Unreadable;
         step.rewrite.error = QStringLiteral("Not a readable picture, left as it is: %1").arg(picture);
-        return step;
+        return plan;
     }
+    plan.size = size;
     // A picture already at the size the resize makes (our own earlier
     // output) is left as it is: every rewrite would lose a little more of it.
     const PictureSize target = targetSize(size.width, size.height, settings.size, settings.mode);
     const bool rewrite = rewritableFormat(format) && !target.isEmpty() && target != size;
-
-    // The new version is made before anything on disk changes, so a picture
-    // that does not decode is neither backed up nor touched.
-    if (rewrite) {
-        step.rewrite = renderThumbnail(rewriteRequest(picture, settings));
-        if (step.rewrite.jpeg.isEmpty()) {
-            step.outcome = step.rewrite.unreadable ? ResizeOutcome::Unreadable : ResizeOutcome::WriteFailed;
-            return step;
-        }
-    }
     // The pages link to the originals, so every picture is backed up first.
-    step.backup = backupOriginal(picture, originalsFolder, settings.noBackups);
+    step.backup = copyOriginal(picture, originalsFolder, settings.noBackups, &plan.pending);
     if (step.backup.result == BackupResult::Failed) {
         step.outcome = ResizeOutcome::BackupFailed;
-        step.rewrite.jpeg.clear();
-        return step;
+        return plan;
     }
     if (!rewrite) {
         step.unchanged = true;
         step.outcome = rewritableFormat(format) ? ResizeOutcome::Unchanged : ResizeOutcome::OtherFormat;
-        return step;
+        return plan;
     }
-    // With the picture folder as its own originals folder (":", or a path
-    // that leads there) the picture is its own "backup": there is none.
-    const bool hasBackup = step.backup.result != BackupResult::Off &&
-                           QFileInfo(step.backup.backupPath).canonicalFilePath() !=
-                               QFileInfo(picture).canonicalFilePath();
-    if (hasBackup && step.backup.result == BackupResult::AlreadyKept && !isOurCopyOf(picture, step.backup.backupPath)) {
-        step.outcome = ResizeOutcome::AnotherPicture;
-        step.backup.error = QStringLiteral("%1 holds another picture of that name: %2 is left as it is")
-                                .arg(step.backup.backupPath, picture);
+    if (hasOwnBackup(step) && step.backup.result == BackupResult::AlreadyKept &&
+        !isOurCopyOf(picture, step.backup.backupPath)) {
+        markAnotherPicture(plan);
+        return plan;
+    }
+    plan.rewrite = true;
+    return plan;
+}
+
+void renderResize(ResizePlan& plan, const ResizeSettings& settings) {
+    if (!plan.rewrite) return;
+    ResizeStep& step = plan.step;
+    // The new version is made before the backup takes its name, so a picture
+    // that does not decode is neither backed up nor touched.
+    step.rewrite = renderThumbnail(rewriteRequest(step.picture, settings));
+    if (step.rewrite.jpeg.isEmpty()) {
+        step.outcome = step.rewrite.unreadable ? ResizeOutcome::Unreadable : ResizeOutcome::WriteFailed;
+        plan.rewrite = false;
+        plan.pending = {};  // the copy goes, never named
+    }
+}
+
+void settleBackups(const std::vector<ResizePlan*>& plans) {
+    std::vector<PendingBackup> copies;
+    std::vector<ResizePlan*> owners;
+    for (ResizePlan* plan : plans) {
+        if (plan->pending.isEmpty()) continue;
+        copies.push_back(plan->pending);
+        owners.push_back(plan);
+    }
+    const std::vector<BackupOutcome> outcomes = commitBackups(copies);
+    for (size_t i = 0; i < owners.size(); ++i) {
+        ResizePlan& plan = *owners[i];
+        plan.pending = {};
+        plan.step.backup = outcomes[i];
+        if (outcomes[i].result == BackupResult::Failed) {
+            plan.rewrite = false;
+            plan.step.outcome = ResizeOutcome::BackupFailed;
+            plan.step.rewrite.jpeg.clear();
+        } else if (outcomes[i].result == BackupResult::AlreadyKept && plan.rewrite &&
+                   !isOurCopyOf(plan.step.picture, outcomes[i].backupPath)) {
+            // Another run made a backup of that name meanwhile.
+            markAnotherPicture(plan);
+        }
+    }
+}
+
+void writeResizes(const std::vector<ResizePlan*>& plans, const QString& originalsFolder,
+                  const ResizeSettings& settings) {
+    std::vector<InPlaceWrite> writes;
+    std::vector<ResizePlan*> writing;
+    for (ResizePlan* plan : plans) {
+        if (!plan->rewrite) continue;
+        plan->rewrite = false;
+        ResizeStep& step = plan->step;
+        QString error;
+        if (hasOwnBackup(step) &&
+            !recordRewrite(originalsFolder, QFileInfo(step.picture).fileName(), step.rewrite.jpeg, &error)) {
+            step.outcome = ResizeOutcome::WriteFailed;
+            step.rewrite.error =
+                QStringLiteral("Cannot note the new version of %1 in %2: %3").arg(step.picture, originalsFolder, error);
+            step.rewrite.jpeg.clear();
+            continue;
+        }
+        writes.push_back({step.picture, step.rewrite.jpeg, step.rewrite.format, settings.creator});
+        writing.push_back(plan);
+    }
+    const std::vector<ExportResult> written = writePicturesInPlace(writes);
+    for (size_t i = 0; i < writing.size(); ++i) {
+        ResizeStep& step = writing[i]->step;
+        step.rewrite.written = written[i].written;
+        step.rewrite.writtenPath = written[i].path;
+        step.rewrite.error = written[i].error;
         step.rewrite.jpeg.clear();
-        return step;
+        step.outcome = written[i].written ? ResizeOutcome::Rewritten : ResizeOutcome::WriteFailed;
     }
-    QString error;
-    if (hasBackup && !recordRewrite(originalsFolder, QFileInfo(picture).fileName(), step.rewrite.jpeg, &error)) {
-        step.outcome = ResizeOutcome::WriteFailed;
-        step.rewrite.error = QStringLiteral("Cannot note the new version of %1 in %2: %3")
-                                 .arg(picture, originalsFolder, error);
-        step.rewrite.jpeg.clear();
-        return step;
-    }
-    const ExportResult written = writePictureInPlace(picture, step.rewrite.jpeg, step.rewrite.format, settings.creator);
-    step.rewrite.written = written.written;
-    step.rewrite.writtenPath = written.path;
-    step.rewrite.error = written.error;
-    step.rewrite.jpeg.clear();
-    step.outcome = written.written ? ResizeOutcome::Rewritten : ResizeOutcome::WriteFailed;
-    return step;
+}
+
+ResizeStep resizePicture(const QString& picture, const QString& originalsFolder, const ResizeSettings& settings) {
+    ResizePlan plan = planResize(picture, originalsFolder, settings);
+    renderResize(plan, settings);
+    settleBackups({&plan});
+    writeResizes({&plan}, originalsFolder, settings);
+    return plan.step;
 }
 
 void LeftAlone::add(const ResizeStep& step) {

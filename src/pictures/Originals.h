@@ -2,10 +2,14 @@
 // Resizing pictures in place, with a backup of each original kept in the
 // originals folder. The folder is flat and holds at most one backup per file
 // name; a backup, once made, is never replaced.
+#include "framework/AtomicFile.h"
 #include "pictures/PictureWork.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+#include <vector>
 
 namespace pictures {
 
@@ -42,6 +46,29 @@ struct BackupOutcome {
 // then linked to its final name, so a backup is never half written and
 // never replaces anything.
 BackupOutcome backupOriginal(const QString& picture, const QString& originalsFolder, bool noBackups);
+
+// The same in two steps, so that many backups reach the disk together. A
+// copy of an original made ahead: written under a hidden temporary name in
+// the originals folder (its writing to disk already started), it takes its
+// name only once it is whole on disk. A copy that is never put in place
+// leaves nothing behind when the last holder lets go of it.
+struct PendingBackup {
+    QString picture;
+    QString backupPath;
+    std::shared_ptr<framework::AtomicFileWriter> copy;  // empty: nothing to put in place
+    bool isEmpty() const { return !copy; }
+};
+// Copies `picture` (by the kernel) unless a backup of its name is there
+// already (AlreadyKept), backups are off (Off) or the copy fails (Failed).
+// A copy made gives Made and fills `pending`.
+BackupOutcome copyOriginal(const QString& picture, const QString& originalsFolder, bool noBackups,
+                           PendingBackup* pending);
+// Puts the copies in place, all at once: every copy is flushed to disk, then
+// each takes its name (never replacing anything: a name taken meanwhile gives
+// AlreadyKept), then each folder is flushed. One outcome per copy, in order.
+// Waits for the disk: call it where waiting blocks nobody
+// (framework::AwaitFileSystem).
+std::vector<BackupOutcome> commitBackups(const std::vector<PendingBackup>& pending);
 
 // ---- Is this picture our own rewrite of its backup?
 // A backup is matched to its picture by name alone, so a new picture may
@@ -127,6 +154,34 @@ struct ResizeStep {
     bool rewritten() const { return rewrite.written; }
     QString error() const { return !backup.error.isEmpty() ? backup.error : rewrite.error; }
 };
+
+// The resize of one picture in steps, so that a run can make the backups of
+// all its pictures first and put them on disk together before it rewrites
+// any: plan (read the header, copy the original, decide), render (the new
+// version, in memory), put the backups in place, write.
+struct ResizePlan {
+    ResizeStep step;         // what was done and decided so far
+    PendingBackup pending;   // the copy of the original still to put in place
+    PictureSize size;        // as its header tells (empty when unreadable)
+    bool rewrite = false;    // still to be rendered and written
+};
+// Reads the picture's format and size, copies its original and decides: an
+// unreadable picture gets no backup; a picture already at the size, or of a
+// format that is not rewritten, is backed up and left as it is; one that is
+// not our copy of the backup of its name is left as it is.
+ResizePlan planResize(const QString& picture, const QString& originalsFolder, const ResizeSettings& settings);
+// Makes the new version in memory. A picture that does not decode is then
+// left alone, and its copy is dropped before it ever bore a name.
+void renderResize(ResizePlan& plan, const ResizeSettings& settings);
+// Puts the plans' copies in place together (commitBackups); a plan whose
+// backup fails, or whose name was taken meanwhile by another picture's
+// backup, is not written.
+void settleBackups(const std::vector<ResizePlan*>& plans);
+// Writes the new versions over the pictures (after noting each in the
+// originals folder's record), their flushes to disk together. Only once
+// their backups are in place.
+void writeResizes(const std::vector<ResizePlan*>& plans, const QString& originalsFolder,
+                  const ResizeSettings& settings);
 
 // Backs the picture up and rewrites it in place: the picture read, brought
 // to the size rule and written back under its own name in its own format

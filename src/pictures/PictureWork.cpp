@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <mutex>
 
 #include <sys/stat.h>
@@ -85,9 +86,10 @@ PictureSize measurePicture(const QString& path) {
     return {};
 }
 
-qint64 workingMemoryEstimate(const QString& path) {
+qint64 workingMemoryEstimate(const QString& path) { return workingMemoryEstimate(measurePicture(path)); }
+
+qint64 workingMemoryEstimate(PictureSize size) {
     constexpr qint64 kSmall = 8 * 1024 * 1024;  // a movie's poster frame, a file we cannot read
-    const PictureSize size = measurePicture(path);
     if (size.isEmpty()) return kSmall;
     // 4 bytes a pixel for the decoded picture, up to 6 more for the
     // coefficients a progressive JPEG is decoded from.
@@ -428,20 +430,42 @@ ExportResult checkInPlaceTarget(const QString& picturePath) {
 
 ExportResult writePictureInPlace(const QString& picturePath, const QByteArray& bytes, const QByteArray& format,
                                  const QString& creator) {
-    ExportResult result = checkInPlaceTarget(picturePath);
-    if (!result.error.isEmpty()) return result;
-    if (bytes.isEmpty() || !rewritableFormat(format)) {
-        result.error = QStringLiteral("Nothing to write over %1").arg(result.path);
-        return result;
+    return writePicturesInPlace({{picturePath, bytes, format, creator}}).front();
+}
+
+std::vector<ExportResult> writePicturesInPlace(const std::vector<InPlaceWrite>& writes) {
+    std::vector<ExportResult> results(writes.size());
+    std::vector<std::unique_ptr<framework::AtomicFileWriter>> files(writes.size());
+    std::vector<framework::AtomicFileWriter*> ready;
+    for (size_t i = 0; i < writes.size(); ++i) {
+        const InPlaceWrite& w = writes[i];
+        ExportResult& result = results[i];
+        result = checkInPlaceTarget(w.picturePath);
+        if (!result.error.isEmpty()) continue;
+        if (w.bytes.isEmpty() || !rewritableFormat(w.format)) {
+            result.error = QStringLiteral("Nothing to write over %1").arg(result.path);
+            continue;
+        }
+        files[i] = std::make_unique<framework::AtomicFileWriter>(result.path);
+        if (!files[i]->Open() || !files[i]->Write(w.bytes)) {
+            result.error = QStringLiteral("Cannot write %1: %2").arg(result.path, files[i]->ErrorString());
+            continue;
+        }
+        files[i]->StartFlush();
+        ready.push_back(files[i].get());
     }
-    QString error;
-    if (!framework::WriteFileAtomically(result.path, bytes, &error)) {
-        result.error = QStringLiteral("Cannot write %1: %2").arg(result.path, error);
-        return result;
+    framework::AtomicFileWriter::CommitTogether(ready);
+    for (size_t i = 0; i < writes.size(); ++i) {
+        if (!files[i] || !results[i].error.isEmpty()) continue;
+        if (!files[i]->ErrorString().isEmpty()) {
+            results[i].error = QStringLiteral("Cannot write %1: %2").arg(results[i].path, files[i]->ErrorString());
+            continue;
+        }
+        setFinderTypeCreator(results[i].path, writes[i].format == "png" ? QStringLiteral("PNGf") : QStringLiteral("JPEG"),
+                             writes[i].creator);
+        results[i].written = true;
     }
-    setFinderTypeCreator(result.path, format == "png" ? QStringLiteral("PNGf") : QStringLiteral("JPEG"), creator);
-    result.written = true;
-    return result;
+    return results;
 }
 
 }  // namespace pictures

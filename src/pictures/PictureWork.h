@@ -9,6 +9,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <vector>
+
 namespace pictures {
 
 // Width and height of a picture, 64-bit so that size rules never overflow.
@@ -48,6 +50,8 @@ PictureSize measurePicture(const QString& path);
 // is no readable picture (a movie, a damaged file). What a job reserves of
 // the pool's memory budget for one picture.
 qint64 workingMemoryEstimate(const QString& path);
+// The same for a picture of `size` (read from its header already).
+qint64 workingMemoryEstimate(PictureSize size);
 
 // Decodes a picture file. When `atLeast` is not empty and the file is a
 // JPEG, it is decoded at the smallest DCT scale (1/2, 1/4, 1/8) that still
@@ -129,6 +133,17 @@ ExportResult checkInPlaceTarget(const QString& picturePath);
 // and `creator` (best effort).
 ExportResult writePictureInPlace(const QString& picturePath, const QByteArray& bytes, const QByteArray& format,
                                  const QString& creator = QStringLiteral("prvw"));
+
+// Several pictures written over themselves at once: each as
+// writePictureInPlace does, their flushes to disk started together and the
+// folders flushed once. One result per write, in order.
+struct InPlaceWrite {
+    QString picturePath;
+    QByteArray bytes;
+    QByteArray format;
+    QString creator;
+};
+std::vector<ExportResult> writePicturesInPlace(const std::vector<InPlaceWrite>& writes);
 
 // One thumbnail or in-place rewrite, as a plain record: what to read, where
 // to write, and the size rule.

@@ -1,6 +1,7 @@
 #include "PicturesTestUtil.h"
 #include "pictures/Originals.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -396,6 +397,66 @@ TEST_F(ResizeWithBackups, ARunCutShortAfterTheBackupResizesNextTime) {
     EXPECT_TRUE(step.rewritten()) << step.error().toStdString();
     EXPECT_EQ(QImageReader(pics() + "/b.jpg").size(), QSize(100, 75));
     EXPECT_EQ(readFile(originals() + "/b.jpg"), original);
+}
+
+// Copies made ahead and put in place together: until then nothing of them
+// bears a backup name; after it each is whole, with the original's date and
+// permissions, and nothing else is left in the folder.
+TEST_F(ResizeWithBackups, CopiesTakeTheirNamesOnlyWhenPutInPlaceTogether) {
+    QDir().mkpath(originals());
+    const QStringList names = {"a.jpg", "b.png", "c.jpg"};
+    for (const QString& n : names) ASSERT_TRUE(makePicture(pics() + "/" + n, 120, 90));
+    ASSERT_TRUE(QFile::setPermissions(pics() + "/b.png", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QDateTime stamp = QDateTime::fromSecsSinceEpoch(1262304000);  // 2010-01-01
+    {
+        QFile c(pics() + "/c.jpg");
+        ASSERT_TRUE(c.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(c.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    std::vector<PendingBackup> copies;
+    for (const QString& n : names) {
+        PendingBackup pending;
+        const BackupOutcome out = copyOriginal(pics() + "/" + n, originals(), false, &pending);
+        EXPECT_EQ(out.result, BackupResult::Made) << out.error.toStdString();
+        EXPECT_EQ(out.backupPath, originals() + "/" + n);
+        EXPECT_FALSE(pending.isEmpty());
+        copies.push_back(pending);
+    }
+    for (const QString& n : names) EXPECT_FALSE(QFileInfo::exists(originals() + "/" + n)) << n.toStdString();
+
+    const std::vector<BackupOutcome> done = commitBackups(copies);
+    ASSERT_EQ(done.size(), 3u);
+    for (size_t i = 0; i < done.size(); ++i) {
+        SCOPED_TRACE(names[int(i)].toStdString());
+        EXPECT_EQ(done[i].result, BackupResult::Made) << done[i].error.toStdString();
+        EXPECT_EQ(readFile(originals() + "/" + names[int(i)]), readFile(pics() + "/" + names[int(i)]));
+    }
+    copies.clear();
+    EXPECT_EQ(files(originals()), names);
+    EXPECT_EQ(QFileInfo(originals() + "/b.png").permissions(), QFileInfo(pics() + "/b.png").permissions());
+    EXPECT_EQ(QFileInfo(originals() + "/c.jpg").lastModified(), stamp);
+}
+
+TEST_F(ResizeWithBackups, CopiesThatCannotBePutInPlaceLeaveNoTrace) {
+    QDir().mkpath(originals());
+    for (const char* n : {"a.jpg", "b.jpg", "c.jpg"}) ASSERT_TRUE(makePicture(pics() + "/" + n, 120, 90));
+    std::vector<PendingBackup> copies(3);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(copyOriginal(pics() + "/" + QString(QChar('a' + i)) + ".jpg", originals(), false, &copies[i]).result,
+                  BackupResult::Made);
+    // b's name is taken meanwhile by another file; a's copy fails as on a full disk;
+    // c's copy is dropped before it is put in place.
+    ASSERT_TRUE(writeFile(originals() + "/b.jpg", "another picture's backup"));
+    framework::SetAtomicWriteFaultForTesting([this](const QString& target) { return target == originals() + "/a.jpg"; });
+    copies.pop_back();
+    const std::vector<BackupOutcome> done = commitBackups(copies);
+    framework::SetAtomicWriteFaultForTesting({});
+    EXPECT_EQ(done[0].result, BackupResult::Failed);
+    EXPECT_FALSE(done[0].error.isEmpty());
+    EXPECT_EQ(done[1].result, BackupResult::AlreadyKept);
+    copies.clear();
+    EXPECT_EQ(files(originals()), QStringList{"b.jpg"});
+    EXPECT_EQ(readFile(originals() + "/b.jpg"), QByteArray("another picture's backup"));
 }
 
 }  // namespace
