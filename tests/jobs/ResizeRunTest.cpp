@@ -99,5 +99,5 @@ TEST_F(ResizeRunTest, APictureWhoseBackupFailsStaysWholeAndTheOthersGoOn)
     ASSERT_EQ(port.reports.size(), 1);
     EXPECT_TRUE(port.reports[0].contains(QStringLiteral("RSZIMG"))) << port.reports[0].toStdString();
     EXPECT_TRUE(port.reports[0].contains(QStringLiteral("p002.jpg"))) << port.reports[0].toStdString();
-    EXPECT_EQ(notices, QStringList{QStringLiteral("All images resized")});
+    EXPECT_TRUE(notices.isEmpty());  // not all pictures were resized: no success notice
 }
