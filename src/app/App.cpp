@@ -12,6 +12,7 @@
 #include "document/DocumentHooks.h"
 #include "document/DocumentState.h"
 #include "document/OperationLayer.h"
+#include "framework/AtomicFile.h"
 #include "framework/Failure.h"
 #include "framework/Thread.h"
 #include "jobs/ChangeNameImages.h"
@@ -346,9 +347,13 @@ int App::Terminate() {
     RizadiInterface::SetWindowPort(nullptr);
     // Picture work not begun is dropped; work under way finishes the file it
     // writes, so nothing is left half made.
-    QThreadPool* pool = QThreadPool::globalInstance();
-    pool->clear();
-    pool->waitForDone(kTerminateWorkWait);
+    for (QThreadPool* pool : {QThreadPool::globalInstance(), framework::FileSystemPool()}) {
+        pool->clear();
+        pool->waitForDone(kTerminateWorkWait);
+    }
+    // The jobs never resume: the copies they kept aside for later (backups
+    // waiting to be put in place together) are removed, not left as litter.
+    framework::RemoveUnfinishedTemporaryFiles();
     RunGuarded([this] { Event_Close(); });
     return 0;
 }

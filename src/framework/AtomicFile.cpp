@@ -13,6 +13,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +37,16 @@ bool faultFor(const QString& target) {
     return fault && fault(target);
 }
 QString sysText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+// The temporary files of the writers not yet committed nor cancelled.
+std::mutex& unfinishedMutex() {
+    static std::mutex m;
+    return m;
+}
+std::set<QByteArray>& unfinished() {
+    static std::set<QByteArray> files;
+    return files;
+}
 
 void syncFolder(const QString& folder) {
     const int dfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -82,6 +93,10 @@ bool AtomicFileWriter::Open() {
     if (fd < 0) return Fail(errno, QStringLiteral("cannot write in \"%1\"").arg(folder_));
     fd_ = fd;
     temp_ = tmpl;
+    {
+        std::lock_guard lock(unfinishedMutex());
+        unfinished().insert(temp_);
+    }
     struct stat st {};
     if (::stat(target_.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
         ::fchmod(fd_, st.st_mode & 07777);
@@ -175,7 +190,7 @@ bool AtomicFileWriter::Name(Replace replace) {
         const int err = errno;
         fd_ = -1;
         ::unlink(temp_.constData());
-        temp_.clear();
+        DropTemp();
         return Fail(err, QStringLiteral("cannot write \"%1\"").arg(path_));
     }
     int rc;
@@ -191,11 +206,11 @@ bool AtomicFileWriter::Name(Replace replace) {
     if (rc != 0) {
         const int err = errno;
         ::unlink(temp_.constData());
-        temp_.clear();
+        DropTemp();
         targetExists_ = err == EEXIST;
         return Fail(err, QStringLiteral("cannot name \"%1\"").arg(path_));
     }
-    temp_.clear();
+    DropTemp();
     return true;
 }
 
@@ -226,8 +241,21 @@ void AtomicFileWriter::Cancel() {
     parked_ = false;
     if (!temp_.isEmpty()) {
         ::unlink(temp_.constData());
-        temp_.clear();
+        DropTemp();
     }
+}
+
+void AtomicFileWriter::DropTemp() {
+    if (temp_.isEmpty()) return;
+    std::lock_guard lock(unfinishedMutex());
+    unfinished().erase(temp_);
+    temp_.clear();
+}
+
+void RemoveUnfinishedTemporaryFiles() {
+    std::lock_guard lock(unfinishedMutex());
+    for (const QByteArray& temp : unfinished()) ::unlink(temp.constData());
+    unfinished().clear();
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error, bool durable) {

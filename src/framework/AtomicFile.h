@@ -73,6 +73,8 @@ private:
     // The steps of a commit: the flush of the file, and its naming.
     bool FlushFile();
     bool Name(Replace replace);
+    // The temporary file is gone or has taken its name.
+    void DropTemp();
 
     QString path_;
     QByteArray target_;
@@ -92,6 +94,11 @@ private:
 // file it replaces (0644 less the umask for a new file).
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
                          bool durable = true);
+
+// Removes the temporary files of every writer not yet committed or cancelled,
+// parked ones included: for an end of the program that runs no destructors.
+// Their targets stay as they were; a later Commit of such a writer fails.
+void RemoveUnfinishedTemporaryFiles();
 
 // Test seam: when set, called with the target's path before any file written
 // through AtomicFileWriter takes its name; returning true makes that write

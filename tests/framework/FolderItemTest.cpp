@@ -8,7 +8,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <memory>
 
 #include <cerrno>
 #include <cstdio>
@@ -429,6 +432,40 @@ TEST_F(FolderItemTest, AWriterThatMustNotReplaceLeavesAnExistingFile) {
     }
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{"kept.jpg", "new.jpg"}));
+}
+
+// An end of the program that runs no destructors removes the temporary files
+// of the writers still open or parked, and only those.
+TEST_F(FolderItemTest, UnfinishedTemporaryFilesAreRemovedAndTheirTargetsKept) {
+    ASSERT_TRUE(writeFile(path("a.jpg"), "old a"));
+    auto open = std::make_unique<framework::AtomicFileWriter>(path("a.jpg"));
+    ASSERT_TRUE(open->Open());
+    ASSERT_TRUE(open->Write(QByteArray("new a")));
+    auto parked = std::make_unique<framework::AtomicFileWriter>(path("b.jpg"));
+    ASSERT_TRUE(parked->Open());
+    ASSERT_TRUE(parked->Write(QByteArray("new b")));
+    parked->Park();
+    framework::AtomicFileWriter done(path("c.jpg"));
+    ASSERT_TRUE(done.Open());
+    ASSERT_TRUE(done.Write(QByteArray("c")));
+    ASSERT_TRUE(done.Commit());
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+    ASSERT_EQ(QDir(tmp.path()).entryList(all).size(), 4);  // a, c and two temporary files
+
+    framework::RemoveUnfinishedTemporaryFiles();
+    EXPECT_EQ(QDir(tmp.path()).entryList(all), (QStringList{"a.jpg", "c.jpg"}));
+    EXPECT_EQ(readFile(path("a.jpg")), QByteArray("old a"));
+    EXPECT_EQ(readFile(path("c.jpg")), QByteArray("c"));
+    // The parked writer's commit finds nothing to name.
+    EXPECT_FALSE(parked->Commit());
+    EXPECT_FALSE(QFileInfo::exists(path("b.jpg")));
+    open.reset();
+    parked.reset();
+    EXPECT_EQ(QDir(tmp.path()).entryList(all), (QStringList{"a.jpg", "c.jpg"}));
+
+    // Writers opened later are not affected by what came before.
+    ASSERT_TRUE(framework::WriteFileAtomically(path("a.jpg"), "newer a"));
+    EXPECT_EQ(readFile(path("a.jpg")), QByteArray("newer a"));
 }
 
 // The fault hook makes a copy fail as a full disk would: no half copy.
