@@ -70,6 +70,13 @@ QString MakeCopyright::EventDescription()
                             QStringLiteral("The copyrights were successfully inserted into the images"));
 }
 
+struct MakeCopyright::Stamped {
+    QByteArray jpeg;
+    bool picture = false;    // the file read as a picture
+    bool stampable = false;  // there was something to stamp it with
+    QString encodeError;
+};
+
 CopyrightStamp::TextStyle MakeCopyright::CurrentTextStyle()
 {
     CopyrightStamp::TextStyle style;
@@ -81,15 +88,14 @@ CopyrightStamp::TextStyle MakeCopyright::CurrentTextStyle()
     return style;
 }
 
-void MakeCopyright::GetCopyrightStringPicture()
+MakeCopyright::Stamp MakeCopyright::GetCopyrightStringPicture() const
 {
     const CopyrightStamp::TextStyle style = CurrentTextStyle();
-    const QImage picture = PicIn;
     const QString text = MyCopyright;
-    PicIn = framework::Await([picture, text, style]() { return CopyrightStamp::StampText(picture, text, style); });
+    return [text, style](const QImage& picture) { return CopyrightStamp::StampText(picture, text, style); };
 }
 
-void MakeCopyright::GetCopyrightPicturePicture()
+MakeCopyright::Stamp MakeCopyright::GetCopyrightPicturePicture()
 {
     // The picture chosen in the settings, read from its name when the
     // settings did not bring it along (a request from another program).
@@ -97,20 +103,39 @@ void MakeCopyright::GetCopyrightPicturePicture()
         RizadiFichiers::LoadCopyrightPicture();
     const QImage overlay = RizadiFichiers::CopyrightPicture;
     if (overlay.isNull())
-        throw framework::NilObjectException(QStringLiteral("no copyright picture is loaded"));
-    const QImage picture = PicIn;
+        return {};
     const qint32 place = RizadiFichiers::CopyrightPosition;
-    PicIn = framework::Await([picture, overlay, place]() { return CopyrightStamp::StampPicture(picture, overlay, place); });
+    return [overlay, place](const QImage& picture) { return CopyrightStamp::StampPicture(picture, overlay, place); };
 }
 
-QString MakeCopyright::StampFile(const FolderItem& file, const FolderItem& originalsAtStart)
+framework::PoolStep<MakeCopyright::Stamped> MakeCopyright::StampStep(const FolderItem& file, Stamp stamp)
 {
     const QString path = file.AbsolutePath();
+    const qint32 quality = RizadiFichiers::ImageQualitySave;
+    // The decoded picture, its stamped copy and the JPEG made of it.
+    const pictures::PictureSize size = pictures::measurePicture(path);
+    const qint64 bytes = pictures::workingMemoryEstimate(size) + 8 * size.width * size.height;
+    return {[path, quality, stamp = std::move(stamp)] {
+                Stamped out;
+                QImage picture = pictures::decodePicture(path);
+                out.picture = !picture.isNull();
+                out.stampable = bool(stamp);
+                if (!out.picture || !out.stampable)
+                    return out;
+                const QImage stamped = stamp(picture);
+                picture = QImage();
+                out.jpeg = pictures::encodeJpeg(stamped, quality, &out.encodeError);
+                return out;
+            },
+            bytes};
+}
 
-    PicIn = QImage();
-    PicIn = framework::Await([path]() { return pictures::decodePicture(path); });
-    if (PicIn.isNull())
+QString MakeCopyright::SaveFile(const FolderItem& file, Stamped& stamped, const FolderItem& originalsAtStart)
+{
+    if (!stamped.picture)
         return {};  // not a picture (a movie, a damaged file): passed over
+    if (!stamped.stampable)
+        throw framework::NilObjectException(QStringLiteral("no copyright picture is loaded"));
 
     // Settings are read where they are used.
     const bool noBackups = RizadiStrings::BackupImages;
@@ -120,26 +145,18 @@ QString MakeCopyright::StampFile(const FolderItem& file, const FolderItem& origi
     if (!noBackups && originals.IsNil())
         throw framework::NilObjectException(QStringLiteral("no originals folder"));
 
-    // The notice is drawn and encoded before anything on disk changes, so a
+    // The notice was drawn and encoded before anything on disk changes, so a
     // failure there leaves the picture where it was.
-    if (RizadiFichiers::CopyrightPictureIndex != 0)
-        GetCopyrightPicturePicture();
-    else
-        GetCopyrightStringPicture();
-    const QImage stamped = PicIn;
-    const qint32 quality = RizadiFichiers::ImageQualitySave;
-    QString encodeError;
-    const QByteArray jpeg =
-        framework::Await([stamped, quality, &encodeError]() { return pictures::encodeJpeg(stamped, quality, &encodeError); });
-    if (jpeg.isEmpty())
-        return Reason("MakeCopyright.NotEncoded", "%1 could not be encoded (%2).", file, encodeError);
+    if (stamped.jpeg.isEmpty())
+        return Reason("MakeCopyright.NotEncoded", "%1 could not be encoded (%2).", file, stamped.encodeError);
 
     // Backed up first, then written as JPEG under the picture's name up to
     // its first dot; the original leaves the folder when the JPEG took
     // another name.
     const QString creator = RizadiFichiers::ImagesKind.isEmpty() ? QStringLiteral("prvw") : RizadiFichiers::ImagesKind;
-    const pictures::JpegSave save =
-        pictures::saveJpegWithBackup(path, noBackups ? QString() : originals.AbsolutePath(), noBackups, jpeg, creator);
+    const pictures::JpegSave save = pictures::saveJpegWithBackup(
+        file.AbsolutePath(), noBackups ? QString() : originals.AbsolutePath(), noBackups, stamped.jpeg, creator);
+    stamped.jpeg.clear();
     switch (save.failure) {
     case pictures::JpegSaveFailure::None:
         break;
@@ -174,13 +191,21 @@ void MakeCopyright::Body()
 
     const std::vector<FolderItem> files = BuildFileList();
     QStringList leftAlone;
-    WorkThroughList(files, [&](const FolderItem& file, int j) {
-        RizadiInterface::FixValueProgress(j + 1);
-        const QString reason = StampFile(file, originals);
-        if (!reason.isEmpty())
-            leftAlone << reason;
-    });
-    PicIn = QImage();
+    // The pictures are read, stamped and encoded on the thread pool, as many
+    // at once as the memory budget allows; each is put in place here, in
+    // list order (a.png becomes a.jpg: the folder changes as it always did).
+    PipelineThroughList<Stamped>(
+        files,
+        [&](const FolderItem& file) {
+            return StampStep(file, RizadiFichiers::CopyrightPictureIndex != 0 ? GetCopyrightPicturePicture()
+                                                                             : GetCopyrightStringPicture());
+        },
+        [&](const FolderItem& file, int, Stamped& stamped) {
+            const QString reason = SaveFile(file, stamped, originals);
+            if (!reason.isEmpty())
+                leftAlone << reason;
+        },
+        framework::ResultOrder::ListOrder);
 
     // The pictures left as they were, each with what failed, in one report.
     if (!leftAlone.isEmpty()) {

@@ -18,6 +18,8 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 class MakeCopyright : public BatchJob {
 public:
     MakeCopyright();
@@ -35,19 +37,25 @@ public:
 protected:
     void Body() override;
 
-    // Draws MyCopyright into PicIn with the copyright text settings.
-    void GetCopyrightStringPicture();
-    // Draws RizadiFichiers::CopyrightPicture into PicIn; a nil object when no
-    // copyright picture is loaded.
-    void GetCopyrightPicturePicture();
-
-    // The picture being stamped; replaced for every file.
-    QImage PicIn;
+    // What is drawn into each picture, as a pure function for the thread
+    // pool, with the settings read now.
+    using Stamp = std::function<QImage(const QImage&)>;
+    // MyCopyright with the copyright text settings.
+    Stamp GetCopyrightStringPicture() const;
+    // RizadiFichiers::CopyrightPicture at the copyright place (read from its
+    // name first when it is not loaded); an empty function when there is no
+    // copyright picture.
+    static Stamp GetCopyrightPicturePicture();
 
 private:
-    // One file of the list; when it was left as it was for a reason worth
-    // reporting, the report's line naming the file and what failed.
-    QString StampFile(const framework::FolderItem& file, const framework::FolderItem& originals);
+    // What the pool made of one file.
+    struct Stamped;
+    // The heavy part of one file, for the pool: read, stamped, encoded.
+    static framework::PoolStep<Stamped> StampStep(const framework::FolderItem& file, Stamp stamp);
+    // One file's stamped version put in place, on the job's thread; when the
+    // file was left as it was for a reason worth reporting, the report's line
+    // naming the file and what failed.
+    QString SaveFile(const framework::FolderItem& file, Stamped& stamped, const framework::FolderItem& originals);
     // A report line: `text` (localized under `key`) with the file's name
     // for %1 and, in the second form, `detail` for %2.
     static QString Reason(const char* key, const char* text, const framework::FolderItem& file);

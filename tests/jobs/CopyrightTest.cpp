@@ -4,9 +4,12 @@
 
 #include "jobs/CopyrightJob.h"
 #include "jobs/CopyrightStamp.h"
+#include "framework/PoolWork.h"
 #include "texts/Constantes.h"
 
 #include <QImageReader>
+#include <QMap>
+#include <QThreadPool>
 
 #include <cstdlib>
 
@@ -265,6 +268,49 @@ TEST_F(CopyrightJobTest, TextIsStampedAndOriginalsAreKeptFirst)
     EXPECT_TRUE(port.modified);
     EXPECT_FALSE(port.progressVisible);
     EXPECT_TRUE(port.reports.isEmpty()) << reports().toStdString();
+}
+
+// As on a machine with one core and little memory: one pool thread, and
+// every picture larger than the memory budget of the work ahead. Each is
+// still stamped, once, after its backup.
+TEST_F(CopyrightJobTest, PicturesLargerThanTheMemoryBudgetAreStampedByASinglePoolThread)
+{
+    const int savedThreads = QThreadPool::globalInstance()->maxThreadCount();
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    framework::SetPoolMemoryBudgetForTesting(1);
+    struct Restore {
+        int threads;
+        ~Restore()
+        {
+            QThreadPool::globalInstance()->setMaxThreadCount(threads);
+            framework::SetPoolMemoryBudgetForTesting(0);
+        }
+    } restore{savedThreads};
+    const struct {
+        const char* name;
+        const char* stamped;
+        int w, h;
+    } cases[] = {{"a.jpg", "a.jpg", 320, 240}, {"b.png", "b.jpg", 90, 60}, {"c.jpg", "c.jpg", 200, 400},
+                 {"d.jpg", "d.jpg", 64, 64}};
+    for (const auto& c : cases)
+        ASSERT_TRUE(SavePlain(path(QString::fromLatin1(c.name)), c.w, c.h));
+    ASSERT_TRUE(write("bad.jpg", "not a picture at all"));
+    QMap<QString, QByteArray> originals;
+    for (const auto& c : cases)
+        originals[QString::fromLatin1(c.name)] = read(QString::fromLatin1(c.name));
+    Stamp();
+    EXPECT_TRUE(port.reports.isEmpty()) << reports().toStdString();
+    EXPECT_EQ(notices, QStringList{QStringLiteral("Copyrights inserted into images")});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        EXPECT_EQ(read(QStringLiteral("originals/") + name), originals[name]);
+        const QImage out = picture(QString::fromLatin1(c.stamped));
+        EXPECT_EQ(out.size(), QSize(c.w, c.h));
+        EXPECT_FALSE(ChangedArea(out, 60).isNull());
+    }
+    EXPECT_EQ(read("bad.jpg"), QByteArray("not a picture at all"));
+    EXPECT_FALSE(exists("originals/bad.jpg"));
 }
 
 TEST_F(CopyrightJobTest, ThePictureIsStampedAtEachOfTheSevenPlaces)
