@@ -13,10 +13,11 @@
 // For each folder, the medians of the runs:
 //   - site and vips wall times and their ratio, measured in the same run;
 //   - CPU busy: the program's CPU time over wall time times cores, for the
-//     whole site and while the thumbnail job decodes;
+//     whole site and while the thumbnail job decodes, beside what the vips
+//     processes got of the machine in the same run;
 //   - peak memory (resident) of the program during the site;
-//   - the longest stall of the event loop (time a 2 ms timer could not run)
-//     and the longest time the progress bar stood still while jobs ran.
+//   - the longest stall of the event loop (time a 2 ms timer could not run,
+//     and when it ended) and the longest time the progress bar stood still while jobs ran.
 //
 //   bench_site_bench [pictures=115] [runs=5] [synthetic pictures=48, 0: none]
 //
@@ -138,6 +139,7 @@ struct SiteRun {
     double resizedAt = 0;   // the resize step's notice
     long peakMiB = 0;
     double stallMs = 0;     // longest event-loop stall
+    double stallAt = 0;     // when it ended, from the start of the site
     double stillMs = 0;     // longest time without a progress change
     long faults = 0;        // page faults (fresh memory touched)
 };
@@ -162,10 +164,14 @@ SiteRun runSite(const QString& folder, int pictures, ProgressWatch& progress) {
     // The event loop's stalls: a 2 ms timer that notes how late it comes.
     QElapsedTimer tick;
     qint64 longestGap = 0;
+    qint64 longestGapAt = 0;
     QTimer stall;
     stall.setTimerType(Qt::PreciseTimer);
     QObject::connect(&stall, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, tick.nsecsElapsed());
+        if (tick.nsecsElapsed() > longestGap) {
+            longestGap = tick.nsecsElapsed();
+            longestGapAt = clock.elapsed();
+        }
         tick.restart();
     });
 
@@ -204,6 +210,7 @@ SiteRun runSite(const QString& folder, int pictures, ProgressWatch& progress) {
         run.decodeBusy = (thumbsCpu - cpu0) / (thumbsDoneAt * cores);
     }
     run.stallMs = std::max(0.0, longestGap / 1e6 - 2.0);
+    run.stallAt = longestGapAt / 1000.0;
     run.stillMs = double(progress.longest);
 
     int pages = 0;
@@ -341,7 +348,7 @@ bool measure(const char* label, const std::vector<Picture>& list, const QString&
     std::printf("\n%s: %zu JPEGs, %.0f MB, %.1f to %.1f MP (%.1f on average), %d progressive; load %s\n", label,
                 list.size(), bytes / 1e6, smallest, largest, megapixels / double(list.size()), progressive,
                 qPrintable(loadAverage()));
-    std::vector<double> site, vips, ratio, busy, decodeBusy, stall, still, peak;
+    std::vector<double> site, vips, ratio, busy, decodeBusy, vipsBusy, stall, still, peak;
     long vipsPeak = 0;
     for (int run = 0; run < runs; ++run) {
         // Each run works on fresh copies: the resize step rewrites the pictures.
@@ -374,22 +381,28 @@ bool measure(const char* label, const std::vector<Picture>& list, const QString&
         ratio.push_back(s.seconds / v.seconds);
         busy.push_back(s.cpuBusy);
         decodeBusy.push_back(s.decodeBusy);
+        // What vips got of the machine in the same run: on a shared machine
+        // the site cannot be busier than that.
+        const double vipsShare = v.cpuSeconds / (v.seconds * QThread::idealThreadCount());
+        vipsBusy.push_back(vipsShare);
         stall.push_back(s.stallMs);
         still.push_back(s.stillMs);
         peak.push_back(double(s.peakMiB));
         std::printf("  run %d: site %.2f s (thumbnails done at %.2f s, resized at %.2f s; CPU %.1f s), vips %.2f s (CPU %.1f s), ratio %.2f; CPU busy %.0f %% (decoding "
-                    "%.0f %%); peak %ld MiB, %ld page faults; longest stall %.0f ms; progress still at most %.0f ms; load %s\n",
+                    "%.0f %%; vips %.0f %%); peak %ld MiB, %ld page faults; longest stall %.0f ms (at %.2f s); progress still at most %.0f ms; load %s\n",
                     run + 1, s.seconds, s.decodeSeconds, s.resizedAt, s.cpuSeconds, v.seconds, v.cpuSeconds, s.seconds / v.seconds, 100 * s.cpuBusy,
-                    100 * s.decodeBusy, s.peakMiB, s.faults, s.stallMs, s.stillMs, qPrintable(loadAverage()));
+                    100 * s.decodeBusy, 100 * vipsShare, s.peakMiB, s.faults, s.stallMs, s.stallAt, s.stillMs, qPrintable(loadAverage()));
         QDir(folder).removeRecursively();
         QDir(copy).removeRecursively();
     }
     std::printf("%s, medians of %d runs: site %.2f s, vipsthumbnail x8 %.2f s, ratio site/vips %.2f (goal <= 1.0); "
-                "CPU busy %.0f %% of %d cores (%.0f %% while decoding); peak memory %.0f MiB (vips %ld MiB per "
-                "process); longest event-loop stall %.0f ms; progress bar still at most %.0f ms\n",
+                "CPU busy %.0f %% of %d cores (%.0f %% while decoding; vips %.0f %%); peak memory %.0f MiB (vips %ld MiB "
+                "per process); longest event-loop stall %.0f ms (%.0f ms in the worst run); progress bar still at most "
+                "%.0f ms\n",
                 label, runs, bench::median(site), bench::median(vips), bench::median(ratio), 100 * bench::median(busy),
-                QThread::idealThreadCount(), 100 * bench::median(decodeBusy), bench::median(peak), vipsPeak / 1024,
-                bench::median(stall), bench::median(still));
+                QThread::idealThreadCount(), 100 * bench::median(decodeBusy), 100 * bench::median(vipsBusy),
+                bench::median(peak), vipsPeak / 1024, bench::median(stall),
+                stall.empty() ? 0.0 : *std::max_element(stall.begin(), stall.end()), bench::median(still));
     return true;
 }
 
