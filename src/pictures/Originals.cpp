@@ -245,6 +245,15 @@ ThumbnailRequest rewriteRequest(const QString& picture, const ResizeSettings& se
     return r;
 }
 
+namespace {
+// With the picture folder as its own originals folder (":", or a path that
+// leads there) the picture is its own "backup": there is none.
+bool hasOwnBackup(const BackupOutcome& backup, const QString& picture) {
+    return backup.result != BackupResult::Off &&
+           QFileInfo(backup.backupPath).canonicalFilePath() != QFileInfo(picture).canonicalFilePath();
+}
+}  // namespace
+
 JpegSave saveJpegWithBackup(const QString& picture, const QString& originalsFolder, bool noBackups,
                             const QByteArray& jpeg, const QString& creator) {
     JpegSave save;
@@ -260,11 +269,7 @@ JpegSave saveJpegWithBackup(const QString& picture, const QString& originalsFold
     save.backup = backupOriginal(picture, originalsFolder, noBackups);
     if (save.backup.result == BackupResult::Failed) return fail(JpegSaveFailure::BackupFailed, save.backup.error);
     const bool samePlace = QFileInfo(target.path) == QFileInfo(picture);
-    // With the picture folder as its own originals folder the picture is its
-    // own "backup": there is none.
-    const bool hasBackup = save.backup.result != BackupResult::Off &&
-                           QFileInfo(save.backup.backupPath).canonicalFilePath() !=
-                               QFileInfo(picture).canonicalFilePath();
+    const bool hasBackup = hasOwnBackup(save.backup, picture);
     if (hasBackup && save.backup.result == BackupResult::AlreadyKept && !isOurCopyOf(picture, save.backup.backupPath))
         return fail(JpegSaveFailure::AnotherPicture,
                     QStringLiteral("%1 holds another picture of that name").arg(save.backup.backupPath));
@@ -286,12 +291,7 @@ JpegSave saveJpegWithBackup(const QString& picture, const QString& originalsFold
 }
 
 namespace {
-// With the picture folder as its own originals folder (":", or a path that
-// leads there) the picture is its own "backup": there is none.
-bool hasOwnBackup(const ResizeStep& step) {
-    return step.backup.result != BackupResult::Off &&
-           QFileInfo(step.backup.backupPath).canonicalFilePath() != QFileInfo(step.picture).canonicalFilePath();
-}
+bool hasOwnBackup(const ResizeStep& step) { return hasOwnBackup(step.backup, step.picture); }
 
 void markAnotherPicture(ResizePlan& plan) {
     plan.rewrite = false;
