@@ -373,6 +373,7 @@
     X(ToolbarSpace, "Space") \
     X(ToolbarFlexibleSpace, "Flexible Space") \
     X(ToolbarCustomize, "Customize") \
+    X(ToolbarMoreItems, "More toolbar items") \
     X(SizeOk, "OK") \
     X(SizePixels, "pixels") \
     X(SizeKeepProportions, "Keep proportions") \

@@ -1,6 +1,7 @@
 #include "platform/mac/toolbar/ToolbarView.h"
 
 #include "platform/mac/toolbar/ToolbarCustomization.h"
+#include "texts/Constantes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +33,11 @@ ToolbarView::ToolbarView(Ref toolbar, QWidget* parent) : QToolBar(parent), toolb
     setMovable(false);
     setFloatable(false);
     setContextMenuPolicy(Qt::PreventContextMenu);
+    // The button that shows the items a narrow window has no room for.
+    if (auto* more = findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+        more->setToolTip(Constantes::ToolbarMoreItems());
+        more->setAccessibleName(Constantes::ToolbarMoreItems());
+    }
     ApplyDisplay();
 }
 

@@ -1,0 +1,84 @@
+#include "support/AccessibleCheck.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QTextEdit>
+
+namespace testsupport {
+
+namespace {
+
+// A widget that Qt makes inside another control (a list's viewport and
+// scroll bars, a pop-up menu's text field) is part of that control.
+bool InsideAControl(const QWidget* widget) {
+    const QWidget* parent = widget->parentWidget();
+    if (!parent) return false;
+    if (auto* area = qobject_cast<const QAbstractScrollArea*>(parent); area && area->viewport() == widget) return true;
+    if (qobject_cast<const QScrollBar*>(widget) || qobject_cast<const QHeaderView*>(widget)) return true;
+    for (const QWidget* up = parent; up; up = up->parentWidget())
+        if (qobject_cast<const QComboBox*>(up) || qobject_cast<const QAbstractSpinBox*>(up)) return true;
+    return false;
+}
+
+bool IsControl(const QWidget* widget) {
+    if (InsideAControl(widget)) return false;
+    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QAbstractItemView*>(widget) ||
+           qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
+           qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+           qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QAbstractSlider*>(widget) ||
+           qobject_cast<const QProgressBar*>(widget) || (widget->focusPolicy() & Qt::TabFocus);
+}
+
+QString AccessibleName(QObject* object) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
+    return face ? face->text(QAccessible::Name).trimmed() : QString();
+}
+
+void CollectMenu(const QMenu* menu, const QString& path, QStringList& unnamed) {
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || !action->isVisible()) continue;
+        const QString here = path + QStringLiteral(" > ") + action->text();
+        if (action->text().trimmed().isEmpty()) unnamed << here;
+        if (action->menu()) CollectMenu(action->menu(), here, unnamed);
+    }
+}
+
+}  // namespace
+
+QStringList UnnamedControls(const QWidget* root) {
+    QStringList unnamed;
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(const_cast<QWidget*>(root));
+    for (QWidget* widget : widgets) {
+        if (!widget->isVisibleTo(root) && widget != root) continue;
+        if (widget->isWindow() && widget != root) continue;  // a window of its own is checked on its own
+        if (!IsControl(widget)) continue;
+        if (AccessibleName(widget).isEmpty())
+            unnamed << QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName();
+    }
+    return unnamed;
+}
+
+QStringList UnnamedMenuItems(const QMenuBar* bar) {
+    QStringList unnamed;
+    for (QAction* title : bar->actions()) {
+        if (title->text().trimmed().isEmpty()) unnamed << QStringLiteral("(a menu without a title)");
+        if (title->menu()) CollectMenu(title->menu(), title->text(), unnamed);
+    }
+    return unnamed;
+}
+
+}  // namespace testsupport
