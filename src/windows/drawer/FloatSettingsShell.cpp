@@ -3,6 +3,8 @@
 // button and the copyright preview.
 #include "windows/drawer/FloatSettings.h"
 
+#include "windows/dialogs/Editor.h"
+
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentFiles.h"
 #include "framework/Failure.h"
@@ -20,7 +22,6 @@
 
 #include <QColorDialog>
 #include <QDir>
-#include <QInputDialog>
 #include <QIcon>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -326,8 +327,5 @@ bool FloatSettings::AskColor(QColor& color, const QString& prompt, QWidget* pare
 QString FloatSettings::AskText(bool oneLine, const QString& value, const QString& title, const QString& remark,
                                QWidget* parent) {
     if (EditText) return EditText(oneLine, value, title, remark, parent);
-    bool ok = false;
-    const QString text = oneLine ? QInputDialog::getText(parent, title, remark, QLineEdit::Normal, value, &ok)
-                                 : QInputDialog::getMultiLineText(parent, title, remark, value, &ok);
-    return ok ? text : value;
+    return oneLine ? EditorLine::Edit(value, title, remark, parent) : Editor::Edit(value, title, remark, parent);
 }

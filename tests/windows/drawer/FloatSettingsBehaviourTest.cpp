@@ -14,8 +14,13 @@
 #include "settings/SettingsBlock.h"
 #include "support/TestSupport.h"
 #include "texts/Constantes.h"
+#include "windows/dialogs/Editor.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QScopedValueRollback>
@@ -374,6 +379,36 @@ TEST_F(DrawerBehaviour, TextButtonsEditTheirSettingInASheet) {
     EXPECT_EQ(RizadiStrings::StringNext, "Next");
     EXPECT_TRUE(RizadiStrings::DirtyDoc);
     EXPECT_TRUE(CustomShown());
+}
+
+TEST_F(DrawerBehaviour, TextButtonsOpenTheProgramsTextSheets) {
+    // What the user sees and does in the next sheet.
+    QString sheet, shown, selected;
+    const auto answer = [&](const QString& typed, bool ok) {
+        QTimer::singleShot(0, [&, typed, ok] {
+            auto* editor = qobject_cast<Editor*>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            sheet = editor->objectName();
+            shown = editor->FieldText();
+            auto* line = qobject_cast<QLineEdit*>(editor->EditChamp());
+            selected = line ? line->selectedText() : QString();
+            if (!typed.isNull()) editor->SetFieldText(typed);
+            editor->Controls().As<QPushButton>(ok ? QStringLiteral("PushOk") : QStringLiteral("PushCancel"))->click();
+        });
+    };
+    RizadiStrings::Keywords = "sea";
+    answer("sea, sand", true);
+    QTest::mouseClick(drawer->BevelEditKeywords(), Qt::LeftButton);
+    EXPECT_EQ(sheet, "Editor");
+    EXPECT_EQ(shown, "sea");
+    EXPECT_EQ(RizadiStrings::Keywords, "sea, sand");
+
+    RizadiStrings::StringNext = "Next";
+    answer("Suivant", false);
+    QTest::mouseClick(drawer->BevelEditStringNext(), Qt::LeftButton);
+    EXPECT_EQ(sheet, "EditorLine");
+    EXPECT_EQ(selected, "Next");
+    EXPECT_EQ(RizadiStrings::StringNext, "Next");
 }
 
 // ---------------------------------------------------------------- requests
