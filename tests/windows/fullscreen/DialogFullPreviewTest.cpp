@@ -3,6 +3,7 @@
 // zooms, turns the picture in its own copy only, shows the unreadable
 // message, runs the slideshow on an injected clock, and closes back to the
 // main window.
+#include "app/base/Menu.h"
 #include "app/base/RizadiInterface.h"
 #include "app/base/WindowPort.h"
 #include "document/TinyMovie.h"
@@ -395,4 +396,22 @@ TEST_F(FullScreen, AMovieIsPlayedCentredAndAPictureAfterItStopsIt) {
     EXPECT_FALSE(player->isVisible());
     EXPECT_EQ(window.Player()->playbackState(), QMediaPlayer::StoppedState);
     RizadiStrings::ExtMOV = false;
+}
+
+TEST_F(FullScreen, InFrontItAllowsCloseAndNeitherQuitNorReloadAndCloseKeepsTheSelection) {
+    Menu bar;
+    framework::SetApplicationMenus(&bar, nullptr);
+    DialogFullPreview& window = Open(0);
+    Type(window, " ");
+    framework::EnableMenuItems(&window);
+    EXPECT_TRUE(Menu::FileClose()->Enabled());
+    EXPECT_FALSE(Menu::FileQuit()->Enabled());
+    EXPECT_FALSE(Menu::EditHelpReload()->Enabled());
+    // The menu bar is behind the view: its Close shortcut is taken here,
+    // and File > Close leaves the main window on its own item.
+    QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(DialogFullPreview::Existing(), nullptr);
+    EXPECT_TRUE(port.selected.isEmpty());
+    framework::SetApplicationMenus(nullptr, nullptr);
 }
