@@ -3,6 +3,7 @@
 // rules, the colour chooser and text sheets, the tool buttons' requests, and
 // the named settings templates.
 #include "DrawerTestSupport.h"
+#include "app/base/RizadiInterface.h"
 #include "document/DocumentState.h"
 #include "framework/AppleEvent.h"
 #include "jobs/CopyrightStamp.h"
@@ -646,6 +647,100 @@ TEST_F(DrawerBehaviour, AFailureNeverLeavesTheDrawerWarmingUp) {
     // The handlers still work.
     Popup("PopBorder")->setCurrentIndex(6);
     EXPECT_EQ(RizadiStrings::ThumbsBorder, 6);
+}
+
+}  // namespace
+
+namespace {
+
+// A window port that counts what the drawer asks of the windows.
+class CountingPort : public RizadiInterface::WindowPort {
+public:
+    int previews = 0;
+    bool modified = false;
+    void refreshHtmlPreview() override { ++previews; }
+    void setModified(bool m) override { modified = m; }
+};
+
+TEST_F(DrawerBehaviour, TheHTMLPreviewIsRebuiltWhereItShowsTheSetting) {
+    CountingPort port;
+    RizadiInterface::SetWindowPort(&port);
+    const bool shown = RizadiStrings::ShowPreviewWindow;
+    RizadiStrings::ShowPreviewWindow = true;
+    const struct {
+        const char* what;
+        std::function<void(DrawerBehaviour&)> change;
+        bool rebuilt;
+    } cases[] = {
+        {"background", [](DrawerBehaviour& t) { t.Box("Checkhtml")->toggle(); }, true},
+        {"footer", [](DrawerBehaviour& t) { t.Field("EditFieldPiedPage")->setText("bye"); }, true},
+        {"keywords", [](DrawerBehaviour& t) { t.Field("EditFieldMetaKeywords")->setText("sea"); }, false},
+        {"home link", [](DrawerBehaviour& t) { t.Field("EditFieldStringHome")->setText("up"); }, false},
+        {"columns", [](DrawerBehaviour& t) { t.Popup("PopColumns")->setCurrentIndex(2); }, true},
+        {"thumb quality", [](DrawerBehaviour& t) { t.Popup("PopupImageQuality")->setCurrentIndex(3); }, false},
+        {"where links open", [](DrawerBehaviour& t) { t.Popup("PopWhereOpen")->setCurrentIndex(1); }, false},
+        {"picture-page title", [](DrawerBehaviour& t) { t.Box("CheckBoxTitreImagesPages")->toggle(); }, false},
+        {"make slideshow", [](DrawerBehaviour& t) { t.Box("CheckBoxMakeSlideshow")->toggle(); }, true},
+        {"text links", [](DrawerBehaviour& t) { t.Box("CheckInsertTextWhenNoImage")->toggle(); }, false},
+        {"title", [](DrawerBehaviour& t) { t.Field("EditTitle")->setText("Sea"); }, true},
+        {"same header on pictures", [](DrawerBehaviour& t) { t.Box("CheckImagesAsIndex")->toggle(); }, true},
+        {"resize while making", [](DrawerBehaviour& t) { t.Box("CheckBoxResizeImagesWhileAll")->toggle(); }, false},
+        {"copyright text", [](DrawerBehaviour& t) { t.Field("EditCopyright")->setText("(c) me"); }, false},
+        {"backup folder", [](DrawerBehaviour& t) { t.Field("EditFieldBackupFolder")->setText("keep"); }, false},
+    };
+    for (const auto& c : cases) {
+        port.previews = 0;
+        c.change(*this);
+        EXPECT_EQ(port.previews > 0, c.rebuilt) << c.what;
+    }
+    // A fill rebuilds nothing.
+    port.previews = 0;
+    drawer->ShowSettings();
+    EXPECT_EQ(port.previews, 0);
+    RizadiStrings::ShowPreviewWindow = shown;
+    RizadiInterface::SetWindowPort(nullptr);
+}
+
+TEST_F(DrawerBehaviour, TheCopyrightPreviewShowsAPictureWholeAndCentred) {
+    const struct {
+        QSize picture;
+        QRect drawn;  // on the 268 x 230 canvas
+    } cases[] = {
+        {{100, 50}, {84, 90, 100, 50}},
+        {{536, 240}, {0, 55, 268, 120}},
+        {{268, 230}, {0, 0, 268, 230}},
+    };
+    const QImage savedPicture = RizadiFichiers::CopyrightPicture;
+    ASSERT_EQ(drawer->CanvasPreviewCopyright()->size(), QSize(268, 230));
+    for (const auto& c : cases) {
+        QImage red(c.picture, QImage::Format_ARGB32);
+        red.fill(QColor(255, 0, 0));
+        RizadiFichiers::CopyrightPicture = red;
+        const QImage shown = drawer->CanvasPreviewCopyright()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect inner = c.drawn.adjusted(2, 2, -2, -2);  // inside the picture's own black outline
+        EXPECT_EQ(shown.pixelColor(inner.center()), QColor(255, 0, 0)) << c.picture.width();
+        EXPECT_EQ(shown.pixelColor(inner.topLeft()), QColor(255, 0, 0)) << c.picture.width();
+        EXPECT_EQ(shown.pixelColor(inner.bottomRight()), QColor(255, 0, 0)) << c.picture.width();
+        if (c.drawn.left() > 1) EXPECT_NE(shown.pixelColor(c.drawn.left() - 2, c.drawn.center().y()), QColor(255, 0, 0));
+        if (c.drawn.top() > 1) EXPECT_NE(shown.pixelColor(c.drawn.center().x(), c.drawn.top() - 2), QColor(255, 0, 0));
+    }
+    // No picture: the text as the stamp draws it; fully transparent text shows nothing.
+    RizadiFichiers::CopyrightPicture = QImage();
+    RizadiFichiers::CopyrightString = "(c) Tervane";
+    RizadiFichiers::CopyrightColor = QColor(0, 0, 255);
+    RizadiFichiers::CopyrightTransparency = 0;
+    const auto bluePixels = [this] {
+        const QImage shown = drawer->CanvasPreviewCopyright()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int count = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixelColor(x, y).blue() > 200 && shown.pixelColor(x, y).red() < 60) ++count;
+        return count;
+    };
+    EXPECT_GT(bluePixels(), 20);
+    RizadiFichiers::CopyrightTransparency = 100;
+    EXPECT_EQ(bluePixels(), 0);
+    RizadiFichiers::CopyrightPicture = savedPicture;
 }
 
 }  // namespace
