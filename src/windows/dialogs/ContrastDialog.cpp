@@ -50,16 +50,10 @@ protected:
 
 const QString kResetKind = QStringLiteral("ContrastResetArrow");
 
-controls::PropertyList Locked(controls::PropertyList more = {}) {
-    controls::PropertyList list = {{QStringLiteral("LockLeft"), true}, {QStringLiteral("LockTop"), true}};
-    list << more;
-    return list;
-}
+using sheetrows::Locked;
 
-// Left-aligned (1) or centred (2), in the designer's codes.
-ControlRow Label(const char* name, QRect at, controls::TextSource text, int align, double size = 9) {
-    return {.kind = QStringLiteral("StaticText"), .name = QString::fromLatin1(name), .geometry = at,
-            .caption = text, .textSize = size, .properties = Locked({{QStringLiteral("TextAlign"), align}})};
+ControlRow Label(const char* name, QRect at, controls::TextSource text, int align) {
+    return sheetrows::Label(name, at, text, align, 9);
 }
 
 // The scales' end marks and the values' first texts are numbers, the same
@@ -106,9 +100,7 @@ const QList<ControlRow>& Rows() {
         };
         r << slider("SliderBrightness", {35, 108, 240, 16}, 500, 3, "StaticText3");
         r << slider("SliderContrast", {35, 56, 240, 16}, 1000, 2, "StaticContrast");
-        ControlRow title = Label("StaticTextTitle", {20, 7, 270, 20}, Constantes::StaticContrastBrightness, 2, 10);
-        title.properties << Property{QStringLiteral("Bold"), true};
-        r << title;
+        r << sheetrows::Title({20, 7, 270, 20}, Constantes::StaticContrastBrightness, 10);
         return r;
     }();
     return rows;
@@ -136,9 +128,7 @@ ContrastDialog::ContrastDialog(PictureSheetHost& host, QWidget* parent) : QDialo
     handlers.Add(QStringLiteral("SliderContrast_Change"), guarded([this] { SliderContrast_ValueChanged(); }));
     handlers.Add(QStringLiteral("PushOk_Action"), guarded([this] { PushOk_Action(); }));
     handlers.Add(QStringLiteral("PushCancel_Action"), [this](const controls::ControlEvent&) { reject(); });
-    const QList<ControlRow>& rows = Rows();
-    controls::CreateControls(this, std::span<const ControlRow>(rows.constData(), size_t(rows.size())), handlers,
-                             controls_);
+    sheetrows::Create(this, Rows(), handlers, controls_);
     for (const char* name : {"SliderBrightness", "SliderContrast"}) {
         auto* slider = controls_.As<QSlider>(QString::fromLatin1(name));
         // One change per drag, when the thumb is released.

@@ -34,14 +34,10 @@ const controls::TextSource kAnchorNames[9] = {
     Constantes::SheetAnchorLeft,    Constantes::SheetAnchorCentre,     Constantes::SheetAnchorRight,
     Constantes::SheetAnchorBottomLeft, Constantes::SheetAnchorBottom, Constantes::SheetAnchorBottomRight};
 
-ControlRow Label(const char* name, QRect at, controls::TextSource text, int align, QString parent = {},
+// Labels in the sheet's design codes: 0 left, 1 centred.
+ControlRow Label(const char* name, QRect at, controls::TextSource text, int align, const QString& parent = {},
                  double size = 10) {
-    ControlRow row{.kind = QStringLiteral("StaticText"), .name = QString::fromLatin1(name),
-                   .parent = std::move(parent), .geometry = at, .caption = text, .textSize = size};
-    // The designer's alignment codes: 1 left, 2 centred.
-    row.properties = {{QStringLiteral("TextAlign"), align == 1 ? 2 : 1},
-                      {QStringLiteral("LockLeft"), true}, {QStringLiteral("LockTop"), true}};
-    return row;
+    return sheetrows::Label(name, at, text, align == 1 ? 2 : 1, size, parent);
 }
 
 QString Empty() { return QString(); }
@@ -53,14 +49,12 @@ const QList<ControlRow>& Rows() {
             ControlRow bevel{.kind = QStringLiteral("BevelButton"), .name = QStringLiteral("BevelPosition"),
                              .index = index, .geometry = {kGrid[index][0], kGrid[index][1], 20, 20},
                              .textSize = 10, .tabIndex = int(r.size()), .events = {QStringLiteral("Action")}};
-            bevel.properties = {{QStringLiteral("Value"), index == 4},
-                                {QStringLiteral("ButtonType"), 1},
-                                {QStringLiteral("AcceptFocus"), false},
-                                {QStringLiteral("LockLeft"), true},
-                                {QStringLiteral("LockTop"), true}};
+            bevel.properties = sheetrows::Locked({{QStringLiteral("Value"), index == 4},
+                                                  {QStringLiteral("ButtonType"), 1},
+                                                  {QStringLiteral("AcceptFocus"), false}});
             r << bevel;
         }
-        const controls::PropertyList field = {{QStringLiteral("LockLeft"), true}, {QStringLiteral("LockTop"), true}};
+        const controls::PropertyList field = sheetrows::Locked();
         r << ControlRow{.kind = QStringLiteral("EditFieldChiifres"), .name = QStringLiteral("EditWidth"),
                         .geometry = {151, 144, 35, 20}, .textSize = 10, .tabIndex = 9, .properties = field,
                         .label = QStringLiteral("StaticText3")};
@@ -94,9 +88,7 @@ const QList<ControlRow>& Rows() {
         ControlRow height = Label("StaticHeight", {99, 92, 61, 17}, Empty, 1, box, 12);
         height.label = QStringLiteral("StaticText7");
         r << height;
-        ControlRow title = Label("StaticTextTitle", {20, 8, 208, 20}, Constantes::StaticCropImage, 1);
-        title.properties << Property{QStringLiteral("Bold"), true};
-        r << title;
+        r << sheetrows::Title({20, 8, 208, 20}, Constantes::StaticCropImage, 10);
         return r;
     }();
     return rows;
@@ -116,9 +108,7 @@ DialogCrop::DialogCrop(PictureSheetHost& host, QWidget* parent) : QDialog(parent
     handlers.Add(QStringLiteral("PushOk_Action"),
                  [this](const controls::ControlEvent&) { App::RunGuarded([this] { PushOk_Action(); }); });
     handlers.Add(QStringLiteral("PushCancel_Action"), [this](const controls::ControlEvent&) { reject(); });
-    const QList<ControlRow>& rows = Rows();
-    controls::CreateControls(this, std::span<const ControlRow>(rows.constData(), size_t(rows.size())), handlers,
-                             controls_);
+    sheetrows::Create(this, Rows(), handlers, controls_);
     for (int i = 0; i < 9; ++i)
         if (QWidget* cell = controls_.Control(QStringLiteral("BevelPosition"), i))
             cell->setAccessibleName(kAnchorNames[i]());

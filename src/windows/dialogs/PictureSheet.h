@@ -2,7 +2,10 @@
 // What the picture sheets (crop, brightness and contrast) share: the main
 // window's three services they call, the commit that ends every correction,
 // and the way a sheet is shown on its window.
+#include "controls/ControlFactory.h"
+
 #include <QDialog>
+#include <QList>
 
 class PictureSheetHost {
 public:
@@ -27,3 +30,18 @@ void CommitCorrection(PictureSheetHost& host);
 // returns when it has closed. Without a window the sheet is modal to the
 // program.
 int RunSheet(QDialog& sheet, QWidget* window);
+
+// The rows the sheets declare their controls with.
+namespace sheetrows {
+// Locked to the sheet's top and left edges, then `more`.
+controls::PropertyList Locked(controls::PropertyList more = {});
+// A label: designer alignment 1 left, 2 centred; in `parent` (a group box)
+// when given.
+controls::ControlRow Label(const char* name, QRect at, controls::TextSource text, int align, double size,
+                           const QString& parent = {});
+// The sheet's bold, centred title line.
+controls::ControlRow Title(QRect at, controls::TextSource text, double size);
+// Makes the sheet's controls from its rows.
+void Create(QDialog* sheet, const QList<controls::ControlRow>& rows, const controls::ControlHandlers& handlers,
+            controls::ControlSet& set);
+}  // namespace sheetrows

@@ -20,8 +20,6 @@
 
 namespace {
 
-using controls::ControlRow;
-
 constexpr int kBrowserTab = 0;
 constexpr int kFavoritesTab = 1;
 
@@ -35,33 +33,9 @@ void EnsureEmptyEntryLast() {
     if (Favorites().empty() || !Favorites().back().IsNil()) Favorites().emplace_back();
 }
 
-QString TabDefinition() { return Constantes::StaticFiles() + QLatin1Char('\r') + Constantes::StaticFavorites(); }
-
-controls::PropertyList ListSettings() {
-    return {{QStringLiteral("LockLeft"), true},
-            {QStringLiteral("LockTop"), true},
-            {QStringLiteral("LockBottom"), true}};
-}
-
 }  // namespace
 
 FolderBrowserPanel::FolderBrowserPanel(QObject* parent) : QObject(parent) {}
-
-QList<ControlRow> FolderBrowserPanel::Rows() {
-    ControlRow tabs{.kind = QStringLiteral("TabPanel"), .name = QStringLiteral("TabPanelFilesFavorites"),
-                    .geometry = {5, 2, 179, 630}, .tabIndex = 2, .properties = ListSettings()};
-    tabs.properties << controls::Property{QStringLiteral("TabDefinition"), TabDefinition()}
-                    << controls::Property{QStringLiteral("Value"), kBrowserTab};
-    ControlRow browser{.kind = QStringLiteral("FilesBox"), .name = QStringLiteral("ListBoxFolder"),
-                       .parent = QStringLiteral("TabPanelFilesFavorites"), .page = 1,
-                       .geometry = {13, 38, 167, 585}, .caption = Constantes::StaticFiles, .textSize = 10,
-                       .tabIndex = 0, .properties = ListSettings()};
-    ControlRow favorites{.kind = QStringLiteral("Listbox"), .name = QStringLiteral("ListBoxFavorites"),
-                         .parent = QStringLiteral("TabPanelFilesFavorites"), .page = 2,
-                         .geometry = {13, 38, 167, 585}, .caption = Constantes::StaticFavorites, .textSize = 10,
-                         .tabIndex = 1, .properties = ListSettings()};
-    return {tabs, browser, favorites};
-}
 
 void FolderBrowserPanel::Attach(QTabWidget* tabs, FilesBox* browser, QTreeWidget* favorites) {
     tabs_ = tabs;

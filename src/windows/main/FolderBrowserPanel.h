@@ -14,9 +14,9 @@
 // and removing change the array and the rows together, so they stay index
 // for index; the preferences keep the array when they are written.
 //
-// The panel works on the three controls the main window makes (Rows()) and
-// binds their events itself (Attach).
-#include "controls/ControlRow.h"
+// The panel works on the three controls the main window makes
+// (TabPanelFilesFavorites, ListBoxFolder, ListBoxFavorites) and binds their
+// events itself (Attach).
 #include "framework/FolderItem.h"
 
 #include <QList>
@@ -36,9 +36,6 @@ class FolderBrowserPanel : public QObject {
     Q_OBJECT
 public:
     explicit FolderBrowserPanel(QObject* parent = nullptr);
-
-    // The tab panel and its two lists, in the main window's coordinates.
-    static QList<controls::ControlRow> Rows();
 
     // Binds the lists' events and fills the favorites.
     void Attach(QTabWidget* tabs, FilesBox* browser, QTreeWidget* favorites);

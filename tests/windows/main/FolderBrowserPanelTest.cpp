@@ -3,7 +3,6 @@
 // renaming a folder in place without ever taking another's name.
 #include "windows/main/FolderBrowserPanel.h"
 
-#include "controls/ControlFactory.h"
 #include "controls/FilesBox.h"
 #include "framework/Failure.h"
 #include "settings/Preferences.h"
@@ -31,7 +30,6 @@ class Browser : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QWidget window;
-    controls::ControlSet set;
     FolderBrowserPanel panel;
     QList<FolderItem> chosen;
     QTabWidget* tabs = nullptr;
@@ -44,13 +42,14 @@ protected:
             ASSERT_TRUE(QDir().mkpath(dir.filePath(QString::fromLatin1(sub))));
         RizadiInterface::Favorites = {FolderItem()};
         FolderBrowserPanel::ChooseFolder = [this](const FolderItem& folder) { chosen << folder; };
-        window.resize(900, 640);
-        const QList<controls::ControlRow> rows = FolderBrowserPanel::Rows();
-        controls::CreateControls(&window, std::span<const controls::ControlRow>(rows.constData(), size_t(rows.size())),
-                                 {}, set);
-        tabs = set.As<QTabWidget>(QStringLiteral("TabPanelFilesFavorites"));
-        browser = set.As<FilesBox>(QStringLiteral("ListBoxFolder"));
-        favorites = set.As<QTreeWidget>(QStringLiteral("ListBoxFavorites"));
+        window.resize(200, 640);
+        // The main window's left column: a tab panel with the two lists.
+        tabs = new QTabWidget(&window);
+        tabs->setGeometry(5, 2, 179, 630);
+        browser = new FilesBox();
+        favorites = new QTreeWidget();
+        tabs->addTab(browser, QStringLiteral("Files"));
+        tabs->addTab(favorites, QStringLiteral("Favorites"));
         ASSERT_TRUE(tabs && browser && favorites);
         browser->setVolumeSource([this] { return QList<FilesBox::Volume>{{QStringLiteral("Disk"), FolderItem(dir.path()), {}}}; });
         panel.Attach(tabs, browser, favorites);
@@ -222,7 +221,9 @@ TEST_F(Browser, ARenameTakesOneNameAndNeverAnotherFolders) {
         {"..", "Work", false},
     };
     for (const auto& c : cases) {
-        if (!QDir(path("Work")).exists()) ASSERT_TRUE(QDir(dir.path()).rename("Work 2024", "Work"));
+        if (!QDir(path("Work")).exists()) {
+            ASSERT_TRUE(QDir(dir.path()).rename("Work 2024", "Work"));
+        }
         panel.ListBoxFolder_Open();
         selectFolder("Work");
         const int row = browser->ListIndex();

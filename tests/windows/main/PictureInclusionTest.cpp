@@ -182,7 +182,9 @@ TEST_F(Inclusion, TakingBackMakesAMissingThumbnailOnlyWhenThumbnailsAreCurrent) 
         PictureInclusion::ActionCell(1, true);
         EXPECT_EQ(item(1)->Mini.AbsolutePath(), thumbnail);
         EXPECT_EQ(QFileInfo::exists(thumbnail), c.thumbnailAfter) << c.current << c.thumbnailThere;
-        if (c.thumbnailThere) EXPECT_EQ(testsupport::readFile(thumbnail), before) << "an existing thumbnail is kept";
+        if (c.thumbnailThere) {
+            EXPECT_EQ(testsupport::readFile(thumbnail), before) << "an existing thumbnail is kept";
+        }
         TearDown();
     }
 }
@@ -220,7 +222,9 @@ TEST_F(Inclusion, DeletingSendsTheFileToTheTrashAndTheItemAway) {
             inTrash = inTrash || testsupport::readFile(entry.filePath()) == bytes;
         EXPECT_TRUE(inTrash) << name.toStdString();
         EXPECT_EQ(RizadiFichiers::n, 1);
-        if (next) EXPECT_EQ(item(c.row), next) << "the later items move up";
+        if (next) {
+            EXPECT_EQ(item(c.row), next) << "the later items move up";
+        }
         EXPECT_EQ(rows.selected, c.selected);
         EXPECT_EQ(RizadiStrings::LastIndex, c.selected);
         EXPECT_EQ(rows.calls.last(), QStringLiteral("refit"));
