@@ -12,8 +12,10 @@
 // How far ahead a job starts work is bounded by memory rather than by the
 // number of cores: each piece says how much memory it holds at most while it
 // runs, and the pieces of all jobs together stay within one budget for the
-// process. A job with nothing running always gets its next piece started, so
-// a picture larger than the whole budget is still done, alone.
+// process. A piece keeps its share until the job has finished its result, so
+// results waiting for their turn (or for the job) count too. A job with
+// nothing running or waiting always gets its next piece started, so a picture
+// larger than the whole budget is still done, alone.
 #include "framework/Thread.h"
 
 #include <QCoreApplication>
@@ -62,7 +64,14 @@ public:
         qsizetype key = 0;
         std::optional<R> value;    // empty when the work failed
         std::exception_ptr error;  // the work's failure
+        qint64 held = 0;           // memory still reserved for it (Release)
     };
+
+    // Gives back the memory reserved for a result taken from Next().
+    static void Release(Done& done) {
+        detail::ReleasePoolMemory(done.held);
+        done.held = 0;
+    }
 
     WorkSet() : s_(std::make_shared<Shared>()) {}
     // Waits (without switching out) for pieces still running; their results
@@ -70,12 +79,14 @@ public:
     ~WorkSet() {
         std::unique_lock<std::mutex> lock(s_->mutex);
         s_->changed.wait(lock, [this] { return s_->running == 0; });
+        for (Done& done : s_->done) Release(done);
     }
     WorkSet(const WorkSet&) = delete;
     WorkSet& operator=(const WorkSet&) = delete;
 
     // Starts `work` on the pool; `bytes` of the memory budget were reserved
-    // for it (detail::ReservePoolMemory) and are given back when it ends.
+    // for it (detail::ReservePoolMemory) and are given back once its result
+    // is released (Release), or dropped.
     void Start(qsizetype key, std::function<R()> work, qint64 bytes) {
         {
             std::lock_guard<std::mutex> lock(s_->mutex);
@@ -92,7 +103,7 @@ public:
                 done.error = std::current_exception();
             }
             work = nullptr;  // what the work held goes before the job hears of it
-            detail::ReleasePoolMemory(bytes);
+            done.held = bytes;
             uint64_t waiter = 0;
             {
                 std::lock_guard<std::mutex> lock(s->mutex);
@@ -124,6 +135,7 @@ public:
         WaitUntil([this] { return s_->running == 0; });
         std::lock_guard<std::mutex> lock(s_->mutex);
         untaken_ -= static_cast<qsizetype>(s_->done.size());
+        for (Done& done : s_->done) Release(done);
         s_->done.clear();
     }
 
@@ -217,18 +229,26 @@ void RunPipeline(qsizetype count, const std::function<PoolStep<R>(qsizetype)>& p
     qsizetype head = 0;       // list order: next item due
     std::optional<PoolStep<R>> prepared;  // prepared, waiting for room
     qsizetype preparedIndex = 0;
-    std::map<qsizetype, std::optional<R>> early;  // list order: results before their turn
+    using Done = typename WorkSet<R>::Done;
+    std::map<qsizetype, Done> early;  // list order: results before their turn
 
-    const auto deliver = [&](qsizetype index, R* result) {
-        finish(index, position++, result);
+    // The result's memory is given back once it is finished, or failed.
+    const auto deliver = [&](Done& done) {
+        {
+            struct Releasing {
+                Done& done;
+                ~Releasing() { WorkSet<R>::Release(done); }
+            } releasing{done};
+            finish(done.key, position++, done.value ? &*done.value : nullptr);
+        }
         Thread::Yield();
     };
     const auto deliverDue = [&] {
         for (auto it = early.find(head); it != early.end(); it = early.find(head)) {
-            std::optional<R> value = std::move(it->second);
+            Done done = std::move(it->second);
             early.erase(it);
             ++head;
-            deliver(head - 1, value ? &*value : nullptr);
+            deliver(done);
         }
     };
 
@@ -242,13 +262,14 @@ void RunPipeline(qsizetype count, const std::function<PoolStep<R>(qsizetype)>& p
                     prepared.emplace(prepare(preparedIndex));
                 }
                 if (!prepared->work) {
-                    const qsizetype index = preparedIndex;
+                    Done none;
+                    none.key = preparedIndex;
                     prepared.reset();
                     if (listOrder) {
-                        early.emplace(index, std::nullopt);
+                        early.emplace(none.key, std::move(none));
                         deliverDue();
                     } else {
-                        deliver(index, nullptr);
+                        deliver(none);
                     }
                     continue;
                 }
@@ -261,19 +282,24 @@ void RunPipeline(qsizetype count, const std::function<PoolStep<R>(qsizetype)>& p
             }
             if (position >= count) break;
             if (set.Untaken() == 0) continue;  // only items without work were left
-            typename WorkSet<R>::Done done = set.Next();
-            if (done.error) std::rethrow_exception(done.error);
+            Done done = set.Next();
+            if (done.error) {
+                WorkSet<R>::Release(done);
+                std::rethrow_exception(done.error);
+            }
             if (listOrder) {
-                early.emplace(done.key, std::move(done.value));
+                early.emplace(done.key, std::move(done));
                 deliverDue();
             } else {
-                deliver(done.key, &*done.value);
+                deliver(done);
             }
         }
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
+        for (auto& waiting : early) WorkSet<R>::Release(waiting.second);
+        early.clear();
         // Outside the handler: waiting may switch the job out.
         set.Drain();
         std::rethrow_exception(failure);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
@@ -225,6 +226,44 @@ TEST(PoolWork, LookAheadIsBoundedByTheMemoryBudgetAndTheCount) {
         EXPECT_LE(heldAtMost, std::max(c.budget, c.bytes));
         EXPECT_EQ(framework::PoolMemoryInUse(), 0);
     }
+}
+
+TEST(PoolWork, ResultsWaitingForTheirTurnStillCountAgainstTheBudget) {
+    // Room for two pieces; the first is slow. In list order the results of
+    // the others wait for it, holding what they made: no third piece starts
+    // before the first is finished.
+    PoolLimits limits(4, 100);
+    std::atomic<int> started{0};
+    int startedBeforeFirst = -1;
+    qint64 heldAtMost = 0;
+    std::vector<qsizetype> order;
+    RunAs(true, [&] {
+        RunPipeline<int>(
+            8,
+            [&](qsizetype i) -> PoolStep<int> {
+                return {[i, &started] {
+                            ++started;
+                            if (i == 0) {
+                                // Ends once more pieces have started, or after a while.
+                                QElapsedTimer clock;
+                                clock.start();
+                                while (started.load() < 4 && clock.elapsed() < 300) QThread::usleep(500);
+                            }
+                            return int(i);
+                        },
+                        45};
+            },
+            [&](qsizetype i, qsizetype, int*) {
+                if (i == 0) startedBeforeFirst = started.load();
+                order.push_back(i);
+                heldAtMost = std::max(heldAtMost, framework::PoolMemoryInUse());
+            },
+            PipelineOptions{ResultOrder::ListOrder, 0});
+    });
+    EXPECT_EQ(order, (std::vector<qsizetype>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(startedBeforeFirst, 2);
+    EXPECT_LE(heldAtMost, 100);
+    EXPECT_EQ(framework::PoolMemoryInUse(), 0);
 }
 
 TEST(PoolWork, AFailureEndsTheRunAfterTheStartedWorkHasEnded) {
