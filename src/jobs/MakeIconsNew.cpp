@@ -53,18 +53,29 @@ std::shared_ptr<IconFamilyMBS> MakeIconsNew::FamilyForFile(const QString& path)
 void MakeIconsNew::Body()
 {
     const std::vector<FolderItem> files = BuildFileList();
-    WorkThroughList(files, [](const FolderItem& file, int j) {
-        if (file.IsNil())
-            throw framework::NilObjectException(QStringLiteral("a file of the list is missing"));
-        RemoveCustomIconFromFileMBS(file);
-        const QString path = file.AbsolutePath();
-        const std::shared_ptr<IconFamilyMBS> family = framework::Await([path] { return FamilyForFile(path); });
-        if (!family->HasPicture() && RizadiFichiers::FiltrerMovie(file))
-            return;
-        const int result = AddCustomIconMBS(file, *family, true);
-        if (result != 0)
-            RizadiErreurs::Message(1, ErrorText(result, j), QStringLiteral("MKICNW"));
-    });
+    // The pictures are read and their icons drawn on the thread pool, as many
+    // at once as the memory budget allows; each icon is attached here, in
+    // list order. A missing file stops the job where it stands in the list.
+    using Family = std::shared_ptr<IconFamilyMBS>;
+    PipelineThroughList<Family>(
+        files,
+        [](const FolderItem& file) -> framework::PoolStep<Family> {
+            if (file.IsNil())
+                return {[] { return Family(); }, 0};
+            const QString path = file.AbsolutePath();
+            return {[path] { return FamilyForFile(path); }, pictures::workingMemoryEstimate(path)};
+        },
+        [](const FolderItem& file, int j, Family& family) {
+            if (!family)
+                throw framework::NilObjectException(QStringLiteral("a file of the list is missing"));
+            RemoveCustomIconFromFileMBS(file);
+            if (!family->HasPicture() && RizadiFichiers::FiltrerMovie(file))
+                return;
+            const int result = AddCustomIconMBS(file, *family, true);
+            if (result != 0)
+                RizadiErreurs::Message(1, ErrorText(result, j), QStringLiteral("MKICNW"));
+        },
+        framework::ResultOrder::ListOrder);
 
     EndSteps end;
     end.refreshList = false;
