@@ -38,6 +38,19 @@ public:
         return answer;
     }
     QString chooseSaveFile(const QString&, const QString&, const QString&) override { return saveChoice; }
+    QString chooseOpenFile(const QString&, const QString&) override {
+        calls << QStringLiteral("chooseOpenFile");
+        return {};
+    }
+    QString chooseFolder(const QString&, const QString&, QObject*) override {
+        calls << QStringLiteral("chooseFolder");
+        return {};
+    }
+    void setTitle(const QString& title) override { calls << QStringLiteral("setTitle ") + title; }
+    void imageListRemoveAllRows() override { calls << QStringLiteral("imageListRemoveAllRows"); }
+    void minimizeMainWindow() override { calls << QStringLiteral("minimizeMainWindow"); }
+    void restoreMainWindow() override { calls << QStringLiteral("restoreMainWindow"); }
+    void bringToFront() override { calls << QStringLiteral("bringToFront"); }
     void setModified(bool modified) override { this->modified = modified; }
     void showMainWindow() override {
         ++mainWindowShown;
@@ -62,6 +75,7 @@ public:
     }
 
     QList<ShownQuestion> questions;
+    QStringList calls;  // the other requests, in order
     std::deque<int> answers;
     QString saveChoice;
     bool modified = false;

@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -255,6 +258,90 @@ TEST_F(MenuCommandsTest, TheAboutItemShowsTheAboutBox) {
     framework::ChooseMenuItem(*Menu::MenuAbout(), nullptr);
     EXPECT_EQ(port.aboutShown, 1);
     EXPECT_EQ(port.preferencesShown, 0);
+}
+
+TEST_F(MenuCommandsTest, TheOtherCommandsFromTheirMenuItems) {
+    // Each item as the user chooses it, and what reaches the windows.
+    const FolderItem folder = Made("trip");
+    struct Case {
+        const char* item;
+        std::function<MenuItem*()> find;
+        std::function<void()> before;
+        QStringList expected;  // calls of the window port, in order, among those recorded
+    } cases[] = {
+        {"FileOpen", Menu::FileOpen, [] {}, {"chooseOpenFile"}},
+        {"FileNew", Menu::FileNew, [] {}, {"setTitle " + Constantes::TextUntitledDoc()}},
+        {"EditHelpSelectOrigin", Menu::EditHelpSelectOrigin, [] {}, {"chooseFolder"}},
+        {"EditHelpReload", Menu::EditHelpReload,
+         [&] { RizadiFichiers::SelectedFolder = folder; }, {"imageListRemoveAllRows"}},
+        {"MenuWindowMenuBringAllToFront", Menu::MenuWindowMenuBringAllToFront, [] {},
+         {"bringToFront", "restoreMainWindow"}},
+        {"MenuWindowMenuMinimize", [] { return Menu::Instance().FindItem("MenuWindowMenuMinimize"); }, [] {},
+         {"minimizeMainWindow"}},
+        {"MenuWindowMenuNoneOpen", Menu::MenuWindowMenuNoneOpen, [] {}, {"restoreMainWindow"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        RizadiFichiers::SelectedFolder = FolderItem();
+        c.before();
+        port.calls.clear();
+        MenuItem* item = c.find();
+        ASSERT_NE(item, nullptr);
+        framework::ChooseMenuItem(*item, nullptr);
+        testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; });
+        QStringList seen;
+        for (const QString& call : port.calls)
+            if (c.expected.contains(call) && !seen.contains(call)) seen << call;
+        EXPECT_EQ(seen, c.expected) << port.calls.join(", ").toStdString();
+        EXPECT_EQ(port.assistantShown, 0) << "only a launch without a document shows the wizard";
+    }
+}
+
+TEST_F(MenuCommandsTest, ShowPagesOpensTheLastIndexPageWithTheChosenBrowser) {
+    // A browser of the desktop that copies what it is given: the page
+    // reaches it as one argument.
+    const QString copy = dir.path() + "/opened.html";
+    QDir().mkpath(home.data() + "/applications");
+    testsupport::writeFile(home.data() + "/applications/copier.desktop",
+                           ("[Desktop Entry]\nType=Application\nName=Copier\nExec=/bin/cp %f " + copy + "\n")
+                               .toUtf8());
+    const QString pageFolder = dir.path() + "/my site";
+    QDir().mkpath(pageFolder);
+    testsupport::writeFile(pageFolder + "/index.html", "<HTML>page</HTML>");
+    const QString oldBrowser = RizadiStrings::Brows;
+    RizadiStrings::Brows = "copier";
+
+    // Before any run has made pages, or without a folder: nothing.
+    RizadiFichiers::index = FolderItem();
+    RizadiFichiers::SelectedFolder = Made("trip");
+    framework::ChooseMenuItem(*Menu::EditHelpShowPages(), nullptr);
+    RizadiFichiers::index = framework::GetFolderItem(pageFolder + "/index.html");
+    RizadiFichiers::SelectedFolder = FolderItem();
+    framework::ChooseMenuItem(*Menu::EditHelpShowPages(), nullptr);
+    EXPECT_FALSE(testsupport::waitUntil([&] { return QFile::exists(copy); }, std::chrono::milliseconds(300)));
+
+    RizadiFichiers::SelectedFolder = Made("trip");
+    framework::ChooseMenuItem(*Menu::EditHelpShowPages(), nullptr);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return QFile::exists(copy); }));
+    QFile opened(copy);
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    EXPECT_EQ(opened.readAll(), "<HTML>page</HTML>");
+    RizadiStrings::Brows = oldBrowser;
+    RizadiFichiers::index = FolderItem();
+}
+
+TEST_F(MenuCommandsTest, ARecentFolderFromItsMenuItemBecomesThePictureFolder) {
+    const FolderItem older = Made("older"), newer = Made("newer");
+    RizadiFichiers::LastFolder = {newer, older};
+    Update();
+    port.browserChooses = true;
+    framework::ChooseMenuItem(*Menu::LastDirItem(1), nullptr);
+    EXPECT_EQ(port.foldersGoneTo, QStringList{older.AbsolutePath()});
+    EXPECT_EQ(RizadiFichiers::SelectedFolder, older);
+    ASSERT_EQ(RizadiFichiers::LastFolder.size(), 2u);
+    EXPECT_EQ(RizadiFichiers::LastFolder[0], older);
+    EXPECT_EQ(RizadiFichiers::LastFolder[1], newer);
+    EXPECT_FALSE(RizadiFichiers::DirCalledFromHistory);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ QString TabMessages() { return QStringLiteral("Messages"); }
 QString CaptionTypeGif() { return QStringLiteral("GIF"); }
 QString CaptionTypeJpeg() { return QStringLiteral("JPEG"); }
 QString CaptionTypePng() { return QStringLiteral("PNG"); }
-QString CaptionTypeMov() { return QStringLiteral("QuickTime"); }
+QString CaptionTypeMov() { return QStringLiteral("MOV"); }
 QString CaptionTypeMpeg() { return QStringLiteral("MPEG"); }
 QString CaptionTypeAvi() { return QStringLiteral("AVI"); }
 QString MimeGif() { return QStringLiteral("image/gif"); }

@@ -193,6 +193,8 @@ Assistant::Assistant()
                      });
     }
     controls::CreateControls(this, Rows(), handlers, controls_);
+    // The box's caption stays legible where it lies over the picture.
+    CheckBoxShowThisAssistant()->setAutoFillBackground(true);
     Event_Open();
 
     // Centred on the screen of the window in front (the main window).
