@@ -13,17 +13,25 @@
 
 namespace {
 
-QStringList ApplicationFolders()
+// The data folders: $XDG_DATA_HOME, then each of $XDG_DATA_DIRS.
+QStringList DataFolders()
 {
     QStringList folders;
     QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
     if (dataHome.isEmpty())
         dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-    folders << dataHome + QStringLiteral("/applications");
+    folders << dataHome;
     QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
     if (dataDirs.isEmpty())
         dataDirs = QStringLiteral("/usr/local/share:/usr/share");
-    for (const QString& dir : dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+    folders << dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    return folders;
+}
+
+QStringList ApplicationFolders()
+{
+    QStringList folders;
+    for (const QString& dir : DataFolders())
         folders << dir + QStringLiteral("/applications");
     return folders;
 }
@@ -290,6 +298,32 @@ DesktopApplication ApplicationOf(const QString& id)
     if (path.isEmpty())
         return {};
     return ApplicationOfEntry(path, MainGroup(path));
+}
+
+QString IconFile(const QString& icon)
+{
+    if (icon.isEmpty() || icon.contains(QChar(u'\0')))
+        return {};
+    if (icon.startsWith(QLatin1Char('/')))
+        return QFileInfo(icon).isFile() ? icon : QString();
+    if (icon.contains(QLatin1Char('/')) || icon == QLatin1String(".") || icon == QLatin1String(".."))
+        return {};
+    static const char* const sizes[] = {"32x32", "48x48", "64x64", "128x128", "256x256", "scalable",
+                                        "24x24", "22x22", "16x16"};
+    static const char* const endings[] = {".png", ".svg", ".xpm"};
+    QStringList candidates;
+    for (const QString& dir : DataFolders())
+        for (const char* size : sizes)
+            for (const char* ending : endings)
+                candidates << QStringLiteral("%1/icons/hicolor/%2/apps/%3%4").arg(dir, QLatin1String(size), icon,
+                                                                                QLatin1String(ending));
+    for (const QString& dir : DataFolders())
+        for (const char* ending : endings)
+            candidates << QStringLiteral("%1/pixmaps/%2%3").arg(dir, icon, QLatin1String(ending));
+    for (const QString& candidate : candidates)
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    return {};
 }
 
 QString DesktopEntryId(const QString& path)

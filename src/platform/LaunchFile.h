@@ -57,6 +57,13 @@ QList<DesktopApplication> ApplicationsOpening(const QStringList& mimeTypes);
 // The application of an id ("chromium" or "chromium.desktop"); an empty id
 // when no entry has it.
 DesktopApplication ApplicationOf(const QString& id);
+// The file that draws an application's icon, for a desktop without an icon
+// theme: the Icon value itself when it is an absolute path, else the
+// first of <data folder>/icons/hicolor/<size>/apps/<name>.png, .svg or .xpm
+// (32x32 first, then larger, then smaller sizes) and
+// <data folder>/pixmaps/<name>.*, in the data folders searched for entries.
+// Empty when none exists.
+QString IconFile(const QString& icon);
 // The id of a desktop-entry file (a dropped application): its name without
 // ".desktop"; empty for any other file.
 QString DesktopEntryId(const QString& path);

@@ -499,9 +499,13 @@ QImage WindowPrefs::IconFor(const QString& code, bool browser) const {
     if (desktopDefault) {
         icon = QIcon::fromTheme(browser ? QStringLiteral("web-browser") : QStringLiteral("image-viewer"));
     } else {
+        // The desktop's icon theme, else the icon file the application installed.
         const LaunchFile::DesktopApplication app = LaunchFile::ApplicationOf(code);
-        if (!app.icon.isEmpty())
-            icon = app.icon.startsWith(QLatin1Char('/')) ? QIcon(app.icon) : QIcon::fromTheme(app.icon);
+        if (!app.icon.isEmpty() && !app.icon.startsWith(QLatin1Char('/'))) icon = QIcon::fromTheme(app.icon);
+        if (icon.isNull()) {
+            const QString file = LaunchFile::IconFile(app.icon);
+            if (!file.isEmpty()) icon = QIcon(file);
+        }
     }
     // An application without an icon, or none at all, shows nothing.
     QImage picture(32, 32, QImage::Format_ARGB32_Premultiplied);

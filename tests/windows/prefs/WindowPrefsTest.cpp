@@ -78,8 +78,13 @@ protected:
         QDir().mkpath(dir.path() + "/system");
         QFile::link("/usr/share/mime", dir.path() + "/system/mime");
         const QString user = dir.path() + "/home/applications/", system = dir.path() + "/system/applications/";
-        WriteEntry(system + "webby.desktop", "Type=Application\nName=Webby\nExec=webby %u\n"
+        WriteEntry(system + "webby.desktop", "Type=Application\nName=Webby\nExec=webby %u\nIcon=webby\n"
                                               "MimeType=text/html;x-scheme-handler/http;\n");
+        // Its icon where applications install them, in a desktop without a theme.
+        QDir().mkpath(dir.path() + "/system/icons/hicolor/48x48/apps");
+        QImage icon(48, 48, QImage::Format_ARGB32);
+        icon.fill(QColor(200, 30, 30));
+        icon.save(dir.path() + "/system/icons/hicolor/48x48/apps/webby.png");
         WriteEntry(system + "aardvark.desktop", "Type=Application\nName=Aardvark Browser\nExec=aard %U\n"
                                                  "MimeType=x-scheme-handler/https;\n");
         WriteEntry(system + "picky.desktop", "Type=Application\nName=Picky\nExec=picky %f\nMimeType=image/jpeg;\n");
@@ -371,9 +376,14 @@ TEST_F(Prefs, BrowserAndProgramFromTheListOrByTheirCode) {
     EXPECT_TRUE(w.edit(3)->isEnabled());
     EXPECT_EQ(RizadiFichiers::ImagesKind, "gimp-2");
 
-    // Another row writes nothing until Save; the radio button does.
+    // The chosen browser's icon, from the file it installed.
+    EXPECT_EQ(w.BrowserIcon().size(), QSize(32, 32));
+    EXPECT_EQ(w.BrowserIcon().pixelColor(16, 16), QColor(200, 30, 30));
+    // Another row writes nothing until Save, and shows its own icon; the
+    // radio button writes.
     w.Popup("PopupMenuBrowser")->setCurrentIndex(1);
     EXPECT_EQ(RizadiStrings::Brows, "webby");
+    EXPECT_EQ(w.BrowserIcon().pixelColor(16, 16).alpha(), 0) << "Aardvark has no icon";
     w.RadioProgram(0)->click();
     EXPECT_EQ(RizadiFichiers::ImagesKind, "") << "no row chosen in the list: no code";
     w.RadioProgram(1)->click();
