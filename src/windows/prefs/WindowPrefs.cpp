@@ -401,45 +401,41 @@ QLineEdit* WindowPrefs::Field(const char* name) const { return controls_.As<QLin
 
 // ---------------------------------------------------------------- browser and picture program
 
-void WindowPrefs::RadioBrowser_Action(qint32 index) {
-    QComboBox* list = Popup("PopupMenuBrowser");
-    if (index == 0) {
-        RizadiStrings::Brows = RowCode(list->currentText());
-        edit(2)->setEnabled(false);
-        list->setEnabled(true);
-    } else {
-        RizadiStrings::Brows = edit(2)->text();
-        edit(2)->setEnabled(true);
-        list->setEnabled(false);
-    }
-    RefreshBrowserIcon();
+WindowPrefs::AppChoice WindowPrefs::BrowserChoice() {
+    return {"PopupMenuBrowser", "Browser", 2, &RizadiStrings::Brows, &browserIcon_, true};
 }
 
-void WindowPrefs::RadioProgram_Action(qint32 index) {
-    QComboBox* list = Popup("PopupMenuProgram");
-    if (index == 0) {
-        RizadiFichiers::ImagesKind = RowCode(list->currentText());
-        edit(3)->setEnabled(false);
-        list->setEnabled(true);
-    } else {
-        RizadiFichiers::ImagesKind = edit(3)->text();
-        edit(3)->setEnabled(true);
-        list->setEnabled(false);
-    }
-    RefreshProgramIcon();
+WindowPrefs::AppChoice WindowPrefs::ProgramChoice() {
+    return {"PopupMenuProgram", "CvImagesKind", 3, &RizadiFichiers::ImagesKind, &programIcon_, false};
 }
+
+QString WindowPrefs::ChosenCode(const AppChoice& choice, bool fromList) const {
+    return fromList ? RowCode(Popup(choice.list)->currentText()) : edit(choice.field)->text();
+}
+
+void WindowPrefs::TakeCode(const AppChoice& choice, qint32 member) {
+    *choice.code = ChosenCode(choice, member == 0);
+    edit(choice.field)->setEnabled(member != 0);
+    Popup(choice.list)->setEnabled(member == 0);
+    ShowIcon(choice, *choice.code);
+}
+
+void WindowPrefs::ShowIcon(const AppChoice& choice, const QString& code) {
+    *choice.icon = IconFor(code, choice.browser);
+    controls_.Control(QString::fromLatin1(choice.canvas))->update();
+}
+
+void WindowPrefs::RadioBrowser_Action(qint32 index) { TakeCode(BrowserChoice(), index); }
+
+void WindowPrefs::RadioProgram_Action(qint32 index) { TakeCode(ProgramChoice(), index); }
 
 // A choice in a list shows its application's icon; only Save takes it.
 void WindowPrefs::PopupMenuBrowser_Change() {
-    if (opening_) return;
-    browserIcon_ = IconFor(RowCode(Popup("PopupMenuBrowser")->currentText()), true);
-    controls_.Control(QStringLiteral("Browser"))->update();
+    if (!opening_) ShowIcon(BrowserChoice(), ChosenCode(BrowserChoice(), true));
 }
 
 void WindowPrefs::PopupMenuProgram_Change() {
-    if (opening_) return;
-    programIcon_ = IconFor(RowCode(Popup("PopupMenuProgram")->currentText()), false);
-    controls_.Control(QStringLiteral("CvImagesKind"))->update();
+    if (!opening_) ShowIcon(ProgramChoice(), ChosenCode(ProgramChoice(), true));
 }
 
 void WindowPrefs::edit_Open(qint32 index) {
@@ -449,24 +445,21 @@ void WindowPrefs::edit_Open(qint32 index) {
     edit(1)->setText(RizadiStrings::ExtSup);
     edit(0)->setEnabled(RizadiStrings::BoolTypeSup);
     edit(1)->setEnabled(RizadiStrings::BoolExtSup);
-    if (index == 2 && RowOfCode(Popup("PopupMenuBrowser"), RizadiStrings::Brows) < 0) {
-        field->setText(RizadiStrings::Brows);
-        field->setEnabled(true);
-    }
-    if (index == 3 && RowOfCode(Popup("PopupMenuProgram"), RizadiFichiers::ImagesKind) < 0) {
-        field->setText(RizadiFichiers::ImagesKind);
-        field->setEnabled(true);
-    }
+    // A code that no row has shows in its own field.
+    for (const AppChoice& choice : {BrowserChoice(), ProgramChoice()})
+        if (index == choice.field && RowOfCode(Popup(choice.list), *choice.code) < 0) {
+            field->setText(*choice.code);
+            field->setEnabled(true);
+        }
 }
 
+// Every change of a code field's text is the code at once.
 void WindowPrefs::edit_TextChange(qint32 index) {
-    if (index == 2) {
-        RizadiStrings::Brows = edit(2)->text();
-        RefreshBrowserIcon();
-    } else if (index == 3) {
-        RizadiFichiers::ImagesKind = edit(3)->text();
-        RefreshProgramIcon();
-    }
+    for (const AppChoice& choice : {BrowserChoice(), ProgramChoice()})
+        if (index == choice.field) {
+            *choice.code = edit(index)->text();
+            ShowIcon(choice, *choice.code);
+        }
 }
 
 void WindowPrefs::edit_DropObject(qint32 index, const QStringList& files) {
@@ -517,15 +510,9 @@ QImage WindowPrefs::IconFor(const QString& code, bool browser) const {
     return picture;
 }
 
-void WindowPrefs::RefreshBrowserIcon() {
-    browserIcon_ = IconFor(RizadiStrings::Brows, true);
-    controls_.Control(QStringLiteral("Browser"))->update();
-}
+void WindowPrefs::RefreshBrowserIcon() { ShowIcon(BrowserChoice(), RizadiStrings::Brows); }
 
-void WindowPrefs::RefreshProgramIcon() {
-    programIcon_ = IconFor(RizadiFichiers::ImagesKind, false);
-    controls_.Control(QStringLiteral("CvImagesKind"))->update();
-}
+void WindowPrefs::RefreshProgramIcon() { ShowIcon(ProgramChoice(), RizadiFichiers::ImagesKind); }
 
 // ---------------------------------------------------------------- filling
 
@@ -545,12 +532,11 @@ void WindowPrefs::Event_Open() {
 
     // The browser and the picture program: the list row of the code, or
     // the code in its own field.
-    const int browser = RowOfCode(Popup("PopupMenuBrowser"), Brows);
-    Popup("PopupMenuBrowser")->setCurrentIndex(browser);
-    RadioBrowser(browser >= 0 ? 0 : 1)->setChecked(true);
-    const int program = RowOfCode(Popup("PopupMenuProgram"), RizadiFichiers::ImagesKind);
-    Popup("PopupMenuProgram")->setCurrentIndex(program);
-    RadioProgram(program >= 0 ? 0 : 1)->setChecked(true);
+    for (const AppChoice& choice : {BrowserChoice(), ProgramChoice()}) {
+        const int row = RowOfCode(Popup(choice.list), *choice.code);
+        Popup(choice.list)->setCurrentIndex(row);
+        (choice.browser ? RadioBrowser(row >= 0 ? 0 : 1) : RadioProgram(row >= 0 ? 0 : 1))->setChecked(true);
+    }
 
     Check("CheckSupport")->setChecked(RizadiHTML::Support);
     Check("CheckSupport")->setEnabled(true);
@@ -605,9 +591,8 @@ void WindowPrefs::Event_Open() {
 void WindowPrefs::PushSave_Action() {
     using namespace RizadiStrings;
     namespace I = RizadiInterface;
-    Brows = RadioBrowser(0)->isChecked() ? RowCode(Popup("PopupMenuBrowser")->currentText()) : edit(2)->text();
-    RizadiFichiers::ImagesKind =
-        RadioProgram(0)->isChecked() ? RowCode(Popup("PopupMenuProgram")->currentText()) : edit(3)->text();
+    Brows = ChosenCode(BrowserChoice(), RadioBrowser(0)->isChecked());
+    RizadiFichiers::ImagesKind = ChosenCode(ProgramChoice(), RadioProgram(0)->isChecked());
 
     RizadiHTML::Support = Check("CheckSupport")->isChecked();
     TypeGif = Check("CheckGIFf")->isChecked();

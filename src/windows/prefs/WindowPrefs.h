@@ -102,6 +102,23 @@ private:
     // One confirmation of a risky option: `risky` is the state just reached.
     void Confirm(QCheckBox* box, bool risky, const QString& explanation);
     QImage IconFor(const QString& code, bool browser) const;
+    // The browser and the picture program work alike: a list, a code
+    // field, the preference that holds the code and the icon shown.
+    struct AppChoice {
+        const char* list;
+        const char* canvas;
+        qint32 field;
+        QString* code;
+        QImage* icon;
+        bool browser;
+    };
+    AppChoice BrowserChoice();
+    AppChoice ProgramChoice();
+    // The radio button `member` chose the list (0) or the field (1).
+    void TakeCode(const AppChoice& choice, qint32 member);
+    void ShowIcon(const AppChoice& choice, const QString& code);
+    // The code the choice stands for: the list row's or the field's.
+    QString ChosenCode(const AppChoice& choice, bool fromList) const;
 
     controls::ControlSet controls_;
     bool opening_ = false;
