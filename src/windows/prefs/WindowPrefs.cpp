@@ -1,5 +1,7 @@
 #include "windows/prefs/WindowPrefs.h"
 
+#include "windows/Backdrop.h"
+
 #include "app/InterfacePictures.h"
 #include "app/base/Menu.h"
 #include "app/base/RizadiInterface.h"
@@ -265,10 +267,6 @@ int RowOfCode(const QComboBox* list, const QString& code) {
     return -1;
 }
 
-void DrawIcon(const controls::ControlEvent& e, const QImage& icon) {
-    if (!icon.isNull()) e.graphics->drawImage(QPoint(0, 0), icon);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- the window
@@ -352,10 +350,10 @@ WindowPrefs::WindowPrefs() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint |
     h.Add("CheckFitifSmaller_Action", [this](const auto&) { CheckFitifSmaller_Action(); });
     h.Add("PushSave_Action", [this](const auto&) { PushSave_Action(); });
     h.Add("PushCancel_Action", [this](const auto&) { PushCancel_Action(); });
-    h.Add("Browser_Paint", [this](const controls::ControlEvent& e) { DrawIcon(e, browserIcon_); });
-    h.Add("CvImagesKind_Paint", [this](const controls::ControlEvent& e) { DrawIcon(e, programIcon_); });
+    h.Add("Browser_Paint", [this](const controls::ControlEvent& e) { windows::DrawBackdrop(e, browserIcon_); });
+    h.Add("CvImagesKind_Paint", [this](const controls::ControlEvent& e) { windows::DrawBackdrop(e, programIcon_); });
     h.Add("CanvasMadeWithQLP_Paint", [](const controls::ControlEvent& e) {
-        DrawIcon(e, InterfacePictures::_x_dadodurerivireve::dadodurerivireve());
+        windows::DrawBackdrop(e, InterfacePictures::_x_dadodurerivireve::dadodurerivireve());
     });
 
     // The two lists are made with their rows, which the machine's installed

@@ -1,5 +1,7 @@
 #include "windows/wizard/About.h"
 
+#include "windows/Backdrop.h"
+
 #include "app/App.h"
 #include "app/InterfacePictures.h"
 #include "platform/LaunchFile.h"
@@ -123,11 +125,7 @@ about::about() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     for (QLabel* label : {Staticweb(), StaticSupport(), LabelName()})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(0, 0), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    windows::CentreOnScreen(this);
 }
 
 QLabel* about::Staticweb() const { return controls_.As<QLabel>(QStringLiteral("Staticweb")); }
@@ -138,8 +136,7 @@ QLabel* about::StaticVersion() const { return controls_.As<QLabel>(QStringLitera
 QWidget* about::CanvasTervane() const { return controls_.Control(QStringLiteral("CanvasTervane")); }
 
 void about::CanvasTervane_Paint(const controls::ControlEvent& e) {
-    const QImage backdrop = InterfacePictures::_x_aboutwindow::aboutwindow();
-    if (!backdrop.isNull()) e.graphics->drawImage(QPoint(0, 0), backdrop);
+    windows::DrawBackdrop(e, InterfacePictures::_x_aboutwindow::aboutwindow());
 }
 
 bool about::Event_MouseDown(qint32 x, qint32 y) {

@@ -1,5 +1,7 @@
 #include "windows/wizard/Assistant.h"
 
+#include "windows/Backdrop.h"
+
 #include "app/App.h"
 #include "app/InterfacePictures.h"
 #include "settings/RizadiInterfacePrefs.h"
@@ -144,10 +146,6 @@ const std::vector<ControlRow>& Rows() {
     return rows;
 }
 
-void DrawBackdrop(const controls::ControlEvent& e, const QImage& picture) {
-    if (!picture.isNull()) e.graphics->drawImage(QPoint(0, 0), picture);
-}
-
 }  // namespace
 
 Assistant& Assistant::Get() {
@@ -173,7 +171,7 @@ Assistant::Assistant()
     handlers.Add(QStringLiteral("CheckBoxShowThisAssistant_Action"),
                  [this](const auto&) { CheckBoxShowThisAssistant_Action(); });
     handlers.Add(QStringLiteral("CanvasLogo_Paint"),
-                 [](const controls::ControlEvent& e) { DrawBackdrop(e, P::_x_wizardwindow::wizardwindow()); });
+                 [](const controls::ControlEvent& e) { windows::DrawBackdrop(e, P::_x_wizardwindow::wizardwindow()); });
     handlers.Add(QStringLiteral("Canvas2_Paint"), [](const controls::ControlEvent& e) {
         const int w = e.control->width(), h = e.control->height();
         e.graphics->fillRect(0, 0, w, h, Qt::white);
@@ -189,7 +187,7 @@ Assistant::Assistant()
         const PictureSource picture = p.picture;
         handlers.Add(QString::fromLatin1(p.name) + QStringLiteral("_Paint"),
                      [picture, deleteIcon](const controls::ControlEvent& e) {
-                         DrawBackdrop(e, picture ? picture() : *deleteIcon);
+                         windows::DrawBackdrop(e, picture ? picture() : *deleteIcon);
                      });
     }
     controls::CreateControls(this, Rows(), handlers, controls_);
@@ -199,12 +197,7 @@ Assistant::Assistant()
 
     // Centred on the screen of the window in front (the main window).
     QWidget* parent = QApplication::activeWindow();
-    QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        QRect frame(QPoint(0, 0), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    windows::CentreOnScreen(this, parent ? parent->screen() : nullptr);
 }
 
 void Assistant::Event_Open() {

@@ -1,0 +1,21 @@
+#pragma once
+// Small pieces the windows share: a canvas's backdrop picture, and a
+// window centred on a screen.
+#include "controls/ControlFactory.h"
+
+#include <QImage>
+
+class QScreen;
+class QWidget;
+
+namespace windows {
+
+// Draws `picture` at its own size at the canvas's top left corner, from
+// the canvas's Paint event; a missing picture leaves the canvas as it is.
+void DrawBackdrop(const controls::ControlEvent& e, const QImage& picture);
+
+// Moves `window` so that it stands in the middle of the screen's available
+// area (the main screen when `screen` is nullptr).
+void CentreOnScreen(QWidget* window, QScreen* screen = nullptr);
+
+}  // namespace windows
