@@ -3,6 +3,7 @@
 #include "windows/MenuBarView.h"
 #include "windows/drawer/FloatSettings.h"
 #include "windows/main/HIToolbarMain.h"
+#include "windows/prefs/WindowPrefs.h"
 
 #include "platform/mac/toolbar/HIToolbarItem.h"
 #include "platform/mac/toolbar/ToolbarView.h"
@@ -151,7 +152,7 @@ void DialogPrev::ToolbarCommand(const QString& shortName) {
     else if (shortName == QLatin1String("uncheckall"))
         CheckAll(false);
     else if (shortName == QLatin1String("preferences"))
-        framework::AppleEvent(QStringLiteral("aevt"), QStringLiteral("pref")).Send();
+        WindowPrefs::ShowWithin(this);
     else if (shortName == QLatin1String("settings"))
         FloatSettings::Toggle(this);
 }

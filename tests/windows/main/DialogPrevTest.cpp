@@ -15,13 +15,16 @@
 #include "windows/main/DialogPrev.h"
 #include "windows/main/HIToolbarMain.h"
 #include "windows/main/WindowLayer.h"
+#include "windows/prefs/WindowPrefs.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -161,6 +164,19 @@ TEST_F(DialogPrevTest, CustomizeToolbarOpensTheSheetOnTheMainWindow) {
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->windowTitle(), "Customize Toolbar");
     sheet->close();
+}
+
+TEST_F(DialogPrevTest, ThePreferencesItemShowsThePreferencesAsASheetOnTheMainWindow) {
+    window->ToolbarAction("preferences")->trigger();
+    QPointer<WindowPrefs> prefs = WindowPrefs::Existing();
+    ASSERT_FALSE(prefs.isNull());
+    EXPECT_TRUE(prefs->isVisible());
+    EXPECT_EQ(prefs->parentWidget(), window);
+    EXPECT_TRUE(prefs->isWindow());
+    EXPECT_EQ(prefs->windowModality(), Qt::WindowModal);
+    prefs->PushCancel_Action();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(prefs.isNull());
 }
 
 TEST_F(DialogPrevTest, TheSettingsItemAndTheViewMenuShowAndHideTheDrawer) {
