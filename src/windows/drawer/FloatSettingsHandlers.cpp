@@ -128,10 +128,8 @@ Binding Handled(const char* name, const char* event) {
 }
 
 Binding Check(const char* name, bool& global) {
-    const QString n = QString::fromLatin1(name);
-    Binding b;
-    b.control = n;
-    b.event = QStringLiteral("Action");
+    Binding b = Handled(name, "Action");
+    const QString n = b.control;
     b.load = [n, &global](const Drawer& d) { Box(d, n)->setChecked(global); };
     b.store = [n, &global](const Drawer& d) { global = Box(d, n)->isChecked(); };
     return b;
@@ -140,10 +138,8 @@ Binding Check(const char* name, bool& global) {
 // A popup whose setting is row x factor + offset (row + 1 for the columns,
 // row x 256 for the qualities, row x 10 for the transparency).
 Binding Row(const char* name, qint32& global, qint32 factor = 1, qint32 offset = 0) {
-    const QString n = QString::fromLatin1(name);
-    Binding b;
-    b.control = n;
-    b.event = QStringLiteral("Change");
+    Binding b = Handled(name, "Change");
+    const QString n = b.control;
     b.load = [n, &global, factor, offset](const Drawer& d) { Popup(d, n)->setCurrentIndex((global - offset) / factor); };
     // No row (a list being rebuilt) leaves the setting as it is.
     b.store = [n, &global, factor, offset](const Drawer& d) {
@@ -165,10 +161,8 @@ Binding BoundedRow(const char* name, qint32& global) {
 
 // A popup whose rows stand for fixed words.
 Binding Keyword(const char* name, QString& global, QStringList words) {
-    const QString n = QString::fromLatin1(name);
-    Binding b;
-    b.control = n;
-    b.event = QStringLiteral("Change");
+    Binding b = Handled(name, "Change");
+    const QString n = b.control;
     b.load = [n, &global, words](const Drawer& d) {
         // Another word keeps the row shown.
         for (int row = words.size() - 1; row >= 0; --row)
@@ -182,20 +176,16 @@ Binding Keyword(const char* name, QString& global, QStringList words) {
 }
 
 Binding Text(const char* name, QString& global) {
-    const QString n = QString::fromLatin1(name);
-    Binding b;
-    b.control = n;
-    b.event = QStringLiteral("TextChange");
+    Binding b = Handled(name, "TextChange");
+    const QString n = b.control;
     b.load = [n, &global](const Drawer& d) { Field(d, n)->setText(global); };
     b.store = [n, &global](const Drawer& d) { global = Field(d, n)->text(); };
     return b;
 }
 
 Binding Number(const char* name, qint32& global) {
-    const QString n = QString::fromLatin1(name);
-    Binding b;
-    b.control = n;
-    b.event = QStringLiteral("TextChange");
+    Binding b = Handled(name, "TextChange");
+    const QString n = b.control;
     b.load = [n, &global](const Drawer& d) { Field(d, n)->setText(QString::number(global)); };
     b.store = [n, &global](const Drawer& d) { global = NumberFromText(Field(d, n)->text()); };
     return b;
@@ -268,10 +258,8 @@ void DropBackPlane() { RizadiFichiers::BackPlane = QImage(); }
 // A decoration popup: the row's text and index, and the pictures it names.
 // Row 0 stores "<none>" and 0.
 Binding DecorationRow(const char* name, Decoration deco) {
-    const QString n = QString::fromLatin1(name);
-    Binding b;
-    b.control = n;
-    b.event = QStringLiteral("Change");
+    Binding b = Handled(name, "Change");
+    const QString n = b.control;
     b.load = [n, deco](const Drawer& d) {
         QComboBox* popup = Popup(d, n);
         const qint32 i = *deco.index;

@@ -6,6 +6,9 @@
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentState.h"
 #include "framework/AppleEvent.h"
+#include "framework/Thread.h"
+#include "jobs/JobLaunchers.h"
+#include "document/OperationLayer.h"
 #include "jobs/CopyrightStamp.h"
 #include "settings/NamedSettings.h"
 #include "settings/RizadiFichiersSettings.h"
@@ -24,6 +27,7 @@
 #include <QTimer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
@@ -741,6 +745,47 @@ TEST_F(DrawerBehaviour, TheCopyrightPreviewShowsAPictureWholeAndCentred) {
     RizadiFichiers::CopyrightTransparency = 100;
     EXPECT_EQ(bluePixels(), 0);
     RizadiFichiers::CopyrightPicture = savedPicture;
+}
+
+}  // namespace
+
+namespace {
+
+// The whole way: a box unticked in the drawer, the site made again, the
+// index page without the file sizes.
+TEST_F(DrawerBehaviour, UntickingFileSizesReachesTheMadeSite) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    RizadiFichiers::PrefsParDefaut();  // the picture kinds taken, the thumbnail affix
+    ASSERT_TRUE(testsupport::makePicture(dir.path() + "/dune.jpg", 64, 48));
+    ASSERT_TRUE(testsupport::makePicture(dir.path() + "/sea.jpg", 48, 64));
+    RizadiFichiers::SelectedFolder = framework::FolderItem(dir.path());
+    RizadiInterface::LoadOrigin();
+    const auto jobsDone = [] {
+        return testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }, std::chrono::seconds(30));
+    };
+    ASSERT_TRUE(jobsDone());
+    drawer->ShowSettings();
+    Box("CheckThumbsInIndex")->setChecked(true);
+    Box("CheckPutFileSize")->setChecked(true);
+    ASSERT_TRUE(RizadiStrings::FilesSizes);
+    const QString index = dir.path() + "/" + RizadiFichiers::IndexName;
+    const auto makeSite = [&] {
+        QFile::remove(index);
+        RizadiInterface::MakePages(RizadiFichiers::SelectedFolder, false);
+        return jobsDone() && QFile::exists(index);
+    };
+    ASSERT_TRUE(makeSite());
+    ASSERT_EQ(RizadiFichiers::n, 1) << "both pictures read";
+    static const QRegularExpression size(QStringLiteral("\\(\\d+ K\\)"));
+    EXPECT_TRUE(QString::fromLatin1(testsupport::readFile(index)).contains(size));
+
+    Box("CheckPutFileSize")->setChecked(false);
+    EXPECT_FALSE(RizadiStrings::FilesSizes);
+    ASSERT_TRUE(makeSite());
+    const QString page = QString::fromLatin1(testsupport::readFile(index));
+    EXPECT_FALSE(page.contains(size));
+    EXPECT_TRUE(page.contains("dune")) << "the pictures are still there";
 }
 
 }  // namespace
