@@ -43,6 +43,8 @@ void FolderBrowserPanel::Attach(QTabWidget* tabs, FilesBox* browser, QTreeWidget
     favorites_ = favorites;
     if (browser_) {
         browser_->setContextMenuPolicy(Qt::CustomContextMenu);
+        // The browser lists the volumes when it is first shown.
+        connect(browser_, &FilesBox::Open, this, [this] { ListBoxFolder_Open(); });
         connect(browser_, &FilesBox::KeyDown, this, [this](const QString& key) { ListBoxFolder_KeyDown(key); });
         connect(browser_, &FilesBox::FileChosen, this,
                 [this](const framework::FolderItem& item, bool isFile) { ListBoxFolder_FileChosen(item, isFile); });

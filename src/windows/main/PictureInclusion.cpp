@@ -58,12 +58,6 @@ void ActionCell(qint32 row, bool box) {
     }
 }
 
-void EraseItem(qint32 row) {
-    if (row < 0 || row > RizadiFichiers::n || size_t(row) >= RizadiFichiers::MyImageFiles.size()) return;
-    RizadiFichiers::MyImageFiles.erase(RizadiFichiers::MyImageFiles.begin() + row);
-    RizadiFichiers::n -= 1;
-}
-
 qint32 SelectionAfterDelete(qint32 last, qint32 remaining) {
     if (remaining <= 0 || last < 0) return -1;
     if (last < remaining) return last;

@@ -32,8 +32,9 @@ public:
     virtual ~ImageListRows() = default;
     // The selected row; -1 for none.
     virtual qint32 ListIndex() const = 0;
-    // Removes item `row` from the document and row `row` from the list,
-    // together (row i stays item i). EraseItem does the document's part.
+    // Removes item `row` from the document (the later ones move up, and
+    // RizadiFichiers::n goes down) and row `row` from the list, together:
+    // row i stays item i.
     virtual void RemoveItem(qint32 row) = 0;
     // Selects a row (-1: none), which shows that row's item.
     virtual void SelectRow(qint32 row) = 0;
@@ -41,10 +42,6 @@ public:
     // The corrected-picture flag and the toolbar items that follow it.
     virtual void MakeDirty(bool dirty) = 0;
 };
-
-// Removes item `row` from RizadiFichiers::MyImageFiles (the later ones move
-// up) and lowers RizadiFichiers::n. Out of range: nothing.
-void EraseItem(qint32 row);
 
 // The row selected after a deletion: `last` the row shown before it,
 // `remaining` the rows left. The row that followed the deleted one (now at

@@ -53,8 +53,7 @@ protected:
         ASSERT_TRUE(tabs && browser && favorites);
         browser->setVolumeSource([this] { return QList<FilesBox::Volume>{{QStringLiteral("Disk"), FolderItem(dir.path()), {}}}; });
         panel.Attach(tabs, browser, favorites);
-        window.show();
-        panel.ListBoxFolder_Open();
+        window.show();  // the browser lists its volumes when it is first shown
     }
     void TearDown() override {
         FolderBrowserPanel::ChooseFolder = nullptr;
@@ -80,6 +79,8 @@ protected:
 };
 
 TEST_F(Browser, ReturnAndEnterChooseTheSelectedFolderAndTheArrowsOpenAndCloseIt) {
+    ASSERT_TRUE(testsupport::waitUntil([this] { return browser->ListCount() == 1; }))
+        << "the volumes are listed when the browser is first shown";
     EXPECT_FALSE(panel.ListBoxFolder_KeyDown(QString(QChar(13))));
     EXPECT_TRUE(chosen.isEmpty()) << "no row selected";
 

@@ -41,7 +41,8 @@ struct Rows : PictureInclusion::ImageListRows {
     QStringList calls;
     qint32 ListIndex() const override { return selected; }
     void RemoveItem(qint32 row) override {
-        PictureInclusion::EraseItem(row);
+        RizadiFichiers::MyImageFiles.erase(RizadiFichiers::MyImageFiles.begin() + row);
+        --RizadiFichiers::n;
         calls << QStringLiteral("remove %1").arg(row);
     }
     void SelectRow(qint32 row) override {
