@@ -175,10 +175,12 @@ TEST_F(PreviewWindow, ClosingHidesAndForgetsTheWindowUnlessQuitting) {
 TEST_F(PreviewWindow, ABurstOfRequestsIsOneRebuild) {
     Folder();
     PreviewHTML& window = PreviewHTML::Get();
+    // Each request's own events are handled before the next, but the clock is
+    // not let run: a loaded machine takes longer than the delay for the burst.
     for (int i = 0; i < 25; ++i) {
         RizadiStrings::NumberColumns = 1 + i % 5;
         window.RequestRefresh();
-        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
     }
     EXPECT_EQ(window.RefreshCount(), 0);
     EXPECT_TRUE(window.RefreshPending());
