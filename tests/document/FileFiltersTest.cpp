@@ -82,7 +82,7 @@ TEST_F(FileFilters, WithoutFinderInfoTheContentShowsTheType)
         bool movie;
     } cases[] = {
         {"photo.jpeg", QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF", 10), true, false},
-        {"IMG_0001.JPEG", QByteArray("\xFF\xD8\xFF\xE1\0\x10Exif", 10), true, false},
+        {"IMG_0001.JPEG", QByteArray("\xFF\xD8\xFF\xE1\0\x10" "Exif", 10), true, false},
         {"drawing.PNG.txt", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), true, false},
         {"anim", QByteArray("GIF89a\x01\0\x01\0"), true, false},
         {"clip.mp4", QByteArray("\0\0\0\x14" "ftypqt  \0\0\0\0", 16), true, true},
