@@ -79,6 +79,8 @@ QStringList UnnamedControls(QWidget* window) {
 class ScreenReaderNames : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A drawer left by another test was made under other texts.
+        delete FloatSettings::Existing();
         App::Instance().SetResourcesFolder(testsupport::sourceDir() + "/resources");
         App::Instance()._Startup();
         App::Instance().Event_Open();
@@ -114,10 +116,12 @@ std::vector<Window> Windows() {
          [](QMainWindow& host) {
              host.setWindowTitle(QStringLiteral("Trip"));
              host.show();
-             FloatSettings::Toggle(&host);
+             FloatSettings::Refresh(&host);
              return static_cast<QWidget*>(&host);
          },
-         {}},
+         // The HTML element's own name, and the templates' popup, which has
+         // neither caption nor help tag and is named by the template shown.
+         {QStringLiteral("BevelEditHead"), QStringLiteral("EditFieldHead"), QStringLiteral("PopupSettings")}},
         // The picture program's radio button has the fixed help tag "Picture Viewer".
         {"preferences",
          [](QMainWindow&) {
@@ -162,8 +166,10 @@ TEST_F(ScreenReaderNames, EveryNameComesFromTheTranslatedTexts) {
         ASSERT_NE(window, nullptr) << w.what;
         QCoreApplication::processEvents();
         QStringList literal;
+        // Qt's own parts (a dock's close button) are named by Qt's catalogue.
         for (QWidget* control : Controls(window))
-            if (!w.fixedNames.contains(control->objectName()) && !NameOf(control).contains(mark))
+            if (!control->objectName().startsWith(QLatin1String("qt_")) &&
+                !w.fixedNames.contains(control->objectName()) && !NameOf(control).contains(mark))
                 literal << Describe(control) + QStringLiteral(" \"") + NameOf(control) + QLatin1Char('"');
         EXPECT_TRUE(literal.isEmpty()) << w.what << ": " << literal.join(QStringLiteral(", ")).toStdString();
     }
