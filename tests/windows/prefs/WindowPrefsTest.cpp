@@ -28,6 +28,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/AccessibleCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -526,6 +528,11 @@ TEST_F(Prefs, TabsTakeTheirLanguageButImagesStaysImages) {
 TEST_F(Prefs, TheWindowHoldsItsControlsEachWithAnAccessibleName) {
     WindowPrefs& w = Open();
     EXPECT_EQ(w.Controls().All().size(), 57);
+    w.show();
+    for (int tab = 0; tab < 5; ++tab) {
+        w.TabPanelSection()->setCurrentIndex(tab);
+        EXPECT_EQ(testsupport::UnnamedControls(&w), QStringList()) << "tab " << tab;
+    }
     for (QWidget* control : w.Controls().All()) {
         const QString name = w.Controls().NameOf(control).first;
         EXPECT_FALSE(control->accessibleName().isEmpty()) << name.toStdString();

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QTest>
 
+#include "support/AccessibleCheck.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,6 +93,7 @@ TEST_F(AboutBox, OneBoxAtATimeFilledAgainAfterEachClose) {
 
 TEST_F(AboutBox, EveryControlHasAnAccessibleName) {
     about& box = about::Get();
+    EXPECT_EQ(testsupport::UnnamedControls(&box), QStringList());
     for (QWidget* control : box.Controls().All()) {
         const QString name = box.Controls().NameOf(control).first;
         EXPECT_FALSE(control->accessibleName().isEmpty()) << name.toStdString();

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/AccessibleCheck.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -156,6 +158,11 @@ TEST_F(Wizard, ThePanelIsWhiteWithAnOutlineOnePixelInside) {
 TEST_F(Wizard, EveryControlHasAnAccessibleName) {
     Assistant& w = Assistant::Get();
     EXPECT_EQ(w.Controls().All().size(), 37);
+    w.show();
+    for (int page = 0; page < 4; ++page) {
+        EXPECT_EQ(testsupport::UnnamedControls(&w), QStringList()) << "page " << page;
+        if (page < 3) w.PushButtonNext_Action();
+    }
     for (QWidget* control : w.Controls().All()) {
         const QString name = w.Controls().NameOf(control).first;
         EXPECT_FALSE(control->accessibleName().isEmpty()) << name.toStdString();
