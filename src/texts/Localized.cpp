@@ -87,7 +87,10 @@ QString Resolve(const Catalog& c) {
         if (c.tables.contains(base)) return base;
         // The defaults are English: an English preference ahead of any
         // loaded translation means the defaults.
-        if (base == QLatin1String("en") || wanted == QLatin1String("c") || wanted == QLatin1String("posix")) return {};
+        // The C locale is English too.
+        if (wanted == QLatin1String("c") || wanted == QLatin1String("posix"))
+            return c.tables.contains(QStringLiteral("en")) ? QStringLiteral("en") : QString();
+        if (base == QLatin1String("en")) return {};
     }
     return {};
 }

@@ -187,4 +187,32 @@ TEST_F(LocalizedTest, ATranslatedMarkerNoLongerEqualsTheStoredOne) {
     EXPECT_EQ(texts::DefaultText(QStringLiteral("Constantes.none")), stored);
 }
 
+// The program's own folder of texts: an English desktop, or the C locale of a
+// session without one, sees English captions where the built-in text is not.
+TEST_F(LocalizedTest, TheShippedEnglishTextsReplaceTheDefaultsInOtherLanguages) {
+    QString error;
+    ASSERT_EQ(texts::LoadTranslationFolder(QStringLiteral(QUILLARY_SOURCE_DIR "/resources/texts"), &error), 1);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    struct Case {
+        QString (*text)();
+        const char* english;
+    };
+    const Case cases[] = {
+        {Constantes::CaptionSlideshow, "Slideshow"},
+        {Constantes::Columns, "Number of columns"},
+        {Constantes::StaticPutImagesInPHP, "Create a PHP page for the images"},
+        {Constantes::TextSizeConst, "Size"},
+    };
+    for (const QStringList& languages : {QStringList{QStringLiteral("en-GB")}, QStringList{QStringLiteral("C")},
+                                         QStringList{QStringLiteral("POSIX"), QStringLiteral("fr")}}) {
+        texts::SetUserLanguages(languages);
+        for (const Case& c : cases) EXPECT_EQ(c.text(), QString::fromUtf8(c.english)) << languages.join(',').toStdString();
+        // Texts already English are left as they are.
+        EXPECT_EQ(Constantes::TextQuit(), QStringLiteral("Quit"));
+    }
+    // A language with no translation still gets the texts as stored.
+    texts::SetUserLanguages({QStringLiteral("ja")});
+    EXPECT_EQ(Constantes::Columns(), QStringLiteral("Nombre de colonnes"));
+}
+
 }  // namespace
