@@ -165,26 +165,15 @@ void SizeDialog::Event_Open() {
     PicHeight = RizadiStrings::PicPreview.height();
 }
 
-void SizeDialog::EditWidth_TextChange() {
-    if (!BevelProportionnel()->isChecked() || Warmingup || EditWidth()->text().isEmpty()) {
-        UpdateOk();
-        return;
-    }
-    {
-        const QScopedValueRollback<bool> warming(Warmingup, true);
-        EditHeight()->setText(QString::number(ProportionalSide(PicWidth, PicHeight, Val(EditWidth()->text()))));
-    }
-    UpdateOk();
-}
+void SizeDialog::EditWidth_TextChange() { KeepRatio(EditWidth(), EditHeight(), PicWidth, PicHeight); }
 
-void SizeDialog::EditHeight_TextChange() {
-    if (!BevelProportionnel()->isChecked() || Warmingup || EditHeight()->text().isEmpty()) {
-        UpdateOk();
-        return;
-    }
-    {
+void SizeDialog::EditHeight_TextChange() { KeepRatio(EditHeight(), EditWidth(), PicHeight, PicWidth); }
+
+void SizeDialog::KeepRatio(QLineEdit* typed, QLineEdit* other, qint32 pictureTyped, qint32 pictureOther) {
+    if (BevelProportionnel()->isChecked() && !Warmingup && !typed->text().isEmpty()) {
+        // The other field's own change event then does nothing.
         const QScopedValueRollback<bool> warming(Warmingup, true);
-        EditWidth()->setText(QString::number(ProportionalSide(PicHeight, PicWidth, Val(EditHeight()->text()))));
+        other->setText(QString::number(ProportionalSide(pictureTyped, pictureOther, Val(typed->text()))));
     }
     UpdateOk();
 }

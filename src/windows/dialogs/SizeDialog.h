@@ -16,6 +16,7 @@
 #include <QDialog>
 
 class EditFieldChiifres;
+class QLineEdit;
 class QPushButton;
 
 namespace controls {
@@ -57,6 +58,9 @@ private:
     void Event_Open();
     void EditWidth_TextChange();
     void EditHeight_TextChange();
+    // The proportion rule: a change of `typed` rewrites `other` from the
+    // picture's own ratio while the toggle is on.
+    void KeepRatio(QLineEdit* typed, QLineEdit* other, qint32 pictureTyped, qint32 pictureOther);
     void PushOk_Action();
     // OK takes only sizes of at least one pixel each way.
     void UpdateOk();
