@@ -71,7 +71,8 @@ public:
     bool WarmingUp = false;
 
     // The questions the drawer asks; tests answer them by setting these.
-    // Empty: the desktop's colour chooser, and a text sheet on the drawer.
+    // Empty: the desktop's colour chooser, and the program's text sheets
+    // (Editor for several lines, EditorLine for one).
     //   ColorChooser: true when the user chose; `color` then holds the choice.
     //   TextEditor: the edited text, or `value` when the user cancelled.
     using ColorChooser = std::function<bool(QColor& color, const QString& prompt, QWidget* parent)>;

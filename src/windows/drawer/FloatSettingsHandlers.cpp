@@ -178,7 +178,11 @@ Binding Keyword(const char* name, QString& global, QStringList words) {
 Binding Text(const char* name, QString& global) {
     Binding b = Handled(name, "TextChange");
     const QString n = b.control;
-    b.load = [n, &global](const Drawer& d) { Field(d, n)->setText(global); };
+    // A long text shows from its start.
+    b.load = [n, &global](const Drawer& d) {
+        Field(d, n)->setText(global);
+        Field(d, n)->setCursorPosition(0);
+    };
     b.store = [n, &global](const Drawer& d) { global = Field(d, n)->text(); };
     return b;
 }
@@ -717,6 +721,7 @@ void FloatSettings::BindSettingHandlers() {
             if (WarmingUp) return;
             *text->global = AskText(text->oneLine, *text->global, text->title(), text->remark(), this);
             Field(*this, QString::fromLatin1(text->field))->setText(*text->global);
+            Field(*this, QString::fromLatin1(text->field))->setCursorPosition(0);
             RizadiStrings::DirtyDoc = true;
             MakeSettingsWindowModified(true);
         });

@@ -19,6 +19,7 @@
 #include "settings/RizadiStrings.h"
 #include "settings/SelectedFolder.h"
 #include "texts/Constantes.h"
+#include "windows/dialogs/Editor.h"
 
 #include <QColorDialog>
 #include <QDir>
