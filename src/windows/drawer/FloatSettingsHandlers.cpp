@@ -214,15 +214,14 @@ Binding FolderText(const char* name, QString& global, framework::FolderItem* ite
 }
 
 // A font popup: the installed fonts, the setting their position.
+// A position beyond the list shows the first font.
 Binding FontRow(const char* name, qint32& global) {
-    Binding b = Row(name, global);
+    Binding b = BoundedRow(name, global);
     const QString n = b.control;
-    b.load = [n, &global](const Drawer& d) {
-        QComboBox* popup = Popup(d, n);
-        popup->clear();
-        const QStringList families = QFontDatabase::families();
-        popup->addItems(families);
-        popup->setCurrentIndex(global >= 0 && global < families.size() ? global : 0);
+    b.load = [n, select = b.load](const Drawer& d) {
+        Popup(d, n)->clear();
+        Popup(d, n)->addItems(QFontDatabase::families());
+        select(d);
     };
     return b;
 }
