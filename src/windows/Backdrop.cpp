@@ -19,4 +19,17 @@ void CentreOnScreen(QWidget* window, QScreen* screen) {
     window->move(frame.topLeft());
 }
 
+void KeepOnScreen(QWidget* window) {
+    QRect frame(window->pos(), window->size());
+    QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    if (frame.right() > area.right()) frame.moveRight(area.right());
+    if (frame.bottom() > area.bottom()) frame.moveBottom(area.bottom());
+    if (frame.left() < area.left()) frame.moveLeft(area.left());
+    if (frame.top() < area.top()) frame.moveTop(area.top());
+    if (frame.topLeft() != window->pos()) window->move(frame.topLeft());
+}
+
 }  // namespace windows

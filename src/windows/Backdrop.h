@@ -1,6 +1,6 @@
 #pragma once
-// Small pieces the windows share: a canvas's backdrop picture, and a
-// window centred on a screen.
+// Small pieces the windows share: a canvas's backdrop picture, a window
+// centred on a screen, and a window kept on its screen.
 #include "controls/ControlFactory.h"
 
 #include <QImage>
@@ -17,5 +17,10 @@ void DrawBackdrop(const controls::ControlEvent& e, const QImage& picture);
 // Moves `window` so that it stands in the middle of the screen's available
 // area (the main screen when `screen` is nullptr).
 void CentreOnScreen(QWidget* window, QScreen* screen = nullptr);
+
+// Moves `window` the least distance that brings it whole inside the
+// available area of the screen that holds its centre (the main screen when
+// none does); a window larger than the area keeps its top left corner in it.
+void KeepOnScreen(QWidget* window);
 
 }  // namespace windows

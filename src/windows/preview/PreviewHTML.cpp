@@ -7,6 +7,7 @@
 #include "settings/RecentDocuments.h"
 #include "settings/Settings.h"
 #include "texts/Constantes.h"
+#include "windows/Backdrop.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -235,6 +236,10 @@ void PreviewHTML::Event_Open()
         move(RizadiStrings::PreviewHTMLLeft, RizadiStrings::PreviewHTMLTop);
     if (RizadiStrings::PreviewHTMLWidth != 0 && RizadiStrings::PreviewHTMLHeight != 0)
         resize(RizadiStrings::PreviewHTMLWidth, RizadiStrings::PreviewHTMLHeight);
+    // The first place is measured from the screen's bottom right corner for a
+    // narrower window, and a saved place may be from a larger screen: the
+    // window is brought whole onto the screen.
+    windows::KeepOnScreen(this);
 }
 
 void PreviewHTML::moveEvent(QMoveEvent* event)

@@ -12,6 +12,8 @@
 #include "windows/preview/PreviewHTML.h"
 
 #include <gtest/gtest.h>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -141,6 +143,28 @@ TEST_F(PreviewWindow, SavedBoundsAreUsedOnlyWithoutZeros) {
         const QSize grown = window.size() - QSize(300, 300);
         EXPECT_EQ(controls::FormRect(window.HTMLViewer()), QRect(20, 14, 260 + grown.width(), 254 + grown.height()));
         EXPECT_EQ(controls::FormRect(window.SmartSplitter1()).top(), 267 + grown.height());
+        delete &window;
+    }
+
+    // A place that leaves the window past the screen's edges (the first
+    // place, from a narrower window, or one saved on a larger screen) brings
+    // it whole onto the screen; the size stays.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        QPoint saved;
+        QPoint shown;
+    } outside[] = {
+        {{area.right() - 253, area.bottom() - 310}, {area.right() - 299, area.bottom() - 310}},
+        {{area.right() - 100, area.bottom() - 50}, {area.right() - 299, area.bottom() - 299}},
+        {{area.left() + 40, area.bottom() + 500}, {area.left() + 40, area.bottom() - 299}},
+    };
+    for (const auto& c : outside) {
+        RizadiStrings::PreviewHTMLLeft = c.saved.x();
+        RizadiStrings::PreviewHTMLTop = c.saved.y();
+        RizadiStrings::PreviewHTMLWidth = RizadiStrings::PreviewHTMLHeight = 0;
+        PreviewHTML& window = PreviewHTML::Get();
+        EXPECT_EQ(window.pos(), c.shown) << c.saved.x() << "," << c.saved.y();
+        EXPECT_EQ(window.size(), QSize(300, 300));
         delete &window;
     }
 
