@@ -322,10 +322,12 @@ TEST_F(MenuCommandsTest, ShowPagesOpensTheLastIndexPageWithTheChosenBrowser) {
 
     RizadiFichiers::SelectedFolder = Made("trip");
     framework::ChooseMenuItem(*Menu::EditHelpShowPages(), nullptr);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return QFile::exists(copy); }));
-    QFile opened(copy);
-    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
-    EXPECT_EQ(opened.readAll(), "<HTML>page</HTML>");
+    // The copy exists before cp has written it: wait for the whole page.
+    const auto copied = [&] {
+        QFile opened(copy);
+        return opened.open(QIODevice::ReadOnly) ? opened.readAll() : QByteArray();
+    };
+    EXPECT_TRUE(testsupport::waitUntil([&] { return copied() == "<HTML>page</HTML>"; })) << copied().constData();
     RizadiStrings::Brows = oldBrowser;
     RizadiFichiers::index = FolderItem();
 }
