@@ -140,13 +140,16 @@ public:
     // Event_UnhandledException. Answers false when it failed.
     static bool RunGuarded(const std::function<void()>& body);
 
+    // The question about an unsaved document (none when nothing is unsaved
+    // or the never-save preference is set), and the save when the user says
+    // yes. A save that did not reach the disk (no file chosen, or the write
+    // failed) answers Cancelled. The main window's close asks it too.
+    enum class SaveAnswer { NothingToSave, Saved, DontSave, Cancelled };
+    SaveAnswer AskToSaveDocument();
+
 private:
     App() = default;
     bool QuitCommand();
-    // The question about an unsaved document, and the save when the user
-    // says yes.
-    enum class SaveAnswer { NothingToSave, Saved, DontSave, Cancelled };
-    SaveAnswer AskToSaveDocument();
     // Clears Quitting and puts back what the quit command changed.
     void AbandonQuit();
 

@@ -29,8 +29,11 @@ bool AskAboutPicture() {
                                          Constantes::StaticSaveModifiedImage() + name + QStringLiteral(" ?"),
                                          Constantes::Oui(), Constantes::Non(), Constantes::TextUndo());
     if (answer == -1) return false;
+    // A picture that could not be saved stops the command: its corrections
+    // would be lost.
     if (answer == 1)
-        if (RI::WindowPort* port = RI::Port()) port->savePreviewImage();
+        if (RI::WindowPort* port = RI::Port(); port && !port->savePreviewImage())
+            return false;
     return true;
 }
 

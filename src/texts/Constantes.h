@@ -396,4 +396,14 @@ QString PrefsDefaultBrowser();    // "Default web browser"
 QString PrefsDefaultPictureProgram();  // "Default picture viewer"
 QString PrefsContentType();       // "Content"
 
+// The main window's controls and players, for screen readers.
+QString MainPictureList();  // "Pictures of the gallery"
+QString MainPreviewArea();  // "Preview of the picture"
+QString MainMoviePlayer();  // "Movie"
+QString MainSoundPlayer();  // "Sound of the picture"
+QString MainProgress();     // "Progress"
+QString PlayerPlay();       // "Play"
+QString PlayerPause();      // "Pause"
+QString PlayerPosition();   // "Position"
+
 }  // namespace Constantes

@@ -388,6 +388,14 @@
     X(PrefsDefaultBrowser, "Default web browser") \
     X(PrefsDefaultPictureProgram, "Default picture viewer") \
     X(PrefsContentType, "Content") \
+    X(MainPictureList, "Pictures of the gallery") \
+    X(MainPreviewArea, "Preview of the picture") \
+    X(MainMoviePlayer, "Movie") \
+    X(MainSoundPlayer, "Sound of the picture") \
+    X(MainProgress, "Progress") \
+    X(PlayerPlay, "Play") \
+    X(PlayerPause, "Pause") \
+    X(PlayerPosition, "Position") \
 
 // Texts of the jobs' completion notices, keyed by class name and function:
 // Y(key, default).

@@ -115,6 +115,16 @@ TEST_F(DocumentCommands, CancelOnThePictureQuestionEndsBeforeTheDocumentQuestion
     RizadiFichiers::NewDoc();
     EXPECT_EQ(scope.port.picturesSaved, 1) << "Yes saves the picture";
     EXPECT_EQ(scope.port.questions.size(), 3) << "then the document question";
+
+    // A picture that could not be written keeps the document: its
+    // corrections would be lost with a new one.
+    RizadiFichiers::Doc = item("kept.quillary");
+    scope.port.pictureSaveFails = true;
+    scope.port.answers = {1, 0};
+    RizadiFichiers::NewDoc();
+    EXPECT_EQ(scope.port.picturesSaved, 2);
+    EXPECT_EQ(scope.port.questions.size(), 4) << "no document question after the failed save";
+    EXPECT_EQ(RizadiFichiers::Doc, item("kept.quillary"));
 }
 
 TEST_F(DocumentCommands, NewDocumentForgetsFolderAndFileButKeepsItems) {

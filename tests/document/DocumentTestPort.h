@@ -65,7 +65,11 @@ public:
 
     // The main window's picture save
     int picturesSaved = 0;
-    void savePreviewImage() override { ++picturesSaved; }
+    bool pictureSaveFails = false;
+    bool savePreviewImage() override {
+        ++picturesSaved;
+        return !pictureSaveFails;
+    }
 
     // Image list
     std::vector<Row> rows;

@@ -101,10 +101,14 @@ public:
     virtual void exitEventLoop(int code) { (void)code; }
 
     // The main window's picture: writes the corrected preview picture into
-    // its file (clears RizadiStrings::Dirty and ThumbsAvailable), and refits
+    // its file (clears RizadiStrings::Dirty and ThumbsAvailable); false when
+    // it could not be written (reported, the corrections kept). Then refits
     // and repaints the preview.
-    virtual void savePreviewImage() {}
+    virtual bool savePreviewImage() { return true; }
     virtual void resizeThenRefreshPicture() {}
+    // Marks the preview picture as having unsaved corrections (or not):
+    // RizadiStrings::Dirty and the toolbar's save and cancel items follow.
+    virtual void makeDirty(bool dirty) { (void)dirty; }
 
     // A menu update (the application's enabling event, then the front
     // window's). With no windows there is no front window.

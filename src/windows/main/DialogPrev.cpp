@@ -1,23 +1,26 @@
 #include "windows/main/DialogPrev.h"
 
 #include "windows/MenuBarView.h"
-#include "windows/drawer/FloatSettings.h"
 #include "windows/main/HIToolbarMain.h"
-#include "windows/prefs/WindowPrefs.h"
+#include "windows/main/ImageListModel.h"
+#include "windows/main/MainWindowHooks.h"
+#include "windows/main/MoviePlayer.h"
 
 #include "platform/mac/toolbar/HIToolbarItem.h"
 #include "platform/mac/toolbar/ToolbarView.h"
 
 #include "app/App.h"
 #include "app/base/Menu.h"
-#include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
+#include "controls/CvDblClk.h"
+#include "controls/FilesBox.h"
+#include "controls/SmartSplitter.h"
 #include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
-#include "framework/AppleEvent.h"
+#include "document/OperationLayer.h"
 #include "framework/FolderItem.h"
 #include "platform/HelpRunner.h"
-#include "settings/RecentDocuments.h"
+#include "settings/RizadiInterfacePrefs.h"
 #include "settings/RizadiStrings.h"
 #include "texts/Constantes.h"
 
@@ -25,32 +28,104 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
-#include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 DialogPrev* g_instance = nullptr;
 
-enum Column { CheckColumn = 0, NameColumn = 1, DescriptionColumn = 2 };
+using controls::ControlRow;
+using controls::Property;
+using controls::PropertyList;
 
-void CheckAll(bool checked) {
-    for (qint32 i = 0; i <= RizadiFichiers::n; ++i)
-        if (MyImageItemRef item = RizadiFichiers::ItemAt(i)) item->Checked = checked;
-    RizadiStrings::DirtyDoc = true;
-    RizadiInterface::SetTheDocWindowModified(true);
-    if (DialogPrev* window = DialogPrev::Existing()) window->showPreview();
+PropertyList Locks(bool left, bool top, bool right, bool bottom) {
+    return {{QStringLiteral("LockLeft"), left},
+            {QStringLiteral("LockTop"), top},
+            {QStringLiteral("LockRight"), right},
+            {QStringLiteral("LockBottom"), bottom}};
+}
+
+PropertyList operator+(PropertyList a, const PropertyList& b) {
+    a << b;
+    return a;
+}
+
+const Property kHidden{QStringLiteral("Visible"), false};
+const Property kNoFocus{QStringLiteral("AcceptFocus"), false};
+
+// The bars' design: the limits and snap distances, every flag off.
+PropertyList SplitterSettings(qint32 minLimit, qint32 maxLimit) {
+    PropertyList settings{{QStringLiteral("MinLimit"), minLimit}, {QStringLiteral("MaxLimit"), maxLimit},
+                          {QStringLiteral("MinLimitOffset"), 1},  {QStringLiteral("MaxLimitOffset"), 1}};
+    for (const char* flag : {"handleLarge", "StayProportional", "handleDimple", "doNotAttachEmbeddedControls",
+                             "StopAtMinOffset", "StopAtMaxOffset", "showWarningsDialogs", "DisableLiveDrag"})
+        settings << Property{QString::fromLatin1(flag), false};
+    settings << kNoFocus;
+    return settings;
+}
+
+// The eleven controls, in creation order (the toolbar is the window's own).
+std::vector<ControlRow> Rows() {
+    const QString tabs = QStringLiteral("TabPanelFilesFavorites");
+    std::vector<ControlRow> rows;
+    rows.push_back({.kind = QStringLiteral("SoundPlayer"), .name = QStringLiteral("WavePlayerPreview"),
+                    .geometry = {416, 627, 470, 16}, .tabIndex = 1,
+                    .properties = Locks(true, false, true, true) + PropertyList{kHidden}});
+    rows.push_back({.kind = QStringLiteral("TabPanel"), .name = tabs, .geometry = {5, 2, 179, 630},
+                    .rows = {Constantes::StaticFiles, Constantes::StaticFavorites}, .tabIndex = 2,
+                    .properties = Locks(true, true, false, true) + PropertyList{{QStringLiteral("Value"), 0}}});
+    rows.push_back({.kind = QStringLiteral("FilesBox"), .name = QStringLiteral("ListBoxFolder"), .parent = tabs,
+                    .page = 1, .geometry = {13, 38, 167, 585}, .caption = Constantes::StaticFiles, .textSize = 10,
+                    .tabIndex = 0, .properties = Locks(true, true, false, true)});
+    rows.push_back({.kind = QStringLiteral("Listbox"), .name = QStringLiteral("ListBoxFavorites"), .parent = tabs,
+                    .page = 2, .geometry = {13, 38, 167, 585}, .caption = Constantes::StaticFavorites,
+                    .textSize = 10, .tabIndex = 1, .properties = Locks(true, true, false, true)});
+    rows.push_back({.kind = QStringLiteral("CvDblClk"), .name = QStringLiteral("CvPreview"),
+                    .geometry = {387, 9, 520, 615}, .caption = Constantes::MainPreviewArea, .tabIndex = 0,
+                    .events = {QStringLiteral("Paint"), QStringLiteral("MouseMove"), QStringLiteral("MouseDrag"),
+                               QStringLiteral("DoubleClick")},
+                    .properties = Locks(true, true, true, true) + PropertyList{kHidden, kNoFocus}});
+    rows.push_back({.kind = QStringLiteral("ImageList"), .name = QStringLiteral("ListPreview"),
+                    .geometry = {201, 9, 171, 615}, .caption = Constantes::MainPictureList, .textSize = 12,
+                    .tabIndex = 3, .properties = Locks(true, true, false, true)});
+    rows.push_back({.kind = QStringLiteral("MoviePlayer"), .name = QStringLiteral("MoviePlayerPreview"),
+                    .geometry = {624, 2, 37, 36}, .caption = Constantes::MainMoviePlayer, .tabIndex = 22,
+                    .properties = Locks(true, true, false, false) + PropertyList{kHidden}});
+    rows.push_back({.kind = QStringLiteral("SmartSplitter"), .name = QStringLiteral("CanvasSplitter"),
+                    .geometry = {370, 9, 14, 615}, .tabIndex = 29,
+                    .events = {QStringLiteral("Open"), QStringLiteral("Moved")},
+                    .properties = Locks(true, true, false, true) + SplitterSettings(300, 500)});
+    rows.push_back({.kind = QStringLiteral("SmartSplitter"), .name = QStringLiteral("CanvasSplitterFolders"),
+                    .geometry = {186, 9, 14, 615}, .tabIndex = 30,
+                    .events = {QStringLiteral("Open"), QStringLiteral("Moved")},
+                    .properties = Locks(true, true, false, true) + SplitterSettings(100, 280)});
+    rows.push_back({.kind = QStringLiteral("ProgressBar"), .name = QStringLiteral("ProgressAvanc"),
+                    .geometry = {6, 627, 901, 5}, .caption = Constantes::MainProgress,
+                    .properties = Locks(true, false, true, true) +
+                                  PropertyList{kHidden, kNoFocus, {QStringLiteral("Value"), 0},
+                                               {QStringLiteral("Maximum"), 100}}});
+    return rows;
+}
+
+void RegisterKinds() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    controls::RegisterControlKind(QStringLiteral("ImageList"), [](QWidget* p) { return new ImageListView(p); });
+    controls::RegisterControlKind(QStringLiteral("MoviePlayer"), [](QWidget* p) { return new MoviePlayer(true, p); });
+    controls::RegisterControlKind(QStringLiteral("SoundPlayer"), [](QWidget* p) { return new MoviePlayer(false, p); });
 }
 
 }  // namespace
@@ -64,97 +139,139 @@ DialogPrev* DialogPrev::Existing() { return g_instance; }
 
 DialogPrev::DialogPrev() {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    setObjectName(QStringLiteral("DialogPrev"));
     setWindowTitle(Constantes::TextUntitledDoc() + QStringLiteral("[*]"));
-    resize(900, 600);
-
-    list_ = new QTreeWidget(this);
-    list_->setColumnCount(3);
-    list_->setHeaderLabels({QString(), QStringLiteral("Name"), QStringLiteral("Description")});
-    list_->setRootIsDecorated(false);
-    list_->setUniformRowHeights(true);
-    list_->header()->setSectionResizeMode(CheckColumn, QHeaderView::ResizeToContents);
-    list_->setColumnWidth(NameColumn, 280);
-    list_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    setCentralWidget(list_);
-    connect(list_, &QTreeWidget::itemChanged, this, &DialogPrev::rowChanged);
-
-    progress_ = new QProgressBar(this);
-    progress_->setVisible(false);
-    progress_->setMaximumWidth(240);
-    folderLabel_ = new QLabel(this);
-    statusBar()->addWidget(folderLabel_, 1);
-    progressMessage_ = new QLabel(this);
-    progressMessage_->setVisible(false);
-    statusBar()->addPermanentWidget(progressMessage_);
-    statusBar()->addPermanentWidget(progress_);
-
     if (framework::MenuBar* bar = framework::ApplicationMenuBar()) menuBar_ = new MenuBarView(*bar, this);
-    buildToolbar();
-    Handlers().Add(QStringLiteral("WindowFloatSettings"), [this](qint32) {
-        FloatSettings::Toggle(this);
-        return true;
-    });
+    CreateControls();
+
+    progressMessage_ = new QLabel(centralWidget());
+    progressMessage_->setTextFormat(Qt::PlainText);
+    progressMessage_->setVisible(false);
+
+    toolbar_ = std::make_shared<HIToolbarMain>();
+    toolbar_->ItemClicked = [this](const QString& identifier) {
+        App::RunGuarded([this, identifier] { ToolbarCommand(identifier.section(QLatin1Char('.'), -1)); });
+    };
+    AddMenuHandlers();
+    auto* help = new QAction(this);
+    help->setShortcut(QKeySequence::HelpContents);
+    addAction(help);
+    connect(help, &QAction::triggered, this, [] { HelpRunner::ShowHelp(); });
+
+    // The content area at its design size, the window around it.
+    centralWidget()->setMinimumSize(kMinWidth, kMinHeight);
+    Event_Open();
+    resize(width(), kDesignHeight + ChromeHeight());
+    setMaximumSize(32000, 32000);
+    opening_ = false;
 }
 
 DialogPrev::~DialogPrev() {
     if (g_instance == this) g_instance = nullptr;
 }
 
+int DialogPrev::ChromeHeight() const {
+    int chrome = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+    for (const QToolBar* bar : findChildren<QToolBar*>())
+        if (!bar->isHidden()) chrome += bar->sizeHint().height();
+    return chrome;
+}
+
+void DialogPrev::CreateControls() {
+    RegisterKinds();
+    auto* form = new QWidget(this);
+    form->resize(kDesignWidth, kDesignHeight);
+    setCentralWidget(form);
+    resize(kDesignWidth, kDesignHeight);
+
+    controls::ControlHandlers handlers;
+    handlers.Add(QStringLiteral("CvPreview_Paint"), [this](const controls::ControlEvent& e) {
+        if (e.graphics) CvPreview_Paint(*e.graphics);
+    });
+    handlers.Add(QStringLiteral("CvPreview_MouseMove"), [this](const controls::ControlEvent& e) {
+        CvPreview_MouseMove(e.arguments.value(0).toInt(), e.arguments.value(1).toInt());
+    });
+    handlers.Add(QStringLiteral("CvPreview_MouseDrag"), [this](const controls::ControlEvent& e) {
+        CvPreview_MouseDrag(e.arguments.value(0).toInt(), e.arguments.value(1).toInt());
+    });
+    handlers.Add(QStringLiteral("CvPreview_DoubleClick"), [this](const controls::ControlEvent&) {
+        App::RunGuarded([this] { CvPreview_DoubleClik(); });
+    });
+    handlers.Add(QStringLiteral("CanvasSplitter_Open"), [](const controls::ControlEvent& e) {
+        if (auto* bar = qobject_cast<SmartSplitter*>(e.control)) bar->setHandleType(4);
+    });
+    handlers.Add(QStringLiteral("CanvasSplitterFolders_Open"), [](const controls::ControlEvent& e) {
+        if (auto* bar = qobject_cast<SmartSplitter*>(e.control)) bar->setHandleType(4);
+    });
+    handlers.Add(QStringLiteral("CanvasSplitter_Moved"),
+                 [this](const controls::ControlEvent&) { CanvasSplitter_Moved(); });
+    handlers.Add(QStringLiteral("CanvasSplitterFolders_Moved"),
+                 [this](const controls::ControlEvent&) { CanvasSplitterFolders_Moved(); });
+    const std::vector<ControlRow> rows = Rows();
+    controls::CreateControls(this, rows, handlers, controls_);
+
+    // The canvas: the press goes to the window, which says whether it takes it.
+    CvPreview()->setMouseDownHandler([this](int x, int y) {
+        bool taken = false;
+        const bool contextual = QApplication::mouseButtons() & Qt::RightButton;
+        App::RunGuarded([&] { taken = CvPreview_MouseDown(x, y, contextual); });
+        return taken;
+    });
+    CvPreview()->setMouseTracking(true);
+    WavePlayerPreview()->setAccessibleName(Constantes::MainSoundPlayer());
+    ProgressAvanc()->setTextVisible(false);
+
+    ImageListView* list = ListPreview();
+    list->setColumnWidth(ImageListModel::CheckColumn, 28);
+    list->setColumnWidth(ImageListModel::NameColumn, 80);
+    list->Change = [this] {
+        if (!reselecting_) App::RunGuarded([this] { ListPreview_Change(); });
+    };
+    list->KeyDown = [this](const QKeyEvent& key) {
+        bool taken = false;
+        App::RunGuarded([&] { taken = ListPreview_KeyDown(key); });
+        return taken;
+    };
+    list->DragReorderRows = [this](int from, int to) { App::RunGuarded([=, this] { DragReorderRows(from, to); }); };
+    list->Model()->CellEdited = [this](int row, int column, const QVariant& value) {
+        ListPreview_CellAction(row, column, value);
+    };
+    connect(list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        // A double-click makes the name editable; the user then edits it.
+        if (index.column() != ImageListModel::NameColumn) return;
+        ImageList()->SetRenaming(index.row());
+        ListPreview()->edit(index);
+    });
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { ListPreview_ContextMenu(at); });
+
+    if (MainWindowHooks::SetUpFolderBrowser) MainWindowHooks::SetUpFolderBrowser(*this);
+}
+
+// ---------------------------------------------------------------- controls
+
+MoviePlayer* DialogPrev::WavePlayerPreview() const { return controls_.As<MoviePlayer>(QStringLiteral("WavePlayerPreview")); }
+QTabWidget* DialogPrev::TabPanelFilesFavorites() const {
+    return controls_.As<QTabWidget>(QStringLiteral("TabPanelFilesFavorites"));
+}
+FilesBox* DialogPrev::ListBoxFolder() const { return controls_.As<FilesBox>(QStringLiteral("ListBoxFolder")); }
+QTreeWidget* DialogPrev::ListBoxFavorites() const { return controls_.As<QTreeWidget>(QStringLiteral("ListBoxFavorites")); }
+CvDblClk* DialogPrev::CvPreview() const { return controls_.As<CvDblClk>(QStringLiteral("CvPreview")); }
+ImageListView* DialogPrev::ListPreview() const { return controls_.As<ImageListView>(QStringLiteral("ListPreview")); }
+ImageListModel* DialogPrev::ImageList() const { return ListPreview()->Model(); }
+MoviePlayer* DialogPrev::MoviePlayerPreview() const {
+    return controls_.As<MoviePlayer>(QStringLiteral("MoviePlayerPreview"));
+}
+SmartSplitter* DialogPrev::CanvasSplitter() const { return controls_.As<SmartSplitter>(QStringLiteral("CanvasSplitter")); }
+SmartSplitter* DialogPrev::CanvasSplitterFolders() const {
+    return controls_.As<SmartSplitter>(QStringLiteral("CanvasSplitterFolders"));
+}
+QProgressBar* DialogPrev::ProgressAvanc() const { return controls_.As<QProgressBar>(QStringLiteral("ProgressAvanc")); }
+
 QStringList DialogPrev::ToolbarItemNames() {
     QStringList names;
     for (const HIToolbarMain::ItemRow& row : HIToolbarMain::ItemRows()) names << QString::fromLatin1(row.name);
     return names;
-}
-
-namespace {
-// The items whose commands this window serves so far; the others show
-// disabled until theirs come.
-bool Served(const QString& shortName) {
-    static const QStringList served{QStringLiteral("step1"),      QStringLiteral("step2"),
-                                    QStringLiteral("step3"),      QStringLiteral("checkall"),
-                                    QStringLiteral("uncheckall"), QStringLiteral("preferences"),
-                                    QStringLiteral("settings")};
-    return served.contains(shortName);
-}
-}  // namespace
-
-void DialogPrev::buildToolbar() {
-    toolbar_ = std::make_shared<HIToolbarMain>();
-    toolbar_->ItemCreated = [](HIToolbarItem& item) {
-        const bool ours = HIToolbarMain::SetUpItem(item);
-        if (ours && !Served(item.Identifier().section(QLatin1Char('.'), -1))) item.Enabled(false);
-        return ours;
-    };
-    toolbar_->ItemClicked = [this](const QString& identifier) {
-        App::RunGuarded([this, identifier] { ToolbarCommand(identifier.section(QLatin1Char('.'), -1)); });
-    };
-    toolbar_->Open(this);
-    auto* help = new QAction(this);
-    help->setShortcut(QKeySequence::HelpContents);
-    addAction(help);
-    connect(help, &QAction::triggered, this, [] { HelpRunner::ShowHelp(); });
-    // The View menu's customize command.
-    Handlers().Add(QStringLiteral("ViewCustomize"), [this] {
-        toolbar_->ShowCustomizationSheet();
-        return true;
-    });
-}
-
-void DialogPrev::ToolbarCommand(const QString& shortName) {
-    if (shortName == QLatin1String("step1"))
-        Step1();
-    else if (shortName == QLatin1String("step2"))
-        Step2();
-    else if (shortName == QLatin1String("step3"))
-        Step3();
-    else if (shortName == QLatin1String("checkall"))
-        CheckAll(true);
-    else if (shortName == QLatin1String("uncheckall"))
-        CheckAll(false);
-    else if (shortName == QLatin1String("preferences"))
-        WindowPrefs::ShowWithin(this);
-    else if (shortName == QLatin1String("settings"))
-        FloatSettings::Toggle(this);
 }
 
 QAction* DialogPrev::ToolbarAction(const QString& shortName) const {
@@ -163,64 +280,209 @@ QAction* DialogPrev::ToolbarAction(const QString& shortName) const {
     return item && view ? view->ActionOf(item->Handle()) : nullptr;
 }
 
-// ---------------------------------------------------------------- menus
+// ---------------------------------------------------------------- opening
 
-void DialogPrev::Event_EnableMenuItems() {
-    // The Window menu's items bring this window back.
-    for (framework::MenuItem* item : {Menu::MenuWindowMenuNoneOpen(), Menu::MenuWindowMenuBringAllToFront()})
-        if (item) item->SetEnabled(true);
+void DialogPrev::Event_Open() {
+    // Top, left and width come back; the height is the design's. A width
+    // below the smallest is raised to it; none stored keeps the design's.
+    move(std::abs(RizadiInterface::DialogPrevLeft), std::abs(RizadiInterface::DialogPrevTop));
+    if (RizadiInterface::DialogPrevWidth != 0) resize(qMax(kMinWidth, std::abs(RizadiInterface::DialogPrevWidth)), height());
+    RizadiStrings::LastIndex = -1;
+    CanvasSplitter()->behave();
+    CanvasSplitterFolders()->behave();
+    setAcceptDrops(true);
+    ListBoxFolder()->setFocus();
+    toolbar_->Open(this);
 }
 
-// ---------------------------------------------------------------- the steps
+// ---------------------------------------------------------------- bounds and bars
 
-void DialogPrev::Step1() {
-    const framework::FolderItem folder = RizadiInterface::MySelectFolderMethod(Constantes::TextSelect(), this);
-    if (folder.IsNil() || !folder.Directory()) return;
-    RizadiFichiers::SaveOrigin(folder);
+void DialogPrev::StoreBounds() {
+    RizadiInterface::DialogPrevTop = y();
+    RizadiInterface::DialogPrevLeft = x();
+    RizadiInterface::DialogPrevWidth = width();
+    RizadiInterface::DialogPrevHeight = height();
 }
 
-// The make-pages and show-pages commands of the Edit menu.
-void DialogPrev::Step2() { App::Instance()._EditMakeAllHTML_Action(); }
-void DialogPrev::Step3() { App::Instance()._EditHelpShowPages_Action(); }
+void DialogPrev::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (!opening_) StoreBounds();
+}
+
+void DialogPrev::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (opening_) return;
+    RizadiInterface::DialogPrevWidth = width();
+    RizadiInterface::DialogPrevHeight = height();
+    if (!RizadiStrings::Quitting) {
+        if (CvPreview()->isVisibleTo(this)) ResizePicture();
+        if (MoviePlayerPreview()->isVisibleTo(this)) ResizeMoviePlayer();
+    }
+    CanvasSplitter()->behave();
+    CanvasSplitterFolders()->behave();
+}
+
+void DialogPrev::CanvasSplitter_Moved() {
+    update();
+    RizadiInterface::DialogPrevFilesSlider = CanvasSplitter()->x();
+    ResizePicture();
+    ResizeMoviePlayer();
+    CvPreview()->update();
+    SetSplitterLimits();
+}
+
+void DialogPrev::CanvasSplitterFolders_Moved() {
+    update();
+    RizadiInterface::DialogPrevFoldersSlider = CanvasSplitterFolders()->x();
+    SetSplitterLimits();
+}
+
+void DialogPrev::SetSplitterLimits() {
+    SmartSplitter* list = CanvasSplitter();
+    SmartSplitter* folders = CanvasSplitterFolders();
+    folders->MaxLimit = list->x() - 100;
+    list->MinLimit = folders->x() + folders->width() + 100;
+    list->MaxLimit = CvPreview()->x() + CvPreview()->width() - 100;
+}
 
 // ---------------------------------------------------------------- closing
 
+bool DialogPrev::Event_CancelClose() {
+    StoreBounds();
+    RizadiInterface::DialogPrevFoldersSlider = CanvasSplitterFolders()->x();
+    RizadiInterface::DialogPrevFilesSlider = CanvasSplitter()->x();
+
+    if (RizadiStrings::Dirty) {
+        if (shownItem_ && ShownIndex() >= 0) {
+            const int answer = RizadiInterface::AskUserWithin(
+                Constantes::savemessage(), Constantes::StaticSaveModifiedImage() + shownItem_->Chemin.Name() +
+                                               QStringLiteral(" ?"),
+                Constantes::Oui(), Constantes::Non(), Constantes::TextUndo());
+            if (answer == -1) return true;
+            // A picture that could not be saved keeps the window open: its
+            // corrections would be lost with it.
+            if (answer == 1 && !SavePreviewImage()) return true;
+        } else {
+            // No item to save into any more: the corrections go.
+            MakeDirty(false);
+        }
+    }
+    bool reset = false;
+    if (!RizadiStrings::Quitting) {
+        switch (App::Instance().AskToSaveDocument()) {
+        case App::SaveAnswer::Cancelled:
+            return true;
+        case App::SaveAnswer::Saved:
+        case App::SaveAnswer::DontSave:
+            reset = true;
+            break;
+        case App::SaveAnswer::NothingToSave:
+            reset = !RizadiStrings::Dirty;
+            break;
+        }
+    }
+    if (reset) {
+        RizadiInterface::InitWindow(false);
+        hide();
+    }
+    RizadiInterface::EnableMenuItems();
+    return false;
+}
+
 bool DialogPrev::CloseForQuit() {
-    // Reset however the close ends (a failure in a question included).
     const QScopedValueRollback<bool> guard(closingForQuit_, true);
     return close();
 }
 
 void DialogPrev::closeEvent(QCloseEvent* event) {
-    if (!closingForQuit_) {
-        // The close box is the quit: the application asks its questions
-        // and closes the windows itself.
+    bool refused = true;
+    App::RunGuarded([&] { refused = Event_CancelClose(); });
+    if (refused) {
         event->ignore();
-        QTimer::singleShot(0, [] { App::Instance().QuitRequested(); });
         return;
     }
-    if (RizadiStrings::Dirty) {
-        const int answer = askUser(Constantes::savemessage(), QString(), Constantes::Oui(), Constantes::Non(),
-                                   Constantes::TextUndo(), this, true);
-        if (answer == -1) {
-            event->ignore();
-            return;
-        }
-        if (answer == 1)
-            if (RizadiInterface::WindowPort* port = RizadiInterface::Port()) port->savePreviewImage();
+    if (closingForQuit_ || RizadiStrings::Quitting) {
+        event->accept();
+        return;
     }
-    event->accept();
+    // With the main window gone nothing is left to reach the program's menus
+    // on Linux: closing it ends the program.
+    event->ignore();
+    hide();
+    QTimer::singleShot(0, [] { App::Instance().QuitRequested(); });
+}
+
+// ---------------------------------------------------------------- menus
+
+void DialogPrev::AddMenuHandlers() {
+    Handlers().Add(QStringLiteral("FileClose"), [this] {
+        close();
+        return true;
+    });
+    Handlers().Add(QStringLiteral("FileSave"), [] {
+        RizadiFichiers::SauverDoc();
+        return true;
+    });
+    Handlers().Add(QStringLiteral("FileSaveAs"), [] {
+        RizadiFichiers::EcrireDocSous();
+        return true;
+    });
+    Handlers().Add(QStringLiteral("EditUndo"), [this] {
+        Undo();
+        return true;
+    });
+    Handlers().Add(QStringLiteral("FileDiaporama"), [this] {
+        FullScreen(false);
+        return true;
+    });
+    Handlers().Add(QStringLiteral("FileTimedSlideshow"), [this] {
+        FullScreen(true);
+        return true;
+    });
+    Handlers().Add(QStringLiteral("ViewCustomize"), [this] {
+        toolbar_->ShowCustomizationSheet();
+        return true;
+    });
+    Handlers().Add(QStringLiteral("WindowFloatSettings"), [this] {
+        if (MainWindowHooks::ToggleSettingsDrawer) MainWindowHooks::ToggleSettingsDrawer(*this);
+        return true;
+    });
+}
+
+void DialogPrev::Event_EnableMenuItems() {
+    for (framework::MenuItem* item :
+         {Menu::FileSave(), Menu::FileSaveAs(), Menu::FileClose(), Menu::EditUndo(), Menu::FileDiaporama(),
+          Menu::FileTimedSlideshow(), Menu::MenuWindowMenuNoneOpen(), Menu::MenuWindowMenuBringAllToFront()})
+        if (item) item->SetEnabled(true);
+    if (framework::MenuItem* drawer = Menu::WindowFloatSettings()) drawer->SetChecked(RizadiStrings::ShowSettingsWindow);
+}
+
+void DialogPrev::FullScreen(bool timed) {
+    if (RizadiStrings::PicPreview.isNull() && moviePreview_.isEmpty()) return;
+    if (!moviePreview_.isEmpty()) MoviePlayerPreview()->Stop();
+    if (MainWindowHooks::ShowFullScreen) MainWindowHooks::ShowFullScreen(RizadiStrings::LastIndex, timed);
+}
+
+bool DialogPrev::OptionKey() const {
+    if (OptionKeyDown) return OptionKeyDown();
+    return QApplication::queryKeyboardModifiers() & Qt::AltModifier;
 }
 
 // ---------------------------------------------------------------- port
 
-void DialogPrev::setProgressMaximum(int maximum) { progress_->setMaximum(qMax(0, maximum)); }
-void DialogPrev::setProgressValue(int value) { progress_->setValue(qBound(0, value, progress_->maximum())); }
-void DialogPrev::setProgressVisible(bool visible) { progress_->setVisible(visible); }
+void DialogPrev::setProgressMaximum(int maximum) { ProgressAvanc()->setMaximum(qMax(0, maximum)); }
+void DialogPrev::setProgressValue(int value) {
+    ProgressAvanc()->setValue(qBound(0, value, ProgressAvanc()->maximum()));
+}
+void DialogPrev::setProgressVisible(bool visible) { ProgressAvanc()->setVisible(visible); }
 void DialogPrev::setProgressMessage(const QString& text) {
     progressMessage_->setText(text);
     progressMessage_->setAccessibleName(text);
+    progressMessage_->adjustSize();
+    // Above the progress bar, at its left.
+    progressMessage_->move(ProgressAvanc()->x(), ProgressAvanc()->y() - progressMessage_->height() - 2);
     progressMessage_->setVisible(!text.isEmpty());
+    progressMessage_->raise();
 }
 
 void DialogPrev::setTitle(const QString& title) {
@@ -235,7 +497,7 @@ void DialogPrev::setModified(bool modified) { setWindowModified(modified); }
 bool DialogPrev::setToolbarItemEnabled(const QString& identifier, bool enabled) {
     const std::shared_ptr<HIToolbarItem> item = toolbar_->Item(identifier);
     if (!item) return false;  // not in the toolbar (the user took it out)
-    item->Enabled(enabled && Served(identifier.section(QLatin1Char('.'), -1)));
+    item->Enabled(enabled);
     return true;
 }
 
@@ -246,107 +508,28 @@ bool DialogPrev::setToolbarItemSelected(const QString& identifier, bool selected
     return true;
 }
 
-QTreeWidgetItem* DialogPrev::rowAt(int row) const {
-    if (row < 0 || row >= list_->topLevelItemCount()) return nullptr;
-    return list_->topLevelItem(row);
-}
-
-void DialogPrev::imageListRemoveAllRows() {
-    const QScopedValueRollback<bool> filling(filling_, true);
-    list_->clear();
-}
-
-void DialogPrev::imageListAddRow() {
-    const QScopedValueRollback<bool> filling(filling_, true);
-    auto* row = new QTreeWidgetItem(list_);
-    row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
-    row->setCheckState(CheckColumn, Qt::Unchecked);
-}
-
-void DialogPrev::imageListSetCellText(int row, int column, const QString& text) {
-    QTreeWidgetItem* item = rowAt(row);
-    if (!item || column < 0 || column > DescriptionColumn) return;
-    const QScopedValueRollback<bool> filling(filling_, true);
-    item->setText(column, text);
-}
-
-void DialogPrev::imageListSetRowPicture(int row, const QImage& picture) {
-    QTreeWidgetItem* item = rowAt(row);
-    if (!item || picture.isNull()) return;
-    const QScopedValueRollback<bool> filling(filling_, true);
-    item->setIcon(NameColumn, QIcon(QPixmap::fromImage(picture)));
-}
-
-void DialogPrev::imageListSetChecked(int row, bool checked) {
-    QTreeWidgetItem* item = rowAt(row);
-    if (!item) return;
-    const QScopedValueRollback<bool> filling(filling_, true);
-    item->setCheckState(CheckColumn, checked ? Qt::Checked : Qt::Unchecked);
-}
-
-void DialogPrev::imageListSelectRow(int row) {
-    if (QTreeWidgetItem* item = rowAt(row)) list_->setCurrentItem(item);
-}
-
-void DialogPrev::imageListFocus() { list_->setFocus(); }
-
-void DialogPrev::rebuildList() {
-    imageListRemoveAllRows();
-    // Without a picture folder the list is empty, whatever items remain.
-    const qint32 upper = RizadiFichiers::SelectedFolder.IsNil() ? -1 : RizadiFichiers::n;
-    for (qint32 i = 0; i <= upper; ++i) {
-        const MyImageItemRef item = RizadiFichiers::ItemAt(i);
-        imageListAddRow();
-        if (!item) continue;
-        imageListSetCellText(i, NameColumn, item->Chemin.IsNil() ? QString() : item->Chemin.Name());
-        imageListSetCellText(i, DescriptionColumn, item->Description);
-        imageListSetRowPicture(i, item->icon);
-        imageListSetChecked(i, item->Checked);
-    }
-    folderLabel_->setText(RizadiFichiers::SelectedFolder.IsNil() ? QString()
-                                                                 : RizadiFichiers::SelectedFolder.AbsolutePath());
-    // The Window menu's last item names this window.
-    if (framework::ApplicationMenuBar())
-        if (framework::MenuItem* item = Menu::MenuWindowMenuNoneOpen())
-            item->SetText(RizadiFichiers::Doc.IsNil() ? Constantes::TextUntitledDoc() : RizadiFichiers::Doc.Name());
-}
-
-void DialogPrev::showPreview() {
-    rebuildList();
-    show();
-}
-
-void DialogPrev::refreshPreview() { rebuildList(); }
-
-void DialogPrev::rowChanged(QTreeWidgetItem* row, int column) {
-    if (filling_ || !row) return;
-    const MyImageItemRef item = RizadiFichiers::ItemAt(list_->indexOfTopLevelItem(row));
-    if (!item) return;
-    if (column == CheckColumn)
-        item->Checked = row->checkState(CheckColumn) == Qt::Checked;
-    else if (column == DescriptionColumn)
-        item->Description = row->text(DescriptionColumn);
-    else {
-        // Only the description is typed here; the name is the file's.
-        const QScopedValueRollback<bool> filling(filling_, true);
-        row->setText(column, column == NameColumn && !item->Chemin.IsNil() ? item->Chemin.Name() : QString());
-        return;
-    }
-    RizadiStrings::DirtyDoc = true;
-    RizadiInterface::SetTheDocWindowModified(true);
-}
+void DialogPrev::imageListRemoveAllRows() { ImageList()->RemoveAllRows(); }
+void DialogPrev::imageListAddRow() { ImageList()->AddRow(); }
+// The rows show their items as they are: a cell written by the program
+// only draws its row again.
+void DialogPrev::imageListSetCellText(int row, int, const QString&) { ImageList()->RowChanged(row); }
+void DialogPrev::imageListSetRowPicture(int row, const QImage&) { ImageList()->RowChanged(row); }
+void DialogPrev::imageListSetChecked(int row, bool) { ImageList()->RowChanged(row); }
+void DialogPrev::imageListSelectRow(int row) { SetListIndex(row); }
+void DialogPrev::imageListFocus() { ListPreview()->setFocus(); }
 
 void DialogPrev::goToFolder(const QString& absolutePath, bool raise) {
+    // The browser opens down to the folder when it can.
+    if (FilesBox* browser = ListBoxFolder()) browser->Go2Folder(absolutePath, false);
+    if (!raise) return;
     const framework::FolderItem folder = framework::GetFolderItem(absolutePath);
     if (folder.IsNil() || !folder.Directory()) return;  // the path cannot be followed: nothing happens
-    folderLabel_->setText(folder.AbsolutePath());
-    if (raise) RizadiFichiers::SaveOrigin(folder);
+    RizadiFichiers::SaveOrigin(folder);
 }
 
 int DialogPrev::askUser(const QString& message, const QString& explanation, const QString& action,
                         const QString& alternate, const QString& cancel, QObject* parent, bool sheet) {
     (void)parent;
-    (void)sheet;
     if (QuestionAnswerer) return QuestionAnswerer(message, explanation, action, alternate, cancel);
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
         // Nobody can see the question on a screenless run: it goes to
@@ -361,7 +544,9 @@ int DialogPrev::askUser(const QString& message, const QString& explanation, cons
     }
     QMessageBox box(QMessageBox::Warning, windowTitle().remove(QStringLiteral("[*]")), message, QMessageBox::NoButton,
                     isVisible() ? this : nullptr);
-    box.setInformativeText(explanation);
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(explanation.toHtmlEscaped());
+    if (sheet && isVisible()) box.setWindowModality(Qt::WindowModal);
     QPushButton* actionButton = box.addButton(action, QMessageBox::AcceptRole);
     QPushButton* alternateButton =
         alternate.isEmpty() ? nullptr : box.addButton(alternate, QMessageBox::DestructiveRole);

@@ -1,31 +1,49 @@
 #pragma once
-// The main window: progress bar, title with the modified mark, the toolbar
-// (the three steps first, then the other items, each a QAction keyed by its
-// full toolbar identifier) and the image list (check box, name,
-// description). What the core asks of the main window reaches it through the
-// window layer (WindowLayer.h).
+// The main window, the program's one document window: the folder browser
+// and the favorites on two tabs at the left, the image list of the document
+// in the middle, the preview of the selected picture or movie at the right,
+// two splitter bars between the three columns, the sound player and the
+// progress bar along the bottom, the toolbar above.
 //
-// step1 chooses the picture folder, step2 asks the program for the site of
-// that folder (the make-pages Apple event), step3 opens the first index page
-// of the last generation.
+// The controls are declared as rows and made by the control factory
+// (controls/ControlRow.h), in window coordinates of a 912 x 640 content
+// area; their events go to handlers named "<control>_<event>". The window
+// holds no document data of its own: it shows and edits the document's
+// items (RizadiFichiers) and the preview globals (RizadiStrings::PicPreview,
+// Dirty, LastIndex...), and calls the operation layer for jobs.
+//
+// The image list keeps row i as item i; the shown item is also kept by
+// identity, so that a reorder or a deletion never makes a save write into
+// another item's file. Pieces built beside the window (folder browser,
+// inclusion and deletion, sheets, magnifier, full screen, drawer) are
+// reached through MainWindowHooks.h.
+#include "controls/ControlFactory.h"
+#include "document/MyImageItemType.h"
 #include "framework/MenuItem.h"
+#include "windows/main/PreviewGeometry.h"
 
-#include <QHash>
 #include <QMainWindow>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 
+class CvDblClk;
+class FilesBox;
 class HIToolbarMain;
+class ImageListModel;
+class ImageListView;
 class MenuBarView;
+class MoviePlayer;
 class QAction;
 class QImage;
+class QKeyEvent;
 class QLabel;
+class QPainter;
 class QProgressBar;
-class QToolBar;
+class QTabWidget;
 class QTreeWidget;
-class QTreeWidgetItem;
+class SmartSplitter;
 
 class DialogPrev : public QMainWindow, public framework::MenuCommandTarget {
     Q_OBJECT
@@ -37,20 +55,37 @@ public:
 
     ~DialogPrev() override;
 
+    // The content area the controls are designed for, and its smallest size.
+    static constexpr int kDesignWidth = 912, kDesignHeight = 640;
+    static constexpr int kMinWidth = 700, kMinHeight = 640;
+
+    // ---- the controls, by name
+    const controls::ControlSet& Controls() const { return controls_; }
+    MoviePlayer* WavePlayerPreview() const;
+    QTabWidget* TabPanelFilesFavorites() const;
+    FilesBox* ListBoxFolder() const;
+    QTreeWidget* ListBoxFavorites() const;
+    CvDblClk* CvPreview() const;
+    ImageListView* ListPreview() const;
+    ImageListModel* ImageList() const;
+    MoviePlayer* MoviePlayerPreview() const;
+    SmartSplitter* CanvasSplitter() const;
+    SmartSplitter* CanvasSplitterFolders() const;
+    QProgressBar* ProgressAvanc() const;
+    QProgressBar* ProgressBar() const { return ProgressAvanc(); }
+
     // Short names of the toolbar's command items.
     static QStringList ToolbarItemNames();
     // The action showing the toolbar item of a short name; nullptr when the
     // item is not in the toolbar.
     QAction* ToolbarAction(const QString& shortName) const;
     HIToolbarMain* Toolbar() const { return toolbar_.get(); }
-    QTreeWidget* ImageList() const { return list_; }
     // The program's menu bar, shown on this window; nullptr when the
     // application has no bar installed.
     MenuBarView* MenuBarShown() const { return menuBar_; }
 
     // The main window's enabling event, after the application's.
     void Event_EnableMenuItems() override;
-    QProgressBar* ProgressBar() const { return progress_; }
 
     // What answers the questions and the choosers. Tests set these; left
     // empty, a message box and a file dialog are shown.
@@ -61,11 +96,69 @@ public:
     static inline std::function<QString(const QString& fileType, const QString& prompt)> OpenFileChooser;
     static inline std::function<QString(const QString& fileType, const QString& name, const QString& prompt)>
         SaveFileChooser;
+    // The Option key as the commands see it (Alt on Linux). Tests set it.
+    static inline std::function<bool()> OptionKeyDown;
 
-    // The close that the program's quit makes: runs the window's own
-    // question (an unsaved corrected picture) and closes when allowed.
+    // ---- lifecycle
+    // The close request: stores the bounds and bar positions, asks about the
+    // corrected picture, then (unless quitting) about the document, and
+    // resets and hides the window when the close goes on. True refuses the
+    // close. A picture or document save that fails refuses it too.
+    bool Event_CancelClose();
+    // The close that the program's quit makes: closes when allowed.
     bool CloseForQuit();
 
+    // ---- the image list
+    void ShowPreview();
+    void RefreshPreview();
+    // The selected row, -1 for none.
+    int ListIndex() const;
+    void SetListIndex(int row);
+    // The item whose picture or movie is shown (nullptr for none), and its
+    // index in the document now (-1 for none).
+    MyImageItemRef ShownItem() const { return shownItem_; }
+    int ShownIndex() const;
+    // A row dragged from `from` and dropped at position `to` (the place
+    // between rows, 0 to the row count): the item moves with it.
+    void DragReorderRows(int from, int to);
+    // The keys of the image list: space, backspace, r and Option-r.
+    bool ListPreview_KeyDown(const QKeyEvent& key);
+    // The row's check box was set by the user.
+    void ListPreview_CellAction(int row, int column, const QVariant& value);
+
+    // ---- the preview
+    void MakeDirty(bool value);
+    // Writes the corrected picture into the shown item's file (a JPEG, the
+    // original kept once in the originals folder). False when nothing was
+    // written (reported); RizadiStrings::Dirty stays set then.
+    bool SavePreviewImage();
+    void ChargerImage();
+    void ReChargerImage();
+    void ResizeMoviePlayer();
+    void ResizePicture();
+    void ResizeThenRefreshPicture();
+    void DrawMask();
+    const PictureFit& Fit() const { return fit_; }
+    const QString& Caption() const { return stg_; }
+    double ZoomRatio() const { return zoomratio_; }
+    bool Cropping() const { return cropping_; }
+    bool CancelState() const { return cancelState_; }
+    // The picture the canvas draws: the picture with a one-pixel outline.
+    const QImage& PictureSrc() const;
+    // The movie shown, empty for none.
+    QString MoviePreview() const { return moviePreview_; }
+
+    // The canvas's events.
+    bool CvPreview_MouseDown(int x, int y, bool contextual);
+    void CvPreview_MouseDrag(int x, int y);
+    void CvPreview_MouseMove(int x, int y);
+    void CvPreview_DoubleClik();
+    void CvPreview_Paint(QPainter& g);
+
+    // ---- the toolbar's commands, by short name
+    void ToolbarCommand(const QString& shortName);
+    // The commit after a correction of the shown picture.
+    void CommitCorrection(bool reload);
     // The toolbar's steps.
     void Step1();
     void Step2();
@@ -89,8 +182,8 @@ public:
     void imageListSetChecked(int row, bool checked);
     void imageListSelectRow(int row);
     void imageListFocus();
-    void showPreview();
-    void refreshPreview();
+    void showPreview() { ShowPreview(); }
+    void refreshPreview() { RefreshPreview(); }
     void goToFolder(const QString& absolutePath, bool raise);
     int askUser(const QString& message, const QString& explanation, const QString& action, const QString& alternate,
                 const QString& cancel, QObject* parent, bool sheet);
@@ -102,22 +195,49 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     DialogPrev();
-    void buildToolbar();
-    // The command of a toolbar item, by its short name.
-    void ToolbarCommand(const QString& shortName);
-    void rebuildList();
-    void rowChanged(QTreeWidgetItem* row, int column);
-    QTreeWidgetItem* rowAt(int row) const;
+    void CreateControls();
+    void AddMenuHandlers();
+    void Event_Open();
+    void StoreBounds();
+    void CanvasSplitter_Moved();
+    void CanvasSplitterFolders_Moved();
+    void SetSplitterLimits();
+    void ListPreview_Change();
+    void ListPreview_ContextMenu(const QPoint& at);
+    void CropReset();
+    void ShowItemAgain();
+    void SyncLastIndex();
+    void Undo();
+    void FullScreen(bool timed);
+    bool OptionKey() const;
+    void ReplacePicture(const QImage& picture);
+    int ChromeHeight() const;
 
+    controls::ControlSet controls_;
     std::shared_ptr<HIToolbarMain> toolbar_;
     MenuBarView* menuBar_ = nullptr;
-    QTreeWidget* list_ = nullptr;
-    QProgressBar* progress_ = nullptr;
     QLabel* progressMessage_ = nullptr;
-    QLabel* folderLabel_ = nullptr;
-    bool filling_ = false;  // the list is being filled by the program
     bool closingForQuit_ = false;
+    bool opening_ = true;
+
+    // The preview's state.
+    MyImageItemRef shownItem_;
+    bool cancelState_ = false;
+    double zoomratio_ = 1.0;
+    QString moviePreview_;
+    QSize movieSize_;
+    QString myPictureOrMovieSize_;
+    PictureFit fit_;
+    QImage pictureSrc_;
+    QImage pictureMask_;
+    QString stg_;
+    bool cropping_ = false;
+    QPoint start_, last_;
+    qint32 previousTicks_ = 0;
+    bool reselecting_ = false;  // the selection is being set back after Cancel
 };

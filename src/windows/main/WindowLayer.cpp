@@ -65,6 +65,12 @@ void WindowLayer::refreshPreview() { Main().refreshPreview(); }
 void WindowLayer::refreshSettingsDrawer() { FloatSettings::Refresh(&Main()); }
 void WindowLayer::goToFolder(const QString& absolutePath, bool raise) { Main().goToFolder(absolutePath, raise); }
 
+// The picture sheets and the document's New and Open commit the preview
+// picture through these.
+bool WindowLayer::savePreviewImage() { return Main().SavePreviewImage(); }
+void WindowLayer::resizeThenRefreshPicture() { Main().ResizeThenRefreshPicture(); }
+void WindowLayer::makeDirty(bool dirty) { Main().MakeDirty(dirty); }
+
 // ---------------------------------------------------------------- the HTML preview
 
 // Whoever asks (a setting, a folder read, a document read on its job), the

@@ -39,6 +39,9 @@ public:
     void refreshPreview() override;
     void refreshSettingsDrawer() override;
     void goToFolder(const QString& absolutePath, bool raise) override;
+    bool savePreviewImage() override;
+    void resizeThenRefreshPicture() override;
+    void makeDirty(bool dirty) override;
 
     // ---- the HTML preview
     void refreshHtmlPreview() override;

@@ -14,6 +14,7 @@
 #include "windows/drawer/FloatSettings.h"
 #include "windows/main/DialogPrev.h"
 #include "windows/main/HIToolbarMain.h"
+#include "windows/main/ImageListModel.h"
 #include "windows/main/WindowLayer.h"
 #include "windows/prefs/WindowPrefs.h"
 
@@ -60,12 +61,26 @@ protected:
         DialogPrev::FolderChooser = nullptr;
         RizadiStrings::Dirty = false;
         RizadiStrings::DirtyDoc = false;
+        RizadiStrings::Quitting = false;
         App::Instance().ForgetQuitForTesting();
         // Let a folder read still running end before the next test.
         testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; });
         RizadiFichiers::SelectedFolder = framework::FolderItem();
         delete DialogPrev::Existing();
         RizadiInterface::SetWindowPort(nullptr);
+    }
+    // A picture folder of one picture, shown in the preview.
+    void showPicture(const QString& name) {
+        ASSERT_TRUE(testsupport::makePicture(folder.path() + "/" + name, 40, 30));
+        RizadiFichiers::SelectedFolder = framework::GetFolderItem(folder.path());
+        auto item = std::make_shared<MyImageItemType>();
+        item->Chemin = framework::GetFolderItem(folder.path() + "/" + name);
+        item->Checked = true;
+        RizadiFichiers::MyImageFiles = {item};
+        RizadiFichiers::n = 0;
+        window->RefreshPreview();
+        ASSERT_EQ(window->ShownItem(), item);
+        ASSERT_FALSE(RizadiStrings::PicPreview.isNull());
     }
     RecordingLayer layer;
     DialogPrev* window = nullptr;
@@ -245,15 +260,15 @@ TEST_F(DialogPrevTest, StepOneReadsTheChosenFolderIntoTheList) {
     window->ToolbarAction("step1")->trigger();
     EXPECT_EQ(RizadiFichiers::SelectedFolder.AbsolutePath(), folder.path());
     ASSERT_TRUE(testsupport::waitUntil(
-        [&] { return framework::Thread::ActiveCount() == 0 && window->ImageList()->topLevelItemCount() == 2; }));
-    QTreeWidget* list = window->ImageList();
-    EXPECT_EQ(list->topLevelItem(0)->text(1), "A.png");
-    EXPECT_EQ(list->topLevelItem(1)->text(1), "b.jpg");
-    EXPECT_EQ(list->topLevelItem(0)->checkState(0), Qt::Checked);
+        [&] { return framework::Thread::ActiveCount() == 0 && window->ImageList()->rowCount() == 2; }));
+    ImageListModel* list = window->ImageList();
+    EXPECT_EQ(list->index(0, 1).data().toString(), "A.png");
+    EXPECT_EQ(list->index(1, 1).data().toString(), "b.jpg");
+    EXPECT_EQ(list->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
 
     // Unchecking a row takes the item out of the gallery and marks the document.
     RizadiStrings::DirtyDoc = false;
-    list->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    list->setData(list->index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
     ASSERT_TRUE(RizadiFichiers::ItemAt(1));
     EXPECT_FALSE(RizadiFichiers::ItemAt(1)->Checked);
     EXPECT_TRUE(RizadiStrings::DirtyDoc);
@@ -312,8 +327,9 @@ TEST_F(DialogPrevTest, StepThreeOpensTheFirstIndexPageWithTheChosenBrowser) {
 
 TEST_F(DialogPrevTest, QuitCancelledAtTheUnsavedPictureKeepsEverything) {
     const QList<int>& exits = layer.exits;
+    showPicture("shown.jpg");
     RizadiStrings::DirtyDoc = true;
-    RizadiStrings::Dirty = true;  // a corrected picture not saved yet
+    window->MakeDirty(true);  // a corrected picture not saved yet
     window->setModified(true);
     answers = {0, -1};  // document: No; picture: Cancel
     EXPECT_FALSE(App::Instance().QuitRequested());

@@ -1,0 +1,231 @@
+#include "windows/main/ImageListModel.h"
+
+#include "document/DocumentState.h"
+#include "texts/Constantes.h"
+
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace {
+
+// A text shown in a tooltip exactly as it is (a tooltip that looks like
+// HTML would otherwise be drawn as HTML).
+QString PlainTooltip(const QString& text) {
+    if (text.isEmpty()) return {};
+    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+}
+
+}  // namespace
+
+ImageListModel::ImageListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int ImageListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+int ImageListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
+
+QVariant ImageListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rows_) return {};
+    const MyImageItemRef item = RizadiFichiers::ItemAt(index.row());
+    if (!item) return {};
+    switch (index.column()) {
+    case CheckColumn:
+        if (role == Qt::CheckStateRole) return item->Checked ? Qt::Checked : Qt::Unchecked;
+        break;
+    case NameColumn: {
+        const QString name = item->Chemin.IsNil() ? QString() : item->Chemin.Name();
+        if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::AccessibleTextRole) return name;
+        if (role == Qt::ToolTipRole) return PlainTooltip(name);
+        if (role == Qt::DecorationRole && !item->icon.isNull()) return QPixmap::fromImage(item->icon);
+        break;
+    }
+    case DescriptionColumn:
+        if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::AccessibleTextRole)
+            return item->Description;
+        if (role == Qt::ToolTipRole) return PlainTooltip(item->Description);
+        break;
+    default:
+        break;
+    }
+    return {};
+}
+
+QVariant ImageListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) return {};
+    switch (section) {
+    case CheckColumn:
+        return QStringLiteral(" ");
+    case NameColumn:
+        return Constantes::CaptionImage();
+    case DescriptionColumn:
+        return Constantes::CaptionDescription();
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags ImageListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::ItemIsDropEnabled;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+    if (index.column() == CheckColumn) flags |= Qt::ItemIsUserCheckable;
+    if (index.column() == DescriptionColumn || (index.column() == NameColumn && index.row() == renaming_))
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool ImageListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || index.row() >= rows_ || !RizadiFichiers::ItemAt(index.row())) return false;
+    const int row = index.row();
+    if (index.column() == CheckColumn && role == Qt::CheckStateRole) {
+        if (CellEdited) CellEdited(row, CheckColumn, value.toInt() == Qt::Checked);
+    } else if (index.column() != CheckColumn && role == Qt::EditRole) {
+        if (index.column() == NameColumn) {
+            if (row != renaming_) return false;
+            renaming_ = -1;
+        }
+        if (CellEdited) CellEdited(row, index.column(), value.toString());
+    } else {
+        return false;
+    }
+    RowChanged(row);
+    return true;
+}
+
+void ImageListModel::RemoveAllRows() {
+    beginResetModel();
+    rows_ = 0;
+    renaming_ = -1;
+    endResetModel();
+}
+
+void ImageListModel::AddRow() {
+    beginInsertRows({}, rows_, rows_);
+    ++rows_;
+    endInsertRows();
+}
+
+void ImageListModel::RowChanged(int row) {
+    if (row < 0 || row >= rows_) return;
+    emit dataChanged(index(row, 0), index(row, 2));
+}
+
+void ImageListModel::AllRowsChanged() {
+    if (rows_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, 2));
+}
+
+void ImageListModel::MoveItem(int from, int to) {
+    auto& items = RizadiFichiers::MyImageFiles;
+    const int count = std::min<int>(int(items.size()), RizadiFichiers::n + 1);
+    if (from < 0 || to < 0 || from >= count || to >= count || from == to) return;
+    const bool rowsMove = from < rows_ && to < rows_;
+    // Qt's destination is the place before which the row goes.
+    if (rowsMove) beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+    if (from < to)
+        std::rotate(items.begin() + from, items.begin() + from + 1, items.begin() + to + 1);
+    else
+        std::rotate(items.begin() + to, items.begin() + from, items.begin() + from + 1);
+    if (rowsMove) endMoveRows();
+    else AllRowsChanged();
+}
+
+void ImageListModel::RemoveItem(int row) {
+    auto& items = RizadiFichiers::MyImageFiles;
+    if (row < 0 || row > RizadiFichiers::n || size_t(row) >= items.size()) return;
+    const bool shown = row < rows_;
+    if (shown) beginRemoveRows({}, row, row);
+    items.erase(items.begin() + row);
+    --RizadiFichiers::n;
+    if (shown) {
+        --rows_;
+        if (renaming_ == row) renaming_ = -1;
+        else if (renaming_ > row) --renaming_;
+        endRemoveRows();
+    }
+}
+
+// ---------------------------------------------------------------- the view
+
+ImageListView::ImageListView(QWidget* parent) : QTreeView(parent), model_(new ImageListModel(this)) {
+    setModel(model_);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::SelectedClicked);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setDefaultDropAction(Qt::MoveAction);
+    setSortingEnabled(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    header()->setSectionsClickable(false);
+    header()->setStretchLastSection(true);
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        if (Change) Change();
+    });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (Change) Change();
+    });
+}
+
+int ImageListView::ListIndex() const {
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void ImageListView::SetListIndex(int row) {
+    if (row < 0 || row >= model_->rowCount()) {
+        selectionModel()->clearSelection();
+        return;
+    }
+    const QModelIndex at = model_->index(row, ImageListModel::NameColumn);
+    selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(at);
+}
+
+void ImageListView::keyPressEvent(QKeyEvent* event) {
+    if (state() != QAbstractItemView::EditingState && KeyDown && KeyDown(*event)) {
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void ImageListView::dropEvent(QDropEvent* event) {
+    if (event->source() != this || !DragReorderRows) {
+        event->ignore();
+        return;
+    }
+    const int from = ListIndex();
+    const QModelIndex at = indexAt(event->position().toPoint());
+    int to = model_->rowCount();
+    if (at.isValid()) {
+        const QRect rect = visualRect(at);
+        to = event->position().toPoint().y() < rect.center().y() ? at.row() : at.row() + 1;
+    }
+    // The view moves nothing itself: the window moves the item and its row.
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+    if (from >= 0) DragReorderRows(from, to);
+}
+
+QItemSelectionModel::SelectionFlags ImageListView::selectionCommand(const QModelIndex& index,
+                                                                      const QEvent* event) const {
+    QItemSelectionModel::SelectionFlags flags = QTreeView::selectionCommand(index, event);
+    // One row is always chosen once there is one: a click never clears it.
+    if (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)) {
+        if (!index.isValid()) return QItemSelectionModel::NoUpdate;
+        return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    }
+    if ((flags & QItemSelectionModel::Clear) && !index.isValid()) return QItemSelectionModel::NoUpdate;
+    return flags;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The image list: a table over the document's items, row i being item i of
+// RizadiFichiers::MyImageFiles (check box, file name with the item's icon,
+// description). The rows are those the program has added (a folder being
+// read adds them one by one); each row shows its item as it is now.
+//
+// Edits go through the model: a changed check box, a name typed after a
+// double-click and a typed description reach the window's handler
+// (CellEdited) with the row, the column and the new value; the handler
+// changes the item. Moving and removing rows move and remove the items at
+// the same indexes, so that row i keeps standing for item i.
+//
+// Names and descriptions are shown as plain text everywhere, tooltips
+// included.
+#include <QAbstractTableModel>
+#include <QTreeView>
+
+#include <functional>
+
+class ImageListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { CheckColumn = 0, NameColumn = 1, DescriptionColumn = 2 };
+
+    explicit ImageListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+
+    // The rows the program adds and clears (the document's readers).
+    void RemoveAllRows();
+    void AddRow();
+    // The item of a row changed: its row is drawn again.
+    void RowChanged(int row);
+    // Every row is drawn again (the items changed under the list).
+    void AllRowsChanged();
+
+    // Moves item `from` to index `to` in the document and its row with it.
+    void MoveItem(int from, int to);
+    // Takes item `row` out of the document with its row; the items after it
+    // move up by one.
+    void RemoveItem(int row);
+
+    // The name cell of a row becomes editable until its edit ends.
+    void SetRenaming(int row) { renaming_ = row; }
+    int Renaming() const { return renaming_; }
+
+    // A cell the user changed: the row, the column and the new value
+    // (a bool for the check box, the text for the others).
+    std::function<void(int row, int column, const QVariant& value)> CellEdited;
+
+private:
+    int rows_ = 0;
+    int renaming_ = -1;
+};
+
+// The view of the image list: single selection that the user cannot clear,
+// rows dragged into a new order, keys handed to the window first, headings
+// that never sort.
+class ImageListView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit ImageListView(QWidget* parent = nullptr);
+
+    ImageListModel* Model() const { return model_; }
+    // The selected row, -1 for none.
+    int ListIndex() const;
+    void SetListIndex(int row);
+
+    // The window's key handler: gets the key's text and its Qt key; true
+    // when it took the key.
+    std::function<bool(const QKeyEvent& key)> KeyDown;
+    // A row dragged from row `from` and dropped at position `to` (0 to the
+    // row count, the place between rows): the window moves the item.
+    std::function<void(int from, int to)> DragReorderRows;
+    // The selection changed (by the user or the program).
+    std::function<void()> Change;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
+
+private:
+    ImageListModel* model_;
+};

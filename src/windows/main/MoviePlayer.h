@@ -1,0 +1,47 @@
+#pragma once
+// A movie or sound player with its controller bar (a play/pause button and
+// the position), playing through Qt Multimedia. A player made for movies
+// shows the picture above the bar; one for sounds is the bar alone. It never
+// starts by itself, never loops and keeps the size it is given.
+//
+// The media player is made when the first file is given, and only when the
+// system's media framework can play (its playback elements are installed);
+// otherwise a movie shows its poster frame and the bar stays disabled.
+#include <QUrl>
+#include <QWidget>
+
+class QAudioOutput;
+class QMediaPlayer;
+class QSlider;
+class QToolButton;
+class QVideoWidget;
+
+class MoviePlayer : public QWidget {
+    Q_OBJECT
+public:
+    explicit MoviePlayer(bool withPicture, QWidget* parent = nullptr);
+
+    // The file played; an empty URL takes the movie away.
+    void SetMovie(const QUrl& file);
+    QUrl Movie() const { return movie_; }
+    void Play();
+    void Stop();
+    bool Playing() const;
+    // The height of the controller bar, not counted in a movie's height.
+    static int BarHeight();
+    // Whether the system can play movies and sounds here.
+    static bool PlaybackAvailable();
+
+private:
+    void updateButton();
+    bool makePlayer();
+
+    bool withPicture_;
+    QMediaPlayer* player_ = nullptr;
+    QAudioOutput* audio_ = nullptr;
+    QVideoWidget* video_ = nullptr;
+    class QLabel* poster_ = nullptr;
+    QToolButton* play_;
+    QSlider* position_;
+    QUrl movie_;
+};

@@ -1,0 +1,82 @@
+#include "windows/main/PreviewGeometry.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+PictureFit FitPicture(qint32 w, qint32 h, qint32 cw, qint32 ch) {
+    PictureFit fit;
+    fit.w = w;
+    fit.h = h;
+    fit.ww = w;
+    fit.hh = h;
+    if (w <= 0 || h <= 0 || cw <= 0 || ch <= 0) {
+        fit.ww = fit.hh = 0;
+        return fit;
+    }
+    const double rx = double(w) / cw;
+    const double ry = double(h) / ch;
+    if (rx > 1 || ry > 1) {
+        fit.dratio = rx > ry ? rx : ry;
+        fit.ww = qint32(w / fit.dratio);
+        fit.hh = qint32(h / fit.dratio);
+    }
+    fit.l = qint32((cw - fit.ww) / 2.0);
+    fit.t = qint32((ch - fit.hh) / 2.0);
+    return fit;
+}
+
+MovieFit FitMovie(qint32 mw, qint32 mh, const QRect& canvas) {
+    MovieFit fit;
+    const qint32 cw = canvas.width(), ch = canvas.height();
+    if (mw <= 0 || mh <= 0 || cw <= 0 || ch <= 0) {
+        fit.player = QRect(canvas.topLeft(), QSize(qMax(0, mw), qMax(0, mh)));
+        return fit;
+    }
+    if (!(ch >= mh && cw >= mw)) fit.zoomratio = 1.0 / std::max(double(mh) / ch, double(mw) / cw);
+    const qint32 width = qint32(fit.zoomratio * mw);
+    const qint32 height = qint32(fit.zoomratio * mh);
+    fit.player = QRect(canvas.left() + qint32((cw - width) / 2.0), canvas.top() + qint32((ch - height) / 2.0), width,
+                       height);
+    return fit;
+}
+
+QString PreviewCaption(const QString& name, qint32 row, qint32 count, qint32 w, qint32 h, const QString& size,
+                       qint32 percent) {
+    return name + QStringLiteral(" (") + QString::number(row + 1) + QLatin1Char('/') + QString::number(count) +
+           QStringLiteral(") [") + QString::number(w) + QStringLiteral(" x ") + QString::number(h) +
+           QStringLiteral(" pixels - ") + size + QStringLiteral(" ] ") + QString::number(percent) +
+           QStringLiteral(" %");
+}
+
+qint32 PicturePercent(const PictureFit& fit) {
+    if (fit.w <= 0) return 0;
+    return qint32(double(qint64(fit.ww) * 100) / fit.w);
+}
+
+QPoint ClampToPicture(const QPoint& point, const PictureFit& fit) {
+    return {std::max(std::min(point.x(), fit.l + fit.ww), fit.l), std::max(std::min(point.y(), fit.t + fit.hh), fit.t)};
+}
+
+bool OnPicture(qint32 x, qint32 y, const PictureFit& fit) {
+    return fit.l <= x && x <= fit.l + fit.ww && fit.t <= y && y <= fit.t + fit.hh;
+}
+
+bool BandDrawn(const QPoint& anchor, const QPoint& corner) {
+    return corner.x() < anchor.x() || corner.y() < anchor.y() || (corner.x() > anchor.x() && corner.y() > anchor.y());
+}
+
+QRect CropRectangle(const QPoint& anchor, const QPoint& corner, const PictureFit& fit) {
+    const qint32 left = std::min(anchor.x(), corner.x()), right = std::max(anchor.x(), corner.x());
+    const qint32 top = std::min(anchor.y(), corner.y()), bottom = std::max(anchor.y(), corner.y());
+    const qint32 width = right - left, height = bottom - top;
+    if (width <= 0 || height <= 0) return {};
+    const QRect rect(qint32((left - fit.l) * fit.dratio), qint32((top - fit.t) * fit.dratio),
+                     qint32(width * fit.dratio), qint32(height * fit.dratio));
+    // The band stays on the picture; rounding never takes it past an edge.
+    return rect.intersected(QRect(0, 0, fit.w, fit.h));
+}
+
+qint32 NextZoom(qint32 zoom, bool zoomOut) {
+    if (zoomOut) return std::max(1, qint32(zoom / 2.0));
+    return std::min(kMaxZoom, std::max(1, zoom) * 2);
+}
