@@ -197,8 +197,8 @@ void SizeDialog::PushOk_Action() {
     applied_ = true;
     RizadiInterface::WindowPort* port = RizadiInterface::Port();
     if (port) port->resizeThenRefreshPicture();
-    if (RizadiStrings::AutomaticSaving) {
-        if (port) port->savePreviewImage();
+    // A picture that could not be written stays marked changed.
+    if (RizadiStrings::AutomaticSaving && (!port || port->savePreviewImage())) {
         MakeDirty(false);
     } else {
         MakeDirty(true);

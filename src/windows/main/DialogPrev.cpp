@@ -1,6 +1,8 @@
 #include "windows/main/DialogPrev.h"
 
 #include "windows/MenuBarView.h"
+#include "windows/dialogs/ZoomWindow.h"
+#include "windows/drawer/FloatSettings.h"
 #include "windows/main/HIToolbarMain.h"
 #include "windows/main/ImageListModel.h"
 #include "windows/main/MainWindowHooks.h"
@@ -153,6 +155,8 @@ DialogPrev::DialogPrev() {
         App::RunGuarded([this, identifier] { ToolbarCommand(identifier.section(QLatin1Char('.'), -1)); });
     };
     AddMenuHandlers();
+    // The magnifier gives the preview its arrow back when it closes.
+    ZoomWindow::Closed = [this] { CvPreview()->unsetCursor(); };
     auto* help = new QAction(this);
     help->setShortcut(QKeySequence::HelpContents);
     addAction(help);
@@ -168,6 +172,7 @@ DialogPrev::DialogPrev() {
 
 DialogPrev::~DialogPrev() {
     if (g_instance == this) g_instance = nullptr;
+    ZoomWindow::Closed = nullptr;
 }
 
 int DialogPrev::ChromeHeight() const {
@@ -444,7 +449,7 @@ void DialogPrev::AddMenuHandlers() {
         return true;
     });
     Handlers().Add(QStringLiteral("WindowFloatSettings"), [this] {
-        if (MainWindowHooks::ToggleSettingsDrawer) MainWindowHooks::ToggleSettingsDrawer(*this);
+        FloatSettings::Toggle(this);
         return true;
     });
 }
@@ -454,7 +459,7 @@ void DialogPrev::Event_EnableMenuItems() {
          {Menu::FileSave(), Menu::FileSaveAs(), Menu::FileClose(), Menu::EditUndo(), Menu::FileDiaporama(),
           Menu::FileTimedSlideshow(), Menu::MenuWindowMenuNoneOpen(), Menu::MenuWindowMenuBringAllToFront()})
         if (item) item->SetEnabled(true);
-    if (framework::MenuItem* drawer = Menu::WindowFloatSettings()) drawer->SetChecked(RizadiStrings::ShowSettingsWindow);
+    // The drawer's check mark is the drawer's own (FloatSettings::Toggle).
 }
 
 void DialogPrev::FullScreen(bool timed) {

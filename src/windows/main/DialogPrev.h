@@ -216,6 +216,8 @@ private:
     void FullScreen(bool timed);
     bool OptionKey() const;
     void ReplacePicture(const QImage& picture);
+    // The preview's pointer after a magnifier command (ZoomWindow::PreviewPointer).
+    void SetPreviewPointer(int pointer);
     int ChromeHeight() const;
 
     controls::ControlSet controls_;

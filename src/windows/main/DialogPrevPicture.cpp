@@ -4,6 +4,7 @@
 // crop band, magnifier and painting.
 #include "windows/main/DialogPrev.h"
 
+#include "windows/dialogs/ZoomWindow.h"
 #include "windows/main/ImageListModel.h"
 #include "windows/main/MainWindowHooks.h"
 #include "windows/main/MoviePlayer.h"
@@ -11,6 +12,7 @@
 #include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
 #include "controls/CvDblClk.h"
+#include "controls/MagnifyCursor.h"
 #include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
 #include "framework/Failure.h"
@@ -212,7 +214,7 @@ void DialogPrev::ResizePicture() {
 void DialogPrev::ResizeThenRefreshPicture() {
     ResizePicture();
     CvPreview()->update();
-    if (RizadiInterface::ZoomWindowVisible && MainWindowHooks::MagnifierClear) MainWindowHooks::MagnifierClear();
+    if (RizadiInterface::ZoomWindowVisible) ZoomWindow::Clear();
 }
 
 void DialogPrev::DrawMask() {
@@ -271,11 +273,26 @@ void DialogPrev::CvPreview_Paint(QPainter& g) {
     g.drawText(int((cw - tw) / 2.0), ch - 10, stg_);
 }
 
+void DialogPrev::SetPreviewPointer(int pointer) {
+    switch (ZoomWindow::PreviewPointer(pointer)) {
+    case ZoomWindow::PreviewPointer::Unchanged:
+        break;
+    case ZoomWindow::PreviewPointer::Arrow:
+        CvPreview()->unsetCursor();
+        break;
+    case ZoomWindow::PreviewPointer::MagnifyLarger:
+        CvPreview()->setCursor(controls::MagnifyCursor(true));
+        break;
+    case ZoomWindow::PreviewPointer::MagnifySmaller:
+        CvPreview()->setCursor(controls::MagnifyCursor(false));
+        break;
+    }
+}
+
 void DialogPrev::CvPreview_MouseMove(int x, int y) {
     if (RizadiInterface::ZoomWindowVisible) {
-        CvPreview()->setCursor(OptionKey() ? Qt::PointingHandCursor : Qt::CrossCursor);
-        const QPoint at(qint32((x - fit_.l) * fit_.dratio), qint32((y - fit_.t) * fit_.dratio));
-        if (MainWindowHooks::MagnifierFollow) MainWindowHooks::MagnifierFollow(at);
+        CvPreview()->setCursor(controls::MagnifyCursor(!OptionKey()));
+        ZoomWindow::Follow(QPoint(qint32((x - fit_.l) * fit_.dratio), qint32((y - fit_.t) * fit_.dratio)));
         return;
     }
     CvPreview()->unsetCursor();
@@ -283,9 +300,7 @@ void DialogPrev::CvPreview_MouseMove(int x, int y) {
 
 bool DialogPrev::CvPreview_MouseDown(int x, int y, bool contextual) {
     if (RizadiInterface::ZoomWindowVisible) {
-        const bool zoomOut = OptionKey() || contextual;
-        RizadiStrings::ZoomInTheZoomWindow = NextZoom(RizadiStrings::ZoomInTheZoomWindow, zoomOut);
-        if (MainWindowHooks::MagnifierRepaint) MainWindowHooks::MagnifierRepaint();
+        SetPreviewPointer(int(ZoomWindow::PreviewClicked(OptionKey() || contextual)));
         return false;
     }
     if (cropping_) {

@@ -2,6 +2,9 @@
 // three steps.
 #include "windows/main/DialogPrev.h"
 
+#include "windows/dialogs/SizeDialog.h"
+#include "windows/dialogs/ZoomWindow.h"
+#include "windows/drawer/FloatSettings.h"
 #include "windows/main/ImageListModel.h"
 #include "windows/main/MainWindowHooks.h"
 
@@ -53,8 +56,7 @@ void DialogPrev::ToolbarCommand(const QString& shortName) {
                    shortName == QLatin1String("contrast")) {
             if (picture.isNull()) return;
             if (shortName == QLatin1String("resize")) {
-                if (!MainWindowHooks::ShowResizeSheet) return;
-                MainWindowHooks::ShowResizeSheet(this, picture.width(), picture.height());
+                SizeDialog::Run(this);
             } else if (shortName == QLatin1String("resizecanvas")) {
                 if (!MainWindowHooks::ShowCropSheet) return;
                 MainWindowHooks::ShowCropSheet(this);
@@ -111,21 +113,7 @@ void DialogPrev::ToolbarCommand(const QString& shortName) {
         } else if (shortName == QLatin1String("slideshow")) {
             FullScreen(OptionKey());
         } else if (shortName == QLatin1String("zoom")) {
-            if (picture.isNull()) {
-                RizadiInterface::ZoomWindowVisible = false;
-                return;
-            }
-            if (!MainWindowHooks::ShowMagnifier) return;
-            if (RizadiInterface::ZoomWindowVisible) {
-                RizadiInterface::ZoomWindowVisible = false;
-                MainWindowHooks::ShowMagnifier(this, false);
-                CvPreview()->unsetCursor();
-            } else {
-                RizadiStrings::ZoomInTheZoomWindow = 2;
-                MainWindowHooks::ShowMagnifier(this, true);
-                RizadiInterface::ZoomWindowVisible = true;
-                CvPreview()->setCursor(Qt::CrossCursor);
-            }
+            SetPreviewPointer(int(ZoomWindow::ToggleFromToolbar()));
         } else if (shortName == QLatin1String("checkall") || shortName == QLatin1String("uncheckall")) {
             if (RizadiFichiers::SelectedFolder.IsNil()) return;
             const bool checked = shortName == QLatin1String("checkall");
@@ -147,7 +135,7 @@ void DialogPrev::ToolbarCommand(const QString& shortName) {
         } else if (shortName == QLatin1String("preferences")) {
             framework::AppleEvent(QStringLiteral("aevt"), QStringLiteral("pref")).Send();
         } else if (shortName == QLatin1String("settings")) {
-            if (MainWindowHooks::ToggleSettingsDrawer) MainWindowHooks::ToggleSettingsDrawer(*this);
+            FloatSettings::Toggle(this);
         }
     } catch (const std::exception&) {
         RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("MNIMHT"));

@@ -1,8 +1,9 @@
 #pragma once
 // What the main window hands to the pieces built beside it: the folder
-// browser and favorites, the inclusion and deletion of pictures, the picture
-// sheets, the magnifier, the full-screen view, the settings drawer and the
-// preferences. Each piece fills its hook when the window layer is installed
+// browser and favorites, the inclusion and deletion of pictures, the crop
+// and brightness sheets, the full-screen view and the desktop picture (the
+// resize sheet, the magnifier and the settings drawer are called directly).
+// Each piece fills its hook when the window layer is installed
 // (InstallWindowLayer); an empty hook does what is said beside it.
 //
 // The window argument is the main window, as parent of sheets and windows.
@@ -36,24 +37,12 @@ inline std::function<void(DialogPrev& window)> DeleteThisPicture;
 // when its sheet has closed, having committed its correction itself through
 // the window port (resizeThenRefreshPicture, savePreviewImage, makeDirty).
 // Empty: the toolbar item does nothing.
-inline std::function<void(QWidget* window, int width, int height)> ShowResizeSheet;
 inline std::function<void(QWidget* window)> ShowCropSheet;
 inline std::function<void(QWidget* window)> ShowContrastSheet;
-
-// The magnifier: shown or closed; centred on a picture point and repainted;
-// cleared when the preview picture changes. Empty: no magnifier.
-inline std::function<void(QWidget* window, bool shown)> ShowMagnifier;
-inline std::function<void(QPoint picturePoint)> MagnifierFollow;
-inline std::function<void()> MagnifierRepaint;
-inline std::function<void()> MagnifierClear;
 
 // The full-screen view from the item at `index`; `timed` runs the
 // slideshow. Empty: nothing happens.
 inline std::function<void(int index, bool timed)> ShowFullScreen;
-
-// Shows or hides the settings drawer on the main window (the View menu's
-// item and the toolbar's settings item). Empty: nothing happens.
-inline std::function<void(DialogPrev& window)> ToggleSettingsDrawer;
 
 // The desktop picture from a file; answers an error text, empty when set.
 // Empty: the desktop picture cannot be set here.

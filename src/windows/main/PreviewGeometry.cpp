@@ -76,7 +76,3 @@ QRect CropRectangle(const QPoint& anchor, const QPoint& corner, const PictureFit
     return rect.intersected(QRect(0, 0, fit.w, fit.h));
 }
 
-qint32 NextZoom(qint32 zoom, bool zoomOut) {
-    if (zoomOut) return std::max(1, qint32(zoom / 2.0));
-    return std::min(kMaxZoom, std::max(1, zoom) * 2);
-}

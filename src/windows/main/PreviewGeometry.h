@@ -1,7 +1,7 @@
 #pragma once
 // The arithmetic of the main window's preview, kept apart from the widgets
 // so that it can be checked on its own: fitting a picture or a movie into
-// the preview, the caption under it, the crop band and the magnifier.
+// the preview, the caption under it and the crop band.
 //
 // A picture is fitted into the canvas, never enlarged, and centred: a canvas
 // point (x, y) shows the picture pixel ((x - l) * dratio, (y - t) * dratio).
@@ -47,7 +47,3 @@ bool BandDrawn(const QPoint& anchor, const QPoint& corner);
 // or no height.
 QRect CropRectangle(const QPoint& anchor, const QPoint& corner, const PictureFit& fit);
 
-// The magnifier's factor after a press: doubled (zoom in) up to kMaxZoom,
-// or halved down to 1.
-inline constexpr qint32 kMaxZoom = 64;
-qint32 NextZoom(qint32 zoom, bool zoomOut);

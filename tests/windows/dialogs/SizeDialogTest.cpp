@@ -24,7 +24,10 @@ public:
     int saves = 0;
     QStringList enabled;
     void resizeThenRefreshPicture() override { ++refits; }
-    void savePreviewImage() override { ++saves; }
+    bool savePreviewImage() override {
+        ++saves;
+        return true;
+    }
     bool setToolbarItemEnabled(const QString& identifier, bool on) override {
         enabled << identifier.section(QLatin1Char('.'), -1) + (on ? QStringLiteral("+") : QStringLiteral("-"));
         return true;

@@ -1,0 +1,415 @@
+// The main window's layout, its close, its image list and its preview:
+// driven headless through the window's own handlers and the port's
+// questions.
+#include "app/App.h"
+#include "app/base/Menu.h"
+#include "app/base/RizadiInterface.h"
+#include "controls/CvDblClk.h"
+#include "controls/SmartSplitter.h"
+#include "document/DocumentState.h"
+#include "framework/Thread.h"
+#include "settings/RizadiFichiersSettings.h"
+#include "settings/RizadiInterfacePrefs.h"
+#include "settings/RizadiStrings.h"
+#include "support/TestSupport.h"
+#include "windows/main/DialogPrev.h"
+#include "windows/main/ImageListModel.h"
+#include "windows/main/WindowLayer.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+
+class RecordingLayer : public WindowLayer {
+public:
+    void exitEventLoop(int code) override { exits << code; }
+    QList<int> exits;
+};
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App::Instance().SetResourcesFolder(testsupport::sourceDir() + "/resources");
+        App::Instance()._Startup();
+        App::Instance().Event_Open();
+        RizadiInterface::SetWindowPort(&layer);
+        RizadiInterface::DialogPrevLeft = RizadiInterface::DialogPrevTop = 0;
+        RizadiInterface::DialogPrevWidth = 0;
+        if (framework::MenuItem* item = Menu::MenuWindowMenuNoneOpen()) windowItemText = item->Text();
+        drawerShown = RizadiStrings::ShowSettingsWindow;
+        if (framework::MenuItem* item = Menu::WindowFloatSettings()) drawerChecked = item->Checked();
+        window = &DialogPrev::Get();
+        window->show();
+        DialogPrev::QuestionAnswerer = [this](const QString& message, const QString& explanation, const QString&,
+                                              const QString&, const QString&) {
+            asked << message + " | " + explanation;
+            return answers.isEmpty() ? 1 : answers.takeFirst();
+        };
+        ASSERT_TRUE(folder.isValid());
+        RizadiStrings::AutomaticSaving = false;
+        RizadiStrings::BackupImages = false;
+        RizadiFichiers::OriginalsFolderName = "originals";
+        RizadiFichiers::ImageQualitySave = 512;
+    }
+    void TearDown() override {
+        DialogPrev::QuestionAnswerer = nullptr;
+        DialogPrev::SaveFileChooser = nullptr;
+        DialogPrev::OptionKeyDown = nullptr;
+        RizadiStrings::Dirty = false;
+        RizadiStrings::DirtyDoc = false;
+        RizadiStrings::Quitting = false;
+        RizadiStrings::NeverSaveQLPDocs = false;
+        App::Instance().ForgetQuitForTesting();
+        testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; });
+        RizadiFichiers::SelectedFolder = framework::FolderItem();
+        RizadiFichiers::Doc = framework::FolderItem();
+        RizadiFichiers::MyImageFiles.clear();
+        RizadiFichiers::n = -1;
+        delete DialogPrev::Existing();
+        RizadiInterface::SetWindowPort(nullptr);
+        // The menu bar is the application's: the Window menu's item gets its
+        // text back for the tests that follow.
+        // The document reset shows the drawer on the window when it was
+        // shown; the window is gone, and the drawer with it.
+        if (framework::MenuItem* item = Menu::MenuWindowMenuNoneOpen()) item->SetText(windowItemText);
+        if (framework::MenuItem* item = Menu::WindowFloatSettings()) item->SetChecked(drawerChecked);
+        RizadiStrings::ShowSettingsWindow = drawerShown;
+    }
+    QString windowItemText;
+    bool drawerShown = false, drawerChecked = false;
+
+    QString path(const QString& name) const { return folder.path() + "/" + name; }
+
+    // A picture folder whose items are `names` (pictures of the sizes
+    // given), listed and the first one shown.
+    void showFolder(const QList<std::tuple<QString, int, int>>& pictures) {
+        RizadiFichiers::SelectedFolder = framework::GetFolderItem(folder.path());
+        RizadiFichiers::MyImageFiles.clear();
+        for (const auto& [name, w, h] : pictures) {
+            ASSERT_TRUE(testsupport::makePicture(path(name), w, h));
+            auto item = std::make_shared<MyImageItemType>();
+            item->Chemin = framework::GetFolderItem(path(name));
+            item->Checked = true;
+            RizadiFichiers::MyImageFiles.push_back(item);
+        }
+        RizadiFichiers::n = qint32(pictures.size()) - 1;
+        window->RefreshPreview();
+    }
+    QStringList order() const {
+        QStringList names;
+        for (const auto& item : RizadiFichiers::MyImageFiles) names << item->Chemin.Name();
+        return names;
+    }
+    void key(int k, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        const QKeyEvent event(QEvent::KeyPress, k, modifiers, text);
+        window->ListPreview_KeyDown(event);
+    }
+
+    RecordingLayer layer;
+    DialogPrev* window = nullptr;
+    QStringList asked;
+    QList<int> answers;
+    QTemporaryDir folder;
+};
+
+// ---------------------------------------------------------------- layout
+
+TEST_F(MainWindow, ControlsStandWhereTheyAreDesignedAndEachHasAName) {
+    struct Placed {
+        const char* name;
+        QRect rect;
+        bool visible;
+    } placed[] = {
+        {"TabPanelFilesFavorites", {5, 2, 179, 630}, true}, {"ListPreview", {201, 9, 171, 615}, true},
+        {"CanvasSplitter", {370, 9, 14, 615}, true},        {"CanvasSplitterFolders", {186, 9, 14, 615}, true},
+        {"CvPreview", {387, 9, 520, 615}, false},           {"ProgressAvanc", {6, 627, 901, 5}, false},
+        {"WavePlayerPreview", {416, 627, 470, 16}, false},  {"MoviePlayerPreview", {624, 2, 37, 36}, false},
+    };
+    EXPECT_EQ(window->centralWidget()->size(), QSize(912, 640));
+    for (const Placed& p : placed) {
+        QWidget* control = window->Controls().Control(p.name);
+        ASSERT_NE(control, nullptr) << p.name;
+        EXPECT_EQ(control->geometry(), p.rect) << p.name;
+        EXPECT_EQ(control->isVisibleTo(window), p.visible) << p.name;
+    }
+    for (QWidget* control : window->Controls().All())
+        EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
+    EXPECT_EQ(window->TabPanelFilesFavorites()->tabText(0), "Files");
+    EXPECT_EQ(window->TabPanelFilesFavorites()->tabText(1), "Favorites");
+    EXPECT_EQ(window->ProgressAvanc()->maximum(), 100);
+    EXPECT_EQ(window->centralWidget()->minimumSize(), QSize(700, 640));
+
+    // Growing the window stretches the preview and keeps the lists' width.
+    window->resize(window->width() + 100, window->height() + 50);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->CvPreview()->size(), QSize(620, 665));
+    EXPECT_EQ(window->ListPreview()->width(), 171);
+    EXPECT_EQ(window->ProgressAvanc()->y(), 677);
+}
+
+TEST_F(MainWindow, SplitterLimitsKeepAHundredPixelsBetweenTheColumns) {
+    window->CanvasSplitter()->behave();
+    EXPECT_EQ(window->CanvasSplitterFolders()->MaxLimit, 270);
+    EXPECT_EQ(window->CanvasSplitter()->MinLimit, 300);
+    EXPECT_EQ(window->CanvasSplitter()->MaxLimit, 387 + 520 - 100);
+    EXPECT_EQ(RizadiInterface::DialogPrevFilesSlider, 370);
+}
+
+// ---------------------------------------------------------------- closing
+
+TEST_F(MainWindow, CloseDecisionTable) {
+    struct Case {
+        const char* what;
+        bool picture;    // a corrected picture not saved
+        bool document;   // an unsaved document
+        bool quitting;
+        bool neverSave;
+        QList<int> answers;
+        bool chooseFile;  // the save sheet gives a file
+        bool refused;
+        bool reset;
+        int questions;
+    } cases[] = {
+        {"nothing unsaved", false, false, false, false, {}, false, false, true, 0},
+        {"nothing unsaved while quitting", false, false, true, false, {}, false, false, false, 0},
+        {"document: Yes, saved", false, true, false, false, {1}, true, false, true, 1},
+        {"document: Yes, sheet cancelled", false, true, false, false, {1}, false, true, false, 1},
+        {"document: No", false, true, false, false, {0}, false, false, true, 1},
+        {"document: Cancel", false, true, false, false, {-1}, false, true, false, 1},
+        {"never save", false, true, false, true, {}, false, false, true, 0},
+        {"picture: Yes", true, false, false, false, {1}, false, false, true, 1},
+        {"picture: No, no document question", true, false, false, false, {0}, false, false, false, 1},
+        {"picture: Cancel", true, true, false, false, {-1}, false, true, false, 1},
+        {"picture No then document No", true, true, false, false, {0, 0}, false, false, true, 2},
+        {"quitting: only the picture", true, true, true, false, {1}, false, false, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        showFolder({{"a.jpg", 60, 40}});
+        if (c.picture) window->MakeDirty(true);
+        RizadiStrings::DirtyDoc = c.document;
+        RizadiStrings::Quitting = c.quitting;
+        RizadiStrings::NeverSaveQLPDocs = c.neverSave;
+        RizadiFichiers::Doc = framework::FolderItem();
+        const QString docPath = path("gallery.qld");
+        DialogPrev::SaveFileChooser = [&](const QString&, const QString&, const QString&) {
+            return c.chooseFile ? docPath : QString();
+        };
+        asked.clear();
+        answers = c.answers;
+        const bool refused = window->Event_CancelClose();
+        EXPECT_EQ(refused, c.refused);
+        EXPECT_EQ(asked.size(), c.questions) << asked.join('\n').toStdString();
+        EXPECT_EQ(RizadiFichiers::SelectedFolder.IsNil(), c.reset) << "the document reset";
+        if (c.picture && c.answers.value(0) == 1) EXPECT_FALSE(RizadiStrings::Dirty) << "the picture was saved";
+        // Every close request keeps the window's place.
+        EXPECT_EQ(RizadiInterface::DialogPrevFilesSlider, 370);
+        RizadiStrings::Quitting = false;
+        RizadiStrings::NeverSaveQLPDocs = false;
+        RizadiStrings::Dirty = false;
+        QFile::remove(docPath);
+        window->show();
+    }
+}
+
+TEST_F(MainWindow, APictureThatCannotBeSavedKeepsTheWindowOpen) {
+    // a.jpg belongs to another picture: a.png's corrections may not go there.
+    showFolder({{"a.png", 60, 40}});
+    ASSERT_TRUE(testsupport::makePicture(path("a.jpg"), 10, 10, QColor(0, 0, 255)));
+    const QByteArray other = testsupport::readFile(path("a.jpg"));
+    window->ToolbarCommand("rotate90");
+    ASSERT_TRUE(RizadiStrings::Dirty);
+    answers = {1, 1};  // save the picture; then the report
+    EXPECT_TRUE(window->Event_CancelClose());
+    EXPECT_TRUE(RizadiStrings::Dirty);
+    EXPECT_EQ(testsupport::readFile(path("a.jpg")), other);
+    EXPECT_TRUE(QFileInfo(path("a.png")).isFile());
+    EXPECT_EQ(window->ShownItem()->Chemin.Name(), "a.png");
+    EXPECT_TRUE(asked.join('\n').contains("SAVPRV")) << asked.join('\n').toStdString();
+}
+
+// ---------------------------------------------------------------- the image list
+
+TEST_F(MainWindow, ReorderingMovesTheItemWithItsRowAndTheShownItemStaysShown) {
+    showFolder({{"0.jpg", 20, 20}, {"1.jpg", 20, 20}, {"2.jpg", 20, 20}, {"3.jpg", 20, 20}, {"4.jpg", 20, 20}});
+    struct Drag {
+        int from, to;
+        QStringList order;
+    } drags[] = {
+        {1, 4, {"0.jpg", "2.jpg", "3.jpg", "1.jpg", "4.jpg"}},
+        {3, 0, {"1.jpg", "0.jpg", "2.jpg", "3.jpg", "4.jpg"}},
+        {2, 2, {"1.jpg", "0.jpg", "2.jpg", "3.jpg", "4.jpg"}},  // dropped where it was
+        {2, 3, {"1.jpg", "0.jpg", "2.jpg", "3.jpg", "4.jpg"}},  // just below itself
+        {0, 5, {"0.jpg", "2.jpg", "3.jpg", "4.jpg", "1.jpg"}},  // to the end
+    };
+    window->SetListIndex(1);
+    const MyImageItemRef shown = window->ShownItem();
+    ASSERT_EQ(shown->Chemin.Name(), "1.jpg");
+    for (const Drag& d : drags) {
+        RizadiStrings::DirtyDoc = false;
+        window->DragReorderRows(d.from, d.to);
+        EXPECT_EQ(order(), d.order) << d.from << " -> " << d.to;
+        for (int row = 0; row < 5; ++row)
+            EXPECT_EQ(window->ImageList()->index(row, 1).data().toString(), d.order[row]) << "row i is item i";
+        EXPECT_EQ(window->ShownItem(), shown);
+        EXPECT_EQ(RizadiStrings::LastIndex, window->ShownIndex());
+        EXPECT_EQ(RizadiFichiers::MyImageFiles[size_t(RizadiStrings::LastIndex)], shown);
+        EXPECT_FALSE(RizadiStrings::DirtyDoc) << "a reorder does not mark the document";
+    }
+}
+
+TEST_F(MainWindow, ASaveAfterAReorderWritesIntoTheShownItemsFile) {
+    showFolder({{"a.jpg", 40, 20}, {"b.jpg", 40, 20}});
+    const QByteArray b = testsupport::readFile(path("b.jpg"));
+    window->ToolbarCommand("rotate90");
+    window->DragReorderRows(0, 2);  // a.jpg now second
+    ASSERT_EQ(order(), (QStringList{"b.jpg", "a.jpg"}));
+    window->ToolbarCommand("save");
+    EXPECT_FALSE(RizadiStrings::Dirty);
+    EXPECT_EQ(testsupport::readFile(path("b.jpg")), b);
+    EXPECT_EQ(QImageReader(path("a.jpg")).size(), QSize(20, 40)) << "the turned picture went into a.jpg";
+    EXPECT_TRUE(QFileInfo(path("originals/a.jpg")).isFile()) << "its original kept";
+}
+
+TEST_F(MainWindow, KeysOfTheImageList) {
+    showFolder({{"a.jpg", 40, 20}, {"b.jpg", 40, 20}});
+    RizadiStrings::DirtyDoc = false;
+    key(Qt::Key_R, "r");
+    EXPECT_EQ(RizadiStrings::PicPreview.size(), QSize(20, 40)) << "r turns clockwise";
+    EXPECT_TRUE(RizadiStrings::Dirty);
+    EXPECT_TRUE(window->ToolbarAction("save")->isEnabled());
+    key(Qt::Key_R, "R", Qt::ShiftModifier);
+    EXPECT_EQ(RizadiStrings::PicPreview.size(), QSize(20, 40)) << "capital R does nothing";
+    key(Qt::Key_R, QString(QChar(174)), Qt::AltModifier);
+    EXPECT_EQ(RizadiStrings::PicPreview.size(), QSize(40, 20)) << "Option-r turns back";
+    key(Qt::Key_R, QString(QChar(174)), Qt::AltModifier);
+    EXPECT_EQ(RizadiStrings::PicPreview.size(), QSize(40, 20)) << "a second Option-r at once is ignored";
+
+    // Space includes or leaves out without marking the document.
+    key(Qt::Key_Space, " ");
+    EXPECT_FALSE(RizadiFichiers::MyImageFiles[0]->Checked);
+    EXPECT_EQ(window->ImageList()->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_FALSE(RizadiStrings::DirtyDoc);
+    key(Qt::Key_Space, " ");
+    EXPECT_TRUE(RizadiFichiers::MyImageFiles[0]->Checked);
+
+    // A click on the check box marks it.
+    window->ImageList()->setData(window->ImageList()->index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
+    EXPECT_FALSE(RizadiFichiers::MyImageFiles[1]->Checked);
+    EXPECT_TRUE(RizadiStrings::DirtyDoc);
+}
+
+TEST_F(MainWindow, LeavingACorrectedPictureAsksAboutItsOwnFile) {
+    showFolder({{"a.jpg", 40, 20}, {"b.jpg", 40, 20}});
+    window->ToolbarCommand("vertical");
+    answers = {-1};
+    window->SetListIndex(1);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.value(0).endsWith("Do you want to save changes to a.jpg ?"));
+    EXPECT_EQ(window->ListIndex(), 0) << "Cancel keeps the corrected picture's row";
+    EXPECT_TRUE(RizadiStrings::Dirty);
+    EXPECT_EQ(asked.size(), 1) << "setting the row back asks nothing";
+
+    answers = {0};
+    window->SetListIndex(1);
+    EXPECT_EQ(window->ShownItem()->Chemin.Name(), "b.jpg");
+    EXPECT_FALSE(RizadiStrings::Dirty) << "No drops the corrections";
+    EXPECT_FALSE(QFileInfo(path("originals/a.jpg")).exists());
+}
+
+TEST_F(MainWindow, NamesAndDescriptionsAreShownAsPlainText) {
+    showFolder({{"<b>bold<i>.jpg", 40, 20}});
+    RizadiFichiers::MyImageFiles[0]->Description = "<i>x</i> & y";
+    ImageListModel* list = window->ImageList();
+    EXPECT_EQ(list->index(0, 1).data().toString(), "<b>bold<i>.jpg");
+    EXPECT_TRUE(list->index(0, 1).data(Qt::ToolTipRole).toString().contains("&lt;b&gt;bold"));
+    EXPECT_TRUE(list->index(0, 2).data(Qt::ToolTipRole).toString().contains("&lt;i&gt;x&lt;/i&gt; &amp; y"));
+    EXPECT_TRUE(window->CvPreview()->toolTip().contains("&lt;b&gt;bold&lt;i&gt;.jpg (1/1)"))
+        << window->CvPreview()->toolTip().toStdString();
+}
+
+// ---------------------------------------------------------------- the preview
+
+TEST_F(MainWindow, ThePreviewFitsThePictureAndCaptionsIt) {
+    showFolder({{"wide.jpg", 2080, 1230}, {"small.jpg", 100, 50}});
+    EXPECT_EQ(window->CvPreview()->size(), QSize(520, 615));
+    const PictureFit& fit = window->Fit();
+    EXPECT_DOUBLE_EQ(fit.dratio, 4.0);
+    EXPECT_EQ(fit.ww, 520);
+    EXPECT_EQ(fit.hh, 307);
+    EXPECT_EQ(fit.t, 154);
+    EXPECT_TRUE(window->Caption().startsWith("wide.jpg (1/2) [2080 x 1230 pixels - ")) << window->Caption().toStdString();
+    EXPECT_TRUE(window->Caption().endsWith(" ] 25 %"));
+    window->SetListIndex(1);
+    EXPECT_TRUE(window->Caption().endsWith(" ] 100 %"));
+    EXPECT_DOUBLE_EQ(window->Fit().dratio, 1.0);
+
+    // An unreadable file: no picture and the caption says so.
+    ASSERT_TRUE(testsupport::writeFile(path("small.jpg"), "not a picture"));
+    window->ChargerImage();
+    EXPECT_TRUE(RizadiStrings::PicPreview.isNull());
+    EXPECT_EQ(window->Caption(), "This file is corrupted");
+}
+
+TEST_F(MainWindow, TheCropCutsThePictureNotItsOutline) {
+    // A white picture shown at its own size: the canvas draws a black
+    // outline around it, which must not reach the cut picture.
+    showFolder({{"white.png", 100, 80}});
+    RizadiStrings::PicPreview.fill(Qt::white);
+    window->ResizeThenRefreshPicture();
+    const PictureFit fit = window->Fit();
+    ASSERT_DOUBLE_EQ(fit.dratio, 1.0);
+    window->ToolbarCommand("crop");
+    ASSERT_TRUE(window->Cropping());
+    EXPECT_FALSE(window->CvPreview_MouseDown(fit.l - 1, fit.t, false)) << "off the picture";
+    ASSERT_TRUE(window->CvPreview_MouseDown(fit.l + fit.ww + 5, fit.t + fit.hh, false) == false);
+    ASSERT_TRUE(window->CvPreview_MouseDown(fit.l + fit.ww, fit.t + fit.hh, false)) << "the far corner is on it";
+    window->CvPreview_MouseDrag(fit.l - 40, fit.t - 40);  // past the corner: kept on the picture
+    EXPECT_TRUE(RizadiStrings::Dirty) << "drawing the band marks the picture";
+    window->ToolbarCommand("crop");
+    EXPECT_FALSE(window->Cropping());
+    const QImage cut = RizadiStrings::PicPreview;
+    ASSERT_EQ(cut.size(), QSize(100, 80));
+    for (const QPoint p : {QPoint(0, 0), QPoint(99, 0), QPoint(0, 79), QPoint(99, 79), QPoint(50, 0)})
+        EXPECT_EQ(cut.pixelColor(p), QColor(Qt::white)) << p.x() << "," << p.y();
+}
+
+TEST_F(MainWindow, CancelTogglesBetweenTheFileAndTheCorrection) {
+    showFolder({{"a.jpg", 40, 20}});
+    window->ToolbarCommand("rotate90");
+    ASSERT_EQ(RizadiStrings::PicPreview.size(), QSize(20, 40));
+    window->ToolbarCommand("cancel");
+    EXPECT_EQ(RizadiStrings::PicPreview.size(), QSize(40, 20)) << "the file's picture";
+    EXPECT_FALSE(RizadiStrings::Dirty);
+    EXPECT_TRUE(window->ToolbarAction("save")->isEnabled()) << "save and cancel keep their state";
+    window->ToolbarCommand("cancel");
+    EXPECT_EQ(RizadiStrings::PicPreview.size(), QSize(20, 40)) << "the correction again";
+    EXPECT_TRUE(RizadiStrings::Dirty);
+}
+
+TEST_F(MainWindow, AutomaticSavingWritesEachCorrectionKeepingTheOriginalOnce) {
+    RizadiStrings::AutomaticSaving = true;
+    showFolder({{"p.png", 40, 20}});
+    const QByteArray png = testsupport::readFile(path("p.png"));
+    window->ToolbarCommand("rotate90");
+    EXPECT_FALSE(RizadiStrings::Dirty);
+    EXPECT_EQ(window->ShownItem()->Chemin.Name(), "p.jpg");
+    EXPECT_FALSE(QFileInfo(path("p.png")).exists());
+    EXPECT_EQ(testsupport::readFile(path("originals/p.png")), png);
+    EXPECT_EQ(QImageReader(path("p.jpg")).size(), QSize(20, 40));
+    EXPECT_EQ(window->ImageList()->index(0, 1).data().toString(), "p.jpg");
+    window->ToolbarCommand("rotate90");
+    EXPECT_EQ(QImageReader(path("p.jpg")).size(), QSize(40, 20));
+    EXPECT_EQ(testsupport::readFile(path("originals/p.png")), png) << "the first original stays";
+    RizadiStrings::AutomaticSaving = false;
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// The preview's arithmetic: fitting, caption and crop band.
+#include "windows/main/PreviewGeometry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FitCase {
+    const char* what;
+    int w, h, cw, ch;
+    int ww, hh, l, t;
+    double dratio;
+    int percent;
+};
+
+TEST(PreviewGeometry, PicturesAreReducedToTheCanvasNeverEnlargedAndCentred) {
+    const FitCase cases[] = {
+        {"wide, reduced", 2000, 1000, 500, 500, 500, 250, 0, 125, 4.0, 25},
+        {"tall, reduced", 1000, 2000, 500, 500, 250, 500, 125, 0, 4.0, 25},
+        {"smaller: own size", 300, 200, 500, 500, 300, 200, 100, 150, 1.0, 100},
+        {"exactly the canvas", 500, 500, 500, 500, 500, 500, 0, 0, 1.0, 100},
+        {"as wide as the canvas, lower", 520, 300, 520, 615, 520, 300, 0, 157, 1.0, 100},
+        {"percent rounded down", 1500, 600, 500, 500, 500, 200, 0, 150, 3.0, 33},
+        {"odd margins halved down", 1000, 401, 500, 500, 500, 200, 0, 150, 2.0, 50},
+    };
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PictureFit fit = FitPicture(c.w, c.h, c.cw, c.ch);
+        EXPECT_EQ(fit.w, c.w);
+        EXPECT_EQ(fit.h, c.h);
+        EXPECT_EQ(fit.ww, c.ww);
+        EXPECT_EQ(fit.hh, c.hh);
+        EXPECT_EQ(fit.l, c.l);
+        EXPECT_EQ(fit.t, c.t);
+        EXPECT_DOUBLE_EQ(fit.dratio, c.dratio);
+        EXPECT_EQ(PicturePercent(fit), c.percent);
+        EXPECT_LE(fit.ww, c.cw);
+        EXPECT_LE(fit.hh, c.ch);
+    }
+}
+
+TEST(PreviewGeometry, CaptionCountsRowsFromOneAndItemsAsAll) {
+    EXPECT_EQ(PreviewCaption("plage.jpg", 2, 12, 2000, 1000, "1.2 MB", 25),
+              "plage.jpg (3/12) [2000 x 1000 pixels - 1.2 MB ] 25 %");
+    EXPECT_EQ(PreviewCaption("a <b>.png", 0, 1, 30, 20, "2 KB", 100), "a <b>.png (1/1) [30 x 20 pixels - 2 KB ] 100 %");
+}
+
+TEST(PreviewGeometry, MoviesKeepTheirSizeOrShrinkToFitCentredOverTheCanvas) {
+    const QRect canvas(387, 9, 520, 615);
+    const MovieFit small = FitMovie(320, 240, canvas);
+    EXPECT_DOUBLE_EQ(small.zoomratio, 1.0);
+    EXPECT_EQ(small.player, QRect(387 + 100, 9 + 187, 320, 240));
+    const MovieFit large = FitMovie(1920, 1080, canvas);
+    EXPECT_DOUBLE_EQ(large.zoomratio, 1.0 / (1920.0 / 520));
+    EXPECT_EQ(large.player.width(), 520);
+    EXPECT_EQ(large.player.height(), int(large.zoomratio * 1080));
+    EXPECT_EQ(large.player.left(), 387);
+    EXPECT_TRUE(canvas.contains(large.player));
+}
+
+TEST(PreviewGeometry, TheCropBandCoversTheSamePixelsWhateverTheDirectionOfTheDrag) {
+    const PictureFit fit = FitPicture(2000, 1000, 500, 500);  // l 0, t 125, dratio 4
+    const QPoint a(100, 150), b(300, 250);
+    const QRect expected(400, 100, 800, 400);
+    EXPECT_EQ(CropRectangle(a, b, fit), expected);
+    EXPECT_EQ(CropRectangle(b, a, fit), expected) << "up and to the left";
+    EXPECT_EQ(CropRectangle({300, 150}, {100, 250}, fit), expected) << "down and to the left";
+    EXPECT_EQ(CropRectangle({100, 250}, {300, 150}, fit), expected) << "up and to the right";
+    EXPECT_TRUE(CropRectangle(a, {100, 250}, fit).isEmpty()) << "no width";
+    EXPECT_TRUE(CropRectangle(a, {300, 150}, fit).isEmpty()) << "no height";
+    EXPECT_TRUE(CropRectangle(a, a, fit).isEmpty()) << "a point";
+    // The whole displayed picture is the whole picture, no more.
+    EXPECT_EQ(CropRectangle({0, 125}, {500, 375}, fit), QRect(0, 0, 2000, 1000));
+}
+
+TEST(PreviewGeometry, TheBandStaysOnThePicture) {
+    const PictureFit fit = FitPicture(2000, 1000, 500, 500);
+    EXPECT_EQ(ClampToPicture({600, 50}, fit), QPoint(500, 125));
+    EXPECT_EQ(ClampToPicture({-5, 400}, fit), QPoint(0, 375));
+    EXPECT_EQ(ClampToPicture({250, 200}, fit), QPoint(250, 200));
+    // Presses: the far edges belong to the picture, one pixel past does not.
+    EXPECT_TRUE(OnPicture(500, 375, fit));
+    EXPECT_TRUE(OnPicture(0, 125, fit));
+    EXPECT_FALSE(OnPicture(250, 124, fit));
+    EXPECT_FALSE(OnPicture(250, 376, fit));
+    EXPECT_FALSE(OnPicture(501, 200, fit));
+}
+
+TEST(PreviewGeometry, WhichBandsAreDrawn) {
+    const QPoint anchor(100, 100);
+    struct {
+        QPoint corner;
+        bool drawn;
+    } cases[] = {{{100, 100}, false}, {{150, 100}, false}, {{100, 150}, false}, {{150, 150}, true},
+                 {{50, 100}, true},   {{100, 50}, true},   {{50, 50}, true},    {{150, 50}, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(BandDrawn(anchor, c.corner), c.drawn) << c.corner.x() << "," << c.corner.y();
+}
+
+}  // namespace
