@@ -29,6 +29,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFileDialog>
 #include <QKeySequence>
 #include <QLabel>
@@ -227,8 +230,9 @@ void DialogPrev::CreateControls() {
     ProgressAvanc()->setTextVisible(false);
 
     ImageListView* list = ListPreview();
-    list->setColumnWidth(ImageListModel::CheckColumn, 28);
-    list->setColumnWidth(ImageListModel::NameColumn, 80);
+    // The check box column as narrow as its box; the names get the room.
+    list->setColumnWidth(ImageListModel::CheckColumn, 24);
+    list->setColumnWidth(ImageListModel::NameColumn, 100);
     list->Change = [this] {
         if (!reselecting_) App::RunGuarded([this] { ListPreview_Change(); });
     };
@@ -307,6 +311,25 @@ void DialogPrev::StoreBounds() {
     RizadiInterface::DialogPrevLeft = x();
     RizadiInterface::DialogPrevWidth = width();
     RizadiInterface::DialogPrevHeight = height();
+}
+
+void DialogPrev::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void DialogPrev::dropEvent(QDropEvent* event) {
+    event->acceptProposedAction();
+    App::RunGuarded([&] { Event_DropObject(event->mimeData()->urls()); });
+}
+
+void DialogPrev::Event_DropObject(const QList<QUrl>& items) {
+    bringToFront();
+    // A drop of several items is judged by its first; only a folder counts.
+    if (items.isEmpty() || !items.first().isLocalFile()) return;
+    const framework::FolderItem dropped = framework::GetFolderItem(items.first().toLocalFile());
+    if (dropped.IsNil() || !dropped.Directory()) return;
+    RizadiStrings::LastIndex = -1;
+    goToFolder(dropped.AbsolutePath(), true);
 }
 
 void DialogPrev::moveEvent(QMoveEvent* event) {

@@ -24,6 +24,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -193,8 +194,14 @@ public:
     void requestAttention();
     void bringToFront();
 
+    // Something dropped on the window: the first item, when it is a
+    // folder, becomes the picture folder.
+    void Event_DropObject(const QList<QUrl>& items);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -112,6 +112,12 @@ bool DialogPrev::SavePreviewImage() {
         RizadiStrings::ThumbsAvailable = false;
         RizadiStrings::Dirty = false;
         ImageList()->RowChanged(index);
+        // The caption gives the size of the file now written, and the
+        // original kept can be restored.
+        myPictureOrMovieSize_ = RizadiStrings::FormatSize(shownItem_->Chemin.Length());
+        ResizePicture();
+        CvPreview()->update();
+        RizadiInterface::EnableToolbarItem(QStringLiteral("restore"), RizadiFichiers::IsThereOriginal(shownItem_->Chemin));
         return true;
     } catch (const std::exception&) {
         RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("SAVPRV"));

@@ -272,8 +272,10 @@ TEST_F(MainWindow, ASaveAfterAReorderWritesIntoTheShownItemsFile) {
     window->ToolbarCommand("rotate90");
     window->DragReorderRows(0, 2);  // a.jpg now second
     ASSERT_EQ(order(), (QStringList{"b.jpg", "a.jpg"}));
+    EXPECT_FALSE(window->ToolbarAction("restore")->isEnabled()) << "no original kept yet";
     window->ToolbarCommand("save");
     EXPECT_FALSE(RizadiStrings::Dirty);
+    EXPECT_TRUE(window->ToolbarAction("restore")->isEnabled()) << "the original kept can be restored";
     EXPECT_EQ(testsupport::readFile(path("b.jpg")), b);
     EXPECT_EQ(QImageReader(path("a.jpg")).size(), QSize(20, 40)) << "the turned picture went into a.jpg";
     EXPECT_TRUE(QFileInfo(path("originals/a.jpg")).isFile()) << "its original kept";
@@ -393,6 +395,18 @@ TEST_F(MainWindow, CancelTogglesBetweenTheFileAndTheCorrection) {
     window->ToolbarCommand("cancel");
     EXPECT_EQ(RizadiStrings::PicPreview.size(), QSize(20, 40)) << "the correction again";
     EXPECT_TRUE(RizadiStrings::Dirty);
+}
+
+TEST_F(MainWindow, AFolderDroppedOnTheWindowBecomesThePictureFolder) {
+    const QString dropped = path("dropped");
+    ASSERT_TRUE(QDir().mkpath(dropped));
+    ASSERT_TRUE(testsupport::makePicture(dropped + "/x.jpg", 30, 20));
+    ASSERT_TRUE(testsupport::writeFile(path("note.txt"), "a file"));
+    window->Event_DropObject({QUrl::fromLocalFile(path("note.txt")), QUrl::fromLocalFile(dropped)});
+    EXPECT_TRUE(RizadiFichiers::SelectedFolder.IsNil()) << "only the first item counts, and a file is no folder";
+    window->Event_DropObject({QUrl::fromLocalFile(dropped), QUrl::fromLocalFile(path("note.txt"))});
+    EXPECT_EQ(RizadiFichiers::SelectedFolder.AbsolutePath(), dropped);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return window->ImageList()->rowCount() == 1; }));
 }
 
 TEST_F(MainWindow, AutomaticSavingWritesEachCorrectionKeepingTheOriginalOnce) {
