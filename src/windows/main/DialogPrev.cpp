@@ -5,7 +5,9 @@
 #include "windows/drawer/FloatSettings.h"
 #include "windows/main/HIToolbarMain.h"
 #include "windows/main/ImageListModel.h"
-#include "windows/main/MainWindowHooks.h"
+#include "windows/main/FolderBrowserPanel.h"
+#include "windows/WindowProxyIcon.h"
+#include "windows/fullscreen/DialogFullPreview.h"
 #include "windows/main/MoviePlayer.h"
 
 #include "platform/mac/toolbar/HIToolbarItem.h"
@@ -55,17 +57,7 @@ using controls::ControlRow;
 using controls::Property;
 using controls::PropertyList;
 
-PropertyList Locks(bool left, bool top, bool right, bool bottom) {
-    return {{QStringLiteral("LockLeft"), left},
-            {QStringLiteral("LockTop"), top},
-            {QStringLiteral("LockRight"), right},
-            {QStringLiteral("LockBottom"), bottom}};
-}
-
-PropertyList operator+(PropertyList a, const PropertyList& b) {
-    a << b;
-    return a;
-}
+using controls::Locks;
 
 const Property kHidden{QStringLiteral("Visible"), false};
 const Property kNoFocus{QStringLiteral("AcceptFocus"), false};
@@ -83,20 +75,12 @@ PropertyList SplitterSettings(qint32 minLimit, qint32 maxLimit) {
 
 // The eleven controls, in creation order (the toolbar is the window's own).
 std::vector<ControlRow> Rows() {
-    const QString tabs = QStringLiteral("TabPanelFilesFavorites");
     std::vector<ControlRow> rows;
     rows.push_back({.kind = QStringLiteral("SoundPlayer"), .name = QStringLiteral("WavePlayerPreview"),
                     .geometry = {416, 627, 470, 16}, .tabIndex = 1,
                     .properties = Locks(true, false, true, true) + PropertyList{kHidden}});
-    rows.push_back({.kind = QStringLiteral("TabPanel"), .name = tabs, .geometry = {5, 2, 179, 630},
-                    .rows = {Constantes::StaticFiles, Constantes::StaticFavorites}, .tabIndex = 2,
-                    .properties = Locks(true, true, false, true) + PropertyList{{QStringLiteral("Value"), 0}}});
-    rows.push_back({.kind = QStringLiteral("FilesBox"), .name = QStringLiteral("ListBoxFolder"), .parent = tabs,
-                    .page = 1, .geometry = {13, 38, 167, 585}, .caption = Constantes::StaticFiles, .textSize = 10,
-                    .tabIndex = 0, .properties = Locks(true, true, false, true)});
-    rows.push_back({.kind = QStringLiteral("Listbox"), .name = QStringLiteral("ListBoxFavorites"), .parent = tabs,
-                    .page = 2, .geometry = {13, 38, 167, 585}, .caption = Constantes::StaticFavorites,
-                    .textSize = 10, .tabIndex = 1, .properties = Locks(true, true, false, true)});
+    // The tab panel with the folder browser and the favorites.
+    for (const ControlRow& row : FolderBrowserPanel::Rows()) rows.push_back(row);
     rows.push_back({.kind = QStringLiteral("CvDblClk"), .name = QStringLiteral("CvPreview"),
                     .geometry = {387, 9, 520, 615}, .caption = Constantes::MainPreviewArea, .tabIndex = 0,
                     .events = {QStringLiteral("Paint"), QStringLiteral("MouseMove"), QStringLiteral("MouseDrag"),
@@ -254,7 +238,8 @@ void DialogPrev::CreateControls() {
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { ListPreview_ContextMenu(at); });
 
-    if (MainWindowHooks::SetUpFolderBrowser) MainWindowHooks::SetUpFolderBrowser(*this);
+    folderBrowser_ = new FolderBrowserPanel(this);
+    folderBrowser_->Attach(TabPanelFilesFavorites(), ListBoxFolder(), ListBoxFavorites());
 }
 
 // ---------------------------------------------------------------- controls
@@ -300,6 +285,7 @@ void DialogPrev::Event_Open() {
     CanvasSplitter()->behave();
     CanvasSplitterFolders()->behave();
     setAcceptDrops(true);
+    DeclareLib::SetWindowProxyCreatorAndType(this, QStringLiteral("QuLa"), QStringLiteral("QuLd"));
     ListBoxFolder()->setFocus();
     toolbar_->Open(this);
 }
@@ -488,7 +474,10 @@ void DialogPrev::Event_EnableMenuItems() {
 void DialogPrev::FullScreen(bool timed) {
     if (RizadiStrings::PicPreview.isNull() && moviePreview_.isEmpty()) return;
     if (!moviePreview_.isEmpty()) MoviePlayerPreview()->Stop();
-    if (MainWindowHooks::ShowFullScreen) MainWindowHooks::ShowFullScreen(RizadiStrings::LastIndex, timed);
+    if (timed)
+        DialogFullPreview::showAutomaticDiaporama(RizadiStrings::LastIndex);
+    else
+        DialogFullPreview::ShowPreview(RizadiStrings::LastIndex);
 }
 
 bool DialogPrev::OptionKey() const {

@@ -14,12 +14,15 @@
 //
 // The image list keeps row i as item i; the shown item is also kept by
 // identity, so that a reorder or a deletion never makes a save write into
-// another item's file. Pieces built beside the window (folder browser,
-// inclusion and deletion, sheets, magnifier, full screen, drawer) are
-// reached through MainWindowHooks.h.
+// another item's file. The folder browser (FolderBrowserPanel), inclusion
+// and deletion (PictureInclusion), the sheets, the magnifier, the full-screen
+// view and the drawer are their own classes, which the window calls and
+// serves (PictureSheetHost, PictureInclusion::ImageListRows).
 #include "controls/ControlFactory.h"
 #include "document/MyImageItemType.h"
 #include "framework/MenuItem.h"
+#include "windows/dialogs/PictureSheet.h"
+#include "windows/main/PictureInclusion.h"
 #include "windows/main/PreviewGeometry.h"
 
 #include <QMainWindow>
@@ -46,7 +49,12 @@ class QTabWidget;
 class QTreeWidget;
 class SmartSplitter;
 
-class DialogPrev : public QMainWindow, public framework::MenuCommandTarget {
+class FolderBrowserPanel;
+
+class DialogPrev : public QMainWindow,
+                   public framework::MenuCommandTarget,
+                   public PictureSheetHost,
+                   public PictureInclusion::ImageListRows {
     Q_OBJECT
 public:
     // The single instance, created on first use.
@@ -113,8 +121,11 @@ public:
     void ShowPreview();
     void RefreshPreview();
     // The selected row, -1 for none.
-    int ListIndex() const;
+    qint32 ListIndex() const override;
     void SetListIndex(int row);
+    // What the deletion asks of the list (PictureInclusion::ImageListRows).
+    void RemoveItem(qint32 row) override;
+    void SelectRow(qint32 row) override { SetListIndex(row); }
     // The item whose picture or movie is shown (nullptr for none), and its
     // index in the document now (-1 for none).
     MyImageItemRef ShownItem() const { return shownItem_; }
@@ -128,16 +139,16 @@ public:
     void ListPreview_CellAction(int row, int column, const QVariant& value);
 
     // ---- the preview
-    void MakeDirty(bool value);
+    void MakeDirty(bool value) override;
     // Writes the corrected picture into the shown item's file (a JPEG, the
     // original kept once in the originals folder). False when nothing was
     // written (reported); RizadiStrings::Dirty stays set then.
-    bool SavePreviewImage();
+    bool SavePreviewImage() override;
     void ChargerImage();
     void ReChargerImage();
     void ResizeMoviePlayer();
     void ResizePicture();
-    void ResizeThenRefreshPicture();
+    void ResizeThenRefreshPicture() override;
     void DrawMask();
     const PictureFit& Fit() const { return fit_; }
     const QString& Caption() const { return stg_; }
@@ -228,6 +239,7 @@ private:
     int ChromeHeight() const;
 
     controls::ControlSet controls_;
+    FolderBrowserPanel* folderBrowser_ = nullptr;
     std::shared_ptr<HIToolbarMain> toolbar_;
     MenuBarView* menuBar_ = nullptr;
     QLabel* progressMessage_ = nullptr;

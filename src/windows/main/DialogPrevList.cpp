@@ -5,7 +5,6 @@
 
 #include "windows/MenuBarView.h"
 #include "windows/main/ImageListModel.h"
-#include "windows/main/MainWindowHooks.h"
 #include "windows/main/MoviePlayer.h"
 
 #include "app/App.h"
@@ -23,7 +22,13 @@
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiStrings.h"
 #include "texts/Constantes.h"
+#include "texts/Localized.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusUnixFileDescriptor>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScopedValueRollback>
@@ -34,6 +39,25 @@ namespace {
 
 // The character that Option-r types on the Mac keyboard ("®").
 constexpr char16_t kOptionR = 174;
+
+// Makes a picture file the desktop picture through the desktop portal;
+// answers why it could not, empty when it was asked.
+QString SetDesktopPicture(const QString& file) {
+    const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(service))
+        return texts::Localized(QStringLiteral("DesktopPicture.NoPortal"),
+                                QStringLiteral("The desktop picture cannot be set here: no desktop portal runs."));
+    QFile picture(file);
+    if (!picture.open(QIODevice::ReadOnly)) return picture.errorString();
+    QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/portal/desktop"),
+                                                      QStringLiteral("org.freedesktop.portal.Wallpaper"),
+                                                      QStringLiteral("SetWallpaperFile"));
+    call << QString() << QVariant::fromValue(QDBusUnixFileDescriptor(picture.handle()))
+         << QVariantMap{{QStringLiteral("show-preview"), false}, {QStringLiteral("set-on"), QStringLiteral("background")}};
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
+    return reply.type() == QDBusMessage::ErrorMessage ? reply.errorMessage() : QString();
+}
 
 }  // namespace
 
@@ -70,7 +94,12 @@ void DialogPrev::RefreshPreview() {
     }
 }
 
-int DialogPrev::ListIndex() const { return ListPreview()->ListIndex(); }
+qint32 DialogPrev::ListIndex() const { return ListPreview()->ListIndex(); }
+
+void DialogPrev::RemoveItem(qint32 row) {
+    ImageList()->RemoveItem(row);
+    SyncLastIndex();
+}
 
 void DialogPrev::SetListIndex(int row) { ListPreview()->SetListIndex(row); }
 
@@ -156,15 +185,17 @@ bool DialogPrev::ListPreview_KeyDown(const QKeyEvent& key) {
         // The file follows the box, as for a click, but the document is not
         // marked changed.
         const bool checked = !item->Checked;
-        if (MainWindowHooks::ActionCell)
-            MainWindowHooks::ActionCell(*this, row, checked);
-        else
-            item->Checked = checked;
-        ImageList()->RowChanged(row);
+        // The row shows its item as it is, moved or not.
+        struct Redraw {
+            ImageListModel* list;
+            int row;
+            ~Redraw() { list->RowChanged(row); }
+        } redraw{ImageList(), row};
+        PictureInclusion::ActionCell(row, checked);
         return true;
     }
     if ((key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete) && modifiers == Qt::NoModifier) {
-        if (MainWindowHooks::DeleteThisPicture) MainWindowHooks::DeleteThisPicture(*this);
+        PictureInclusion::DeleteThisPicture(*this);
         return true;
     }
     if (text == QStringLiteral("r") && !(modifiers & Qt::AltModifier)) {
@@ -196,10 +227,7 @@ void DialogPrev::ListPreview_CellAction(int row, int column, const QVariant& val
         const MyImageItemRef item = RizadiFichiers::ItemAt(row);
         if (!item) throw framework::OutOfBoundsException(QStringLiteral("no item %1").arg(row));
         if (column == ImageListModel::CheckColumn) {
-            if (MainWindowHooks::ActionCell)
-                MainWindowHooks::ActionCell(*this, row, value.toBool());
-            else
-                item->Checked = value.toBool();
+            PictureInclusion::ActionCell(row, value.toBool());
         } else if (column == ImageListModel::NameColumn) {
             // One file-name component, never over another file: a name the
             // file system refuses is reported and the file keeps its own.
@@ -243,9 +271,7 @@ void DialogPrev::ListPreview_ContextMenu(const QPoint& at) {
     QAction* chosen = menu.exec(ListPreview()->viewport()->mapToGlobal(at));
     App::RunGuarded([&] {
         if (chosen == desktop) {
-            const QString error = MainWindowHooks::SetDesktopPicture
-                                      ? MainWindowHooks::SetDesktopPicture(item->Chemin.AbsolutePath())
-                                      : QStringLiteral("no desktop picture service");
+            const QString error = SetDesktopPicture(item->Chemin.AbsolutePath());
             if (!error.isEmpty()) RizadiErreurs::Message(1, error, QStringLiteral("DSKPIC"));
         } else if (chosen == reveal) {
             RizadiSysteme::RevealItemInFinder(item->Chemin);

@@ -6,7 +6,7 @@
 
 #include "windows/dialogs/ZoomWindow.h"
 #include "windows/main/ImageListModel.h"
-#include "windows/main/MainWindowHooks.h"
+#include "windows/fullscreen/DialogFullPreview.h"
 #include "windows/main/MoviePlayer.h"
 
 #include "app/base/RizadiErreurs.h"
@@ -64,17 +64,15 @@ void DialogPrev::ReplacePicture(const QImage& picture) {
 }
 
 void DialogPrev::CommitCorrection(bool reload) {
-    if (RizadiStrings::AutomaticSaving) {
-        if (SavePreviewImage()) {
-            MakeDirty(false);
-            if (reload) ChargerImage();
-            else ResizeThenRefreshPicture();
-            return;
-        }
-        // Not written (reported): the correction stays, unsaved.
+    ::CommitCorrection(*this);
+    if (RizadiStrings::Dirty) {
+        ReChargerImage();
+        return;
     }
-    MakeDirty(true);
-    ReChargerImage();
+    if (reload)
+        ChargerImage();
+    else
+        ResizeThenRefreshPicture();
 }
 
 // ---------------------------------------------------------------- saving
@@ -328,5 +326,5 @@ void DialogPrev::CvPreview_MouseDrag(int x, int y) {
 void DialogPrev::CvPreview_DoubleClik() {
     if (cropping_ || RizadiStrings::PicPreview.isNull()) return;
     if (RizadiInterface::ZoomWindowVisible) return;
-    if (MainWindowHooks::ShowFullScreen) MainWindowHooks::ShowFullScreen(RizadiStrings::LastIndex, false);
+    DialogFullPreview::ShowPreview(RizadiStrings::LastIndex);
 }

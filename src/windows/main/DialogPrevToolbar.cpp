@@ -6,7 +6,8 @@
 #include "windows/dialogs/ZoomWindow.h"
 #include "windows/drawer/FloatSettings.h"
 #include "windows/main/ImageListModel.h"
-#include "windows/main/MainWindowHooks.h"
+#include "windows/dialogs/ContrastDialog.h"
+#include "windows/dialogs/DialogCrop.h"
 
 #include "app/App.h"
 #include "app/base/RizadiErreurs.h"
@@ -58,13 +59,9 @@ void DialogPrev::ToolbarCommand(const QString& shortName) {
             if (shortName == QLatin1String("resize")) {
                 SizeDialog::Run(this);
             } else if (shortName == QLatin1String("resizecanvas")) {
-                if (!MainWindowHooks::ShowCropSheet) return;
-                MainWindowHooks::ShowCropSheet(this);
+                DialogCrop::ShowOn(*this, this);
             } else {
-                if (!MainWindowHooks::ShowContrastSheet) return;
-                RizadiStrings::PicStock = picture.convertToFormat(QImage::Format_ARGB32);
-                if (RizadiStrings::PicStock.isNull()) return;
-                MainWindowHooks::ShowContrastSheet(this);
+                ContrastDialog::ShowOn(*this, this);
             }
             if (RizadiStrings::AutomaticSaving) {
                 if (ListIndex() >= 0) ChargerImage();
@@ -118,14 +115,11 @@ void DialogPrev::ToolbarCommand(const QString& shortName) {
             if (RizadiFichiers::SelectedFolder.IsNil()) return;
             const bool checked = shortName == QLatin1String("checkall");
             for (qint32 i = 0; i <= RizadiFichiers::n; ++i) {
-                if (MainWindowHooks::ActionCell)
-                    MainWindowHooks::ActionCell(*this, i, checked);
-                else if (const MyImageItemRef item = RizadiFichiers::ItemAt(i))
-                    item->Checked = checked;
+                PictureInclusion::ActionCell(i, checked);
                 ImageList()->RowChanged(i);
             }
         } else if (shortName == QLatin1String("delete")) {
-            if (MainWindowHooks::DeleteThisPicture) MainWindowHooks::DeleteThisPicture(*this);
+            PictureInclusion::DeleteThisPicture(*this);
         } else if (shortName == QLatin1String("step1")) {
             Step1();
         } else if (shortName == QLatin1String("step2")) {

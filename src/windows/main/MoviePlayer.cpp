@@ -31,8 +31,11 @@ QStringList PluginFolders() {
 }  // namespace
 
 bool MoviePlayer::PlaybackAvailable() {
-    // Qt's media player needs GStreamer's playback elements ("playbin");
-    // without them making one fails, so they are looked for first.
+    // The FFmpeg backend the windows choose plays with the libraries the
+    // program reads movies with. Qt's GStreamer backend needs GStreamer's
+    // playback elements ("playbin"); without them making a player fails, so
+    // they are looked for first.
+    if (qEnvironmentVariable("QT_MEDIA_BACKEND") == QLatin1String("ffmpeg")) return true;
     static const bool available = [] {
         for (const QString& folder : PluginFolders())
             if (QFileInfo(QDir(folder).filePath(QStringLiteral("libgstplayback.so"))).isFile()) return true;

@@ -4,9 +4,10 @@
 // shows the picture above the bar; one for sounds is the bar alone. It never
 // starts by itself, never loops and keeps the size it is given.
 //
-// The media player is made when the first file is given, and only when the
-// system's media framework can play (its playback elements are installed);
-// otherwise a movie shows its poster frame and the bar stays disabled.
+// The media player is made when the first file is given, and only when a
+// media backend can play here (the FFmpeg backend the windows choose, or
+// GStreamer with its playback elements); otherwise a movie shows its poster
+// frame and the bar stays disabled.
 #include <QUrl>
 #include <QWidget>
 

@@ -6,6 +6,7 @@
 #include "app/base/RizadiInterface.h"
 #include "controls/CvDblClk.h"
 #include "controls/SmartSplitter.h"
+#include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
 #include "framework/Thread.h"
 #include "settings/RizadiFichiersSettings.h"
@@ -71,6 +72,7 @@ protected:
         testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; });
         RizadiFichiers::SelectedFolder = framework::FolderItem();
         RizadiFichiers::Doc = framework::FolderItem();
+        RizadiFichiers::SkippedFolderItem = framework::FolderItem();
         RizadiFichiers::MyImageFiles.clear();
         RizadiFichiers::n = -1;
         delete DialogPrev::Existing();
@@ -101,6 +103,9 @@ protected:
             RizadiFichiers::MyImageFiles.push_back(item);
         }
         RizadiFichiers::n = qint32(pictures.size()) - 1;
+        RizadiFichiers::SkippedFolderName = "skipped";
+        RizadiFichiers::SkippedFolderItem =
+            RizadiFichiers::CalculerDossierSpecial("skipped", RizadiFichiers::SelectedFolder);
         window->RefreshPreview();
     }
     QStringList order() const {
@@ -209,7 +214,9 @@ TEST_F(MainWindow, CloseDecisionTable) {
         EXPECT_EQ(refused, c.refused);
         EXPECT_EQ(asked.size(), c.questions) << asked.join('\n').toStdString();
         EXPECT_EQ(RizadiFichiers::SelectedFolder.IsNil(), c.reset) << "the document reset";
-        if (c.picture && c.answers.value(0) == 1) EXPECT_FALSE(RizadiStrings::Dirty) << "the picture was saved";
+        if (c.picture && c.answers.value(0) == 1) {
+            EXPECT_FALSE(RizadiStrings::Dirty) << "the picture was saved";
+        }
         // Every close request keeps the window's place.
         EXPECT_EQ(RizadiInterface::DialogPrevFilesSlider, 370);
         RizadiStrings::Quitting = false;
@@ -295,17 +302,39 @@ TEST_F(MainWindow, KeysOfTheImageList) {
     key(Qt::Key_R, QString(QChar(174)), Qt::AltModifier);
     EXPECT_EQ(RizadiStrings::PicPreview.size(), QSize(40, 20)) << "a second Option-r at once is ignored";
 
-    // Space includes or leaves out without marking the document.
+    // Space leaves the picture out (into the skipped folder) or takes it
+    // back, without marking the document.
     key(Qt::Key_Space, " ");
     EXPECT_FALSE(RizadiFichiers::MyImageFiles[0]->Checked);
+    EXPECT_TRUE(QFileInfo(path("skipped/a.jpg")).isFile());
     EXPECT_EQ(window->ImageList()->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
     EXPECT_FALSE(RizadiStrings::DirtyDoc);
     key(Qt::Key_Space, " ");
     EXPECT_TRUE(RizadiFichiers::MyImageFiles[0]->Checked);
+    EXPECT_TRUE(QFileInfo(path("a.jpg")).isFile());
 
-    // A click on the check box marks it.
+    // A click on the check box moves it too, marks the document and writes
+    // the descriptions file.
     window->ImageList()->setData(window->ImageList()->index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
     EXPECT_FALSE(RizadiFichiers::MyImageFiles[1]->Checked);
+    EXPECT_TRUE(QFileInfo(path("skipped/b.jpg")).isFile());
+    EXPECT_TRUE(RizadiStrings::DirtyDoc);
+    EXPECT_TRUE(QFileInfo(path("descriptions.plist")).isFile());
+}
+
+TEST_F(MainWindow, DeletingTheCorrectedPictureNeverWritesItIntoTheNextOne) {
+    showFolder({{"a.jpg", 40, 20}, {"b.jpg", 40, 20}});
+    const QByteArray b = testsupport::readFile(path("b.jpg"));
+    window->ToolbarCommand("rotate90");
+    ASSERT_TRUE(RizadiStrings::Dirty);
+    answers = {1, 1, 1};  // whatever is asked, Yes
+    window->ToolbarCommand("delete");
+    EXPECT_FALSE(QFileInfo(path("a.jpg")).exists()) << "in the Trash";
+    ASSERT_EQ(order(), QStringList{"b.jpg"});
+    EXPECT_EQ(window->ShownItem(), RizadiFichiers::MyImageFiles[0]) << "the row that took its place is shown";
+    EXPECT_EQ(window->ImageList()->rowCount(), 1);
+    EXPECT_FALSE(RizadiStrings::Dirty);
+    EXPECT_EQ(testsupport::readFile(path("b.jpg")), b);
     EXPECT_TRUE(RizadiStrings::DirtyDoc);
 }
 
