@@ -86,7 +86,9 @@ void DialogPrev::ToolbarCommand(const QString& shortName) {
             RizadiInterface::SelectToolbarItem(QStringLiteral("crop"), false);
             if (!RizadiStrings::PicPreview.isNull()) CommitCorrection(true);
         } else if (shortName == QLatin1String("save")) {
-            if (picture.isNull()) return;
+            // Only corrections are written: a picture as it is on disk is
+            // never encoded again (each JPEG encoding loses a little).
+            if (picture.isNull() || !RizadiStrings::Dirty) return;
             if (SavePreviewImage()) MakeDirty(false);
         } else if (shortName == QLatin1String("cancel")) {
             if (picture.isNull()) return;

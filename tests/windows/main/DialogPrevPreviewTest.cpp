@@ -275,7 +275,11 @@ TEST_F(MainWindow, ReorderingMovesTheItemWithItsRowAndTheShownItemStaysShown) {
 
 TEST_F(MainWindow, ASaveAfterAReorderWritesIntoTheShownItemsFile) {
     showFolder({{"a.jpg", 40, 20}, {"b.jpg", 40, 20}});
+    const QByteArray a = testsupport::readFile(path("a.jpg"));
     const QByteArray b = testsupport::readFile(path("b.jpg"));
+    window->ToolbarCommand("save");
+    EXPECT_EQ(testsupport::readFile(path("a.jpg")), a) << "nothing to save: the file is not written again";
+    EXPECT_FALSE(QFileInfo(path("originals")).exists());
     window->ToolbarCommand("rotate90");
     window->DragReorderRows(0, 2);  // a.jpg now second
     ASSERT_EQ(order(), (QStringList{"b.jpg", "a.jpg"}));
