@@ -79,8 +79,18 @@ std::vector<ControlRow> Rows() {
     rows.push_back({.kind = QStringLiteral("SoundPlayer"), .name = QStringLiteral("WavePlayerPreview"),
                     .geometry = {416, 627, 470, 16}, .tabIndex = 1,
                     .properties = Locks(true, false, true, true) + PropertyList{kHidden}});
-    // The tab panel with the folder browser and the favorites.
-    for (const ControlRow& row : FolderBrowserPanel::Rows()) rows.push_back(row);
+    // The tab panel with the folder browser and the favorites
+    // (FolderBrowserPanel serves them).
+    const QString tabs = QStringLiteral("TabPanelFilesFavorites");
+    rows.push_back({.kind = QStringLiteral("TabPanel"), .name = tabs, .geometry = {5, 2, 179, 630},
+                    .rows = {Constantes::StaticFiles, Constantes::StaticFavorites}, .tabIndex = 2,
+                    .properties = Locks(true, true, false, true) + PropertyList{{QStringLiteral("Value"), 0}}});
+    rows.push_back({.kind = QStringLiteral("FilesBox"), .name = QStringLiteral("ListBoxFolder"), .parent = tabs,
+                    .page = 1, .geometry = {13, 38, 167, 585}, .caption = Constantes::StaticFiles, .textSize = 10,
+                    .tabIndex = 0, .properties = Locks(true, true, false, true)});
+    rows.push_back({.kind = QStringLiteral("Listbox"), .name = QStringLiteral("ListBoxFavorites"), .parent = tabs,
+                    .page = 2, .geometry = {13, 38, 167, 585}, .caption = Constantes::StaticFavorites,
+                    .textSize = 10, .tabIndex = 1, .properties = Locks(true, true, false, true)});
     rows.push_back({.kind = QStringLiteral("CvDblClk"), .name = QStringLiteral("CvPreview"),
                     .geometry = {387, 9, 520, 615}, .caption = Constantes::MainPreviewArea, .tabIndex = 0,
                     .events = {QStringLiteral("Paint"), QStringLiteral("MouseMove"), QStringLiteral("MouseDrag"),
