@@ -93,8 +93,7 @@ std::vector<ControlRow> Rows() {
                     .textSize = 10, .tabIndex = 1, .properties = Locks(true, true, false, true)});
     rows.push_back({.kind = QStringLiteral("CvDblClk"), .name = QStringLiteral("CvPreview"),
                     .geometry = {387, 9, 520, 615}, .caption = Constantes::MainPreviewArea, .tabIndex = 0,
-                    .events = {QStringLiteral("Paint"), QStringLiteral("MouseMove"), QStringLiteral("MouseDrag"),
-                               QStringLiteral("DoubleClick")},
+                    .events = {QStringLiteral("Paint"), QStringLiteral("DoubleClick")},
                     .properties = Locks(true, true, true, true) + PropertyList{kHidden, kNoFocus}});
     rows.push_back({.kind = QStringLiteral("ImageList"), .name = QStringLiteral("ListPreview"),
                     .geometry = {201, 9, 171, 615}, .caption = Constantes::MainPictureList, .textSize = 12,
@@ -190,12 +189,6 @@ void DialogPrev::CreateControls() {
     handlers.Add(QStringLiteral("CvPreview_Paint"), [this](const controls::ControlEvent& e) {
         if (e.graphics) CvPreview_Paint(*e.graphics);
     });
-    handlers.Add(QStringLiteral("CvPreview_MouseMove"), [this](const controls::ControlEvent& e) {
-        CvPreview_MouseMove(e.arguments.value(0).toInt(), e.arguments.value(1).toInt());
-    });
-    handlers.Add(QStringLiteral("CvPreview_MouseDrag"), [this](const controls::ControlEvent& e) {
-        CvPreview_MouseDrag(e.arguments.value(0).toInt(), e.arguments.value(1).toInt());
-    });
     handlers.Add(QStringLiteral("CvPreview_DoubleClick"), [this](const controls::ControlEvent&) {
         App::RunGuarded([this] { CvPreview_DoubleClik(); });
     });
@@ -219,7 +212,12 @@ void DialogPrev::CreateControls() {
         App::RunGuarded([&] { taken = CvPreview_MouseDown(x, y, contextual); });
         return taken;
     });
+    // Moves and drags carry the pointer's place in the canvas.
     CvPreview()->setMouseTracking(true);
+    connect(CvPreview(), &controls::Canvas::MouseMove, this,
+            [this](int x, int y) { App::RunGuarded([=, this] { CvPreview_MouseMove(x, y); }); });
+    connect(CvPreview(), &controls::Canvas::MouseDrag, this,
+            [this](int x, int y) { App::RunGuarded([=, this] { CvPreview_MouseDrag(x, y); }); });
     WavePlayerPreview()->setAccessibleName(Constantes::MainSoundPlayer());
     ProgressAvanc()->setTextVisible(false);
 

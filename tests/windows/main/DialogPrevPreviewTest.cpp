@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -406,14 +407,25 @@ TEST_F(MainWindow, TheCropCutsThePictureNotItsOutline) {
     ASSERT_TRUE(window->Cropping());
     EXPECT_FALSE(window->CvPreview_MouseDown(fit.l - 1, fit.t, false)) << "off the picture";
     ASSERT_TRUE(window->CvPreview_MouseDown(fit.l + fit.ww + 5, fit.t + fit.hh, false) == false);
-    ASSERT_TRUE(window->CvPreview_MouseDown(fit.l + fit.ww, fit.t + fit.hh, false)) << "the far corner is on it";
-    window->CvPreview_MouseDrag(fit.l - 40, fit.t - 40);  // past the corner: kept on the picture
+    // The band drawn with the mouse, from the far corner to past the near one.
+    CvDblClk* canvas = window->CvPreview();
+    const auto send = [canvas](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, canvas->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &event);
+    };
+    send(QEvent::MouseButtonPress, QPoint(fit.l + fit.ww, fit.t + fit.hh), Qt::LeftButton);
+    ASSERT_TRUE(canvas->pressTaken()) << "the far corner is on the picture";
+    send(QEvent::MouseMove, QPoint(fit.l - 40, fit.t - 40), Qt::LeftButton);  // past the corner: kept on the picture
+    EXPECT_EQ(CropRectangle({fit.l + fit.ww, fit.t + fit.hh}, {fit.l, fit.t}, fit), QRect(0, 0, 100, 80));
+    send(QEvent::MouseMove, QPoint(fit.l + 10, fit.t + 20), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(fit.l + 10, fit.t + 20), Qt::NoButton);
     EXPECT_TRUE(RizadiStrings::Dirty) << "drawing the band marks the picture";
     window->ToolbarCommand("crop");
     EXPECT_FALSE(window->Cropping());
     const QImage cut = RizadiStrings::PicPreview;
-    ASSERT_EQ(cut.size(), QSize(100, 80));
-    for (const QPoint p : {QPoint(0, 0), QPoint(99, 0), QPoint(0, 79), QPoint(99, 79), QPoint(50, 0)})
+    ASSERT_EQ(cut.size(), QSize(90, 60)) << "the band from the far corner to the pointer";
+    for (const QPoint p : {QPoint(0, 0), QPoint(89, 0), QPoint(0, 59), QPoint(89, 59), QPoint(45, 59)})
         EXPECT_EQ(cut.pixelColor(p), QColor(Qt::white)) << p.x() << "," << p.y();
 }
 
