@@ -6,6 +6,7 @@
 #include "windows/dialogs/ZoomWindow.h"
 #include "windows/drawer/FloatSettings.h"
 #include "windows/main/ImageListModel.h"
+#include "windows/prefs/WindowPrefs.h"
 #include "windows/dialogs/ContrastDialog.h"
 #include "windows/dialogs/DialogCrop.h"
 
@@ -129,7 +130,7 @@ void DialogPrev::ToolbarCommand(const QString& shortName) {
         } else if (shortName == QLatin1String("step3")) {
             Step3();
         } else if (shortName == QLatin1String("preferences")) {
-            framework::AppleEvent(QStringLiteral("aevt"), QStringLiteral("pref")).Send();
+            WindowPrefs::ShowWithin(this);
         } else if (shortName == QLatin1String("settings")) {
             FloatSettings::Toggle(this);
         }
