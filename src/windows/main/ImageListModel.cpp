@@ -1,7 +1,6 @@
 #include "windows/main/ImageListModel.h"
 
 #include "document/DocumentState.h"
-#include "windows/main/PictureInclusion.h"
 #include "texts/Constantes.h"
 
 #include <QDropEvent>
@@ -138,7 +137,8 @@ void ImageListModel::RemoveItem(int row) {
     if (row < 0 || row > RizadiFichiers::n || size_t(row) >= items.size()) return;
     const bool shown = row < rows_;
     if (shown) beginRemoveRows({}, row, row);
-    PictureInclusion::EraseItem(row);
+    items.erase(items.begin() + row);
+    --RizadiFichiers::n;
     if (shown) {
         --rows_;
         if (renaming_ == row) renaming_ = -1;
