@@ -2,9 +2,12 @@
 
 #include "framework/Failure.h"
 #include "framework/ProgramResources.h"
+#include "platform/LaunchFile.h"
+#include "platform/mac/toolbar/HIToolbox.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 
@@ -37,9 +40,32 @@ bool PlainCode(const QString& code) {
 
 }  // namespace
 
-QIcon IconOfCreatorAndType(const QString& creator, const QString& fileType) {
+QIcon GetIconRefFromCreatorAndType(const QString& creator, const QString& fileType) {
+    if (fileType == QLatin1String("APPL")) {
+        const LaunchFile::DesktopApplication app = LaunchFile::ApplicationOf(creator);
+        if (app.icon.isEmpty()) return {};
+        QIcon icon;
+        if (!app.icon.startsWith(QLatin1Char('/'))) icon = QIcon::fromTheme(app.icon);
+        if (icon.isNull()) {
+            const QString file = LaunchFile::IconFile(app.icon);
+            if (!file.isEmpty()) icon = QIcon(file);
+        }
+        return icon;
+    }
+    if (creator == QLatin1String("macs") && fileType == QLatin1String("tdel"))
+        return hitoolbox::SystemIcon(hitoolbox::Code("macs"), hitoolbox::Code("tdel"));
     if (creator != QLatin1String(kProgramCreator) || !PlainCode(fileType)) return {};
     return NamedIcon(fileType);
+}
+
+QImage IconRefToPicture(const QIcon& icon, int size) {
+    QImage picture(qMax(size, 0), qMax(size, 0), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    if (!icon.isNull() && size > 0) {
+        QPainter g(&picture);
+        icon.paint(&g, QRect(0, 0, size, size));
+    }
+    return picture;
 }
 
 QIcon ProgramIcon() { return NamedIcon(QStringLiteral("quillary")); }
@@ -48,13 +74,13 @@ void SetWindowProxyCreatorAndType(QWidget* window, const QString& creator, const
                                   const framework::FolderItem& item) {
     if (!window) throw framework::NilObjectException(QStringLiteral("no window for its file icon"));
     if (item.IsNil()) throw framework::NilObjectException(QStringLiteral("no file for the window's icon"));
-    window->setWindowIcon(IconOfCreatorAndType(creator, fileType));
+    window->setWindowIcon(GetIconRefFromCreatorAndType(creator, fileType));
     window->setWindowFilePath(QFileInfo(item.AbsolutePath()).isFile() ? item.AbsolutePath() : QString());
 }
 
 void SetWindowProxyCreatorAndType(QWidget* window, const QString& creator, const QString& fileType) {
     if (!window) throw framework::NilObjectException(QStringLiteral("no window for its file icon"));
-    window->setWindowIcon(IconOfCreatorAndType(creator, fileType));
+    window->setWindowIcon(GetIconRefFromCreatorAndType(creator, fileType));
     window->setWindowFilePath(QString());
 }
 

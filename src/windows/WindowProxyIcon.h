@@ -10,15 +10,22 @@
 #include "framework/FolderItem.h"
 
 #include <QIcon>
+#include <QImage>
 #include <QString>
 
 class QWidget;
 
 namespace DeclareLib {
 
-// The icon of the files of that creator and type; a null icon for a kind
-// the program has no icon of.
-QIcon IconOfCreatorAndType(const QString& creator, const QString& fileType);
+// The icon of a creator and type: the program's own kinds (creator "QuLa")
+// from its icons folder; an application (type "APPL") by its desktop entry,
+// the creator being the entry's id, from the icon theme else the icon file
+// it installed; the system's delete icon ("macs"/"tdel"). A null icon when
+// there is none.
+QIcon GetIconRefFromCreatorAndType(const QString& creator, const QString& fileType);
+// `icon` drawn on a white, opaque square of `size` pixels (a null icon
+// leaves the square white).
+QImage IconRefToPicture(const QIcon& icon, int size);
 // The program's own icon (the application's windows and the desktop's
 // task list show it).
 QIcon ProgramIcon();

@@ -6,6 +6,8 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QImage>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -30,7 +32,7 @@ TEST(WindowProxyIcon, TheProgramsOwnKindsHaveTheirIconInEverySize) {
     } cases[] = {{"QuLa", "QuLd", true},  {"QuLa", "APPL", false}, {"8BIM", "QuLd", false},
                  {"QuLa", "../x", false}, {"QuLa", "", false}};
     for (const auto& c : cases) {
-        const QIcon icon = DeclareLib::IconOfCreatorAndType(QString::fromLatin1(c.creator), QString::fromLatin1(c.type));
+        const QIcon icon = DeclareLib::GetIconRefFromCreatorAndType(QString::fromLatin1(c.creator), QString::fromLatin1(c.type));
         EXPECT_EQ(!icon.isNull(), c.icon) << c.creator << "/" << c.type;
         if (c.icon) {
             const QList<QSize> sizes = icon.availableSizes();
@@ -40,7 +42,7 @@ TEST(WindowProxyIcon, TheProgramsOwnKindsHaveTheirIconInEverySize) {
     }
     EXPECT_FALSE(DeclareLib::ProgramIcon().isNull());
     EXPECT_NE(DeclareLib::ProgramIcon().pixmap(32).toImage(),
-              DeclareLib::IconOfCreatorAndType("QuLa", "QuLd").pixmap(32).toImage())
+              DeclareLib::GetIconRefFromCreatorAndType("QuLa", "QuLd").pixmap(32).toImage())
         << "the program and its documents look different";
 }
 
@@ -53,7 +55,7 @@ TEST(WindowProxyIcon, TheWindowShowsTheDocumentsIconAndNamesItsFile) {
     DeclareLib::SetWindowProxyCreatorAndType(&window, "QuLa", "QuLd", framework::FolderItem(document));
     EXPECT_EQ(window.windowFilePath(), document);
     EXPECT_EQ(window.windowIcon().pixmap(16).toImage(),
-              DeclareLib::IconOfCreatorAndType("QuLa", "QuLd").pixmap(16).toImage());
+              DeclareLib::GetIconRefFromCreatorAndType("QuLa", "QuLd").pixmap(16).toImage());
 
     // An untitled document: the icon without a file.
     DeclareLib::SetWindowProxyCreatorAndType(&window, "QuLa", "QuLd");
@@ -63,4 +65,23 @@ TEST(WindowProxyIcon, TheWindowShowsTheDocumentsIconAndNamesItsFile) {
     EXPECT_THROW(DeclareLib::SetWindowProxyCreatorAndType(nullptr, "QuLa", "QuLd"), framework::NilObjectException);
     EXPECT_THROW(DeclareLib::SetWindowProxyCreatorAndType(&window, "QuLa", "QuLd", framework::FolderItem()),
                  framework::NilObjectException);
+}
+
+TEST(WindowProxyIcon, SystemAndApplicationIconsAreDrawnOnAWhiteSquare) {
+    // The delete icon the wizard, the drawer and the toolbar show.
+    const QIcon trash = DeclareLib::GetIconRefFromCreatorAndType("macs", "tdel");
+    ASSERT_FALSE(trash.isNull());
+    EXPECT_TRUE(DeclareLib::GetIconRefFromCreatorAndType("macs", "trsh").isNull());
+    EXPECT_TRUE(DeclareLib::GetIconRefFromCreatorAndType("no-such-program-here", "APPL").isNull());
+
+    QPixmap red(8, 8);
+    red.fill(QColor(200, 30, 30));
+    const QImage drawn = DeclareLib::IconRefToPicture(QIcon(red), 32);
+    EXPECT_EQ(drawn.size(), QSize(32, 32));
+    EXPECT_FALSE(drawn.hasAlphaChannel());
+    EXPECT_EQ(drawn.pixelColor(16, 16), QColor(200, 30, 30));
+    const QImage none = DeclareLib::IconRefToPicture(QIcon(), 16);
+    EXPECT_EQ(none.size(), QSize(16, 16));
+    for (const QPoint p : {QPoint(0, 0), QPoint(8, 8), QPoint(15, 15)}) EXPECT_EQ(none.pixelColor(p), QColor(Qt::white));
+    EXPECT_NE(DeclareLib::IconRefToPicture(trash, 16), none) << "the trash draws something";
 }

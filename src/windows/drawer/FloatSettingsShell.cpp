@@ -19,6 +19,7 @@
 #include "settings/RizadiStrings.h"
 #include "settings/SelectedFolder.h"
 #include "texts/Constantes.h"
+#include "windows/WindowProxyIcon.h"
 #include "windows/dialogs/Editor.h"
 
 #include <QColorDialog>
@@ -228,7 +229,7 @@ void FloatSettings::BindShellHandlers() {
 
     Bind(QStringLiteral("BevelRemoveSettings_Open"), [this](const controls::ControlEvent&) {
         BevelRemoveSettings()->setIcon(
-            QIcon::fromTheme(QStringLiteral("user-trash"), style()->standardIcon(QStyle::SP_TrashIcon)));
+            DeclareLib::GetIconRefFromCreatorAndType(QStringLiteral("macs"), QStringLiteral("tdel")));
         BevelRemoveSettings()->setIconSize(QSize(16, 16));
     });
     Bind(QStringLiteral("BevelSettings_Open"), [](const controls::ControlEvent&) {});

@@ -1,4 +1,5 @@
 #include "windows/prefs/WindowPrefs.h"
+#include "windows/WindowProxyIcon.h"
 
 #include "windows/Backdrop.h"
 
@@ -484,28 +485,14 @@ void WindowPrefs::edit_DropObject(qint32 index, const QStringList& files) {
 }
 
 QImage WindowPrefs::IconFor(const QString& code, bool browser) const {
-    QIcon icon;
+    // The desktop's default program shows the theme's icon of its kind; an
+    // application its own, on the white square every program icon sits on.
     const bool desktopDefault =
         code.compare(browser ? kDefaultBrowser : kDefaultProgram, Qt::CaseInsensitive) == 0;
-    if (desktopDefault) {
-        icon = QIcon::fromTheme(browser ? QStringLiteral("web-browser") : QStringLiteral("image-viewer"));
-    } else {
-        // The desktop's icon theme, else the icon file the application installed.
-        const LaunchFile::DesktopApplication app = LaunchFile::ApplicationOf(code);
-        if (!app.icon.isEmpty() && !app.icon.startsWith(QLatin1Char('/'))) icon = QIcon::fromTheme(app.icon);
-        if (icon.isNull()) {
-            const QString file = LaunchFile::IconFile(app.icon);
-            if (!file.isEmpty()) icon = QIcon(file);
-        }
-    }
-    // An application without an icon, or none at all, shows nothing.
-    QImage picture(32, 32, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    if (!icon.isNull()) {
-        QPainter g(&picture);
-        icon.paint(&g, QRect(0, 0, 32, 32));
-    }
-    return picture;
+    const QIcon icon = desktopDefault
+                           ? QIcon::fromTheme(browser ? QStringLiteral("web-browser") : QStringLiteral("image-viewer"))
+                           : DeclareLib::GetIconRefFromCreatorAndType(code, QStringLiteral("APPL"));
+    return DeclareLib::IconRefToPicture(icon, 32);
 }
 
 void WindowPrefs::RefreshBrowserIcon() { ShowIcon(BrowserChoice(), RizadiStrings::Brows); }

@@ -1,6 +1,7 @@
 #include "windows/wizard/Assistant.h"
 
 #include "windows/Backdrop.h"
+#include "windows/WindowProxyIcon.h"
 
 #include "app/App.h"
 #include "app/InterfacePictures.h"
@@ -37,14 +38,9 @@ constexpr int kHeight = 400;
 // a white square.
 QImage DeleteIcon() {
     static QImage icon;
-    if (icon.isNull()) {
-        QIcon themed = QIcon::fromTheme(QStringLiteral("edit-delete"));
-        if (themed.isNull()) themed = QApplication::style()->standardIcon(QStyle::SP_TrashIcon);
-        icon = QImage(32, 32, QImage::Format_RGB32);
-        icon.fill(Qt::white);
-        QPainter g(&icon);
-        themed.paint(&g, QRect(0, 0, 32, 32));
-    }
+    if (icon.isNull())
+        icon = DeclareLib::IconRefToPicture(
+            DeclareLib::GetIconRefFromCreatorAndType(QStringLiteral("macs"), QStringLiteral("tdel")), 32);
     return icon;
 }
 

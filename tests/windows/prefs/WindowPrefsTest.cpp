@@ -385,7 +385,7 @@ TEST_F(Prefs, BrowserAndProgramFromTheListOrByTheirCode) {
     // radio button writes.
     w.Popup("PopupMenuBrowser")->setCurrentIndex(1);
     EXPECT_EQ(RizadiStrings::Brows, "webby");
-    EXPECT_EQ(w.BrowserIcon().pixelColor(16, 16).alpha(), 0) << "Aardvark has no icon";
+    EXPECT_EQ(w.BrowserIcon().pixelColor(16, 16), QColor(Qt::white)) << "Aardvark has no icon";
     w.RadioProgram(0)->click();
     EXPECT_EQ(RizadiFichiers::ImagesKind, "") << "no row chosen in the list: no code";
     w.RadioProgram(1)->click();

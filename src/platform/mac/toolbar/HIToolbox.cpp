@@ -580,20 +580,23 @@ OSStatus HIToolbarItemSetIconRef(Ref item, Ref icon) {
     return noErr;
 }
 
+QIcon SystemIcon(std::uint32_t creator, std::uint32_t type) {
+    // The system's delete icon is the desktop's trash.
+    if (creator != Code("macs") || type != Code("tdel")) return {};
+    QIcon trash = QIcon::fromTheme(QStringLiteral("user-trash"));
+    if (trash.isNull() && qApp) trash = QApplication::style()->standardIcon(QStyle::SP_TrashIcon);
+    return trash;
+}
+
 OSStatus GetIconRef(std::int16_t volume, std::uint32_t creator, std::uint32_t type, Ref* icon) {
     (void)volume;
     if (!icon) return paramErr;
-    // The system's toolbar delete icon is the desktop's trash.
-    if (creator == Code("macs") && type == Code("tdel")) {
-        QIcon trash = QIcon::fromTheme(QStringLiteral("user-trash"));
-        if (trash.isNull() && qApp) trash = QApplication::style()->standardIcon(QStyle::SP_TrashIcon);
-        if (trash.isNull()) return noSuchIconErr;
-        const Ref ref = NewRef();
-        P().icons.emplace(ref, trash);
-        *icon = ref;
-        return noErr;
-    }
-    return noSuchIconErr;
+    const QIcon found = SystemIcon(creator, type);
+    if (found.isNull()) return noSuchIconErr;
+    const Ref ref = NewRef();
+    P().icons.emplace(ref, found);
+    *icon = ref;
+    return noErr;
 }
 
 // ---------------------------------------------------------------- windows

@@ -147,6 +147,9 @@ Ref HIToolbarItemGetToolbar(Ref item);
 OSStatus HIToolbarItemSetImage(Ref item, mac::CFReference image);
 OSStatus HIToolbarItemSetIconRef(Ref item, Ref icon);
 
+// The desktop's icon for a system creator and type: "macs"/"tdel" (delete)
+// is the theme's trash, else the style's; a null icon for any other.
+QIcon SystemIcon(std::uint32_t creator, std::uint32_t type);
 // The system icon of a creator and type (noSuchIconErr when there is none).
 OSStatus GetIconRef(std::int16_t volume, std::uint32_t creator, std::uint32_t type, Ref* icon);
 
