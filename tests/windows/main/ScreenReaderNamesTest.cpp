@@ -111,6 +111,14 @@ struct Window {
 
 std::vector<Window> Windows() {
     return {
+        // The main window as it first shows, its settings drawer aside.
+        {"main window",
+         [](QMainWindow&) {
+             DialogPrev& main = DialogPrev::Get();
+             main.show();
+             return static_cast<QWidget*>(&main);
+         },
+         {}},
         // The settings drawer docked on the side of a main window.
         {"settings drawer",
          [](QMainWindow& host) {
