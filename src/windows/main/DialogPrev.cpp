@@ -515,6 +515,9 @@ void DialogPrev::setTitle(const QString& title) {
     QString shown = title;
     shown.replace(QStringLiteral("[*]"), QStringLiteral("[[*]]"));
     setWindowTitle(shown + QStringLiteral("[*]"));
+    // The Window menu names the document the window shows.
+    if (framework::ApplicationMenuBar())
+        if (framework::MenuItem* item = Menu::MenuWindowMenuNoneOpen()) item->SetText(title);
 }
 
 void DialogPrev::setModified(bool modified) { setWindowModified(modified); }

@@ -86,8 +86,6 @@ void DialogPrev::RefreshPreview() {
         const QString title =
             RizadiFichiers::Doc.IsNil() ? Constantes::TextUntitledDoc() : RizadiFichiers::Doc.Name();
         setTitle(title);
-        if (framework::ApplicationMenuBar())
-            if (framework::MenuItem* item = Menu::MenuWindowMenuNoneOpen()) item->SetText(title);
         ResizeThenRefreshPicture();
     } catch (const std::exception&) {
         RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("RFRPRV"));

@@ -2,6 +2,7 @@
 // progress bar, the image list, the three steps and its part in quitting.
 #include "app/App.h"
 #include "app/base/Menu.h"
+#include "texts/Constantes.h"
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentState.h"
 #include "document/OperationLayer.h"
@@ -47,6 +48,9 @@ protected:
         App::Instance()._Startup();
         App::Instance().Event_Open();  // the preferences say which files are pictures
         RizadiInterface::SetWindowPort(&layer);
+        // The menu bar lives as long as the program: each test starts with the
+        // Window menu as a new program has it.
+        if (framework::MenuItem* item = Menu::MenuWindowMenuNoneOpen()) item->SetText(Constantes::MenuNoneOpen());
         window = &DialogPrev::Get();
         window->show();
         DialogPrev::QuestionAnswerer = [this](const QString& message, const QString&, const QString&, const QString&,
@@ -114,6 +118,11 @@ TEST_F(DialogPrevTest, TheProgramsMenuBarIsOnTheMainWindowAndNamesIt) {
     RizadiFichiers::Doc = framework::FolderItem();
     window->refreshPreview();
     EXPECT_EQ(bar->Action("MenuWindowMenuNoneOpen")->text(), "Untitled");
+    // The title the document gives through the window layer, when a folder is
+    // read or a document saved, reaches the Window menu as well.
+    layer.setTitle("Walks & Trips");
+    EXPECT_EQ(bar->Action("MenuWindowMenuNoneOpen")->iconText(), "Walks & Trips") << "no mnemonic";
+    EXPECT_TRUE(window->windowTitle().startsWith("Walks & Trips"));
 
     // In front, the main window brings the Window menu's items on.
     window->activateWindow();
