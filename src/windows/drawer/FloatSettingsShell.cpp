@@ -27,7 +27,6 @@
 #include <QIcon>
 #include <QPainter>
 #include <QScopedValueRollback>
-#include <QStyle>
 
 #include <cmath>
 

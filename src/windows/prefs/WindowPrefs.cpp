@@ -22,7 +22,6 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QMimeDatabase>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
