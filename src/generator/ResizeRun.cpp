@@ -94,7 +94,10 @@ void ResizePictures(const QStringList& pictures, const QString& originalsFolder,
                             pictures::renderResize(*plan, settings);
                             return plan;
                         },
-                        pictures::workingMemoryEstimate(plan->size)};
+                        // A picture kept as it is is only passed on.
+                        plan->rewrite ? pictures::workingMemoryEstimate(
+                                            pictures::rewriteRequest(plan->step.picture, settings))
+                                      : 0};
             },
             [&](qsizetype, qsizetype position, Plan* plan) {
                 RizadiInterface::FixValueProgress(static_cast<int>(count + position));

@@ -117,7 +117,7 @@ void MakeMini::Body()
             }
             const pictures::ThumbnailRequest request = RequestFor(destination, file, KeepForSize, KeepForMode);
             return {[request] { return pictures::makeThumbnail(request); },
-                    pictures::workingMemoryEstimate(request.source)};
+                    pictures::workingMemoryEstimate(request)};
         },
         [&](const FolderItem& file, int, pictures::ThumbnailJob& made) { NoteFailure(file, made); });
 

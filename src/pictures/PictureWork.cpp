@@ -3,6 +3,7 @@
 #include "framework/AtomicFile.h"
 #include "framework/FolderItem.h"
 #include "pictures/DecodeCache.h"
+#include "pictures/JpegLayout.h"
 #include "platform/MovieInfo.h"
 
 #include <QBuffer>
@@ -19,6 +20,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -28,6 +30,8 @@ namespace {
 
 // Pictures larger than this on a side are refused rather than allocated.
 constexpr qint64 kMaxSide = 65535;
+// What reading a movie's poster frame or a file we cannot measure is counted for.
+constexpr qint64 kSmallWork = 8 * 1024 * 1024;
 
 qint64 atLeastOne(qint64 v) { return v < 1 ? 1 : v; }
 
@@ -89,11 +93,68 @@ PictureSize measurePicture(const QString& path) {
 qint64 workingMemoryEstimate(const QString& path) { return workingMemoryEstimate(measurePicture(path)); }
 
 qint64 workingMemoryEstimate(PictureSize size) {
-    constexpr qint64 kSmall = 8 * 1024 * 1024;  // a movie's poster frame, a file we cannot read
-    if (size.isEmpty()) return kSmall;
+    if (size.isEmpty()) return kSmallWork;
     // 4 bytes a pixel for the decoded picture, up to 6 more for the
     // coefficients a progressive JPEG is decoded from.
-    return std::max(kSmall, size.width * size.height * 10);
+    return std::max(kSmallWork, size.width * size.height * 10);
+}
+
+namespace {
+
+// A side of a JPEG read at 1/denom of its size, as the decoder rounds it.
+qint64 scaledSide(qint64 side, int denom) { return (side + denom - 1) / denom; }
+
+// libjpeg decodes at 1/2, 1/4 or 1/8 of the size directly: the smallest of
+// these scales that still covers `atLeast` (the smooth scaling does the
+// rest), as its denominator; 1 to read the whole size.
+int jpegScaleFor(PictureSize full, QSize atLeast) {
+    if (full.isEmpty() || !atLeast.isValid() || atLeast.isEmpty()) return 1;
+    for (int denom : {8, 4, 2}) {
+        if (scaledSide(full.width, denom) >= atLeast.width() && scaledSide(full.height, denom) >= atLeast.height())
+            return denom;
+    }
+    return 1;
+}
+
+// What a thumbnail request reads of a picture of size `header`: the size
+// its decode must cover, and the size the resize that follows will want
+// of it (empty when none is to be kept).
+struct DecodeSizes {
+    QSize atLeast;
+    PictureSize later;
+};
+DecodeSizes decodeSizesFor(const ThumbnailRequest& request, PictureSize header) {
+    DecodeSizes sizes;
+    const PictureSize wanted = targetSize(header.width, header.height, request.size, request.mode);
+    if (!wanted.isEmpty() && wanted.width <= kMaxSide && wanted.height <= kMaxSide)
+        sizes.atLeast = QSize(int(wanted.width), int(wanted.height));
+    if (request.keepForSize > 0) {
+        const PictureSize later = targetSize(header.width, header.height, request.keepForSize, request.keepForMode);
+        // Worth keeping only while the picture is larger than the resize makes it.
+        if (!later.isEmpty() && later.width <= kMaxSide && later.height <= kMaxSide &&
+            (later.width < header.width || later.height < header.height)) {
+            sizes.atLeast = sizes.atLeast.expandedTo(QSize(int(later.width), int(later.height)));
+            sizes.later = later;
+        }
+    }
+    return sizes;
+}
+
+}  // namespace
+
+qint64 workingMemoryEstimate(const ThumbnailRequest& request) {
+    if (request.sourceIsMovie) return kSmallWork;
+    const std::optional<JpegLayout> jpeg = readJpegLayout(request.source);
+    if (!jpeg) return workingMemoryEstimate(measurePicture(request.source));
+    const PictureSize full{jpeg->width, jpeg->height};
+    const int denom = jpegScaleFor(full, decodeSizesFor(request, full).atLeast);
+    const qint64 decoded = scaledSide(full.width, denom) * scaledSide(full.height, denom) * 4;
+    // The decode, the copy kept for the resize and the scaled picture are
+    // each at most the decode's size; the decoder's rows and the file's
+    // buffer take a little more; a progressive picture's coefficients are
+    // held whole, whatever the scale.
+    constexpr qint64 kDecoderRows = 2 * 1024 * 1024;
+    return kDecoderRows + 3 * decoded + (jpeg->wholeImageBuffered ? jpeg->coefficientBytes : 0);
 }
 
 namespace {
@@ -119,18 +180,10 @@ QImage decodeAsStored(const QString& path, QSize atLeast, QString* error) {
         if (error) *error = QStringLiteral("Picture too large: %1").arg(path);
         return {};
     }
-    if (format == "jpeg" && full.isValid() && atLeast.isValid() && !atLeast.isEmpty()) {
-        // libjpeg decodes at 1/2, 1/4 or 1/8 of the size directly; pick the
-        // smallest scale that still covers the wanted size and let the
-        // smooth scaling do the rest.
-        for (int denom : {8, 4, 2}) {
-            const int sw = (full.width() + denom - 1) / denom;
-            const int sh = (full.height() + denom - 1) / denom;
-            if (sw >= atLeast.width() && sh >= atLeast.height()) {
-                reader.setScaledSize(QSize(sw, sh));
-                break;
-            }
-        }
+    if (format == "jpeg" && full.isValid()) {
+        const int denom = jpegScaleFor(PictureSize{full.width(), full.height()}, atLeast);
+        if (denom > 1)
+            reader.setScaledSize(QSize(int(scaledSide(full.width(), denom)), int(scaledSide(full.height(), denom))));
     }
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
@@ -322,20 +375,9 @@ ThumbnailJob renderThumbnail(const ThumbnailRequest& request) {
             return job;
         }
         job.sourceSize = header;
-        const PictureSize wanted = targetSize(header.width, header.height, request.size, request.mode);
-        QSize atLeast;
-        if (!wanted.isEmpty() && wanted.width <= kMaxSide && wanted.height <= kMaxSide)
-            atLeast = QSize(int(wanted.width), int(wanted.height));
-        PictureSize later;
-        if (request.keepForSize > 0) {
-            later = targetSize(header.width, header.height, request.keepForSize, request.keepForMode);
-            // Worth keeping only while the picture is larger than the resize makes it.
-            if (!later.isEmpty() && later.width <= kMaxSide && later.height <= kMaxSide &&
-                (later.width < header.width || later.height < header.height))
-                atLeast = atLeast.expandedTo(QSize(int(later.width), int(later.height)));
-            else
-                later = {};
-        }
+        const DecodeSizes sizes = decodeSizesFor(request, header);
+        const QSize atLeast = sizes.atLeast;
+        const PictureSize later = sizes.later;
         if (request.useKeptDecode) picture = decodecache::Take(request.source, atLeast);
         if (picture.isNull()) picture = workingForm(decodeAsStored(request.source, atLeast, &error));
         // Kept already scaled to the resize size: the resize would scale this

@@ -52,6 +52,12 @@ PictureSize measurePicture(const QString& path);
 qint64 workingMemoryEstimate(const QString& path);
 // The same for a picture of `size` (read from its header already).
 qint64 workingMemoryEstimate(PictureSize size);
+struct ThumbnailRequest;
+// The most memory that `request` (renderThumbnail) may take: for a JPEG the
+// decode at the reduced scale it is read at, its copies, and the
+// coefficients the decoder holds of a progressive picture; for other
+// pictures as above.
+qint64 workingMemoryEstimate(const ThumbnailRequest& request);
 
 // Decodes a picture file. When `atLeast` is not empty and the file is a
 // JPEG, it is decoded at the smallest DCT scale (1/2, 1/4, 1/8) that still

@@ -1,0 +1,37 @@
+#pragma once
+// What a JPEG file's header tells about decoding it, read without decoding:
+// its size, and whether the decoder has to keep the coefficients of the
+// whole picture in memory (progressive files, and sequential files whose
+// colour components come in separate scans) and how many bytes they take.
+// Jobs use it to know how much memory a picture will hold while it is read.
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+class QIODevice;
+
+namespace pictures {
+
+struct JpegLayout {
+    qint64 width = 0;
+    qint64 height = 0;
+    int components = 0;
+    bool progressive = false;
+    // The decoder reads the whole file into a coefficient buffer before
+    // giving the first row: progressive, or several scans.
+    bool wholeImageBuffered = false;
+    // The size of that buffer: for each component its 8x8 blocks, rounded
+    // up to whole groups of its sampling factors, 128 bytes a block (as the
+    // decoder allocates them, whether or not the picture is buffered).
+    qint64 coefficientBytes = 0;
+};
+
+// The layout of the JPEG data at the device's current position; empty when
+// it is no JPEG or its header is damaged or cut short. Reads only the
+// header (up to the first scan), skipping the other segments.
+std::optional<JpegLayout> parseJpegLayout(QIODevice& device);
+// The same for a file.
+std::optional<JpegLayout> readJpegLayout(const QString& path);
+
+}  // namespace pictures
