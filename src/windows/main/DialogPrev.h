@@ -152,6 +152,9 @@ public:
     void DrawMask();
     const PictureFit& Fit() const { return fit_; }
     const QString& Caption() const { return stg_; }
+    // The caption's lines as the canvas draws them under the picture; the
+    // whole caption stays in the canvas's help tag.
+    QStringList CaptionShown() const;
     double ZoomRatio() const { return zoomratio_; }
     bool Cropping() const { return cropping_; }
     bool CancelState() const { return cancelState_; }

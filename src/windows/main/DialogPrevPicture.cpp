@@ -34,6 +34,9 @@
 
 namespace {
 
+// The room kept free at each side of the caption.
+constexpr int kCaptionMargin = 4;
+
 // The picture the canvas draws: the picture with a one-pixel black outline.
 QImage WithOutline(const QImage& picture) {
     QImage src(picture.size(), QImage::Format_ARGB32_Premultiplied);
@@ -268,13 +271,25 @@ void DialogPrev::CvPreview_Paint(QPainter& g) {
         g.setBrush(Qt::NoBrush);
         g.drawRect(x0, y0, bw, bh);
     }
-    if (stg_.isEmpty()) return;
-    const int cw = CvPreview()->width(), ch = CvPreview()->height();
-    const int tw = g.fontMetrics().horizontalAdvance(stg_);
-    g.setPen(Qt::white);
-    g.drawText(int((cw - tw) / 2.0) + 1, ch - 9, stg_);
-    g.setPen(Qt::black);
-    g.drawText(int((cw - tw) / 2.0), ch - 10, stg_);
+    // The caption, centred, its last line's base ten pixels above the
+    // bottom, each line drawn black over a white shadow.
+    const QStringList lines = CaptionShown();
+    const QFontMetrics metrics = CvPreview()->fontMetrics();
+    g.setFont(CvPreview()->font());
+    const int cw = CvPreview()->width();
+    int base = CvPreview()->height() - 10 - int(lines.size() - 1) * metrics.lineSpacing();
+    for (const QString& line : lines) {
+        const int left = int((cw - metrics.horizontalAdvance(line)) / 2.0);
+        g.setPen(Qt::white);
+        g.drawText(left + 1, base + 1, line);
+        g.setPen(Qt::black);
+        g.drawText(left, base, line);
+        base += metrics.lineSpacing();
+    }
+}
+
+QStringList DialogPrev::CaptionShown() const {
+    return CaptionLines(stg_, CvPreview()->fontMetrics(), CvPreview()->width() - 2 * kCaptionMargin);
 }
 
 void DialogPrev::SetPreviewPointer(int pointer) {

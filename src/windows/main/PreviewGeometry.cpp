@@ -1,5 +1,7 @@
 #include "windows/main/PreviewGeometry.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -46,6 +48,20 @@ QString PreviewCaption(const QString& name, qint32 row, qint32 count, qint32 w, 
            QStringLiteral(") [") + QString::number(w) + QStringLiteral(" x ") + QString::number(h) +
            QStringLiteral(" pixels - ") + size + QStringLiteral(" ] ") + QString::number(percent) +
            QStringLiteral(" %");
+}
+
+QStringList CaptionLines(const QString& caption, const QFontMetrics& metrics, int width) {
+    if (caption.isEmpty() || width <= 0) return {};
+    if (metrics.horizontalAdvance(caption) <= width) return {caption};
+    // The size part begins at the last " [": a name may hold one too.
+    const qsizetype split = caption.lastIndexOf(QStringLiteral(" ["));
+    QStringList lines;
+    if (split > 0)
+        lines << caption.left(split) << caption.mid(split + 1);
+    else
+        lines << caption;
+    for (QString& line : lines) line = metrics.elidedText(line, Qt::ElideMiddle, width);
+    return lines;
 }
 
 qint32 PicturePercent(const PictureFit& fit) {

@@ -8,6 +8,9 @@
 // Every conversion of a real to a whole number drops the fraction.
 #include <QRect>
 #include <QString>
+#include <QStringList>
+
+class QFontMetrics;
 
 struct PictureFit {
     qint32 w = 0, h = 0;    // the picture's own size
@@ -31,6 +34,12 @@ MovieFit FitMovie(qint32 mw, qint32 mh, const QRect& canvas);
 // row counted from 1.
 QString PreviewCaption(const QString& name, qint32 row, qint32 count, qint32 w, qint32 h, const QString& size,
                        qint32 percent);
+// The caption as drawn under the preview, in lines that each fit `width`
+// pixels: the whole caption on one line when it fits; else the name and
+// its place in the list on a first line, the size and scale on a second.
+// A line still too wide loses characters from its middle, so the start of
+// the name and the end of the line stay in view.
+QStringList CaptionLines(const QString& caption, const QFontMetrics& metrics, int width);
 // The displayed share of a picture, in whole percent rounded down.
 qint32 PicturePercent(const PictureFit& fit);
 

@@ -395,6 +395,32 @@ TEST_F(MainWindow, ThePreviewFitsThePictureAndCaptionsIt) {
     EXPECT_EQ(window->Caption(), "This file is corrupted");
 }
 
+TEST_F(MainWindow, ACaptionWiderThanThePreviewIsShownFromTheNamesStart) {
+    const QString name = "2009-07-14 Plage de la Baule au coucher du soleil.jpg";
+    showFolder({{"a.jpg", 300, 200}, {name, 2080, 1230}});
+    // At the design width the short caption stands whole on one line.
+    EXPECT_EQ(window->CaptionShown(), QStringList{window->Caption()});
+
+    // The narrowest window (or the drawer docked beside it) narrows the preview.
+    window->resize(DialogPrev::kMinWidth, window->height());
+    QCoreApplication::processEvents();
+    window->SetListIndex(1);
+    const int canvasWidth = window->CvPreview()->width();
+    ASSERT_LT(canvasWidth, window->CvPreview()->fontMetrics().horizontalAdvance(window->Caption()));
+    const QStringList shown = window->CaptionShown();
+    ASSERT_EQ(shown.size(), 2) << shown.join(" / ").toStdString();
+    EXPECT_TRUE(shown.first().startsWith("2009-07-14")) << shown.first().toStdString();
+    EXPECT_TRUE(shown.first().endsWith("(2/2)")) << shown.first().toStdString();
+    EXPECT_TRUE(shown.last().startsWith("[2080 x 1230 pixels - ")) << shown.last().toStdString();
+    EXPECT_TRUE(shown.last().endsWith(" %")) << shown.last().toStdString();
+    for (const QString& line : shown)
+        EXPECT_LE(window->CvPreview()->fontMetrics().horizontalAdvance(line), canvasWidth) << line.toStdString();
+    // The whole caption stays reachable: the help tag and the screen reader's description.
+    EXPECT_TRUE(window->CvPreview()->toolTip().contains(name));
+    EXPECT_EQ(window->CvPreview()->accessibleDescription(), window->Caption());
+    EXPECT_TRUE(window->Caption().startsWith(name + " (2/2) [2080 x 1230 pixels - "));
+}
+
 TEST_F(MainWindow, TheCropCutsThePictureNotItsOutline) {
     // A white picture shown at its own size: the canvas draws a black
     // outline around it, which must not reach the cut picture.

@@ -2,6 +2,8 @@
 #include "windows/main/PreviewGeometry.h"
 
 #include <gtest/gtest.h>
+#include <QFont>
+#include <QFontMetrics>
 
 namespace {
 
@@ -43,6 +45,60 @@ TEST(PreviewGeometry, CaptionCountsRowsFromOneAndItemsAsAll) {
     EXPECT_EQ(PreviewCaption("plage.jpg", 2, 12, 2000, 1000, "1.2 MB", 25),
               "plage.jpg (3/12) [2000 x 1000 pixels - 1.2 MB ] 25 %");
     EXPECT_EQ(PreviewCaption("a <b>.png", 0, 1, 30, 20, "2 KB", 100), "a <b>.png (1/1) [30 x 20 pixels - 2 KB ] 100 %");
+}
+
+TEST(PreviewGeometry, ACaptionTooWideForTheCanvasKeepsTheNamesStartAndTheScale) {
+    QFont font;
+    font.setPixelSize(12);
+    const QFontMetrics metrics(font);
+    const QString camera = "DSC_0001.jpg (1/8) [1632 x 1224 pixels - 472 K ] 18 %";
+    const QString longName =
+        "2009-07-14 Plage de la Baule, coucher de soleil sur la mer.jpg (12/140) [4000 x 3000 pixels - 3.1 MB ] 9 %";
+    const int cameraWidth = metrics.horizontalAdvance(camera);
+    struct Case {
+        const char* what;
+        QString caption;
+        int width;
+        QStringList lines;  // the lines expected; empty: checked by their shape below
+        QString firstStart, lastEnd;
+    } cases[] = {
+        {"fits: one line", camera, cameraWidth, {camera}, {}, {}},
+        {"a pixel short: name and place, then size and scale",
+         camera,
+         cameraWidth - 1,
+         {"DSC_0001.jpg (1/8)", "[1632 x 1224 pixels - 472 K ] 18 %"},
+         {},
+         {}},
+        {"a name with a bracket splits at the size",
+         "a [b] c.jpg (1/2) [10 x 10 pixels - 1 K ] 100 %",
+         metrics.horizontalAdvance("[10 x 10 pixels - 1 K ] 100 %"),
+         {"a [b] c.jpg (1/2)", "[10 x 10 pixels - 1 K ] 100 %"},
+         {},
+         {}},
+        {"a long name loses its middle", longName, 200, {}, "2009-07", "(12/140)"},
+        {"very narrow: both lines shortened", camera, 60, {}, "DS", "%"},
+        {"an unsplittable text is shortened in its middle", "This file is corrupted", 60, {}, "Th", "ed"},
+        {"no room", camera, 0, QStringList(), {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList lines = CaptionLines(c.caption, metrics, c.width);
+        if (!c.lines.isEmpty() || c.width <= 0) {
+            EXPECT_EQ(lines, c.lines);
+            continue;
+        }
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_LE(lines.size(), 2);
+        for (const QString& line : lines) EXPECT_LE(metrics.horizontalAdvance(line), c.width) << line.toStdString();
+        EXPECT_TRUE(lines.first().contains(QChar(0x2026))) << lines.first().toStdString();
+        EXPECT_TRUE(lines.first().startsWith(c.firstStart)) << lines.first().toStdString();
+        EXPECT_TRUE(lines.first().endsWith(c.lastEnd) || lines.last().endsWith(c.lastEnd))
+            << lines.join(" / ").toStdString();
+    }
+    // A long name on its own line keeps the scale on the line below whole.
+    const QStringList longLines = CaptionLines(longName, metrics, 260);
+    ASSERT_EQ(longLines.size(), 2);
+    EXPECT_EQ(longLines.last(), "[4000 x 3000 pixels - 3.1 MB ] 9 %");
 }
 
 TEST(PreviewGeometry, MoviesKeepTheirSizeOrShrinkToFitCentredOverTheCanvas) {
