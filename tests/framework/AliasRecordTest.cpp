@@ -99,13 +99,13 @@ TEST(AliasRecord, PathsDeeperThan512LevelsAreDamagedRecords) {
         const QString path = posix(levels);
         const QByteArray ours = AliasRecord::Encode(FolderItem(path));
         EXPECT_EQ(AliasRecord::Decode(ours).IsNil(), !kept);
-        if (kept) EXPECT_EQ(AliasRecord::Decode(ours).AbsolutePath(), path);
+        if (kept) { EXPECT_EQ(AliasRecord::Decode(ours).AbsolutePath(), path); }
         if (levels <= 16000) {  // a Mac record holds at most 64 KB
             EXPECT_EQ(AliasRecord::Decode(macAlias({{18, path.toUtf8()}, {19, "/"}})).IsNil(), !kept);
         }
         QByteArray hfs("Macintosh HD");
         for (int i = 0; i < levels; ++i) hfs += ":d";
-        if (hfs.size() <= 4096) EXPECT_EQ(AliasRecord::Decode(hfs).IsNil(), !kept);
+        if (hfs.size() <= 4096) { EXPECT_EQ(AliasRecord::Decode(hfs).IsNil(), !kept); }
     }
 }
 

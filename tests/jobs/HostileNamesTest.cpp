@@ -89,12 +89,14 @@ TEST_F(HostileNamesTest, NoScriptFromANameAndEveryLinkLeadsToAFile)
             if (e.name == QLatin1String("img") && e.Attribute(QStringLiteral("src")).startsWith(QLatin1String("mini/")))
                 thumbnails.insert(e.Attribute(QStringLiteral("src")));
         // (The list shows thumbnails only for the document's own folder.)
-        if (w.table)
+        if (w.table) {
             EXPECT_EQ(thumbnails.size(), int(std::size(kHostileNames))) << w.name << port.reports.join('\n').toStdString();
-        if (w.display == 1)
+        }
+        if (w.display == 1) {
             EXPECT_EQ(QDir(path("html")).entryList({QStringLiteral("*.html")}, QDir::Files | QDir::Hidden).size(),
                       2 * int(std::size(kHostileNames)))
                 << w.name;
+        }
         // The name that is not text is named in the report, and in no page.
         const QString report = port.reports.join(QLatin1Char('\n'));
         EXPECT_TRUE(report.contains(QString::fromUtf8("caf\uFFFD.jpg"))) << w.name << ": " << report.toStdString();

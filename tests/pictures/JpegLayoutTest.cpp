@@ -186,7 +186,7 @@ TEST_F(JpegMemory, EstimateCoversTheDecodeAtItsScale) {
         const qint64 decoded = decodePicture(file, atLeast).sizeInBytes();
         ASSERT_GT(decoded, 0);
         EXPECT_GE(estimate, 3 * decoded);
-        if (c.progressive) EXPECT_GE(estimate, readJpegLayout(file)->coefficientBytes);
+        if (c.progressive) { EXPECT_GE(estimate, readJpegLayout(file)->coefficientBytes); }
         EXPECT_LT(estimate, whole);
     }
     // Other pictures are counted whole.

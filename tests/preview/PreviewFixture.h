@@ -122,8 +122,9 @@ protected:
             const QString path = set + QLatin1Char('/') + piece + QStringLiteral(".png");
             ASSERT_TRUE(testsupport::makePicture(path, w, h));
             *globals[static_cast<size_t>(order.indexOf(piece))] = pictures::loadPicture(path);
-            if (piece == missing)
+            if (piece == missing) {
                 ASSERT_TRUE(QFile::remove(path));
+            }
         }
         RizadiFichiers::CadreName = QStringLiteral("Gold");
     }

@@ -203,8 +203,9 @@ TEST_F(PreviewPage, FirstPageHoldsTheFolderOrderUpToTheLimit)
         const QStringList names = shown();
         EXPECT_EQ(names.size(), c.count) << c.perPage;
         EXPECT_EQ(names.value(names.size() - 1), c.last) << c.perPage;
-        if (!names.isEmpty())
+        if (!names.isEmpty()) {
             EXPECT_EQ(names.first(), QStringLiteral("p00"));
+        }
     }
     // With no item the table holds one empty row.
     RizadiStrings::LimitImagePage = true;
@@ -349,7 +350,7 @@ TEST_F(PreviewPage, ListLayout)
     EXPECT_TRUE(list().startsWith("<A HREF=\"" + Url("a.jpg") + R"~(" title=" ">a.jpg</A><A HREF=")~"));
 
     // An empty folder leaves an empty line, and the division stays open.
-    for (const QString& name : {"a.jpg", "b.jpg", "c.jpg"})
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
         ASSERT_TRUE(QFile::remove(root + "/" + name));
     RizadiHTML::Support = false;
     const QStringList lines = Built();

@@ -725,8 +725,8 @@ TEST_F(DrawerBehaviour, TheCopyrightPreviewShowsAPictureWholeAndCentred) {
         EXPECT_EQ(shown.pixelColor(inner.center()), QColor(255, 0, 0)) << c.picture.width();
         EXPECT_EQ(shown.pixelColor(inner.topLeft()), QColor(255, 0, 0)) << c.picture.width();
         EXPECT_EQ(shown.pixelColor(inner.bottomRight()), QColor(255, 0, 0)) << c.picture.width();
-        if (c.drawn.left() > 1) EXPECT_NE(shown.pixelColor(c.drawn.left() - 2, c.drawn.center().y()), QColor(255, 0, 0));
-        if (c.drawn.top() > 1) EXPECT_NE(shown.pixelColor(c.drawn.center().x(), c.drawn.top() - 2), QColor(255, 0, 0));
+        if (c.drawn.left() > 1) { EXPECT_NE(shown.pixelColor(c.drawn.left() - 2, c.drawn.center().y()), QColor(255, 0, 0)); }
+        if (c.drawn.top() > 1) { EXPECT_NE(shown.pixelColor(c.drawn.center().x(), c.drawn.top() - 2), QColor(255, 0, 0)); }
     }
     // No picture: the text as the stamp draws it; fully transparent text shows nothing.
     RizadiFichiers::CopyrightPicture = QImage();

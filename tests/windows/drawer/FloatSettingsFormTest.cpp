@@ -166,7 +166,7 @@ TEST_F(FloatSettingsFormTest, ASampleOfEveryPageStandsAsDesigned) {
         EXPECT_EQ(PageOf(control), e.page) << what;
         EXPECT_EQ(controls::FormRect(control), e.rect) << what;
         EXPECT_EQ(control->property("TabIndex").toInt(), e.tab) << what;
-        if (e.textSize) EXPECT_EQ(control->font().pixelSize(), Pixels(e.textSize)) << what;
+        if (e.textSize) { EXPECT_EQ(control->font().pixelSize(), Pixels(e.textSize)) << what; }
         EXPECT_EQ(CaptionOf(control), QString::fromUtf8(e.caption)) << what;
     }
     // Headings are bold, other labels not.

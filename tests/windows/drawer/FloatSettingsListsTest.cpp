@@ -623,12 +623,14 @@ TEST(FloatSettingsLists, EveryControlsListReadsBackWhole) {
         // A text the code sets never has an entry that would undo it.
         if (row.caption) {
             EXPECT_FALSE(controls::ValueOf(made.properties, "Caption").isValid()) << row.name.toStdString();
-            if (row.kind == "Label") EXPECT_FALSE(controls::ValueOf(made.properties, "Text").isValid());
+            if (row.kind == "Label") { EXPECT_FALSE(controls::ValueOf(made.properties, "Text").isValid()); }
         }
-        if (row.helpTag)
+        if (row.helpTag) {
             EXPECT_FALSE(controls::ValueOf(made.properties, "HelpTag").isValid()) << row.name.toStdString();
-        if (!row.rows.isEmpty())
+        }
+        if (!row.rows.isEmpty()) {
             EXPECT_FALSE(controls::ValueOf(made.properties, "InitialValue").isValid()) << row.name.toStdString();
+        }
         ++rows;
     }
     EXPECT_EQ(rows, FloatSettingsForm::kControlCount);

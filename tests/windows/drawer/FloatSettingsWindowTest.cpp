@@ -184,8 +184,9 @@ TEST(FloatSettingsPictures, ThePageButtonsShowThePicturesOfTheirPages) {
                            "folder.png", "tools.png",    "copyright.png", "quicktime.png"};
     // Each picture a shade of its own, but "tools.png" missing.
     for (int i = 0; i < 8; ++i)
-        if (i != 5)
+        if (i != 5) {
             ASSERT_TRUE(testsupport::makePicture(resources.path() + "/" + files[i], 24, 24, QColor(20 * i, 100, 30)));
+        }
     const QString savedFolder = App::Instance().ResourcesFolder();
     App::Instance().SetResourcesFolder(resources.path());
     {

@@ -649,10 +649,11 @@ TEST_F(EndToEnd, ASiteMadeTwiceGivesEachPictureItsOwnPageAndAddsNothing) {
     quint32 seed = 500;
     for (const Picture& p : pictures) {
         const QString file = mixed + "/" + p.name;
-        if (QLatin1String(p.name) == QLatin1String("a.png"))
+        if (QLatin1String(p.name) == QLatin1String("a.png")) {
             ASSERT_TRUE(testsupport::makePicture(file, p.width, p.height, QColor(20, 90, 200)));
-        else if (p.width > 0)
+        } else if (p.width > 0) {
             ASSERT_TRUE(testsupport::makePhotograph(file, p.width, p.height, ++seed)) << p.name;
+        }
     }
     // Qt writes no GIF: a 1 x 1 GIF, byte by byte.
     ASSERT_TRUE(testsupport::writeFile(mixed + "/b.gif", QByteArray::fromHex("47494638396101000100800000ffffff0000002"
@@ -702,10 +703,11 @@ TEST_F(EndToEnd, ASiteMadeTwiceGivesEachPictureItsOwnPageAndAddsNothing) {
                 EXPECT_EQ(now, originals[p.name]) << p.name;
             }
             const QString backup = mixed + "/originals/" + p.name;
-            if (unreadable.contains(p.name))
+            if (unreadable.contains(p.name)) {
                 EXPECT_FALSE(QFileInfo::exists(backup)) << p.name;
-            else if (QFileInfo::exists(backup))
+            } else if (QFileInfo::exists(backup)) {
                 EXPECT_EQ(testsupport::readFile(backup), originals[p.name]) << p.name;
+            }
         }
         // The files that cannot be read are named.
         for (const QString& name : unreadable) EXPECT_TRUE(errors.contains(name)) << errors.toStdString();

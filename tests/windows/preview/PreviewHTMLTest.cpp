@@ -136,8 +136,9 @@ TEST_F(PreviewWindow, SavedBoundsAreUsedOnlyWithoutZeros) {
         RizadiStrings::PreviewHTMLWidth = c.width;
         RizadiStrings::PreviewHTMLHeight = c.height;
         PreviewHTML& window = PreviewHTML::Get();
-        if (c.moved)
+        if (c.moved) {
             EXPECT_EQ(window.pos(), QPoint(c.left, c.top)) << c.left << "," << c.top;
+        }
         EXPECT_EQ(window.size(), c.sized ? QSize(c.width, c.height) : QSize(300, 300)) << c.width;
         // The controls follow the saved size as they follow any resizing.
         const QSize grown = window.size() - QSize(300, 300);
