@@ -836,13 +836,15 @@ void WizardBackdrop() {
     g.setColorAt(0, QColor(34, 70, 128));
     g.setColorAt(1, QColor(20, 34, 62));
     p.fillRect(img.rect(), g);
-    // The three steps, one above the other, joined by a path.
+    // The three steps, one above the other, joined by a path; all of them
+    // above the window's bottom line (y 355 on), where the "do not show
+    // again" box lies over the backdrop.
     p.setPen(QPen(QColor(255, 255, 255, 60), 3, Qt::DotLine, Qt::RoundCap));
-    p.drawLine(QPointF(90, 80), QPointF(90, 340));
+    p.drawLine(QPointF(90, 70), QPointF(90, 290));
     const std::function<void(QPainter&)> steps[] = {Step1, Step2, Step3};
     for (int i = 0; i < 3; ++i) {
         p.save();
-        p.translate(90 - 48, 40 + i * 130);
+        p.translate(90 - 48, 28 + i * 108);
         p.scale(3.0, 3.0);
         steps[i](p);
         p.restore();
