@@ -222,9 +222,6 @@ void DialogPrev::CreateControls() {
     ProgressAvanc()->setTextVisible(false);
 
     ImageListView* list = ListPreview();
-    // The check box column as narrow as its box; the names get the room.
-    list->setColumnWidth(ImageListModel::CheckColumn, 24);
-    list->setColumnWidth(ImageListModel::NameColumn, 100);
     list->Change = [this] {
         if (!reselecting_) App::RunGuarded([this] { ListPreview_Change(); });
     };

@@ -5,6 +5,7 @@
 
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QTextDocument>
@@ -55,7 +56,11 @@ QVariant ImageListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ImageListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) return {};
+    // A heading too wide for its column is told whole by its tooltip.
+    if (orientation != Qt::Horizontal ||
+        (role != Qt::DisplayRole && role != Qt::AccessibleTextRole && role != Qt::ToolTipRole))
+        return {};
+    if (role == Qt::ToolTipRole && section == CheckColumn) return {};
     switch (section) {
     case CheckColumn:
         return QStringLiteral(" ");
@@ -168,13 +173,88 @@ ImageListView::ImageListView(QWidget* parent) : QTreeView(parent), model_(new Im
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     header()->setSectionsClickable(false);
-    header()->setStretchLastSection(true);
+    // The columns' widths are the view's own (FitColumns).
+    header()->setStretchLastSection(false);
+    // Long names lose their middle: the camera's prefix and the number at
+    // the end both stay in view.
+    setTextElideMode(Qt::ElideMiddle);
+    header()->setMinimumSectionSize(kCheckColumnWidth);
+    header()->setSectionResizeMode(ImageListModel::CheckColumn, QHeaderView::Fixed);
+    setColumnWidth(ImageListModel::CheckColumn, kCheckColumnWidth);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        MeasureAllNames();
         if (Change) Change();
     });
+    connect(model_, &QAbstractItemModel::layoutChanged, this, [this] { MeasureAllNames(); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        for (int row = first; row <= last; ++row) nameWidths_.insert(row, 0);
+        MeasureNames(first, last);
+    });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+        nameWidths_.remove(first, last - first + 1);
+        FitColumns();
+    });
+    connect(model_, &QAbstractItemModel::rowsMoved, this,
+            [this](const QModelIndex&, int first, int last, const QModelIndex&, int destination) {
+                // The rows first..last now stand before the row that was at `destination`.
+                const QList<int> moved = nameWidths_.mid(first, last - first + 1);
+                nameWidths_.remove(first, moved.size());
+                const int at = destination > first ? destination - int(moved.size()) : destination;
+                for (int i = 0; i < moved.size(); ++i) nameWidths_.insert(at + i, moved[i]);
+            });
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                if (topLeft.column() <= ImageListModel::NameColumn && ImageListModel::NameColumn <= bottomRight.column())
+                    MeasureNames(topLeft.row(), bottomRight.row());
+            });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (Change) Change();
     });
+}
+
+int ImageListView::NameCellWidth(int row) const {
+    const QModelIndex index = model_->index(row, ImageListModel::NameColumn);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    return itemDelegateForIndex(index)->sizeHint(option, index).width();
+}
+
+void ImageListView::MeasureNames(int first, int last) {
+    if (nameWidths_.size() != model_->rowCount()) {
+        MeasureAllNames();
+        return;
+    }
+    for (int row = qMax(0, first); row <= last && row < nameWidths_.size(); ++row) nameWidths_[row] = NameCellWidth(row);
+    FitColumns();
+}
+
+void ImageListView::MeasureAllNames() {
+    nameWidths_.resize(model_->rowCount());
+    for (int row = 0; row < nameWidths_.size(); ++row) nameWidths_[row] = NameCellWidth(row);
+    FitColumns();
+}
+
+int ImageListView::NameWidthNeeded() const {
+    int needed = header()->sectionSizeHint(ImageListModel::NameColumn);
+    for (const int width : nameWidths_) needed = qMax(needed, width);
+    return needed;
+}
+
+void ImageListView::FitColumns() {
+    const int available = viewport()->width() - columnWidth(ImageListModel::CheckColumn);
+    const int heading = header()->sectionSizeHint(ImageListModel::NameColumn);
+    const int name = qMax(heading, qMin(NameWidthNeeded(), available - kMinDescriptionWidth));
+    const int description = qMax(kMinDescriptionWidth, available - name);
+    if (columnWidth(ImageListModel::NameColumn) != name) setColumnWidth(ImageListModel::NameColumn, name);
+    if (columnWidth(ImageListModel::DescriptionColumn) != description)
+        setColumnWidth(ImageListModel::DescriptionColumn, description);
+}
+
+bool ImageListView::viewportEvent(QEvent* event) {
+    // The viewport narrows when the vertical scroll bar comes, as well as
+    // when the list is resized.
+    if (event->type() == QEvent::Resize) FitColumns();
+    return QTreeView::viewportEvent(event);
 }
 
 int ImageListView::ListIndex() const {

@@ -62,10 +62,22 @@ private:
 // The view of the image list: single selection that the user cannot clear,
 // rows dragged into a new order, keys handed to the window first, headings
 // that never sort.
+//
+// Its columns share the list's width: the check box column as narrow as its
+// box, the names as wide as the widest name with its icon (and the heading),
+// the descriptions the rest. In a list too narrow for both, the names give
+// way until the descriptions keep kMinDescriptionWidth. The widths follow
+// the list's width (the splitter bars move it) and the names shown.
 class ImageListView : public QTreeView {
     Q_OBJECT
 public:
+    static constexpr int kCheckColumnWidth = 24;
+    static constexpr int kMinDescriptionWidth = 24;
+
     explicit ImageListView(QWidget* parent = nullptr);
+
+    // The width the name column needs to show every name whole.
+    int NameWidthNeeded() const;
 
     ImageListModel* Model() const { return model_; }
     // The selected row, -1 for none.
@@ -82,11 +94,19 @@ public:
     std::function<void()> Change;
 
 protected:
+    bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
 
 private:
+    // The width of a row's name cell, icon and margins included.
+    int NameCellWidth(int row) const;
+    void MeasureNames(int first, int last);
+    void MeasureAllNames();
+    void FitColumns();
+
     ImageListModel* model_;
+    QList<int> nameWidths_;  // per row, kept in step with the rows
 };

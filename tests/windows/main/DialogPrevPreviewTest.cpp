@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -370,6 +371,72 @@ TEST_F(MainWindow, NamesAndDescriptionsAreShownAsPlainText) {
     EXPECT_TRUE(list->index(0, 2).data(Qt::ToolTipRole).toString().contains("&lt;i&gt;x&lt;/i&gt; &amp; y"));
     EXPECT_TRUE(window->CvPreview()->toolTip().contains("&lt;b&gt;bold&lt;i&gt;.jpg (1/1)"))
         << window->CvPreview()->toolTip().toStdString();
+}
+
+TEST_F(MainWindow, TheNamesGetTheRoomTheyNeedAndTheDescriptionsTheRest) {
+    const QString camera = "DSC_0001.jpg";
+    const QString phone = "IMG_20230714_182233_HDR.jpg";
+    const QString longest = "2009-07-14 Plage de la Baule au coucher du soleil sur la mer.jpg";
+    struct Case {
+        const char* what;
+        QStringList names;
+        int listWidth;  // 0: the design's
+        bool roomForAll;
+    } cases[] = {
+        {"camera names in the designed list", {camera, "DSC_0002.jpg"}, 0, true},
+        {"phone names, the list widened by its bar", {camera, phone}, 300, true},
+        {"a long name in the designed list", {camera, longest}, 0, false},
+        {"a long name in a wide list", {longest, camera}, 560, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<std::tuple<QString, int, int>> pictures;
+        for (const QString& name : c.names) pictures << std::make_tuple(name, 40, 30);
+        showFolder(pictures);
+        window->imageListRemoveAllRows();
+        for (int row = 0; row < c.names.size(); ++row) {
+            // A row is added, then its item gets its file-type icon.
+            window->imageListAddRow();
+            RizadiFichiers::MyImageFiles[size_t(row)]->icon = QImage(16, 16, QImage::Format_ARGB32);
+            RizadiFichiers::MyImageFiles[size_t(row)]->icon.fill(Qt::gray);
+            window->imageListSetRowPicture(row, RizadiFichiers::MyImageFiles[size_t(row)]->icon);
+        }
+        ImageListView* list = window->ListPreview();
+        list->resize(c.listWidth > 0 ? c.listWidth : 171, list->height());
+        QCoreApplication::processEvents();
+
+        const int viewport = list->viewport()->width();
+        const int check = list->columnWidth(ImageListModel::CheckColumn);
+        const int name = list->columnWidth(ImageListModel::NameColumn);
+        const int description = list->columnWidth(ImageListModel::DescriptionColumn);
+        const QFontMetrics metrics(list->font());
+        int longestText = 0;
+        for (const QString& n : c.names) longestText = qMax(longestText, metrics.horizontalAdvance(n));
+        EXPECT_EQ(check, ImageListView::kCheckColumnWidth);
+        // Nothing runs past the list's edge: the description ends with the viewport.
+        EXPECT_EQ(check + name + description, viewport);
+        EXPECT_GE(description, ImageListView::kMinDescriptionWidth);
+        if (c.roomForAll) {
+            EXPECT_GE(name, longestText + 16) << "name column " << name;
+            EXPECT_EQ(name, list->NameWidthNeeded());
+        } else {
+            EXPECT_LT(name, longestText);
+            EXPECT_EQ(description, ImageListView::kMinDescriptionWidth);
+            // The narrow description column's heading is told whole by its tooltip.
+            EXPECT_EQ(window->ImageList()
+                          ->headerData(ImageListModel::DescriptionColumn, Qt::Horizontal, Qt::ToolTipRole)
+                          .toString(),
+                      "Description");
+        }
+    }
+    // A long name taken out of the list gives its room back to the descriptions.
+    window->ListPreview()->resize(560, window->ListPreview()->height());
+    QCoreApplication::processEvents();
+    const int withLongest = window->ListPreview()->columnWidth(ImageListModel::NameColumn);
+    window->ImageList()->RemoveItem(0);
+    QCoreApplication::processEvents();
+    EXPECT_LT(window->ListPreview()->columnWidth(ImageListModel::NameColumn), withLongest);
+    EXPECT_EQ(window->ListPreview()->columnWidth(ImageListModel::NameColumn), window->ListPreview()->NameWidthNeeded());
 }
 
 // ---------------------------------------------------------------- the preview
