@@ -52,8 +52,7 @@ const char* const kSharedFolders[] = {"TervanePlugins", "lightbox", "lightbox2"}
 bool IsGalleryDocument(const FolderItem& item) {
     if (item.Directory()) return false;
     if (FileTypes::pDocument && FileTypes::IsOfType(item, *FileTypes::pDocument)) return true;
-    return item.FinderInfo().isEmpty() &&
-           item.Name().endsWith(RizadiFichiers::kDocumentExtension, Qt::CaseInsensitive);
+    return item.FinderInfo().isEmpty() && item.Name().endsWith(RizadiFichiers::kDocumentExtension, Qt::CaseInsensitive);
 }
 
 void ShowMainWindow() {
@@ -74,21 +73,15 @@ QString App::PackageInfo() {
 
 QString App::LongVersion() {
     const QString version = QCoreApplication::applicationVersion();
-    return QStringLiteral("Version %1, %2").arg(version.isEmpty() ? QStringLiteral("?") : version,
-                                                 AppIdentity::MakerName());
+    return QStringLiteral("Version %1, %2")
+        .arg(version.isEmpty() ? QStringLiteral("?") : version, AppIdentity::MakerName());
 }
 
-void App::SetResourcesFolder(const QString& folder) {
-    framework::SetProgramResourcesFolder(folder);
-}
+void App::SetResourcesFolder(const QString& folder) { framework::SetProgramResourcesFolder(folder); }
 
-QString App::ResourcesFolder() const {
-    return framework::ProgramResourcesFolder();
-}
+QString App::ResourcesFolder() const { return framework::ProgramResourcesFolder(); }
 
-QString App::LocateResources(const QString& fallback) {
-    return framework::LocateProgramResources(fallback);
-}
+QString App::LocateResources(const QString& fallback) { return framework::LocateProgramResources(fallback); }
 
 bool App::RunGuarded(const std::function<void()>& body) {
     try {
@@ -112,7 +105,8 @@ void App::_Startup() {
     // The one menu bar, then the application's commands bound to it.
     framework::SetApplicationMenus(&Menu::Instance(), this);
     _ApplicationAddMenuHandlers();
-    if (!ResourcesFolder().isEmpty()) texts::LoadTranslationFolder(QDir(ResourcesFolder()).filePath(QStringLiteral("texts")));
+    if (!ResourcesFolder().isEmpty())
+        texts::LoadTranslationFolder(QDir(ResourcesFolder()).filePath(QStringLiteral("texts")));
     framework::SetUnhandledFailureHandler(
         [](std::exception_ptr failure) { Instance().Event_UnhandledException(failure); });
     framework::AppleEvent::SetApplicationSignature(AppIdentity::Creator());
@@ -140,7 +134,8 @@ void App::Event_Open() {
     RizadiFichiers::InstallDocumentSettingsHooks();
 
     // 1. Help book.
-    HelpRunner::SetHelpBookFolder(ResourcesFolder().isEmpty() ? QString() : QDir(ResourcesFolder()).filePath(QStringLiteral("help")));
+    HelpRunner::SetHelpBookFolder(
+        ResourcesFolder().isEmpty() ? QString() : QDir(ResourcesFolder()).filePath(QStringLiteral("help")));
     if (!HelpRunner::RegisterAppleHelp())
         RizadiErreurs::DebugToConsole(QStringLiteral("A problem occured while registering the bundle help book"));
 
@@ -163,7 +158,8 @@ void App::Event_Open() {
     // 4. Shared folders, copied once and never brought up to date. The copy
     // is made under a temporary name and renamed, so a copy cut short never
     // looks complete (and is made again at the next start).
-    const FolderItem resources = ResourcesFolder().isEmpty() ? FolderItem() : framework::GetFolderItem(ResourcesFolder());
+    const FolderItem resources =
+        ResourcesFolder().isEmpty() ? FolderItem() : framework::GetFolderItem(ResourcesFolder());
     for (const char* name : kSharedFolders) {
         const QString shared = QString::fromLatin1(name);
         const FolderItem target = program.Child(shared);
@@ -223,8 +219,8 @@ void App::Event_Open() {
     if (!stranded.isEmpty())
         RizadiErreurs::Message(1,
                                texts::Localized(QStringLiteral("ChangeNameImages.NotRenamed"),
-                                                QStringLiteral("These files were not renamed:"))
-                                   + QLatin1Char('\n') + stranded.join(QLatin1Char('\n')),
+                                                QStringLiteral("These files were not renamed:")) +
+                                   QLatin1Char('\n') + stranded.join(QLatin1Char('\n')),
                                QStringLiteral("CHNMIM"));
 }
 

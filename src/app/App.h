@@ -55,8 +55,7 @@ public:
     bool Event_UnhandledException(std::exception_ptr failure);
     // One of the program's events: acts on it and answers true; any other
     // event: false.
-    bool Event_HandleAppleEvent(const framework::AppleEvent& event, const QString& eventClass,
-                                const QString& eventID);
+    bool Event_HandleAppleEvent(const framework::AppleEvent& event, const QString& eventClass, const QString& eventID);
 
     // ---- menu commands
     // Binds the application's menu handlers by item name. Once, by the
@@ -134,7 +133,10 @@ public:
     // is then to be cancelled. Without leave to ask, nothing is asked.
     bool CommitData(bool mayAsk);
     // Tests run several quits in one process: forgets that one happened.
-    void ForgetQuitForTesting() { quitting_ = false; clearedDirty_ = false; }
+    void ForgetQuitForTesting() {
+        quitting_ = false;
+        clearedDirty_ = false;
+    }
 
     // Runs `body` so that no failure escapes: one that does is reported by
     // Event_UnhandledException. Answers false when it failed.

@@ -423,6 +423,6 @@
     Y("EraseIcons.EventTitle", "Icons cleared") \
     Y("EraseIcons.EventDescription", "The icons were erased successfully") \
     Y("MakeCopyright.EventTitle", "Copyrights inserted") \
-    Y("MakeCopyright.EventDescription", "The copyrights were successfully inserted into the images") \
+    Y("MakeCopyright.EventDescription", "The copyrights were successfully inserted into the images")
 
 // clang-format on

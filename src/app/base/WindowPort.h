@@ -36,51 +36,81 @@ public:
 
     // Toolbar items by full identifier; answer false when no item has it.
     virtual bool setToolbarItemEnabled(const QString& identifier, bool enabled) {
-        (void)identifier; (void)enabled; return false;
+        (void)identifier;
+        (void)enabled;
+        return false;
     }
     virtual bool setToolbarItemSelected(const QString& identifier, bool selected) {
-        (void)identifier; (void)selected; return false;
+        (void)identifier;
+        (void)selected;
+        return false;
     }
 
     // The image list: column 0 the check box, 1 the file name, 2 the description.
     virtual void imageListRemoveAllRows() {}
     virtual void imageListAddRow() {}
-    virtual void imageListSetCellText(int row, int column, const QString& text) { (void)row; (void)column; (void)text; }
-    virtual void imageListSetRowPicture(int row, const QImage& picture) { (void)row; (void)picture; }
-    virtual void imageListSetChecked(int row, bool checked) { (void)row; (void)checked; }
+    virtual void imageListSetCellText(int row, int column, const QString& text) {
+        (void)row;
+        (void)column;
+        (void)text;
+    }
+    virtual void imageListSetRowPicture(int row, const QImage& picture) {
+        (void)row;
+        (void)picture;
+    }
+    virtual void imageListSetChecked(int row, bool checked) {
+        (void)row;
+        (void)checked;
+    }
     virtual void imageListSelectRow(int row) { (void)row; }
     virtual void imageListFocus() {}
 
     // Window-level refreshes.
-    virtual void listVolumes() {}          // folder browser lists the volumes again
-    virtual void showPreview() {}          // rebuild the image list from the items and show the window
-    virtual void refreshPreview() {}       // end-of-job refresh of the image list
+    virtual void listVolumes() {}     // folder browser lists the volumes again
+    virtual void showPreview() {}     // rebuild the image list from the items and show the window
+    virtual void refreshPreview() {}  // end-of-job refresh of the image list
     virtual void refreshSettingsDrawer() {}
     // The HTML preview: rebuild its page (the window is created and shown
     // when it does not exist); show it; hide it when it exists.
     virtual void refreshHtmlPreview() {}
     virtual void showHtmlPreview() {}
     virtual void hideHtmlPreview() {}
-    virtual void goToFolder(const QString& absolutePath, bool raise) { (void)absolutePath; (void)raise; }
+    virtual void goToFolder(const QString& absolutePath, bool raise) {
+        (void)absolutePath;
+        (void)raise;
+    }
 
     // Questions and choosers. `parent` is the window the sheet belongs to
     // (nullptr: the main window, or application-modal for askUser).
     // askUser answers 1 (action), 0 (alternate) or -1 (cancel).
     virtual int askUser(const QString& message, const QString& explanation, const QString& action,
                         const QString& alternate, const QString& cancel, QObject* parent, bool sheet) {
-        (void)message; (void)explanation; (void)action; (void)alternate; (void)parent; (void)sheet;
+        (void)message;
+        (void)explanation;
+        (void)action;
+        (void)alternate;
+        (void)parent;
+        (void)sheet;
         // Nobody to ask: take the safe way out.
         return cancel.isEmpty() ? 1 : -1;
     }
     // Absolute paths; empty when cancelled.
     virtual QString chooseFolder(const QString& prompt, const QString& actionCaption, QObject* parent) {
-        (void)prompt; (void)actionCaption; (void)parent; return {};
+        (void)prompt;
+        (void)actionCaption;
+        (void)parent;
+        return {};
     }
     virtual QString chooseOpenFile(const QString& fileType, const QString& prompt) {
-        (void)fileType; (void)prompt; return {};
+        (void)fileType;
+        (void)prompt;
+        return {};
     }
     virtual QString chooseSaveFile(const QString& fileType, const QString& suggestedName, const QString& prompt) {
-        (void)fileType; (void)suggestedName; (void)prompt; return {};
+        (void)fileType;
+        (void)suggestedName;
+        (void)prompt;
+        return {};
     }
 
     // The windows as a whole.

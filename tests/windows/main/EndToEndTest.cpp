@@ -26,9 +26,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <sched.h>
 #include <csignal>
 #include <cstdio>
-#include <sched.h>
 
 namespace {
 
@@ -342,7 +342,8 @@ TEST_F(EndToEnd, SigtermWithAChangedDocumentEndsWithoutAQuestionAndLeavesTheFile
     EXPECT_EQ(program.exitCode(), 0) << Output().toStdString();
     for (auto file = before.cbegin(); file != before.cend(); ++file)
         EXPECT_EQ(testsupport::readFile(file.key()), file.value()) << file.key().toStdString();
-    const QByteArray prefs = testsupport::readFile(root.path() + "/home/.local/share/Tervane/com.tervane.quillary.plist");
+    const QByteArray prefs =
+        testsupport::readFile(root.path() + "/home/.local/share/Tervane/com.tervane.quillary.plist");
     EXPECT_TRUE(prefs.trimmed().endsWith("</plist>")) << prefs.right(200).toStdString();
     EXPECT_EQ(LeftoverTemporaryFiles(root.path()), QStringList());
 }
@@ -487,7 +488,8 @@ TEST_F(EndToEnd, RenamingKilledAtAnyMomentIsFinishedAtTheNextStart) {
         QDir(many).removeRecursively();
         QByteArray plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
         for (int i = 0; i < names.size(); ++i) {
-            if (!testsupport::makePicture(many + "/" + names[i], 16, 12, QColor::fromHsv(i * 5, 200, 200))) return false;
+            if (!testsupport::makePicture(many + "/" + names[i], 16, 12, QColor::fromHsv(i * 5, 200, 200)))
+                return false;
             plist += "\t<key>" + names[i].toUtf8() + "</key>\n\t<string>" +
                      QCryptographicHash::hash(testsupport::readFile(many + "/" + names[i]), QCryptographicHash::Md5)
                          .toHex() +
@@ -609,8 +611,8 @@ TEST_F(EndToEnd, ANewPhotographUnderABackedUpNameIsKeptWhole) {
     EXPECT_TRUE(errors.contains("DSC_0002.jpg: the originals folder already holds another picture"))
         << errors.toStdString();
     EXPECT_FALSE(errors.contains("DSC_0005.jpg")) << errors.toStdString();
-    // The report comes once every picture is done. The new photograph is as the camera made it, the earlier one is kept,
-    // and the other new picture was backed up and resized.
+    // The report comes once every picture is done. The new photograph is as the camera made it, the earlier one is
+    // kept, and the other new picture was backed up and resized.
     EXPECT_EQ(testsupport::readFile(photos + "/DSC_0002.jpg"), newSecond);
     EXPECT_EQ(testsupport::readFile(photos + "/originals/DSC_0002.jpg"), originals["DSC_0002.jpg"]);
     EXPECT_EQ(testsupport::readFile(photos + "/originals/DSC_0005.jpg"), fifth);
@@ -641,9 +643,9 @@ TEST_F(EndToEnd, ASiteMadeTwiceGivesEachPictureItsOwnPageAndAddsNothing) {
         bool resized;       // larger than the resize size, in a format written again
     };
     const Picture pictures[] = {
-        {"a.png", 700, 500, true},       {"b.gif", 0, 0, false},         {"c.d.jpg", 640, 480, true},
-        {"plage.jpg", 300, 200, false},  {"plage.2.jpg", 320, 240, false}, {"photo.jpeg", 600, 400, true},
-        {"empty.jpg", 0, 0, false},      {"cut.jpg", 0, 0, false},
+        {"a.png", 700, 500, true},      {"b.gif", 0, 0, false},           {"c.d.jpg", 640, 480, true},
+        {"plage.jpg", 300, 200, false}, {"plage.2.jpg", 320, 240, false}, {"photo.jpeg", 600, 400, true},
+        {"empty.jpg", 0, 0, false},     {"cut.jpg", 0, 0, false},
     };
     const QStringList unreadable = {"empty.jpg", "cut.jpg"};
     quint32 seed = 500;
@@ -669,9 +671,10 @@ TEST_F(EndToEnd, ASiteMadeTwiceGivesEachPictureItsOwnPageAndAddsNothing) {
     QMap<QString, QByteArray> afterFirst;
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
-        const QDBusMessage reply = run == 1 ? SendWhenReady("QuLa", "MKPG", {{"----", mixed}})
-                                            : Send("QuLa", "MKPG", {{"----", mixed}});
-        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString() << Output().toStdString();
+        const QDBusMessage reply =
+            run == 1 ? SendWhenReady("QuLa", "MKPG", {{"----", mixed}}) : Send("QuLa", "MKPG", {{"----", mixed}});
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage)
+            << reply.errorMessage().toStdString() << Output().toStdString();
         ASSERT_TRUE(testsupport::waitUntil(
             [&] {
                 errors += Output();
@@ -695,7 +698,8 @@ TEST_F(EndToEnd, ASiteMadeTwiceGivesEachPictureItsOwnPageAndAddsNothing) {
             const QByteArray now = testsupport::readFile(mixed + "/" + p.name);
             if (p.resized) {
                 EXPECT_EQ(testsupport::readFile(mixed + "/originals/" + p.name), originals[p.name]) << p.name;
-                EXPECT_EQ(QImageReader(mixed + "/" + p.name).format(), QImageReader(mixed + "/originals/" + p.name).format())
+                EXPECT_EQ(QImageReader(mixed + "/" + p.name).format(),
+                          QImageReader(mixed + "/originals/" + p.name).format())
                     << p.name << ": written again in its own format";
                 const QSize size = QImageReader(mixed + "/" + p.name).size();
                 EXPECT_EQ(qMax(size.width(), size.height()), 512) << p.name;
