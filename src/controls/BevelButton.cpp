@@ -8,6 +8,7 @@ namespace controls {
 
 namespace {
 constexpr int kSmallestCaptionPixels = 7;
+constexpr int kNarrowestCaptionStretch = 75;  // percent of the font's own width
 constexpr int kMargin = 2;
 }  // namespace
 
@@ -47,31 +48,50 @@ void BevelButton::nextCheckState() {
 QString BevelButton::FittedCaption(const QString& caption, QFont& font, int width) {
     if (width <= 0) return QString();
     int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
-    while (QFontMetrics(font).horizontalAdvance(caption) > width && pixels > kSmallestCaptionPixels) {
+    // Measured as the ellipsis will be: to the fraction of a pixel.
+    const auto tooWide = [&] { return QFontMetricsF(font).horizontalAdvance(caption) > width; };
+    while (tooWide() && pixels > kSmallestCaptionPixels) {
         --pixels;
         font.setPixelSize(pixels);
     }
+    // A wide font (where the family asked for is missing) can leave a short
+    // word too wide even at the smallest size: its letters are drawn closer.
+    for (int stretch = 95; tooWide() && stretch >= kNarrowestCaptionStretch; stretch -= 5) font.setStretch(stretch);
     return QFontMetrics(font).elidedText(caption, Qt::ElideRight, width);
+}
+
+QRect BevelButton::ContentArea() const {
+    QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    if (isDown() || isChecked()) {
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        area.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                       style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+    }
+    return area;
+}
+
+QString BevelButton::CaptionShown(QFont* font) const {
+    QFont fitted = this->font();
+    const QString shown = FittedCaption(text(), fitted, ContentArea().width());
+    if (font) *font = fitted;
+    return shown;
 }
 
 void BevelButton::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     QStyleOptionToolButton option;
     initStyleOption(&option);
-    const QString caption = option.text;
     const QIcon icon = option.icon;
     option.text.clear();
     option.icon = QIcon();
     option.toolButtonStyle = Qt::ToolButtonIconOnly;
     painter.drawComplexControl(QStyle::CC_ToolButton, option);
 
-    QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
-    if (isDown() || isChecked())
-        area.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
-                       style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+    const QRect area = ContentArea();
     const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
-    QFont font = this->font();
-    const QString shown = FittedCaption(caption, font, area.width());
+    QFont font;
+    const QString shown = CaptionShown(&font);
     const int textHeight = shown.isEmpty() ? 0 : QFontMetrics(font).height();
 
     QRect textArea = area;

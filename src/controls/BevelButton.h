@@ -11,7 +11,8 @@
 //                     the program)
 //
 // A caption wider than the button is drawn smaller, down to seven pixels,
-// and then cut short with an ellipsis, so it never runs past the edges.
+// then narrower, down to three quarters of its width, and only then cut
+// short with an ellipsis, so it never runs past the edges.
 #include <QToolButton>
 
 namespace controls {
@@ -31,6 +32,9 @@ public:
     // The font the caption is drawn in and the text drawn, for a caption
     // that must fit `width` pixels.
     static QString FittedCaption(const QString& caption, QFont& font, int width);
+    // The caption as the button draws it, and in `font` (when given) the
+    // font it is drawn in.
+    QString CaptionShown(QFont* font = nullptr) const;
 
 protected:
     void nextCheckState() override;
@@ -38,6 +42,8 @@ protected:
 
 private:
     void UpdateStyle();
+    // The rectangle inside the bevel where the icon and caption go.
+    QRect ContentArea() const;
 
     int captionAlign_ = 3;
     int captionPlacement_ = 1;

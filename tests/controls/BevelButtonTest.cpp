@@ -63,6 +63,39 @@ TEST(BevelButton, ACaptionIsDrawnSmallerThenCutShortToFit) {
     EXPECT_EQ(BevelButton::FittedCaption("Index", smallest, 0), "");
 }
 
+TEST(BevelButton, AWordTooWideAtTheSmallestSizeIsDrawnNarrowerBeforeItIsCut) {
+    QFont smallest;
+    smallest.setPixelSize(7);
+    struct Case {
+        const char* caption;
+        int tenthsShort;  // how much narrower than the caption at the smallest size, in tenths
+        bool whole;
+    } cases[] = {
+        {"Copyright", 1, true},
+        {"Quicktime", 2, true},
+        {"HTML\u2026", 1, true},
+        {"Folder : /home/someone/Pictures/Holidays 2009", 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        const QString caption = QString::fromUtf8(c.caption);
+        const int natural = QFontMetrics(smallest).horizontalAdvance(caption);
+        const int width = natural - natural * c.tenthsShort / 10;
+        QFont font;
+        font.setPixelSize(11);
+        const QString shown = BevelButton::FittedCaption(caption, font, width);
+        EXPECT_EQ(font.pixelSize(), 7);
+        EXPECT_LE(QFontMetrics(font).horizontalAdvance(shown), width);
+        if (c.whole) {
+            EXPECT_EQ(shown, caption);
+            EXPECT_LT(font.stretch(), 100);
+            EXPECT_GE(font.stretch(), 75);
+        } else {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        }
+    }
+}
+
 // The leftmost column where the caption leaves ink.
 int LeftmostInk(QWidget* button) {
     const QImage image = button->grab().toImage();

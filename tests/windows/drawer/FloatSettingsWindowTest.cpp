@@ -11,6 +11,7 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QScopedValueRollback>
 #include <QTemporaryDir>
 
@@ -175,6 +176,28 @@ TEST_F(FloatSettingsWindow, ASwatchShowsItsColourInABlackFrame) {
     }
     RizadiHTML::ColorLink = savedLink;
     RizadiFichiers::CopyrightColor = savedCopyright;
+}
+
+TEST_F(FloatSettingsWindow, EachPageButtonShowsItsWholeCaptionWithinItsWidth) {
+    const QStringList captions{QString::fromUtf8("HTML\u2026"), "Index", "Image", "Plugins",
+                               "Folders",                       "Tools", "Copyright", "Quicktime"};
+    // The family the buttons ask for, then a wide one that stands in where it is missing.
+    for (const QString& family : {QString(), QStringLiteral("DejaVu Sans")}) {
+        for (int i = 0; i < 8; ++i) {
+            controls::BevelButton* button = drawer->BevelSettings(i);
+            SCOPED_TRACE((family + " " + captions[i]).toStdString());
+            if (!family.isEmpty()) {
+                QFont wide = button->font();
+                wide.setFamily(family);
+                button->setFont(wide);
+            }
+            EXPECT_EQ(button->text(), captions[i]);
+            QFont drawn;
+            const QString shown = button->CaptionShown(&drawn);
+            EXPECT_EQ(shown, captions[i]);
+            EXPECT_LE(QFontMetricsF(drawn).horizontalAdvance(shown), button->width() - 4);
+        }
+    }
 }
 
 TEST(FloatSettingsPictures, ThePageButtonsShowThePicturesOfTheirPages) {
