@@ -5,6 +5,7 @@
 
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QKeyEvent>
 #include <QPixmap>
@@ -178,9 +179,9 @@ ImageListView::ImageListView(QWidget* parent) : QTreeView(parent), model_(new Im
     // Long names lose their middle: the camera's prefix and the number at
     // the end both stay in view.
     setTextElideMode(Qt::ElideMiddle);
-    header()->setMinimumSectionSize(kCheckColumnWidth);
+    header()->setMinimumSectionSize(kMinDescriptionWidth);
     header()->setSectionResizeMode(ImageListModel::CheckColumn, QHeaderView::Fixed);
-    setColumnWidth(ImageListModel::CheckColumn, kCheckColumnWidth);
+    setColumnWidth(ImageListModel::CheckColumn, CheckColumnWidth());
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         MeasureAllNames();
         if (Change) Change();
@@ -238,6 +239,12 @@ int ImageListView::NameWidthNeeded() const {
     int needed = header()->sectionSizeHint(ImageListModel::NameColumn);
     for (const int width : nameWidths_) needed = qMax(needed, width);
     return needed;
+}
+
+int ImageListView::CheckColumnWidth() const {
+    // As the item delegate lays a check box out: a text margin at each side.
+    return style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) +
+           2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
 }
 
 void ImageListView::FitColumns() {

@@ -65,19 +65,21 @@ private:
 //
 // Its columns share the list's width: the check box column as narrow as its
 // box, the names as wide as the widest name with its icon (and the heading),
-// the descriptions the rest. In a list too narrow for both, the names give
-// way until the descriptions keep kMinDescriptionWidth. The widths follow
-// the list's width (the splitter bars move it) and the names shown.
+// the descriptions the rest. The names come first: in a list too narrow for
+// both they give way only where the descriptions would keep less than
+// kMinDescriptionWidth. The widths follow the list's width (the splitter
+// bars and the scroll bar change it) and the names shown.
 class ImageListView : public QTreeView {
     Q_OBJECT
 public:
-    static constexpr int kCheckColumnWidth = 24;
-    static constexpr int kMinDescriptionWidth = 24;
+    static constexpr int kMinDescriptionWidth = 12;
 
     explicit ImageListView(QWidget* parent = nullptr);
 
     // The width the name column needs to show every name whole.
     int NameWidthNeeded() const;
+    // The check box column's width: the box and its margins.
+    int CheckColumnWidth() const;
 
     ImageListModel* Model() const { return model_; }
     // The selected row, -1 for none.

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -377,6 +378,8 @@ TEST_F(MainWindow, TheNamesGetTheRoomTheyNeedAndTheDescriptionsTheRest) {
     const QString camera = "DSC_0001.jpg";
     const QString phone = "IMG_20230714_182233_HDR.jpg";
     const QString longest = "2009-07-14 Plage de la Baule au coucher du soleil sur la mer.jpg";
+    QStringList cameraFolder;
+    for (int i = 1; i <= 60; ++i) cameraFolder << QString("DSC_%1.jpg").arg(i, 4, 10, QChar('0'));
     struct Case {
         const char* what;
         QStringList names;
@@ -384,6 +387,7 @@ TEST_F(MainWindow, TheNamesGetTheRoomTheyNeedAndTheDescriptionsTheRest) {
         bool roomForAll;
     } cases[] = {
         {"camera names in the designed list", {camera, "DSC_0002.jpg"}, 0, true},
+        {"a folder long enough for the scroll bar", cameraFolder, 0, true},
         {"phone names, the list widened by its bar", {camera, phone}, 300, true},
         {"a long name in the designed list", {camera, longest}, 0, false},
         {"a long name in a wide list", {longest, camera}, 560, true},
@@ -412,7 +416,8 @@ TEST_F(MainWindow, TheNamesGetTheRoomTheyNeedAndTheDescriptionsTheRest) {
         const QFontMetrics metrics(list->font());
         int longestText = 0;
         for (const QString& n : c.names) longestText = qMax(longestText, metrics.horizontalAdvance(n));
-        EXPECT_EQ(check, ImageListView::kCheckColumnWidth);
+        EXPECT_EQ(check, list->CheckColumnWidth());
+        if (c.names.size() > 40) EXPECT_TRUE(list->verticalScrollBar()->isVisible());
         // Nothing runs past the list's edge: the description ends with the viewport.
         EXPECT_EQ(check + name + description, viewport);
         EXPECT_GE(description, ImageListView::kMinDescriptionWidth);
