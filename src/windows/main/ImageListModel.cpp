@@ -187,6 +187,10 @@ ImageListView::ImageListView(QWidget* parent) : QTreeView(parent), model_(new Im
         if (Change) Change();
     });
     connect(model_, &QAbstractItemModel::layoutChanged, this, [this] { MeasureAllNames(); });
+    // The name column dragged wider or narrower by the user: the descriptions take the rest.
+    connect(header(), &QHeaderView::sectionResized, this, [this](int section) {
+        if (section == ImageListModel::NameColumn) FitDescription();
+    });
     connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
         for (int row = first; row <= last; ++row) nameWidths_.insert(row, 0);
         MeasureNames(first, last);
@@ -251,8 +255,14 @@ void ImageListView::FitColumns() {
     const int available = viewport()->width() - columnWidth(ImageListModel::CheckColumn);
     const int heading = header()->sectionSizeHint(ImageListModel::NameColumn);
     const int name = qMax(heading, qMin(NameWidthNeeded(), available - kMinDescriptionWidth));
-    const int description = qMax(kMinDescriptionWidth, available - name);
     if (columnWidth(ImageListModel::NameColumn) != name) setColumnWidth(ImageListModel::NameColumn, name);
+    FitDescription();
+}
+
+void ImageListView::FitDescription() {
+    const int rest = viewport()->width() - columnWidth(ImageListModel::CheckColumn) -
+                     columnWidth(ImageListModel::NameColumn);
+    const int description = qMax(kMinDescriptionWidth, rest);
     if (columnWidth(ImageListModel::DescriptionColumn) != description)
         setColumnWidth(ImageListModel::DescriptionColumn, description);
 }

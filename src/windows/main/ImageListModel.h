@@ -108,6 +108,7 @@ private:
     void MeasureNames(int first, int last);
     void MeasureAllNames();
     void FitColumns();
+    void FitDescription();
 
     ImageListModel* model_;
     QList<int> nameWidths_;  // per row, kept in step with the rows

@@ -442,6 +442,11 @@ TEST_F(MainWindow, TheNamesGetTheRoomTheyNeedAndTheDescriptionsTheRest) {
     QCoreApplication::processEvents();
     EXPECT_LT(window->ListPreview()->columnWidth(ImageListModel::NameColumn), withLongest);
     EXPECT_EQ(window->ListPreview()->columnWidth(ImageListModel::NameColumn), window->ListPreview()->NameWidthNeeded());
+    // The name column dragged wider by its heading: the descriptions take the rest.
+    ImageListView* list = window->ListPreview();
+    list->header()->resizeSection(ImageListModel::NameColumn, 150 + list->NameWidthNeeded());
+    EXPECT_EQ(list->columnWidth(ImageListModel::DescriptionColumn),
+              list->viewport()->width() - list->CheckColumnWidth() - 150 - list->NameWidthNeeded());
 }
 
 // ---------------------------------------------------------------- the preview
