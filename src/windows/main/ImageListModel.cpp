@@ -5,10 +5,10 @@
 
 #include <QDropEvent>
 #include <QHeaderView>
-#include <QStyle>
-#include <QStyledItemDelegate>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -207,11 +207,12 @@ ImageListView::ImageListView(QWidget* parent) : QTreeView(parent), model_(new Im
                 const int at = destination > first ? destination - int(moved.size()) : destination;
                 for (int i = 0; i < moved.size(); ++i) nameWidths_.insert(at + i, moved[i]);
             });
-    connect(model_, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-                if (topLeft.column() <= ImageListModel::NameColumn && ImageListModel::NameColumn <= bottomRight.column())
-                    MeasureNames(topLeft.row(), bottomRight.row());
-            });
+    connect(
+        model_, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+            if (topLeft.column() <= ImageListModel::NameColumn && ImageListModel::NameColumn <= bottomRight.column())
+                MeasureNames(topLeft.row(), bottomRight.row());
+        });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (Change) Change();
     });
@@ -229,7 +230,8 @@ void ImageListView::MeasureNames(int first, int last) {
         MeasureAllNames();
         return;
     }
-    for (int row = qMax(0, first); row <= last && row < nameWidths_.size(); ++row) nameWidths_[row] = NameCellWidth(row);
+    for (int row = qMax(0, first); row <= last && row < nameWidths_.size(); ++row)
+        nameWidths_[row] = NameCellWidth(row);
     FitColumns();
 }
 
@@ -260,8 +262,8 @@ void ImageListView::FitColumns() {
 }
 
 void ImageListView::FitDescription() {
-    const int rest = viewport()->width() - columnWidth(ImageListModel::CheckColumn) -
-                     columnWidth(ImageListModel::NameColumn);
+    const int rest =
+        viewport()->width() - columnWidth(ImageListModel::CheckColumn) - columnWidth(ImageListModel::NameColumn);
     const int description = qMax(kMinDescriptionWidth, rest);
     if (columnWidth(ImageListModel::DescriptionColumn) != description)
         setColumnWidth(ImageListModel::DescriptionColumn, description);

@@ -179,8 +179,8 @@ TEST_F(FloatSettingsWindow, ASwatchShowsItsColourInABlackFrame) {
 }
 
 TEST_F(FloatSettingsWindow, EachPageButtonShowsItsWholeCaptionWithinItsWidth) {
-    const QStringList captions{QString::fromUtf8("HTML\u2026"), "Index", "Image", "Plugins",
-                               "Folders",                       "Tools", "Copyright", "Quicktime"};
+    const QStringList captions{
+        QString::fromUtf8("HTML\u2026"), "Index", "Image", "Plugins", "Folders", "Tools", "Copyright", "Quicktime"};
     // The family the buttons ask for, then a wide one that stands in where it is missing.
     for (const QString& family : {QString(), QStringLiteral("DejaVu Sans")}) {
         for (int i = 0; i < 8; ++i) {

@@ -21,11 +21,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
