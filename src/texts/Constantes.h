@@ -409,4 +409,7 @@ QString PlayerPlay();       // "Play"
 QString PlayerPause();      // "Pause"
 QString PlayerPosition();   // "Position"
 
+// The settings drawer's list of settings templates, for screen readers.
+QString DrawerSettingsTemplate();  // "Settings template"
+
 }  // namespace Constantes

@@ -396,6 +396,7 @@
     X(PlayerPlay, "Play") \
     X(PlayerPause, "Pause") \
     X(PlayerPosition, "Position") \
+    X(DrawerSettingsTemplate, "Settings template") \
 
 // Texts of the jobs' completion notices, keyed by class name and function:
 // Y(key, default).

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -35,6 +36,9 @@ bool InsideAControl(const QWidget* widget) {
 
 bool IsControl(const QWidget* widget) {
     if (InsideAControl(widget)) return false;
+    // A widget that hands its focus on (a tab panel to its tab bar) is
+    // reached as the one it hands it to.
+    if (widget->focusProxy()) return false;
     return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QAbstractItemView*>(widget) ||
            qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
            qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QComboBox*>(widget) ||
@@ -42,9 +46,13 @@ bool IsControl(const QWidget* widget) {
            qobject_cast<const QProgressBar*>(widget) || (widget->focusPolicy() & Qt::TabFocus);
 }
 
-QString AccessibleName(QObject* object) {
-    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
-    return face ? face->text(QAccessible::Name).trimmed() : QString();
+// The text of a label that names the control (its buddy), without the
+// mnemonic's "&".
+QString LabelNaming(const QWidget* control) {
+    const QWidget* top = control->window();
+    for (const QLabel* label : top->findChildren<QLabel*>())
+        if (label->buddy() == control) return QString(label->text()).remove(QLatin1Char('&'));
+    return {};
 }
 
 void CollectMenu(const QMenu* menu, const QString& path, QStringList& unnamed) {
@@ -58,17 +66,39 @@ void CollectMenu(const QMenu* menu, const QString& path, QStringList& unnamed) {
 
 }  // namespace
 
-QStringList UnnamedControls(const QWidget* root) {
-    QStringList unnamed;
+QList<QWidget*> ReachableControls(const QWidget* root) {
+    QList<QWidget*> controls;
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(const_cast<QWidget*>(root));
     for (QWidget* widget : widgets) {
         if (!widget->isVisibleTo(root) && widget != root) continue;
         if (widget->isWindow() && widget != root) continue;  // a window of its own is checked on its own
-        if (!IsControl(widget)) continue;
-        if (AccessibleName(widget).isEmpty())
-            unnamed << QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName();
+        if (IsControl(widget)) controls << widget;
     }
+    return controls;
+}
+
+QString AccessibleName(const QWidget* control) {
+    QString name;
+    if (qobject_cast<const QComboBox*>(control)) {
+        name = control->accessibleName();
+        if (name.trimmed().isEmpty()) name = LabelNaming(control);
+    } else if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(control))) {
+        name = face->text(QAccessible::Name);
+    }
+    name = name.trimmed();
+    if (!control->objectName().isEmpty() && name == control->objectName()) return {};
+    return name;
+}
+
+QString Describe(const QWidget* control) {
+    return QString::fromLatin1(control->metaObject()->className()) + QLatin1Char(' ') + control->objectName();
+}
+
+QStringList UnnamedControls(const QWidget* root) {
+    QStringList unnamed;
+    for (const QWidget* control : ReachableControls(root))
+        if (AccessibleName(control).isEmpty()) unnamed << Describe(control);
     return unnamed;
 }
 

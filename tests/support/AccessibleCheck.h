@@ -1,6 +1,7 @@
 #pragma once
 // What screen readers and UI automation see of a window: every control a
 // user can reach has an accessible name (its caption, else its help tag).
+#include <QList>
 #include <QStringList>
 
 class QMenuBar;
@@ -8,8 +9,21 @@ class QWidget;
 
 namespace testsupport {
 
-// The controls shown under `root` (itself included) that have no accessible
-// name, each as its class and object name ("QToolButton PushAdd").
+// The controls a user can reach under `root` (itself included): shown, not
+// part of another control, not in a window of their own.
+QList<QWidget*> ReachableControls(const QWidget* root);
+
+// The name a screen reader gives the control, trimmed; empty when it has
+// none. A pop-up menu answers its own name, never the row it shows (Qt on
+// Linux answers the row), and a name that is only the control's object name
+// is no name a user would understand.
+QString AccessibleName(const QWidget* control);
+
+// The control as its class and object name ("QToolButton PushAdd").
+QString Describe(const QWidget* control);
+
+// The controls reachable under `root` that have no accessible name, each as
+// Describe gives it.
 QStringList UnnamedControls(const QWidget* root);
 
 // The items of the bar's menus and submenus that have no accessible name,

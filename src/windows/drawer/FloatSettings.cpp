@@ -72,6 +72,7 @@ FloatSettings::FloatSettings() {
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidgetResizable(false);
     scroll_->setWidget(form_);
+    scroll_->setAccessibleName(Constantes::TextFloatSettings());
     scroll_->viewport()->installEventFilter(this);
     setWidget(scroll_);
 
@@ -92,8 +93,6 @@ FloatSettings::FloatSettings() {
     }
     controls::CreateControls(form_, rows, dispatch, controls_);
     BindReturnKeys();
-    // The named-settings popup has no label beside it.
-    PopupSettings()->setAccessibleName(Constantes::CaptionDrawer());
     FitWidth();
 }
 

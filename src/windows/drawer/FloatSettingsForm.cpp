@@ -39,7 +39,8 @@ public:
         row_.textSize = size;
     }
     Row&& Index(qint32 index) && { return row_.index = index, std::move(*this); }
-    // A label's text or a button's caption from the localized texts.
+    // A label's text or a button's caption from the localized texts; a
+    // popup's name for screen readers.
     Row&& Text(TextSource text) && { return row_.caption = text, std::move(*this); }
     Row&& Help(TextSource text) && { return row_.helpTag = text, std::move(*this); }
     Row&& Rows(QList<TextSource> rows) && { return row_.rows = std::move(rows), std::move(*this); }
@@ -367,7 +368,7 @@ std::vector<ControlRow> MakeRows() {
         PageButtonRow(5, 7),
 
         // ---- eighth group: the named settings, the last page buttons
-        Row("PopupMenu", "PopupSettings", 0, {9, 615, 207, 20}, 8, 12).AtBottom().On({"Change"}),
+        Row("PopupMenu", "PopupSettings", 0, {9, 615, 207, 20}, 8, 12).Text(DrawerSettingsTemplate).AtBottom().On({"Change"}),
         Row("BevelButton", "BevelRemoveSettings", 0, {258, 614, 22, 22}, 9, 10).Help(HelpRemoveSettings).AtBottom().Disabled().Set("Caption", QString()).Set("IconAlign", 1).On({"Action", "Open"}),
         Row("BevelButton", "BevelSaveSettings", 0, {225, 614, 22, 22}, 10, 10).Help(HelpSaveSettings).Icon([] { return DrawerPicture(QStringLiteral("disk.png")); }).AtBottom().Disabled().Set("Caption", QString()).Set("IconAlign", 1).Set("HasBackColor", true).Set("BackColor", QColor(0, 0, 0)).On({"Action"}),
         SeparatorRow(8, 0, {0, -188, 288, 1}, 11),

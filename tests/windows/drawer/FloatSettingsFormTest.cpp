@@ -414,6 +414,7 @@ TEST_F(FloatSettingsFormTest, EveryControlHasAnAccessibleName) {
         {drawer->BevelSaveSettings(), "Save the settings template"},
         {drawer->BevelSettings(0), "HTML…"},
         {drawer->PopupMenuDuration(), "Duration"},
+        {drawer->PopupSettings(), "Settings template"},
     };
     for (const auto& n : named) EXPECT_EQ(n.control->accessibleName(), n.name) << n.control->objectName().toStdString();
     for (QWidget* control : drawer->Controls().All()) {

@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -91,6 +93,44 @@ TEST(AccessibleCheck, FindsTheControlsWithoutAName) {
     list->setAccessibleName(QStringLiteral("Pictures"));
     bare->setText(QStringLiteral("Crop"));
     EXPECT_EQ(testsupport::UnnamedControls(&form).join(", ").toStdString(), "");
+}
+
+// A pop-up menu is named by its own name or by the label that names it,
+// never by the row it shows; a control named only by its object name is
+// unnamed, as the control factory names a control that has no text.
+TEST(AccessibleCheck, APopupIsNamedByItsNameNotByItsRow) {
+    enum Naming { None, OwnName, Label, CodeName };
+    const struct {
+        const char* what;
+        Naming naming;
+        QStringList rows;
+        bool found;
+    } cases[] = {
+        {"no name, a row shown", None, {"Custom", "Default"}, true},
+        {"no name, no row", None, {}, true},
+        {"named", OwnName, {"Custom"}, false},
+        {"named by a label", Label, {"Custom"}, false},
+        {"named only by its object name", CodeName, {"Custom"}, true},
+    };
+    for (const auto& c : cases) {
+        QWidget form;
+        auto* popup = new QComboBox(&form);
+        popup->setObjectName(QStringLiteral("PopupSettings"));
+        popup->addItems(c.rows);
+        if (c.naming == OwnName) popup->setAccessibleName(QStringLiteral("Settings template"));
+        if (c.naming == CodeName) popup->setAccessibleName(QStringLiteral("PopupSettings"));
+        if (c.naming == Label) (new QLabel(QStringLiteral("&Template"), &form))->setBuddy(popup);
+        const QStringList expected = c.found ? QStringList{QStringLiteral("QComboBox PopupSettings")} : QStringList{};
+        EXPECT_EQ(testsupport::UnnamedControls(&form), expected) << c.what;
+    }
+    // A button named only by its object name is found as well.
+    QWidget form;
+    auto* button = new QToolButton(&form);
+    button->setObjectName(QStringLiteral("PushRotate"));
+    button->setAccessibleName(QStringLiteral("PushRotate"));
+    EXPECT_EQ(testsupport::UnnamedControls(&form), QStringList{QStringLiteral("QToolButton PushRotate")});
+    button->setAccessibleName(QStringLiteral("Rotate"));
+    EXPECT_EQ(testsupport::UnnamedControls(&form), QStringList{});
 }
 
 }  // namespace

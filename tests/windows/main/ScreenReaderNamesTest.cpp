@@ -5,6 +5,7 @@
 #include "app/base/RizadiInterface.h"
 #include "framework/Thread.h"
 #include "settings/SelectedFolder.h"
+#include "support/AccessibleCheck.h"
 #include "support/TestSupport.h"
 #include "windows/drawer/FloatSettings.h"
 #include "windows/main/DialogPrev.h"
@@ -13,16 +14,9 @@
 #include "windows/wizard/Assistant.h"
 #include "texts/Localized.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QAbstractSlider>
-#include <QAbstractSpinBox>
-#include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -31,50 +25,10 @@
 
 namespace {
 
-// A widget the user works with, as opposed to a frame, a label or a panel.
-bool IsControl(const QWidget* w) {
-    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
-           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) ||
-           qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
-           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w);
-}
-
-// The parts of a compound control that the control itself already names:
-// the line edit inside a spin box or combo box, the header of a list, the
-// scroll bars of any scrolled area.
-bool IsPartOfAnotherControl(const QWidget* w, const QWidget* top) {
-    for (const QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget()) {
-        if (IsControl(p)) return true;
-        if (qobject_cast<const QAbstractSlider*>(w) && p->inherits("QAbstractScrollArea")) return true;
-    }
-    return false;
-}
-
-// The controls of the window a user can reach: shown, and not part of
-// another control.
-QList<QWidget*> Controls(QWidget* window) {
-    QList<QWidget*> found;
-    for (QWidget* w : window->findChildren<QWidget*>())
-        if (IsControl(w) && w->isVisibleTo(window) && !IsPartOfAnotherControl(w, window)) found << w;
-    return found;
-}
-
-QString NameOf(QWidget* w) {
-    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
-    return face ? face->text(QAccessible::Name).trimmed() : QString();
-}
-
-QString Describe(const QWidget* w) {
-    return QStringLiteral("%1 (%2)").arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()));
-}
-
-// Each control of the window whose accessible name is empty.
-QStringList UnnamedControls(QWidget* window) {
-    QStringList unnamed;
-    for (QWidget* w : Controls(window))
-        if (NameOf(w).isEmpty()) unnamed << Describe(w);
-    return unnamed;
-}
+using testsupport::AccessibleName;
+using testsupport::Describe;
+using testsupport::ReachableControls;
+using testsupport::UnnamedControls;
 
 class ScreenReaderNames : public ::testing::Test {
 protected:
@@ -127,9 +81,8 @@ std::vector<Window> Windows() {
              FloatSettings::Refresh(&host);
              return static_cast<QWidget*>(&host);
          },
-         // The HTML element's own name, and the templates' popup, which has
-         // neither caption nor help tag and is named by the template shown.
-         {QStringLiteral("BevelEditHead"), QStringLiteral("EditFieldHead"), QStringLiteral("PopupSettings")}},
+         // The HTML element's own name.
+         {QStringLiteral("BevelEditHead"), QStringLiteral("EditFieldHead")}},
         // The picture program's radio button has the fixed help tag "Picture Viewer".
         {"preferences",
          [](QMainWindow&) {
@@ -154,7 +107,7 @@ TEST_F(ScreenReaderNames, EveryControlOfEveryWindowHasAName) {
         ASSERT_NE(window, nullptr) << w.what;
         QCoreApplication::processEvents();
         EXPECT_FALSE(window->windowTitle().remove(QStringLiteral("[*]")).trimmed().isEmpty()) << w.what;
-        EXPECT_FALSE(Controls(window).isEmpty()) << w.what;
+        EXPECT_FALSE(ReachableControls(window).isEmpty()) << w.what;
         const QStringList unnamed = UnnamedControls(window);
         EXPECT_TRUE(unnamed.isEmpty()) << w.what << ": " << unnamed.join(QStringLiteral(", ")).toStdString();
     }
@@ -175,26 +128,12 @@ TEST_F(ScreenReaderNames, EveryNameComesFromTheTranslatedTexts) {
         QCoreApplication::processEvents();
         QStringList literal;
         // Qt's own parts (a dock's close button) are named by Qt's catalogue.
-        for (QWidget* control : Controls(window))
+        for (QWidget* control : ReachableControls(window))
             if (!control->objectName().startsWith(QLatin1String("qt_")) &&
-                !w.fixedNames.contains(control->objectName()) && !NameOf(control).contains(mark))
-                literal << Describe(control) + QStringLiteral(" \"") + NameOf(control) + QLatin1Char('"');
+                !w.fixedNames.contains(control->objectName()) && !AccessibleName(control).contains(mark))
+                literal << Describe(control) + QStringLiteral(" \"") + AccessibleName(control) + QLatin1Char('"');
         EXPECT_TRUE(literal.isEmpty()) << w.what << ": " << literal.join(QStringLiteral(", ")).toStdString();
     }
-}
-
-// The check itself: a control with no name is found, and once named it is not.
-TEST(ScreenReaderNamesCheck, FindsTheControlWithoutAName) {
-    QWidget window;
-    auto* named = new QLineEdit(&window);
-    named->setObjectName("named");
-    named->setAccessibleName("Title");
-    auto* unnamed = new QComboBox(&window);
-    unnamed->setObjectName("unnamed");
-    window.show();
-    EXPECT_EQ(UnnamedControls(&window), QStringList{"unnamed (QComboBox)"});
-    unnamed->setAccessibleName("Font");
-    EXPECT_TRUE(UnnamedControls(&window).isEmpty());
 }
 
 }  // namespace
