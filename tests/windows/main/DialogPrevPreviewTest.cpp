@@ -417,7 +417,9 @@ TEST_F(MainWindow, TheNamesGetTheRoomTheyNeedAndTheDescriptionsTheRest) {
         int longestText = 0;
         for (const QString& n : c.names) longestText = qMax(longestText, metrics.horizontalAdvance(n));
         EXPECT_EQ(check, list->CheckColumnWidth());
-        if (c.names.size() > 40) EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+        if (c.names.size() > 40) {
+            EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+        }
         // Nothing runs past the list's edge: the description ends with the viewport.
         EXPECT_EQ(check + name + description, viewport);
         EXPECT_GE(description, ImageListView::kMinDescriptionWidth);
