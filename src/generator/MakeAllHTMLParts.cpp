@@ -8,9 +8,9 @@
 #include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
 #include "framework/Failure.h"
+#include "framework/Fonts.h"
 #include "generator/PageParts.h"
 #include "generator/RizadiHTML.h"
-#include "pictures/Banner.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiHTMLSettings.h"
 #include "settings/RizadiStrings.h"
@@ -80,7 +80,7 @@ void WriteHeadStart(PageStream& stream, const QString& title, bool indexPage, co
 QString TextTitleLine()
 {
     QString line = QLatin1String("<P><div align=\"center\"><FONT SIZE=\"+") + QString::number(RizadiStrings::TextSize) +
-                   QLatin1String("\" FACE=\"") + RizadiHTML::AttrEscape(pictures::webFontFamily(pictures::fontFamilyAt(RizadiStrings::police)));
+                   QLatin1String("\" FACE=\"") + RizadiHTML::AttrEscape(framework::FontFamilyAt(RizadiStrings::police));
     if (RizadiStrings::PutColorTitle)
         line += QLatin1String("\" color=\"#") + RizadiHTML::Color2HTMLColor(RizadiHTML::ColorTitle);
     line += QLatin1String("\">") + RizadiHTML::Htmlize(RizadiStrings::PageTitle) + QLatin1String("</FONT></div></P>");

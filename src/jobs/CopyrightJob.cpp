@@ -5,6 +5,7 @@
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentFiles.h"
 #include "framework/Failure.h"
+#include "framework/Fonts.h"
 #include "framework/Thread.h"
 #include "jobs/CopyrightStamp.h"
 #include "pictures/Originals.h"
@@ -17,23 +18,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
 
 using framework::FolderItem;
 
 namespace {
-
-// The font at a position of the system's list of fonts; the first one for a
-// position outside the list.
-QString FontFamilyAt(qint32 position)
-{
-    const QStringList families = QFontDatabase::families();
-    if (families.isEmpty())
-        return {};
-    if (position < 0 || position >= families.size())
-        return families.first();
-    return families.at(position);
-}
 
 // The originals folder of the picture folder, made (one level) when missing.
 FolderItem ResolveOriginals(const FolderItem& pictureFolder)
@@ -80,7 +68,7 @@ struct MakeCopyright::Stamped {
 CopyrightStamp::TextStyle MakeCopyright::CurrentTextStyle()
 {
     CopyrightStamp::TextStyle style;
-    style.family = FontFamilyAt(RizadiFichiers::CopyrightPolice);
+    style.family = framework::FontFamilyAt(RizadiFichiers::CopyrightPolice);
     style.pointSize = CopyrightStamp::PointSize(RizadiFichiers::CopyrightTextSize);
     style.color = RizadiFichiers::CopyrightColor;
     style.transparency = RizadiFichiers::CopyrightTransparency;

@@ -5,29 +5,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
 
 namespace pictures {
-
-QString fontFamilyAt(int index) {
-    const QStringList families = QFontDatabase::families();
-    if (families.isEmpty()) return {};
-    if (index < 0 || index >= families.size()) return families.first();
-    return families.at(index);
-}
-
-QString webFontFamily(const QString& family) {
-    const QString trimmed = family.trimmed();
-    if (trimmed.endsWith(QLatin1Char(']'))) {
-        const qsizetype open = trimmed.lastIndexOf(QLatin1String(" ["));
-        if (open > 0) return trimmed.left(open).trimmed();
-    }
-    return trimmed;
-}
 
 QFont bannerFont(const BannerStyle& style) {
     QFont font;

@@ -18,14 +18,6 @@ struct BannerStyle {
     QColor backgroundColour = Qt::white;
 };
 
-// The font family at position `index` of the installed font list; the first
-// family when the index is out of range.
-QString fontFamilyAt(int index);
-// The family name a web page can ask for: the installed list names a
-// family found with several foundries "Family [Foundry]"; browsers know
-// the family alone ("C059 [UKWN]" -> "C059").
-QString webFontFamily(const QString& family);
-
 // The font a banner draws with. Points are taken as pixels (72 points to the
 // inch, the pages' own measure), so step 4 draws a 40-pixel font.
 QFont bannerFont(const BannerStyle& style);

@@ -3,6 +3,7 @@
 #include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
 #include "framework/Failure.h"
+#include "framework/Fonts.h"
 #include "framework/TextCompare.h"
 #include "pictures/Banner.h"
 #include "pictures/DecorationPictures.h"
@@ -230,7 +231,7 @@ void CreateBanner(const FolderItem& folder) {
         style.title = folder.Name();
         if (IsSelectedFolder(folder))
             style.title = RizadiStrings::PageTitle;
-        style.fontFamily = pictures::fontFamilyAt(RizadiStrings::police);
+        style.fontFamily = framework::FontFamilyAt(RizadiStrings::police);
         style.textSizeStep = RizadiStrings::TextSize;
         style.textColour = RizadiStrings::PutColorTitle ? RizadiHTML::ColorTitle : QColor(Qt::black);
         if (HTMLBackAsBannerBack && RizadiStrings::PutColorhtml) {

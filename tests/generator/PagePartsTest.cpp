@@ -6,7 +6,7 @@
 #include "generator/MakeAllHTML.h"
 #include "generator/PageStream.h"
 #include "generator/RizadiHTML.h"
-#include "pictures/Banner.h"
+#include "framework/Fonts.h"
 
 using RizadiHTML::PageStream;
 
@@ -84,24 +84,26 @@ TEST_F(PagePartsTest, TitleLine)
     // Text title.
     RizadiStrings::TitleAsBanner = false;
     RizadiStrings::PageTitle = QStringLiteral("Trip & co");
-    PageStream text;
-    job.EcrireTitle(pictures, text, true, QStringLiteral("files/"));
-    // The installed family, without the foundry tag that marks a family
-    // found with several foundries ("C059 [UKWN]"): browsers know "C059".
-    const QString installed = pictures::fontFamilyAt(0);
-    const QStringList line = lines(text);
-    ASSERT_EQ(line.size(), 1);
-    static const QRegularExpression shape(QStringLiteral(
-        "^<P><div align=\"center\"><FONT SIZE=\"\\+4\" FACE=\"([^\"]*)\" color=\"#FF0000\">Trip &amp; co</FONT></div></P>$"));
-    const QRegularExpressionMatch m = shape.match(line[0]);
-    ASSERT_TRUE(m.hasMatch()) << line[0].toStdString();
-    const QString face = m.captured(1);
-    EXPECT_FALSE(face.isEmpty());
-    EXPECT_FALSE(face.contains(QLatin1Char('['))) << face.toStdString();
-    const QString tag = installed.mid(RizadiHTML::AttrEscape(face).size());
-    EXPECT_TRUE(installed.startsWith(face)) << installed.toStdString() << " / " << face.toStdString();
-    EXPECT_TRUE(tag.isEmpty() || QRegularExpression(QStringLiteral("^ \\[[^\\]]*\\]$")).match(tag).hasMatch())
-        << installed.toStdString() << " / " << face.toStdString();
+    // The font at the stored position of the system's list, as browsers
+    // know it: a family found with several foundries is listed once per
+    // foundry ("C059 [UKWN]"), the page names the family alone.
+    framework::SetInstalledFontsForTesting(QStringList{"C059 [UKWN]", "C059 [urw]", "DejaVu Sans", "Nimbus Sans [URW ]",
+                                                       "Nimbus Sans [urw]", "Tom & Jerry"});
+    const struct {
+        qint32 police;
+        const char* face;
+    } fonts[] = {{0, "C059"}, {1, "C059"}, {2, "DejaVu Sans"}, {4, "Nimbus Sans"},
+                 {5, "Tom &amp; Jerry"}, {6, "C059"}, {-3, "C059"}};
+    for (const auto& f : fonts) {
+        RizadiStrings::police = f.police;
+        PageStream text;
+        job.EcrireTitle(pictures, text, true, QStringLiteral("files/"));
+        EXPECT_EQ(lines(text), QStringList{QStringLiteral("<P><div align=\"center\"><FONT SIZE=\"+4\" FACE=\"") +
+                                           QString::fromUtf8(f.face) +
+                                           QStringLiteral("\" color=\"#FF0000\">Trip &amp; co</FONT></div></P>")})
+            << f.police;
+    }
+    framework::SetInstalledFontsForTesting(std::nullopt);
     RizadiStrings::PutColorTitle = false;
     PageStream nocolour;
     job.EcrireTitle(pictures, nocolour, true, QStringLiteral("files/"));

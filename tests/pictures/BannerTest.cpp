@@ -4,7 +4,6 @@
 
 #include <QFileInfo>
 #include <QFontMetricsF>
-#include <QFontDatabase>
 #include <QImageReader>
 
 using namespace pictures;
@@ -106,30 +105,6 @@ TEST_F(BannerTest, FilesFolderThatIsAFileIsAnErrorAndLeftAlone) {
     EXPECT_TRUE(writeBanner(path("files"), s, &error).isNull());
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(testsupport::readFile(path("files")), QByteArray("user data"));
-}
-
-TEST_F(BannerTest, FontPositionOutOfRangeMeansTheFirstFamily) {
-    const QStringList families = QFontDatabase::families();
-    if (families.isEmpty()) GTEST_SKIP() << "no fonts installed";
-    EXPECT_EQ(fontFamilyAt(-1), families.first());
-    EXPECT_EQ(fontFamilyAt(families.size()), families.first());
-    EXPECT_EQ(fontFamilyAt(families.size() - 1), families.last());
-}
-
-TEST_F(BannerTest, WebFontFamilyLeavesOutTheFoundry) {
-    const struct {
-        const char* installed;
-        const char* web;
-    } cases[] = {
-        {"C059 [UKWN]", "C059"},
-        {"Nimbus Sans [URW]", "Nimbus Sans"},
-        {"DejaVu Sans", "DejaVu Sans"},
-        {"Font [Beta] Pro", "Font [Beta] Pro"},  // a bracket inside the family name stays
-        {"[Odd]", "[Odd]"},
-        {"", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(webFontFamily(QString::fromUtf8(c.installed)), QString::fromUtf8(c.web)) << c.installed;
 }
 
 TEST_F(BannerTest, BadgeIsWrittenAsSupportJpg) {

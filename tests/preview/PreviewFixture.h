@@ -18,6 +18,7 @@
 #include "document/DocumentState.h"
 #include "framework/ProgramResources.h"
 #include "generator/IndexTestSupport.h"
+#include "framework/Fonts.h"
 #include "pictures/Banner.h"
 #include "pictures/Decorations.h"
 #include "preview/PreviewHTMLPage.h"
@@ -137,7 +138,7 @@ protected:
         golden.replace("{ROOT}", Escape(root).toLatin1());
         golden.replace("{PLUGINS}", Escape(pictures::sharedResourcesFolder()).toLatin1());
         golden.replace("{BADGE}", Escape(page.PrivateFolder() + QStringLiteral("/support.jpg")).toLatin1());
-        golden.replace("{FONT}", pictures::webFontFamily(pictures::fontFamilyAt(RizadiStrings::police)).toLatin1());
+        golden.replace("{FONT}", framework::FontFamilyAt(RizadiStrings::police).toLatin1());
         return golden;
     }
 

@@ -147,7 +147,7 @@ TEST_F(PreviewPage, TitleLineIsAlwaysText)
 {
     Pictures(1);
     RizadiStrings::PageTitle = QStringLiteral("Caf\u00e9");
-    const QString font = pictures::webFontFamily(pictures::fontFamilyAt(0));  // as browsers know it
+    const QString font = framework::FontFamilyAt(0);  // as browsers know it
     struct Case {
         bool put, banner, colour;
         int size;

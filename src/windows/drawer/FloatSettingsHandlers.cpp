@@ -18,6 +18,7 @@
 #include "document/OperationLayer.h"
 #include "framework/AppleEvent.h"
 #include "framework/Failure.h"
+#include "framework/Fonts.h"
 #include "pictures/DecorationPictures.h"
 #include "pictures/RizadiFichiersPictures.h"
 #include "settings/RizadiFichiersSettings.h"
@@ -26,7 +27,6 @@
 #include "settings/SelectedFolder.h"
 #include "texts/Constantes.h"
 
-#include <QFontDatabase>
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -213,15 +213,24 @@ Binding FolderText(const char* name, QString& global, framework::FolderItem* ite
     return b;
 }
 
-// A font popup: the installed fonts, the setting their position.
+// A font popup: the installed families, each once by its plain name; the
+// setting keeps the family's position in the system's list, so a setting
+// made when the popup listed each foundry ("C059 [UKWN]") shows its family.
 // A position beyond the list shows the first font.
 Binding FontRow(const char* name, qint32& global) {
-    Binding b = BoundedRow(name, global);
+    Binding b = Handled(name, "Change");
     const QString n = b.control;
-    b.load = [n, select = b.load](const Drawer& d) {
-        Popup(d, n)->clear();
-        Popup(d, n)->addItems(QFontDatabase::families());
-        select(d);
+    b.load = [n, &global](const Drawer& d) {
+        QComboBox* popup = Popup(d, n);
+        popup->clear();
+        popup->addItems(framework::FontFamilies());
+        popup->setCurrentIndex(qMax(0, popup->findText(framework::FontFamilyAt(global), Qt::MatchFixedString)));
+    };
+    // No row (a list being rebuilt) leaves the setting as it is.
+    b.store = [n, &global](const Drawer& d) {
+        QComboBox* popup = Popup(d, n);
+        if (popup->currentIndex() < 0) return;
+        if (const qint32 position = framework::FontPosition(popup->currentText()); position >= 0) global = position;
     };
     return b;
 }

@@ -6,6 +6,7 @@
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentState.h"
 #include "framework/AppleEvent.h"
+#include "framework/Fonts.h"
 #include "framework/Thread.h"
 #include "jobs/JobLaunchers.h"
 #include "document/OperationLayer.h"
@@ -162,6 +163,52 @@ TEST_F(DrawerBehaviour, TheFillShowsStoredValuesOnTheirRows) {
     RizadiStrings::Taille = 120;
     drawer->ShowSettings();
     EXPECT_EQ(drawer->EditTaille()->text(), "120");
+}
+
+// The font popups list each installed family once, by the name a browser
+// knows; the settings keep the family's position in the system's list,
+// where a family found with several foundries is listed once per foundry,
+// so a position stored for any of its foundries shows the family.
+TEST_F(DrawerBehaviour, TheFontPopupsListEachFamilyOnceAndKeepItsPosition) {
+    struct Fonts {
+        Fonts() {
+            framework::SetInstalledFontsForTesting(QStringList{"C059 [UKWN]", "C059 [urw]", "DejaVu Sans",
+                                                               "Nimbus Sans [URW ]", "Nimbus Sans [urw]",
+                                                               "Nimbus Sans Narrow"});
+        }
+        ~Fonts() { framework::SetInstalledFontsForTesting(std::nullopt); }
+    } fonts;
+    const QStringList families{"C059", "DejaVu Sans", "Nimbus Sans", "Nimbus Sans Narrow"};
+    const struct {
+        const char* popup;
+        qint32* setting;
+    } popups[] = {{"PopFont", &RizadiStrings::police}, {"PopFontCopyright", &RizadiFichiers::CopyrightPolice}};
+    const struct {
+        qint32 stored;
+        const char* shown;
+    } shows[] = {{0, "C059"},        {1, "C059"},
+                 {2, "DejaVu Sans"}, {3, "Nimbus Sans"},
+                 {4, "Nimbus Sans"}, {5, "Nimbus Sans Narrow"},
+                 {6, "C059"},        {-1, "C059"}};
+    const struct {
+        const char* chosen;
+        qint32 stored;
+    } choices[] = {{"DejaVu Sans", 2}, {"Nimbus Sans", 3}, {"C059", 0}, {"Nimbus Sans Narrow", 5}};
+    for (const auto& p : popups) {
+        for (const auto& s : shows) {
+            *p.setting = s.stored;
+            drawer->ShowSettings();
+            QStringList rows;
+            for (int row = 0; row < Popup(p.popup)->count(); ++row) rows << Popup(p.popup)->itemText(row);
+            EXPECT_EQ(rows, families) << p.popup;
+            EXPECT_EQ(Popup(p.popup)->currentText(), s.shown) << p.popup << " showing " << s.stored;
+            EXPECT_EQ(*p.setting, s.stored) << p.popup << ": showing the setting keeps it";
+        }
+        for (const auto& c : choices) {
+            Popup(p.popup)->setCurrentIndex(Popup(p.popup)->findText(c.chosen));
+            EXPECT_EQ(*p.setting, c.stored) << p.popup << " choosing " << c.chosen;
+        }
+    }
 }
 
 TEST_F(DrawerBehaviour, NumbersAreReadFromTheStartOfTheText) {
