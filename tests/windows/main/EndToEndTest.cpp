@@ -682,7 +682,12 @@ TEST_F(EndToEnd, ASiteMadeTwiceGivesEachPictureItsOwnPageAndAddsNothing) {
             },
             std::chrono::seconds(60)))
             << errors.toStdString();
-        ASSERT_EQ(program.state(), QProcess::Running) << errors.toStdString();
+        ASSERT_EQ(program.state(), QProcess::Running)
+            << (program.exitStatus() == QProcess::CrashExit
+                    ? "the program crashed"
+                    : "the program quit with code " + std::to_string(program.exitCode()))
+            << "\n"
+            << errors.toStdString();
 
         // Beside the pictures, only the site's own pages: no JPEG copy of a
         // picture under another name.
