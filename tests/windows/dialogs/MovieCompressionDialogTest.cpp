@@ -1,6 +1,8 @@
 // The movie compression question.
 #include "windows/dialogs/MovieCompressionDialog.h"
 
+#include "support/AccessibleCheck.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QTimer>
@@ -37,6 +39,17 @@ TEST(MovieCompressionDialogTest, ShowsOnlyTheCodecsThisSystemHasAndKeepsTheChoic
     EXPECT_EQ(codecs->count(), available);
     EXPECT_EQ(dialog.Choice().codec, choice.codec);
     EXPECT_EQ(dialog.Choice().quality, 768);
+}
+
+// The two popups are named by the labels beside them, not by the row shown.
+TEST(MovieCompressionDialogTest, EveryControlHasAnAccessibleName) {
+    MovieCompressionDialog dialog(MovieCompression::Choice{});
+    dialog.show();
+    EXPECT_EQ(testsupport::UnnamedControls(&dialog), QStringList());
+    const QList<QComboBox*> popups = dialog.findChildren<QComboBox*>();
+    ASSERT_EQ(popups.size(), 2);
+    EXPECT_EQ(testsupport::AccessibleName(popups[0]), QStringLiteral("Compression:"));
+    EXPECT_EQ(testsupport::AccessibleName(popups[1]), QStringLiteral("Quality:"));
 }
 
 TEST(MovieCompressionDialogTest, QualityRowsStandForTheQualityScale) {
