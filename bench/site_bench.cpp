@@ -18,6 +18,9 @@
 //   - peak memory (resident) of the program during the site;
 //   - the longest stall of the event loop (time a 2 ms timer could not run,
 //     and when it ended) and the longest time the progress bar stood still while jobs ran.
+// Then the copyright job on the photographs (a line of text stamped into
+// every picture at full size, originals kept): its time, CPU use and peak
+// memory.
 //
 //   bench_site_bench [pictures=115] [runs=5] [synthetic pictures=48, 0: none]
 //
@@ -28,6 +31,7 @@
 #include "document/DocumentState.h"
 #include "framework/FolderItem.h"
 #include "framework/Thread.h"
+#include "jobs/CopyrightJob.h"
 #include "jobs/JobLaunchers.h"
 #include "platform/Notices.h"
 #include "settings/RizadiFichiersSettings.h"
@@ -144,6 +148,17 @@ struct SiteRun {
     long faults = 0;        // page faults (fresh memory touched)
 };
 
+// Waits in the event loop until no job runs any more.
+void waitForJobs() {
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (framework::Thread::ActiveCount() == 0) loop.quit();
+    });
+    check.start(2);
+    if (framework::Thread::ActiveCount() > 0) loop.exec();
+}
+
 SiteRun runSite(const QString& folder, int pictures, ProgressWatch& progress) {
     RizadiFichiers::PrefsParDefaut();
     RizadiFichiers::SettingsParDefaut();
@@ -188,13 +203,7 @@ SiteRun runSite(const QString& folder, int pictures, ProgressWatch& progress) {
     RizadiInterface::MakePages(item, false);
     // The operation starts its jobs back to back; the site is done when the
     // last one has ended.
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (framework::Thread::ActiveCount() == 0) loop.quit();
-    });
-    check.start(2);
-    if (framework::Thread::ActiveCount() > 0) loop.exec();
+    waitForJobs();
     run.seconds = clock.elapsed() / 1000.0;
     const double cpu1 = cpuSeconds();
     run.faults = minorFaults() - faults0;
@@ -406,6 +415,46 @@ bool measure(const char* label, const std::vector<Picture>& list, const QString&
     return true;
 }
 
+// The copyright job on fresh copies of the folder: a line of text stamped
+// into every picture at full size, each written back with its original kept.
+bool measureCopyright(const std::vector<Picture>& list, const QString& source, const QString& work, int runs) {
+    std::vector<double> seconds, busy, peak;
+    for (int run = 0; run < runs; ++run) {
+        const QString folder = work + QStringLiteral("/copyright%1").arg(run);
+        if (!copyFolder(source, folder)) return false;
+        warm(folder);
+        RizadiFichiers::PrefsParDefaut();
+        RizadiFichiers::SettingsParDefaut();
+        RizadiFichiers::SelectedFolder = framework::FolderItem();
+        RizadiFichiers::CopyrightString = QStringLiteral("\u00A9 2026 Bench");
+        bool stamped = false;
+        DeclareLib::SetNoticeObserver([&](const QString& name, const QString&, const QString&) {
+            if (name == QStringLiteral("Copyrights inserted into images")) stamped = true;
+        });
+        resetPeakMemory();
+        const double cpu0 = cpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        RizadiInterface::MakeAddCopyright(framework::FolderItem(folder), RizadiFichiers::CopyrightString);
+        waitForJobs();
+        const double s = clock.elapsed() / 1000.0;
+        DeclareLib::SetNoticeObserver({});
+        if (!stamped) {
+            std::fprintf(stderr, "the copyright job did not complete\n");
+            return false;
+        }
+        seconds.push_back(s);
+        busy.push_back((cpuSeconds() - cpu0) / (s * QThread::idealThreadCount()));
+        peak.push_back(double(statusKiB("/proc/self/status", "VmHWM:") / 1024));
+        QDir(folder).removeRecursively();
+    }
+    std::printf("copyright stamp, %zu pictures, medians of %d runs: %.2f s (%.1f ms a picture); CPU busy %.0f %% of %d "
+                "cores; peak memory %.0f MiB\n",
+                list.size(), runs, bench::median(seconds), 1000 * bench::median(seconds) / double(list.size()),
+                100 * bench::median(busy), QThread::idealThreadCount(), bench::median(peak));
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -431,6 +480,7 @@ int main(int argc, char** argv) {
     const std::vector<Picture> photos = realisticFolder(count);
     makeFolder(photos, work.path() + "/photos", true, reuse);
     if (!measure("photographs", photos, work.path() + "/photos", work.path(), runs, progress)) return 1;
+    if (!measureCopyright(photos, work.path() + "/photos", work.path(), std::max(1, runs / 2 + 1))) return 1;
     if (synthetic > 0) {
         const std::vector<Picture> plain = syntheticFolder(synthetic);
         makeFolder(plain, work.path() + "/synthetic", false, reuse);

@@ -80,7 +80,7 @@ MakeCopyright::Stamp MakeCopyright::GetCopyrightStringPicture() const
 {
     const CopyrightStamp::TextStyle style = CurrentTextStyle();
     const QString text = MyCopyright;
-    return [text, style](const QImage& picture) { return CopyrightStamp::StampText(picture, text, style); };
+    return [text, style](QImage picture) { return CopyrightStamp::StampText(std::move(picture), text, style); };
 }
 
 MakeCopyright::Stamp MakeCopyright::GetCopyrightPicturePicture()
@@ -93,29 +93,29 @@ MakeCopyright::Stamp MakeCopyright::GetCopyrightPicturePicture()
     if (overlay.isNull())
         return {};
     const qint32 place = RizadiFichiers::CopyrightPosition;
-    return [overlay, place](const QImage& picture) { return CopyrightStamp::StampPicture(picture, overlay, place); };
+    return [overlay, place](QImage picture) {
+        return CopyrightStamp::StampPicture(std::move(picture), overlay, place);
+    };
 }
 
 framework::PoolStep<MakeCopyright::Stamped> MakeCopyright::StampStep(const FolderItem& file, Stamp stamp)
 {
     const QString path = file.AbsolutePath();
     const qint32 quality = RizadiFichiers::ImageQualitySave;
-    // The decoded picture, its stamped copy and the JPEG made of it.
-    const pictures::PictureSize size = pictures::measurePicture(path);
-    const qint64 bytes = pictures::workingMemoryEstimate(size) + 8 * size.width * size.height;
+    // The picture is stamped where it was decoded (an opaque one stays
+    // 32-bit RGB, so the JPEG is made of it without another copy).
     return {[path, quality, stamp = std::move(stamp)] {
                 Stamped out;
-                QImage picture = pictures::decodePicture(path);
+                QImage picture = pictures::decodeWorkingPicture(path);
                 out.picture = !picture.isNull();
                 out.stampable = bool(stamp);
                 if (!out.picture || !out.stampable)
                     return out;
-                const QImage stamped = stamp(picture);
-                picture = QImage();
+                const QImage stamped = stamp(std::move(picture));
                 out.jpeg = pictures::encodeJpeg(stamped, quality, &out.encodeError);
                 return out;
             },
-            bytes};
+            pictures::rewriteMemoryEstimate(path, quality)};
 }
 
 QString MakeCopyright::SaveFile(const FolderItem& file, Stamped& stamped, const FolderItem& originalsAtStart)

@@ -39,7 +39,8 @@ protected:
 
     // What is drawn into each picture, as a pure function for the thread
     // pool, with the settings read now.
-    using Stamp = std::function<QImage(const QImage&)>;
+    // The picture is handed over, so that it can be drawn into in place.
+    using Stamp = std::function<QImage(QImage)>;
     // MyCopyright with the copyright text settings.
     Stamp GetCopyrightStringPicture() const;
     // RizadiFichiers::CopyrightPicture at the copyright place (read from its

@@ -24,6 +24,15 @@ int Whole(double value)
     return static_cast<int>(value);
 }
 
+// The picture in a 32-bit form that can be drawn into: as it is when it is
+// RGB32 or ARGB32, else converted to ARGB32.
+QImage Drawable(QImage picture)
+{
+    if (picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32)
+        return picture;
+    return std::move(picture).convertToFormat(QImage::Format_ARGB32);
+}
+
 }  // namespace
 
 int PointSize(qint32 sizeRow)
@@ -78,11 +87,11 @@ bool PictureOrigin(qint32 place, int W, int H, int P, int Q, QPoint* origin)
     return true;
 }
 
-QImage StampText(const QImage& picture, const QString& text, const TextStyle& style)
+QImage StampText(QImage picture, const QString& text, const TextStyle& style)
 {
     if (picture.isNull())
         return {};
-    QImage out = picture.convertToFormat(QImage::Format_ARGB32);
+    QImage out = Drawable(std::move(picture));
     if (text.isEmpty())
         return out;
     QFont font;
@@ -108,15 +117,16 @@ QImage StampText(const QImage& picture, const QString& text, const TextStyle& st
     return out;
 }
 
-QImage StampPicture(const QImage& picture, const QImage& overlay, qint32 place)
+QImage StampPicture(QImage picture, const QImage& overlay, qint32 place)
 {
     if (picture.isNull())
         return {};
-    QImage out = picture.convertToFormat(QImage::Format_ARGB32);
+    QImage out = Drawable(std::move(picture));
     QPoint origin;
     if (overlay.isNull() || !PictureOrigin(place, out.width(), out.height(), overlay.width(), overlay.height(), &origin))
         return out;
-    return pictures::stamp(out, overlay, origin, 1.0).convertToFormat(QImage::Format_ARGB32);
+    pictures::stampInPlace(out, overlay, origin, 1.0);
+    return out;
 }
 
 }  // namespace CopyrightStamp

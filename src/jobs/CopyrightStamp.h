@@ -49,12 +49,15 @@ struct TextStyle {
 // The picture with `text` drawn on one line at its place, in the style's
 // font, size and colour, at the opacity of its transparency; only the text
 // changes the picture. A text wider than the picture is cut at its edges.
-// The result is 32-bit (ARGB32); null for a null picture.
-QImage StampText(const QImage& picture, const QString& text, const TextStyle& style);
+// The result is 32-bit: RGB32 or ARGB32 as given, ARGB32 for other formats;
+// null for a null picture. Drawn into `picture` itself when the caller
+// hands it over (std::move), so a large picture is not copied.
+QImage StampText(QImage picture, const QString& text, const TextStyle& style);
 
 // The picture with `overlay` drawn over it at its own size, through its own
 // transparency, at its place; cut at the picture's edges. Null for a null
 // picture; a null overlay or another place leaves the picture as it is.
-QImage StampPicture(const QImage& picture, const QImage& overlay, qint32 place);
+// Formats and copying as StampText.
+QImage StampPicture(QImage picture, const QImage& overlay, qint32 place);
 
 }  // namespace CopyrightStamp

@@ -118,12 +118,16 @@ QImage crop(const QImage& picture, const QRect& rect) {
 QImage stamp(const QImage& picture, const QImage& overlay, QPoint at, double opacity) {
     if (picture.isNull()) return {};
     QImage out = picture.convertToFormat(QImage::Format_ARGB32);
-    if (overlay.isNull()) return out;
-    QPainter painter(&out);
+    stampInPlace(out, overlay, at, opacity);
+    return out;
+}
+
+void stampInPlace(QImage& picture, const QImage& overlay, QPoint at, double opacity) {
+    if (picture.isNull() || overlay.isNull()) return;
+    QPainter painter(&picture);
     painter.setOpacity(std::clamp(opacity, 0.0, 1.0));
     painter.drawImage(at, overlay);
     painter.end();
-    return out;
 }
 
 }  // namespace pictures

@@ -50,5 +50,7 @@ QImage flipVertical(const QImage& picture);
 QImage crop(const QImage& picture, const QRect& rect);
 // `overlay` drawn onto a copy of `picture` at `at`, with its transparency, at `opacity` (0..1).
 QImage stamp(const QImage& picture, const QImage& overlay, QPoint at, double opacity = 1.0);
+// The same drawn into `picture` itself, which keeps its format.
+void stampInPlace(QImage& picture, const QImage& overlay, QPoint at, double opacity = 1.0);
 
 }  // namespace pictures

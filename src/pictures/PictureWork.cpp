@@ -157,6 +157,21 @@ qint64 workingMemoryEstimate(const ThumbnailRequest& request) {
     return kDecoderRows + 3 * decoded + (jpeg->wholeImageBuffered ? jpeg->coefficientBytes : 0);
 }
 
+qint64 rewriteMemoryEstimate(const QString& path, int qualityScale) {
+    const std::optional<JpegLayout> jpeg = readJpegLayout(path);
+    if (!jpeg) return workingMemoryEstimate(measurePicture(path));
+    const qint64 pixels = jpeg->width * jpeg->height;
+    // Read: the picture, and a progressive picture's coefficients.
+    const qint64 reading = 4 * pixels + (jpeg->wholeImageBuffered ? jpeg->coefficientBytes : 0);
+    // Written: the picture, the encoder's coefficients of the whole picture
+    // (it chooses its code tables from them; 4:2:0, 3 bytes a pixel) and the
+    // file's bytes, more of them at the highest qualities.
+    const qint64 fileBytes = jpegQualityFromScale(qualityScale) >= 95 ? 3 * pixels : pixels;
+    const qint64 writing = 4 * pixels + 3 * pixels + fileBytes;
+    constexpr qint64 kCoderRows = 2 * 1024 * 1024;
+    return kCoderRows + std::max(reading, writing);
+}
+
 namespace {
 
 // The picture as its reader gives it: 32-bit RGB without alpha for a JPEG
@@ -214,6 +229,10 @@ QImage scaleWorking(const QImage& src, qint64 width, qint64 height) {
 }
 
 }  // namespace
+
+QImage decodeWorkingPicture(const QString& path, QString* error) {
+    return workingForm(decodeAsStored(path, QSize(), error));
+}
 
 QImage decodePicture(const QString& path, QSize atLeast, QString* error) {
     QImage image = decodeAsStored(path, atLeast, error);

@@ -58,12 +58,20 @@ struct ThumbnailRequest;
 // coefficients the decoder holds of a progressive picture; for other
 // pictures as above.
 qint64 workingMemoryEstimate(const ThumbnailRequest& request);
+// The most memory that reading the whole picture at `path`
+// (decodeWorkingPicture), drawing into it and encoding it as JPEG at
+// `qualityScale` (encodeJpeg) may take.
+qint64 rewriteMemoryEstimate(const QString& path, int qualityScale);
 
 // Decodes a picture file. When `atLeast` is not empty and the file is a
 // JPEG, it is decoded at the smallest DCT scale (1/2, 1/4, 1/8) that still
 // covers atLeast, which is much faster for thumbnails. The result is a
 // 32-bit picture (ARGB32), or a null image with *error set.
 QImage decodePicture(const QString& path, QSize atLeast = QSize(), QString* error = nullptr);
+// Decodes a whole picture in the form it is worked on and encoded from:
+// 32-bit RGB (RGB32) when it has no transparency, as a JPEG decoder gives it,
+// ARGB32 when it has. A null image with *error set when it cannot be read.
+QImage decodeWorkingPicture(const QString& path, QString* error = nullptr);
 
 // A new 32-bit picture of width x height with the whole of `picture` drawn
 // into it (smooth scaling, proportions those of the given size). A null

@@ -7,6 +7,7 @@
 #include "framework/PoolWork.h"
 #include "texts/Constantes.h"
 
+#include <functional>
 #include <QImageReader>
 #include <QMap>
 #include <QThreadPool>
@@ -170,6 +171,43 @@ TEST(CopyrightStampTest, APictureIsDrawnAtItsPlaceThroughItsMaskAndNowhereElse)
     }
     const QImage untouched = CopyrightStamp::StampPicture(White(120, 90), overlay, 7);
     EXPECT_TRUE(ChangedArea(untouched, 0).isNull());
+}
+
+// A large photograph is stamped where it was decoded: handed over, an opaque
+// picture keeps its 32-bit RGB form and its pixels are not copied; what is
+// drawn is what the ARGB form of the same picture gets.
+TEST(CopyrightStampTest, AnOpaquePictureHandedOverIsStampedInPlace)
+{
+    CopyrightStamp::TextStyle style;
+    style.pointSize = 20;
+    style.color = QColor(20, 40, 200);
+    style.transparency = 30;
+    const QImage overlay = HalfRedOverlay();
+    const struct {
+        const char* what;
+        std::function<QImage(QImage)> stamp;
+    } cases[] = {
+        {"text", [&](QImage p) { return CopyrightStamp::StampText(std::move(p), QStringLiteral("Ab"), style); }},
+        {"picture", [&](QImage p) { return CopyrightStamp::StampPicture(std::move(p), overlay, 4); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage opaque(240, 160, QImage::Format_RGB32);
+        opaque.fill(QColor(90, 160, 70));
+        const QImage asArgb = c.stamp(opaque.convertToFormat(QImage::Format_ARGB32));
+        const uchar* pixels = opaque.constBits();
+        const QImage out = c.stamp(std::move(opaque));
+        EXPECT_EQ(out.format(), QImage::Format_RGB32);
+        EXPECT_EQ(out.constBits(), pixels);
+        EXPECT_EQ(out, asArgb.convertToFormat(QImage::Format_RGB32));
+        QImage plain(240, 160, QImage::Format_RGB32);
+        plain.fill(QColor(90, 160, 70));
+        EXPECT_NE(out, plain);  // something was drawn
+        // Other forms are drawn into as ARGB32.
+        QImage rgb888(40, 30, QImage::Format_RGB888);
+        rgb888.fill(Qt::white);
+        EXPECT_EQ(c.stamp(rgb888).format(), QImage::Format_ARGB32);
+    }
 }
 
 TEST(CopyrightStampTest, TextGoesToItsPlaceAndNowhereElse)

@@ -186,7 +186,9 @@ TEST_F(JpegMemory, EstimateCoversTheDecodeAtItsScale) {
         const qint64 decoded = decodePicture(file, atLeast).sizeInBytes();
         ASSERT_GT(decoded, 0);
         EXPECT_GE(estimate, 3 * decoded);
-        if (c.progressive) { EXPECT_GE(estimate, readJpegLayout(file)->coefficientBytes); }
+        if (c.progressive) {
+            EXPECT_GE(estimate, readJpegLayout(file)->coefficientBytes);
+        }
         EXPECT_LT(estimate, whole);
     }
     // Other pictures are counted whole.
@@ -196,4 +198,31 @@ TEST_F(JpegMemory, EstimateCoversTheDecodeAtItsScale) {
     request.source = png;
     request.destination = path("t_a.jpg");
     EXPECT_GE(workingMemoryEstimate(request), whole);
+}
+
+// Rewriting a whole picture (the copyright stamp) reserves what its decode,
+// the encoder's whole-picture coefficients and the new file hold.
+TEST_F(JpegMemory, RewriteEstimateCoversTheWholePictureAndItsEncoding) {
+    const int w = 1200, h = 800;
+    QImage picture(w, h, QImage::Format_RGB32);
+    picture.fill(QColor(200, 120, 60));
+    const qint64 pixels = qint64(w) * h;
+    for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive);
+        const QString file = path(progressive ? "p.jpg" : "b.jpg");
+        QImageWriter writer(file, "jpeg");
+        writer.setProgressiveScanWrite(progressive);
+        ASSERT_TRUE(writer.write(picture));
+        const QImage decoded = decodeWorkingPicture(file);
+        ASSERT_EQ(decoded.format(), QImage::Format_RGB32);
+        for (const int quality : {512, 1024}) {
+            const qint64 estimate = rewriteMemoryEstimate(file, quality);
+            const qint64 encoded = encodeJpeg(decoded, quality).size();
+            // The picture, the encoder's coefficients (4:2:0) and the file.
+            EXPECT_GE(estimate, decoded.sizeInBytes() + 3 * pixels + encoded);
+            if (progressive) {
+                EXPECT_GE(estimate, decoded.sizeInBytes() + readJpegLayout(file)->coefficientBytes);
+            }
+        }
+    }
 }
