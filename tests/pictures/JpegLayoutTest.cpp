@@ -134,17 +134,24 @@ TEST(JpegLayout, DamagedOrForeignHeadersGiveNothing) {
     }
 }
 
-class JpegMemory : public TempFolderTest {};
+class JpegMemory : public TempFolderTest {
+protected:
+    // `picture` written as the JPEG file `name`, baseline or progressive.
+    QString writeJpeg(const QString& name, const QImage& picture, bool progressive) {
+        const QString file = path(name);
+        QImageWriter writer(file, "jpeg");
+        writer.setProgressiveScanWrite(progressive);
+        EXPECT_TRUE(writer.write(picture)) << name.toStdString();
+        return file;
+    }
+};
 
 TEST_F(JpegMemory, FilesQtWritesAreReadAsTheyAre) {
     QImage picture(320, 200, QImage::Format_RGB32);
     picture.fill(QColor(90, 140, 200));
     for (const bool progressive : {false, true}) {
         SCOPED_TRACE(progressive);
-        const QString file = path(progressive ? "p.jpg" : "b.jpg");
-        QImageWriter writer(file, "jpeg");
-        writer.setProgressiveScanWrite(progressive);
-        ASSERT_TRUE(writer.write(picture));
+        const QString file = writeJpeg(progressive ? "p.jpg" : "b.jpg", picture, progressive);
         const std::optional<JpegLayout> layout = readJpegLayout(file);
         ASSERT_TRUE(layout.has_value());
         EXPECT_EQ(layout->width, 320);
@@ -172,10 +179,7 @@ TEST_F(JpegMemory, EstimateCoversTheDecodeAtItsScale) {
     };
     for (const Case& c : {Case{"b.jpg", false, 0}, Case{"p.jpg", true, 0}, Case{"r.jpg", false, 1000}}) {
         SCOPED_TRACE(c.name);
-        const QString file = path(c.name);
-        QImageWriter writer(file, "jpeg");
-        writer.setProgressiveScanWrite(c.progressive);
-        ASSERT_TRUE(writer.write(picture));
+        const QString file = writeJpeg(c.name, picture, c.progressive);
         ThumbnailRequest request;
         request.source = file;
         request.destination = path(QStringLiteral("t_") + c.name);
@@ -209,10 +213,7 @@ TEST_F(JpegMemory, RewriteEstimateCoversTheWholePictureAndItsEncoding) {
     const qint64 pixels = qint64(w) * h;
     for (const bool progressive : {false, true}) {
         SCOPED_TRACE(progressive);
-        const QString file = path(progressive ? "p.jpg" : "b.jpg");
-        QImageWriter writer(file, "jpeg");
-        writer.setProgressiveScanWrite(progressive);
-        ASSERT_TRUE(writer.write(picture));
+        const QString file = writeJpeg(progressive ? "p.jpg" : "b.jpg", picture, progressive);
         const QImage decoded = decodeWorkingPicture(file);
         ASSERT_EQ(decoded.format(), QImage::Format_RGB32);
         for (const int quality : {512, 1024}) {
