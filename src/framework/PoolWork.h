@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -87,14 +88,21 @@ public:
     // Starts `work` on the pool; `bytes` of the memory budget were reserved
     // for it (detail::ReservePoolMemory) and are given back once its result
     // is released (Release), or dropped.
-    void Start(qsizetype key, std::function<R()> work, qint64 bytes) {
+    //
+    // `heldByResult`, when given, says how much of that memory the finished
+    // result still holds (a picture's encoded bytes, say): the rest goes
+    // back to the budget as soon as the work ends, so results waiting for
+    // their turn do not keep the pool from starting more work.
+    void Start(qsizetype key, std::function<R()> work, qint64 bytes,
+               std::function<qint64(const R&)> heldByResult = {}) {
         {
             std::lock_guard<std::mutex> lock(s_->mutex);
             ++s_->running;
         }
         ++untaken_;
         std::shared_ptr<Shared> s = s_;
-        QThreadPool::globalInstance()->start([s, key, bytes, work = std::move(work)]() mutable {
+        QThreadPool::globalInstance()->start([s, key, bytes, work = std::move(work),
+                                              heldByResult = std::move(heldByResult)]() mutable {
             Done done;
             done.key = key;
             try {
@@ -104,6 +112,10 @@ public:
             }
             work = nullptr;  // what the work held goes before the job hears of it
             done.held = bytes;
+            if (done.value && heldByResult) {
+                done.held = std::clamp<qint64>(heldByResult(*done.value), 0, bytes);
+                detail::ReleasePoolMemory(bytes - done.held);
+            }
             uint64_t waiter = 0;
             {
                 std::lock_guard<std::mutex> lock(s->mutex);
@@ -190,6 +202,9 @@ template <class R>
 struct PoolStep {
     std::function<R()> work;  // empty: nothing to do on the pool for this item
     qint64 bytes = 0;         // the most memory the work holds while it runs
+    // What the finished result still holds of it (WorkSet::Start); empty:
+    // all of it, until the result is finished.
+    std::function<qint64(const R&)> heldByResult = {};
 };
 
 enum class ResultOrder {
@@ -277,7 +292,8 @@ void RunPipeline(qsizetype count, const std::function<PoolStep<R>(qsizetype)>& p
                 const bool alone = outstanding == 0;
                 if (!alone && outstanding >= ahead) break;
                 if (!detail::ReservePoolMemory(prepared->bytes, alone)) break;
-                set.Start(preparedIndex, std::move(prepared->work), prepared->bytes);
+                set.Start(preparedIndex, std::move(prepared->work), prepared->bytes,
+                          std::move(prepared->heldByResult));
                 prepared.reset();
             }
             if (position >= count) break;

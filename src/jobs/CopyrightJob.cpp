@@ -17,11 +17,21 @@
 #include "texts/Localized.h"
 
 #include <QFile>
+#include <QFuture>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <deque>
+#include <optional>
+#include <vector>
 #include <QFileInfo>
 
 using framework::FolderItem;
 
 namespace {
+
+// Stamped pictures waiting on the save queue at most.
+constexpr size_t kSavesQueued = 8;
 
 // The originals folder of the picture folder, made (one level) when missing.
 FolderItem ResolveOriginals(const FolderItem& pictureFolder)
@@ -115,13 +125,19 @@ framework::PoolStep<MakeCopyright::Stamped> MakeCopyright::StampStep(const Folde
                 out.jpeg = pictures::encodeJpeg(stamped, quality, &out.encodeError);
                 return out;
             },
-            pictures::rewriteMemoryEstimate(path, quality)};
+            pictures::rewriteMemoryEstimate(path, quality),
+            // Stamped, a picture holds only its JPEG file while it waits
+            // for its turn to be put in place.
+            [](const Stamped& stamped) { return qint64(stamped.jpeg.size()); }};
 }
 
-QString MakeCopyright::SaveFile(const FolderItem& file, Stamped& stamped, const FolderItem& originalsAtStart)
+std::optional<MakeCopyright::PendingSave> MakeCopyright::PrepareSave(const FolderItem& file, Stamped& stamped,
+                                                                    const FolderItem& originalsAtStart,
+                                                                    QString* reason)
 {
+    reason->clear();
     if (!stamped.picture)
-        return {};  // not a picture (a movie, a damaged file): passed over
+        return std::nullopt;  // not a picture (a movie, a damaged file): passed over
     if (!stamped.stampable)
         throw framework::NilObjectException(QStringLiteral("no copyright picture is loaded"));
 
@@ -135,16 +151,21 @@ QString MakeCopyright::SaveFile(const FolderItem& file, Stamped& stamped, const 
 
     // The notice was drawn and encoded before anything on disk changes, so a
     // failure there leaves the picture where it was.
-    if (stamped.jpeg.isEmpty())
-        return Reason("MakeCopyright.NotEncoded", "%1 could not be encoded (%2).", file, stamped.encodeError);
+    if (stamped.jpeg.isEmpty()) {
+        *reason = Reason("MakeCopyright.NotEncoded", "%1 could not be encoded (%2).", file, stamped.encodeError);
+        return std::nullopt;
+    }
+    PendingSave save;
+    save.picture = file.AbsolutePath();
+    save.originals = noBackups ? QString() : originals.AbsolutePath();
+    save.noBackups = noBackups;
+    save.jpeg = std::move(stamped.jpeg);
+    save.creator = RizadiFichiers::ImagesKind.isEmpty() ? QStringLiteral("prvw") : RizadiFichiers::ImagesKind;
+    return save;
+}
 
-    // Backed up first, then written as JPEG under the picture's name up to
-    // its first dot; the original leaves the folder when the JPEG took
-    // another name.
-    const QString creator = RizadiFichiers::ImagesKind.isEmpty() ? QStringLiteral("prvw") : RizadiFichiers::ImagesKind;
-    const pictures::JpegSave save = pictures::saveJpegWithBackup(
-        file.AbsolutePath(), noBackups ? QString() : originals.AbsolutePath(), noBackups, stamped.jpeg, creator);
-    stamped.jpeg.clear();
+QString MakeCopyright::SaveReason(const FolderItem& file, const pictures::JpegSave& save)
+{
     switch (save.failure) {
     case pictures::JpegSaveFailure::None:
         break;
@@ -178,22 +199,53 @@ void MakeCopyright::Body()
         originals = ResolveOriginals(MyImagesFolder);
 
     const std::vector<FolderItem> files = BuildFileList();
-    QStringList leftAlone;
+    std::vector<QString> reasons(files.size());
+    // The stamped pictures are put in place one after another, in list order
+    // (a.png becomes a.jpg: the folder changes as it always did), each with
+    // its backup first, on a queue of their own, while the next pictures are
+    // stamped. Leaving early, the queue finishes the saves it was given.
+    QThreadPool saving;
+    saving.setMaxThreadCount(1);
+    struct Saving {
+        size_t index = 0;
+        FolderItem file;
+        QFuture<pictures::JpegSave> done;
+    };
+    std::deque<Saving> queued;
+    const auto takeOldest = [&] {
+        Saving oldest = std::move(queued.front());
+        queued.pop_front();
+        framework::detail::AwaitFuture(QFuture<void>(oldest.done));
+        reasons[oldest.index] = SaveReason(oldest.file, oldest.done.result());
+    };
     // The pictures are read, stamped and encoded on the thread pool, as many
-    // at once as the memory budget allows; each is put in place here, in
-    // list order (a.png becomes a.jpg: the folder changes as it always did).
+    // at once as the memory budget allows.
     PipelineThroughList<Stamped>(
         files,
         [&](const FolderItem& file) {
             return StampStep(file, RizadiFichiers::CopyrightPictureIndex != 0 ? GetCopyrightPicturePicture()
                                                                              : GetCopyrightStringPicture());
         },
-        [&](const FolderItem& file, int, Stamped& stamped) {
-            const QString reason = SaveFile(file, stamped, originals);
-            if (!reason.isEmpty())
-                leftAlone << reason;
+        [&](const FolderItem& file, int j, Stamped& stamped) {
+            std::optional<PendingSave> save = PrepareSave(file, stamped, originals, &reasons[size_t(j)]);
+            if (!save)
+                return;
+            // The new versions waiting for their turn stay few.
+            while (queued.size() >= kSavesQueued)
+                takeOldest();
+            queued.push_back({size_t(j), file, QtConcurrent::run(&saving, [save = std::move(*save)] {
+                                  return pictures::saveJpegWithBackup(save.picture, save.originals, save.noBackups,
+                                                                      save.jpeg, save.creator);
+                              })});
         },
         framework::ResultOrder::ListOrder);
+    while (!queued.empty())
+        takeOldest();
+    QStringList leftAlone;
+    for (const QString& reason : reasons) {
+        if (!reason.isEmpty())
+            leftAlone << reason;
+    }
 
     // The pictures left as they were, each with what failed, in one report.
     if (!leftAlone.isEmpty()) {

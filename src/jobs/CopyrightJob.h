@@ -14,11 +14,13 @@
 // movie, a damaged file) is passed over without a report.
 #include "jobs/BatchJob.h"
 #include "jobs/CopyrightStamp.h"
+#include "pictures/Originals.h"
 
 #include <QImage>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class MakeCopyright : public BatchJob {
 public:
@@ -53,10 +55,23 @@ private:
     struct Stamped;
     // The heavy part of one file, for the pool: read, stamped, encoded.
     static framework::PoolStep<Stamped> StampStep(const framework::FolderItem& file, Stamp stamp);
-    // One file's stamped version put in place, on the job's thread; when the
-    // file was left as it was for a reason worth reporting, the report's line
-    // naming the file and what failed.
-    QString SaveFile(const framework::FolderItem& file, Stamped& stamped, const framework::FolderItem& originals);
+    // What putting one file's stamped version in place takes, with the
+    // settings read now, on the job's thread.
+    struct PendingSave {
+        QString picture;
+        QString originals;  // empty without backups
+        bool noBackups = false;
+        QByteArray jpeg;
+        QString creator;
+    };
+    // The save to make for `file`; none when the file is left as it is, with
+    // `reason` the report's line naming the file and what failed (empty when
+    // it is passed over without a report).
+    std::optional<PendingSave> PrepareSave(const framework::FolderItem& file, Stamped& stamped,
+                                           const framework::FolderItem& originals, QString* reason);
+    // The report's line for a save that left the file as it was; empty when
+    // it was saved.
+    static QString SaveReason(const framework::FolderItem& file, const pictures::JpegSave& save);
     // A report line: `text` (localized under `key`) with the file's name
     // for %1 and, in the second form, `detail` for %2.
     static QString Reason(const char* key, const char* text, const framework::FolderItem& file);

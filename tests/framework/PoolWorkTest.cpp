@@ -71,8 +71,7 @@ struct Concurrency {
     void enter() {
         const int n = ++now;
         int m = most.load();
-        while (n > m && !most.compare_exchange_weak(m, n)) {
-        }
+        while (n > m && !most.compare_exchange_weak(m, n)) {}
     }
     void leave() { --now; }
 };
@@ -167,13 +166,21 @@ TEST(PoolWork, OnePoolThreadFinishesSeveralPipelinesAtOnce) {
     for (int j = 0; j < 3; ++j) {
         jobs.push_back(std::make_shared<Job>([&] {
             RunPipeline<int>(
-                20, [](qsizetype) -> PoolStep<int> { return {[] { QThread::usleep(500); return 1; }, 1}; },
+                20,
+                [](qsizetype) -> PoolStep<int> {
+                    return {[] {
+                                QThread::usleep(500);
+                                return 1;
+                            },
+                            1};
+                },
                 [&](qsizetype, qsizetype, int* r) { done += *r; });
         }));
         jobs.back()->Run();
     }
-    ASSERT_TRUE(waitUntil([&] { return std::none_of(jobs.begin(), jobs.end(), [](auto& j) { return j->IsRunning(); }); },
-                          std::chrono::seconds(20)));
+    ASSERT_TRUE(
+        waitUntil([&] { return std::none_of(jobs.begin(), jobs.end(), [](auto& j) { return j->IsRunning(); }); },
+                  std::chrono::seconds(20)));
     EXPECT_EQ(done.load(), 60);
     EXPECT_GT(ticks, 5);
 }
@@ -228,42 +235,57 @@ TEST(PoolWork, LookAheadIsBoundedByTheMemoryBudgetAndTheCount) {
     }
 }
 
-TEST(PoolWork, ResultsWaitingForTheirTurnStillCountAgainstTheBudget) {
+TEST(PoolWork, ResultsWaitingForTheirTurnCountWhatTheyStillHold) {
     // Room for two pieces; the first is slow. In list order the results of
-    // the others wait for it, holding what they made: no third piece starts
-    // before the first is finished.
-    PoolLimits limits(4, 100);
-    std::atomic<int> started{0};
-    int startedBeforeFirst = -1;
-    qint64 heldAtMost = 0;
-    std::vector<qsizetype> order;
-    RunAs(true, [&] {
-        RunPipeline<int>(
-            8,
-            [&](qsizetype i) -> PoolStep<int> {
-                return {[i, &started] {
-                            ++started;
-                            if (i == 0) {
-                                // Ends once more pieces have started, or after a while.
-                                QElapsedTimer clock;
-                                clock.start();
-                                while (started.load() < 4 && clock.elapsed() < 300) QThread::usleep(500);
-                            }
-                            return int(i);
-                        },
-                        45};
-            },
-            [&](qsizetype i, qsizetype, int*) {
-                if (i == 0) startedBeforeFirst = started.load();
-                order.push_back(i);
-                heldAtMost = std::max(heldAtMost, framework::PoolMemoryInUse());
-            },
-            PipelineOptions{ResultOrder::ListOrder, 0});
-    });
-    EXPECT_EQ(order, (std::vector<qsizetype>{0, 1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(startedBeforeFirst, 2);
-    EXPECT_LE(heldAtMost, 100);
-    EXPECT_EQ(framework::PoolMemoryInUse(), 0);
+    // the others wait for it. Holding all they reserved, no third piece
+    // starts before the first is finished; holding only a little once done
+    // (heldByResult), further pieces start meanwhile.
+    struct Case {
+        const char* name;
+        std::function<qint64(const int&)> heldByResult;
+        int startedAtLeast, startedAtMost;  // pieces started when the first is finished
+        int firstWaitsMs;                   // how long the first waits for the others to start
+    };
+    const Case cases[] = {
+        {"results hold all they reserved", {}, 2, 2, 300},
+        {"results hold a little", [](const int&) { return qint64(5); }, 4, 8, 10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PoolLimits limits(4, 100);
+        std::atomic<int> started{0};
+        int startedBeforeFirst = -1;
+        qint64 heldAtMost = 0;
+        std::vector<qsizetype> order;
+        RunAs(true, [&] {
+            RunPipeline<int>(
+                8,
+                [&](qsizetype i) -> PoolStep<int> {
+                    return {[i, &started, wait = c.firstWaitsMs] {
+                                ++started;
+                                if (i == 0) {
+                                    // Ends once more pieces have started, or after a while.
+                                    QElapsedTimer clock;
+                                    clock.start();
+                                    while (started.load() < 4 && clock.elapsed() < wait) QThread::usleep(500);
+                                }
+                                return int(i);
+                            },
+                            45, c.heldByResult};
+                },
+                [&](qsizetype i, qsizetype, int*) {
+                    if (i == 0) startedBeforeFirst = started.load();
+                    order.push_back(i);
+                    heldAtMost = std::max(heldAtMost, framework::PoolMemoryInUse());
+                },
+                PipelineOptions{ResultOrder::ListOrder, 0});
+        });
+        EXPECT_EQ(order, (std::vector<qsizetype>{0, 1, 2, 3, 4, 5, 6, 7}));
+        EXPECT_GE(startedBeforeFirst, c.startedAtLeast);
+        EXPECT_LE(startedBeforeFirst, c.startedAtMost);
+        EXPECT_LE(heldAtMost, 100);
+        EXPECT_EQ(framework::PoolMemoryInUse(), 0);
+    }
 }
 
 TEST(PoolWork, AFailureEndsTheRunAfterTheStartedWorkHasEnded) {
