@@ -18,7 +18,7 @@
 //   - peak memory (resident) of the program during the site;
 //   - the longest stall of the event loop (time a 2 ms timer could not run,
 //     and when it ended) and the longest time the progress bar stood still while jobs ran.
-// Then the copyright job on the photographs (a line of text stamped into
+// Last, the copyright job on the photographs (a line of text stamped into
 // every picture at full size, originals kept): its time, CPU use and peak
 // memory.
 //
@@ -480,13 +480,15 @@ int main(int argc, char** argv) {
     const std::vector<Picture> photos = realisticFolder(count);
     makeFolder(photos, work.path() + "/photos", true, reuse);
     if (!measure("photographs", photos, work.path() + "/photos", work.path(), runs, progress)) return 1;
-    if (!measureCopyright(photos, work.path() + "/photos", work.path(), std::max(1, runs / 2 + 1))) return 1;
     if (synthetic > 0) {
         const std::vector<Picture> plain = syntheticFolder(synthetic);
         makeFolder(plain, work.path() + "/synthetic", false, reuse);
         if (!measure("synthetic", plain, work.path() + "/synthetic", work.path(), std::max(1, runs / 2 + 1), progress))
             return 1;
     }
+    // Last: the memory the allocator keeps after stamping whole pictures
+    // would count in the sites' peaks.
+    if (!measureCopyright(photos, work.path() + "/photos", work.path(), std::max(1, runs / 2 + 1))) return 1;
     RizadiInterface::SetWindowPort(nullptr);
     return 0;
 }
