@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -83,6 +84,12 @@ FilesBox::FilesBox(QWidget* parent)
       icons_([](const framework::FolderItem& item) { return RizadiFichiers::fileicon(item, 16); }) {
     setColumnCount(1);
     setHeaderHidden(true);
+    // The column is as wide as the longest name shown, so a narrow browser
+    // scrolls sideways rather than cutting deep folders' names; each row's
+    // tooltip gives its name whole too.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setExpandsOnDoubleClick(false);
     setUniformRowHeights(true);
@@ -201,6 +208,7 @@ void FilesBox::SetRowExpanded(int row, bool expanded) {
 QTreeWidgetItem* FilesBox::addFolderRow(QTreeWidgetItem* parent, const QString& name,
                                         const framework::FolderItem& folder) {
     auto* item = new QTreeWidgetItem(QStringList{name});
+    item->setToolTip(0, name);
     item->setData(0, kPathRole, folder.AbsolutePath());
     item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     if (parent)
@@ -418,6 +426,7 @@ bool FilesBox::RenameRow(int row, const QString& name) {
     }
     item->setData(0, kPathRole, folder.AbsolutePath());
     item->setText(0, folder.Name());
+    item->setToolTip(0, folder.Name());
     return true;
 }
 

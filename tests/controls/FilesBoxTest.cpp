@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
+#include <QCoreApplication>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
@@ -389,3 +391,22 @@ TEST_F(Browser, ARefusedRenameChangesNothing) {
 }
 
 }  // namespace
+
+// A deep folder with a long name in a narrow browser: the list scrolls
+// sideways to show the name whole, and the row's tooltip gives it too.
+TEST_F(Browser, LongNamesAreShownWholeWithASidewaysScroll) {
+    const QString longName = "2026-07-14 Holidays at the seaside with the whole family";
+    ASSERT_TRUE(QDir().mkpath(disk + "/Alpha/sub1/" + longName));
+    box->SetRowExpanded(0, true);
+    box->SetRowExpanded(rowNamed("Alpha"), true);
+    box->SetRowExpanded(rowNamed("sub1"), true);
+    QTreeWidgetItem* row = box->topLevelItem(0)->child(0)->child(0)->child(0);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->text(0), longName);
+    EXPECT_EQ(row->toolTip(0), longName);
+    QCoreApplication::processEvents();
+    const int textWidth = box->fontMetrics().horizontalAdvance(longName);
+    const QRect cell = box->visualItemRect(row);
+    EXPECT_GE(box->columnWidth(0), cell.left() + box->horizontalScrollBar()->value() + textWidth);
+    EXPECT_GT(box->horizontalScrollBar()->maximum(), 0);  // wider than the 250-pixel list
+}
