@@ -1,6 +1,7 @@
 // Screen readers and UI automation see what a user sees: every control of
 // the main window's toolbar, every item of its menus and every control of
 // the toolbar's customization sheet has a name.
+#include "ProgramForWindows.h"
 #include "app/App.h"
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentState.h"
@@ -30,18 +31,14 @@ namespace {
 class AccessibleNames : public ::testing::Test {
 protected:
     void SetUp() override {
-        App::Instance().SetResourcesFolder(testsupport::sourceDir() + "/resources");
-        App::Instance()._Startup();
-        App::Instance().Event_Open();
-        RizadiInterface::SetWindowPort(&layer);
+        windowtests::StartProgram(&layer);
         window = &DialogPrev::Get();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     }
     void TearDown() override {
         DialogPrev::FolderChooser = nullptr;
-        testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; });
-        RizadiFichiers::SelectedFolder = framework::FolderItem();
+        windowtests::LetJobsEnd();
         delete DialogPrev::Existing();
         RizadiInterface::SetWindowPort(nullptr);
     }

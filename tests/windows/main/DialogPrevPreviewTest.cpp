@@ -1,6 +1,7 @@
 // The main window's layout, its close, its image list and its preview:
 // driven headless through the window's own handlers and the port's
 // questions.
+#include "ProgramForWindows.h"
 #include "app/App.h"
 #include "app/base/Menu.h"
 #include "app/base/RizadiInterface.h"
@@ -41,10 +42,7 @@ public:
 class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        App::Instance().SetResourcesFolder(testsupport::sourceDir() + "/resources");
-        App::Instance()._Startup();
-        App::Instance().Event_Open();
-        RizadiInterface::SetWindowPort(&layer);
+        windowtests::StartProgram(&layer);
         RizadiInterface::DialogPrevLeft = RizadiInterface::DialogPrevTop = 0;
         RizadiInterface::DialogPrevWidth = 0;
         if (framework::MenuItem* item = Menu::MenuWindowMenuNoneOpen()) windowItemText = item->Text();
@@ -72,8 +70,7 @@ protected:
         RizadiStrings::Quitting = false;
         RizadiStrings::NeverSaveQLPDocs = false;
         App::Instance().ForgetQuitForTesting();
-        testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; });
-        RizadiFichiers::SelectedFolder = framework::FolderItem();
+        windowtests::LetJobsEnd();
         RizadiFichiers::Doc = framework::FolderItem();
         RizadiFichiers::SkippedFolderItem = framework::FolderItem();
         RizadiFichiers::MyImageFiles.clear();

@@ -1,5 +1,6 @@
 // The main window: toolbar items by identifier, title and modified mark,
 // progress bar, the image list, the three steps and its part in quitting.
+#include "ProgramForWindows.h"
 #include "app/App.h"
 #include "app/base/Menu.h"
 #include "texts/Constantes.h"
@@ -44,10 +45,7 @@ public:
 class DialogPrevTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        App::Instance().SetResourcesFolder(testsupport::sourceDir() + "/resources");
-        App::Instance()._Startup();
-        App::Instance().Event_Open();  // the preferences say which files are pictures
-        RizadiInterface::SetWindowPort(&layer);
+        windowtests::StartProgram(&layer);
         // The menu bar lives as long as the program: each test starts with the
         // Window menu as a new program has it.
         if (framework::MenuItem* item = Menu::MenuWindowMenuNoneOpen()) item->SetText(Constantes::MenuNoneOpen());
@@ -67,9 +65,7 @@ protected:
         RizadiStrings::DirtyDoc = false;
         RizadiStrings::Quitting = false;
         App::Instance().ForgetQuitForTesting();
-        // Let a folder read still running end before the next test.
-        testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; });
-        RizadiFichiers::SelectedFolder = framework::FolderItem();
+        windowtests::LetJobsEnd();
         delete DialogPrev::Existing();
         RizadiInterface::SetWindowPort(nullptr);
     }

@@ -1,6 +1,7 @@
 // What a screen reader meets when it walks each window of the program as the
 // user sees it: every control a user can press, type into or choose from
 // answers a name in the user's language, and the window itself has a title.
+#include "ProgramForWindows.h"
 #include "app/App.h"
 #include "app/base/RizadiInterface.h"
 #include "framework/Thread.h"
@@ -35,14 +36,10 @@ protected:
     void SetUp() override {
         // A drawer left by another test was made under other texts.
         delete FloatSettings::Existing();
-        App::Instance().SetResourcesFolder(testsupport::sourceDir() + "/resources");
-        App::Instance()._Startup();
-        App::Instance().Event_Open();
-        RizadiInterface::SetWindowPort(&layer);
+        windowtests::StartProgram(&layer);
     }
     void TearDown() override {
-        testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; });
-        RizadiFichiers::SelectedFolder = framework::FolderItem();
+        windowtests::LetJobsEnd();
         delete Assistant::Existing();
         delete WindowPrefs::Existing();
         delete DialogPrev::Existing();

@@ -1,0 +1,28 @@
+#pragma once
+// The program as the main window's tests start and leave it.
+#include "app/App.h"
+#include "app/base/RizadiInterface.h"
+#include "framework/Thread.h"
+#include "settings/SelectedFolder.h"
+#include "support/TestSupport.h"
+
+namespace windowtests {
+
+// Started as far as the windows need: the source tree's resources, the
+// start-up and the opening (the preferences say which files are pictures),
+// with `port` as the window port.
+inline void StartProgram(RizadiInterface::WindowPort* port) {
+    App::Instance().SetResourcesFolder(testsupport::sourceDir() + "/resources");
+    App::Instance()._Startup();
+    App::Instance().Event_Open();
+    RizadiInterface::SetWindowPort(port);
+}
+
+// Jobs still running (a folder being read) end, and the selected folder is
+// forgotten, before a test closes its windows.
+inline void LetJobsEnd() {
+    testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; });
+    RizadiFichiers::SelectedFolder = framework::FolderItem();
+}
+
+}  // namespace windowtests
