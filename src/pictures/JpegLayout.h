@@ -25,6 +25,10 @@ struct JpegLayout {
     // up to whole groups of its sampling factors, 128 bytes a block (as the
     // decoder allocates them, whether or not the picture is buffered).
     qint64 coefficientBytes = 0;
+
+    // What the decoder holds of the coefficients while it reads: all of
+    // them for a buffered picture, none (a few rows) otherwise.
+    qint64 bufferedBytes() const { return wholeImageBuffered ? coefficientBytes : 0; }
 };
 
 // The layout of the JPEG data at the device's current position; empty when

@@ -32,6 +32,8 @@ namespace {
 constexpr qint64 kMaxSide = 65535;
 // What reading a movie's poster frame or a file we cannot measure is counted for.
 constexpr qint64 kSmallWork = 8 * 1024 * 1024;
+// What a JPEG coder holds beside the pictures: its rows and the file's buffer.
+constexpr qint64 kCoderRows = 2 * 1024 * 1024;
 
 qint64 atLeastOne(qint64 v) { return v < 1 ? 1 : v; }
 
@@ -153,8 +155,7 @@ qint64 workingMemoryEstimate(const ThumbnailRequest& request) {
     // each at most the decode's size; the decoder's rows and the file's
     // buffer take a little more; a progressive picture's coefficients are
     // held whole, whatever the scale.
-    constexpr qint64 kDecoderRows = 2 * 1024 * 1024;
-    return kDecoderRows + 3 * decoded + (jpeg->wholeImageBuffered ? jpeg->coefficientBytes : 0);
+    return kCoderRows + 3 * decoded + jpeg->bufferedBytes();
 }
 
 qint64 rewriteMemoryEstimate(const QString& path, int qualityScale) {
@@ -162,13 +163,12 @@ qint64 rewriteMemoryEstimate(const QString& path, int qualityScale) {
     if (!jpeg) return workingMemoryEstimate(measurePicture(path));
     const qint64 pixels = jpeg->width * jpeg->height;
     // Read: the picture, and a progressive picture's coefficients.
-    const qint64 reading = 4 * pixels + (jpeg->wholeImageBuffered ? jpeg->coefficientBytes : 0);
+    const qint64 reading = 4 * pixels + jpeg->bufferedBytes();
     // Written: the picture, the encoder's coefficients of the whole picture
     // (it chooses its code tables from them; 4:2:0, 3 bytes a pixel) and the
     // file's bytes, more of them at the highest qualities.
     const qint64 fileBytes = jpegQualityFromScale(qualityScale) >= 95 ? 3 * pixels : pixels;
     const qint64 writing = 4 * pixels + 3 * pixels + fileBytes;
-    constexpr qint64 kCoderRows = 2 * 1024 * 1024;
     return kCoderRows + std::max(reading, writing);
 }
 
