@@ -69,6 +69,18 @@ bool PageStream::Close(const QString& creator)
     return true;
 }
 
+namespace {
+
+// Control characters have no place in a page (NUL, escapes, the C1 codes
+// that an ISO-8859-1 page would show as other characters): only the tab and
+// the line ends stay.
+bool IsControl(char16_t u) {
+    if (u == u'\t' || u == u'\n' || u == u'\r') return false;
+    return u < 0x20 || (u >= 0x7F && u < 0xA0);
+}
+
+}  // namespace
+
 QByteArray PageStream::Encode(const QString& text)
 {
     QByteArray out;
@@ -76,6 +88,7 @@ QByteArray PageStream::Encode(const QString& text)
     const qsizetype count = text.size();
     for (qsizetype i = 0; i < count; ++i) {
         const char16_t u = text.at(i).unicode();
+        if (IsControl(u)) continue;
         if (u < 0x100) {
             out += static_cast<char>(u);
             continue;

@@ -3,7 +3,8 @@
 //
 // Pages declare ISO-8859-1, so that is what is written: every character
 // that ISO-8859-1 holds is one byte, every other character is written as the
-// numeric reference "&#N;" (N its Unicode code point). Lines end with LF,
+// numeric reference "&#N;" (N its Unicode code point); control characters
+// (but tab and line ends) are never written. Lines end with LF,
 // or with CR in a stream made for it (the HTML preview's page).
 //
 // A page opened on a file is collected in memory and written at Close()
@@ -51,7 +52,8 @@ public:
     // What a memory stream holds (ISO-8859-1 bytes).
     const QByteArray& Bytes() const { return buffer_; }
 
-    // The page encoding of `text`: ISO-8859-1 bytes, "&#N;" beyond.
+    // The page encoding of `text`: ISO-8859-1 bytes, "&#N;" beyond; control
+    // characters other than tab, LF and CR are left out.
     static QByteArray Encode(const QString& text);
 
 private:

@@ -211,6 +211,11 @@ TEST_F(HtmlTextTest, PageEncodingIsLatin1WithNumericReferences)
         {QString::fromUtf8("\u20AC1"), QByteArray("&#8364;1")},
         {QString::fromUtf8("\U0001F600"), QByteArray("&#128512;")},
         {QString(QChar(0xD800)), QByteArray("&#65533;")},
+        // Control characters are left out; tab and line ends stay.
+        {QString::fromUtf8("a\tb\nc\rd"), QByteArray("a\tb\nc\rd")},
+        {QStringLiteral("Sun\0&\x01sea\x1B[31m\x7F"), QByteArray("Sun&sea[31m")},
+        {QString::fromUtf8("\u0085\u009Fx\u00A0"), QByteArray("x\xA0")},
+        {QString(QChar(0)), QByteArray()},
     };
     for (const E& c : cases)
         EXPECT_EQ(PageStream::Encode(c.in), c.out) << c.in.toStdString();

@@ -225,6 +225,45 @@ TEST_F(RunTest, DocumentCaseKeepsOrderAndSkipsUnchecked)
     EXPECT_EQ(RizadiFichiers::index.AbsolutePath(), path("index.html"));
 }
 
+TEST_F(RunTest, DescriptionsWithControlCharactersLeaveNoneInThePages) {
+    // A description typed or pasted with control characters and NUL: the
+    // pages keep its text and line ends, never the control characters.
+    RizadiStrings::ResizeImagesWhileAll = false;
+    RizadiStrings::PutDescription = true;
+    RizadiHTML::PutDescriptionInImage = true;
+    for (const char* name : {"x.jpg", "y.jpg"}) ASSERT_TRUE(testsupport::makePicture(path(name), 20, 10));
+    RizadiFichiers::SelectedFolder = folder();
+    const QString descriptions[] = {QStringLiteral("Sun\0and\x01sea\x1B[1m\x7F\u0085\tnight\ncalm"),
+                                    QStringLiteral("\x08"
+                                                   "Bell\x07\x0B\x0C")};
+    int i = 0;
+    for (const char* name : {"x.jpg", "y.jpg"}) {
+        auto item = std::make_shared<MyImageItemType>();
+        item->Chemin = FolderItem(path(name));
+        item->Checked = true;
+        item->Description = descriptions[i++];
+        RizadiFichiers::MyImageFiles.push_back(item);
+    }
+    RizadiFichiers::n = 1;
+    RizadiFichiers::FilesFolderItem = FolderItem(path("files"));
+    auto j = job();
+    run(*j);
+    ASSERT_TRUE(j->Completed);
+    QByteArray all;
+    for (const char* rel : {"index.html", "html/x.html", "html/y.html", "html/Slideshow0.html"}) {
+        const QByteArray page = read(QLatin1String(rel));
+        ASSERT_FALSE(page.isEmpty()) << rel;
+        for (qsizetype k = 0; k < page.size(); ++k) {
+            const auto c = static_cast<unsigned char>(page[k]);
+            const bool control = (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0x7F && c < 0xA0);
+            EXPECT_FALSE(control) << rel << ": byte " << int(c) << " at " << k;
+        }
+        all += page;
+    }
+    EXPECT_TRUE(all.contains("Sunandsea[1m\tnight")) << all.constData();
+    EXPECT_TRUE(all.contains("Bell")) << all.constData();
+}
+
 TEST_F(RunTest, PictureFolderReachedThroughALinkIsTheDocumentCase)
 {
     RizadiStrings::ResizeImagesWhileAll = false;
