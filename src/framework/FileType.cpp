@@ -65,8 +65,15 @@ QString ContentFileType(const QByteArray& head)
             header == 124)
             return QStringLiteral("BMPf");
     }
-    if (at(head, 4, "ftyp", 4))
-        return at(head, 8, "qt  ", 4) ? QStringLiteral("MooV") : QStringLiteral("mpg4");
+    if (at(head, 4, "ftyp", 4)) {
+        if (at(head, 8, "qt  ", 4)) return QStringLiteral("MooV");
+        // The same boxes hold still pictures (HEIF, AVIF, raw camera files)
+        // and sounds alone: those are no movies.
+        for (const char* brand : {"heic", "heix", "heim", "heis", "hevc", "hevx", "hevm", "hevs", "mif1", "msf1",
+                                  "avif", "avis", "crx ", "M4A ", "M4B ", "M4P "})
+            if (at(head, 8, brand, 4)) return {};
+        return QStringLiteral("mpg4");
+    }
     for (const char* atom : {"moov", "mdat", "wide", "free", "skip", "pnot"})
         if (at(head, 4, atom, 4))
             return QStringLiteral("MooV");

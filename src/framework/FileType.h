@@ -16,7 +16,9 @@ namespace framework {
 QString FileType(const FolderItem& item);
 
 // The Mac file type that the first bytes of a file show: "JPEG", "PNGf",
-// "GIFf", "TIFF", "BMPf" (pictures), "MooV" (QuickTime), "mpg4" (MPEG-4),
+// "GIFf", "TIFF", "BMPf" (pictures), "MooV" (QuickTime), "mpg4" (MPEG-4 and
+// the other ISO movie files: a phone's .mp4, .m4v, .3gp; not the HEIF and
+// AVIF pictures nor the sounds that share their boxes),
 // "MPEG" (MPEG program or video stream), "DAVI" (AVI), "WAVE", "AIFF",
 // "AIFC", "MPG3" (sounds); empty for anything else.
 QString ContentFileType(const QByteArray& head);

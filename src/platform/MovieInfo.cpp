@@ -3,15 +3,19 @@
 #include <cstring>
 
 #include <QFile>
+#include <QTransform>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
 
+#include <cmath>
 #include <memory>
+#include <utility>
 
 namespace platform {
 
@@ -80,6 +84,18 @@ AVRational sampleAspect(AVFormatContext* format, AVStream* stream, AVFrame* fram
     return sar;
 }
 
+// How far the picture is turned clockwise to be seen upright, as the
+// stream's display matrix says (a phone's portrait movie is stored on its
+// side): 0, 90, 180 or 270.
+int uprightTurn(const AVStream* stream) {
+    const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
+    if (!matrix) return 0;
+    const double counterClockwise = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+    if (std::isnan(counterClockwise)) return 0;
+    const long quarter = std::lround(-counterClockwise / 90.0);
+    return int(((quarter % 4) + 4) % 4) * 90;
+}
+
 }  // namespace
 
 MovieInfo readMovieInfo(const QString& path) {
@@ -95,6 +111,7 @@ MovieInfo readMovieInfo(const QString& path) {
     }
     info.height = par->height;
     info.width = displayWidth(par->width, sampleAspect(format.get(), stream, nullptr));
+    if (uprightTurn(stream) % 180 != 0) std::swap(info.width, info.height);
     if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
         info.durationSeconds = double(format->duration) / AV_TIME_BASE;
     else if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
@@ -186,6 +203,8 @@ QImage moviePosterFrame(const QString& path, QString* error) {
     for (int y = 0; y < int(outH); ++y)
         std::memcpy(image.scanLine(y), dst[0] + qsizetype(y) * dstStride[0], size_t(rowBytes));
     av_freep(&dst[0]);
+    const int turn = uprightTurn(stream);
+    if (turn != 0) image = image.transformed(QTransform().rotate(turn));
     return image;
 }
 

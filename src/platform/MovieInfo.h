@@ -9,7 +9,10 @@ namespace platform {
 
 struct MovieInfo {
     bool ok = false;
-    qint64 width = 0;          // display width: the coded width with the sample aspect ratio applied
+    // The display size: the coded width with the sample aspect ratio
+    // applied, both sides swapped for a movie shown turned a quarter (a
+    // phone's portrait movie).
+    qint64 width = 0;
     qint64 height = 0;
     double durationSeconds = 0;
     QString error;             // why the file could not be read as a movie
@@ -19,8 +22,8 @@ struct MovieInfo {
 // container's duration.
 MovieInfo readMovieInfo(const QString& path);
 
-// The poster frame: the first frame of the first video stream, decoded and
-// brought to the display size (ARGB32). Null with *error set when the file
+// The poster frame: the first frame of the first video stream, decoded,
+// brought to the display size and turned upright (ARGB32). Null with *error set when the file
 // cannot be read or holds no decodable video frame.
 QImage moviePosterFrame(const QString& path, QString* error = nullptr);
 

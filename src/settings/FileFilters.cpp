@@ -61,6 +61,7 @@ Kinds Judge(const framework::FolderItem& item)
     if (TypeMooV && SameText(type, QStringLiteral("MooV"))) return {true, true};
     if (typeMPEG && SameText(type, QStringLiteral("MPEG"))) return {true, true};
     if (typeDAVI && SameText(type, QStringLiteral("DAVI"))) return {true, true};
+    if (typeMpg4 && SameText(type, QStringLiteral("mpg4"))) return {true, true};
     if (BoolTypeSup && IsExtraType(item, type)) return {true, false};
     if (ExtGif && EndsWith(name, QStringLiteral(".gif"))) return {true, false};
     if (ExtJPG && EndsWith(name, QStringLiteral(".jpg"))) return {true, false};
@@ -68,6 +69,7 @@ Kinds Judge(const framework::FolderItem& item)
     if (ExtMOV && EndsWith(name, QStringLiteral(".mov"))) return {true, true};
     if (extMPG && EndsWith(name, QStringLiteral(".mpg"))) return {true, true};
     if (extAVI && EndsWith(name, QStringLiteral(".avi"))) return {true, true};
+    if (extMP4 && EndsWith(name, QStringLiteral(".mp4"))) return {true, true};
     if (BoolExtSup && !ExtSup.isEmpty() && EndsWith(name, ExtSup)) return {true, false};
     return {};
 }
@@ -89,9 +91,11 @@ bool FiltrerMovie(const framework::FolderItem& item)
     return (TypeMooV && SameText(type, QStringLiteral("MooV")))
         || (typeMPEG && SameText(type, QStringLiteral("MPEG")))
         || (typeDAVI && SameText(type, QStringLiteral("DAVI")))
+        || (typeMpg4 && SameText(type, QStringLiteral("mpg4")))
         || (ExtMOV && EndsWith(name, QStringLiteral(".mov")))
         || (extMPG && EndsWith(name, QStringLiteral(".mpg")))
-        || (extAVI && EndsWith(name, QStringLiteral(".avi")));
+        || (extAVI && EndsWith(name, QStringLiteral(".avi")))
+        || (extMP4 && EndsWith(name, QStringLiteral(".mp4")));
 }
 
 bool FilterFolder(const framework::FolderItem& item)

@@ -178,11 +178,11 @@ void PrefsParDefaut()
     S::Brows = QStringLiteral("sfri");
     ImagesKind = QStringLiteral("prvw");
     S::TypeGif = S::TypeJPG = S::TypePNG = true;
-    S::TypeMooV = S::typeMPEG = S::typeDAVI = true;
+    S::TypeMooV = S::typeMPEG = S::typeDAVI = S::typeMpg4 = true;
     S::BoolTypeSup = false;
     S::TypeSup.clear();
     S::ExtGif = S::ExtJPG = S::ExtPNG = true;
-    S::ExtMOV = S::extMPG = S::extAVI = true;
+    S::ExtMOV = S::extMPG = S::extAVI = S::extMP4 = true;
     S::BoolExtSup = false;
     S::ExtSup.clear();
     S::small = QStringLiteral("small");
@@ -298,6 +298,7 @@ void PrefsRead()
         S::TypeMooV = ReadBoolean(root, QStringLiteral("TypeMooV"), true);
         S::typeMPEG = ReadBoolean(root, QStringLiteral("TypeMPEG"), true);
         S::typeDAVI = ReadBoolean(root, QStringLiteral("TypeDAVI"), true);
+        S::typeMpg4 = ReadBoolean(root, QStringLiteral("TypeMpg4"), true);
         S::BoolTypeSup = ReadBoolean(root, QStringLiteral("BoolTypeSup"), false);
         S::TypeSup = ReadText(root, QStringLiteral("typesup"), QString());
         S::ExtGif = ReadBoolean(root, QStringLiteral("extgif"), true);
@@ -306,6 +307,7 @@ void PrefsRead()
         S::ExtMOV = ReadBoolean(root, QStringLiteral("ExtMoV"), true);
         S::extMPG = ReadBoolean(root, QStringLiteral("ExtMPG"), true);
         S::extAVI = ReadBoolean(root, QStringLiteral("ExtAVI"), true);
+        S::extMP4 = ReadBoolean(root, QStringLiteral("ExtMP4"), true);
         S::BoolExtSup = ReadBoolean(root, QStringLiteral("BoolExtSup"), false);
         S::ExtSup = ReadText(root, QStringLiteral("extsup"), QString());
         S::NumChiffres = ReadNumber(root, QStringLiteral("NumChiffres"), 2);
@@ -396,6 +398,8 @@ void PrefsWrite()
         StoreBoolean(root, QStringLiteral("TypeMPEG"), S::typeMPEG);
         StoreBoolean(root, QStringLiteral("ExtAVI"), S::extAVI);
         StoreBoolean(root, QStringLiteral("TypeDAVI"), S::typeDAVI);
+        StoreBoolean(root, QStringLiteral("ExtMP4"), S::extMP4);
+        StoreBoolean(root, QStringLiteral("TypeMpg4"), S::typeMpg4);
         StoreNumber(root, QStringLiteral("ToolsPrefTab"), S::ToolsPrefTab);
 
         StoreHistory(root, QStringLiteral("Last documents"), LastFile);

@@ -91,6 +91,7 @@ inline bool TypePNG = false;             // Mac type "PNGf"
 inline bool TypeMooV = false;            // Mac type "MooV"
 inline bool typeMPEG = false;            // Mac type "MPEG"
 inline bool typeDAVI = false;            // Mac type "DAVI"
+inline bool typeMpg4 = false;            // Mac type "mpg4" (MPEG-4 movies: phones, .m4v)
 inline bool BoolTypeSup = false;         // also accept the Mac type TypeSup
 inline QString TypeSup;
 inline bool ExtGif = false;              // names ending ".gif"
@@ -99,6 +100,7 @@ inline bool ExtPNG = false;              // names ending ".png"
 inline bool ExtMOV = false;              // names ending ".mov"
 inline bool extMPG = false;              // names ending ".mpg"
 inline bool extAVI = false;              // names ending ".avi"
+inline bool extMP4 = false;              // names ending ".mp4"
 inline bool BoolExtSup = false;          // also accept names ending with ExtSup
 inline QString ExtSup;
 

@@ -18,11 +18,12 @@ struct NameCase {
 
 TEST_F(FileFilters, NamesAreJudgedByTheirEndingWithoutRegardToCase)
 {
-    // Default preferences: the six kinds by type and by ending, no extras.
+    // Default preferences: the seven kinds by type and by ending, no extras.
     const NameCase cases[] = {
         {"a.jpg", true, false},   {"IMG_0001.JPG", true, false}, {"b.Png", true, false},
         {"c.gif", true, false},   {"clip.MOV", true, true},      {"d.mpg", true, true},
-        {"e.avi", true, true},    {"photo.jpeg", false, false},  {"notes.txt", false, false},
+        {"e.avi", true, true},    {"VID_1.MP4", true, true},     {"f.m4v", false, false},
+        {"photo.jpeg", false, false}, {"notes.txt", false, false},
         {"._photo.jpg", true, false}, {"jpg", false, false},     {"x.jpg.txt", false, false},
     };
     for (const NameCase& c : cases) {
@@ -86,12 +87,17 @@ TEST_F(FileFilters, WithoutFinderInfoTheContentShowsTheType)
         {"drawing.PNG.txt", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), true, false},
         {"anim", QByteArray("GIF89a\x01\0\x01\0"), true, false},
         {"clip.mp4", QByteArray("\0\0\0\x14" "ftypqt  \0\0\0\0", 16), true, true},
+        // Phone movies: MPEG-4, whatever their name.
+        {"VID_20240501.mp4.part", QByteArray("\0\0\0\x18" "ftypisom\0\0\x02\0", 16), true, true},
+        {"clip.m4v", QByteArray("\0\0\0\x1C" "ftypM4V \0\0\0\x01", 16), true, true},
         {"trip.MTS.mov.bak", QByteArray("\0\0\x01\xBA\x44\0\x04\0", 8), true, true},
         {"old.avi.x", QByteArray("RIFF\x10\0\0\0" "AVI LIST", 16), true, true},
         // Kinds that no preference accepts stay out, whatever their content.
         {"scan.tif", QByteArray("II*\0\x08\0\0\0", 8), false, false},
-        {"phone.mp4", QByteArray("\0\0\0\x18" "ftypisom\0\0\x02\0", 16), false, false},
         {"song.wav", QByteArray("RIFF\x10\0\0\0" "WAVEfmt ", 16), false, false},
+        // Pictures and sounds in the same boxes are no movies.
+        {"IMG_0002.HEIC.x", QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0", 16), false, false},
+        {"voice.m4a.x", QByteArray("\0\0\0\x1C" "ftypM4A \0\0\0\0", 16), false, false},
         // A name is not content: text named like a picture is refused.
         {"fake.jpeg", QByteArray("just some text"), false, false},
         {"empty.jpeg", QByteArray(), false, false},

@@ -24,6 +24,15 @@ TEST(FileType, FirstBytesShowTheKind)
         {QByteArray("BMW! said the driver"), ""},  // "BM" alone is no bitmap
         {QByteArray("\0\0\0\x14" "ftypqt  ", 12), "MooV"},
         {QByteArray("\0\0\0\x18" "ftypmp42", 12), "mpg4"},
+        {QByteArray("\0\0\0\x20" "ftypisom", 12), "mpg4"},  // a phone's movie
+        {QByteArray("\0\0\0\x1C" "ftypM4V ", 12), "mpg4"},
+        {QByteArray("\0\0\0\x14" "ftyp3gp5", 12), "mpg4"},
+        // Still pictures and sounds in the same boxes are no movies.
+        {QByteArray("\0\0\0\x18" "ftypheic", 12), ""},
+        {QByteArray("\0\0\0\x18" "ftypmif1", 12), ""},
+        {QByteArray("\0\0\0\x1C" "ftypavif", 12), ""},
+        {QByteArray("\0\0\0\x18" "ftypcrx ", 12), ""},
+        {QByteArray("\0\0\0\x20" "ftypM4A ", 12), ""},
         {QByteArray("\0\0\0\x08" "wide", 8), "MooV"},
         {QByteArray("\0\0\x01\xB3", 4), "MPEG"},
         {QByteArray("\0\0\x01\xBA", 4), "MPEG"},

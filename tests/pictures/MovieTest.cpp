@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QtEndian>
 
 using picturestest::TempFolderTest;
 
@@ -27,6 +28,22 @@ protected:
         return out;
     }
 };
+
+// Writes into the movie's track header the matrix a phone writes for a
+// movie held upright: the picture is shown turned a quarter clockwise.
+bool turnAsAPhoneDoes(const QString& movie) {
+    QByteArray bytes = testsupport::readFile(movie);
+    const qsizetype box = bytes.indexOf("tkhd");
+    if (box < 0 || box + 4 >= bytes.size()) return false;
+    const bool wide = bytes[box + 4] == 1;  // 64-bit times
+    // Version and flags, two times, the track, a reserved word, the
+    // duration, eight reserved bytes, layer, group, volume, reserved.
+    const qsizetype matrix = box + 4 + 4 + (wide ? 16 : 8) + 4 + 4 + (wide ? 8 : 4) + 8 + 8;
+    const quint32 turned[9] = {0, 0x10000, 0, 0xFFFF0000u, 0, 0, 0, 0, 0x40000000};
+    if (matrix + 36 > bytes.size()) return false;
+    for (int i = 0; i < 9; ++i) qToBigEndian(turned[i], bytes.data() + matrix + 4 * i);
+    return testsupport::writeFile(movie, bytes);
+}
 
 TEST_F(Movies, SizeDurationAndPosterFrame) {
     const QString movie = makeMovie("clip.mov");
@@ -87,6 +104,39 @@ TEST_F(Movies, ThumbnailOfAMovieIsItsPosterFrame) {
     EXPECT_EQ(job.sourceSize, (pictures::PictureSize{128, 48}));
     EXPECT_EQ(QImageReader(path("clipsmall.jpg")).size(), QSize(64, 24));
     EXPECT_TRUE(QFileInfo::exists(movie));
+}
+
+// A phone's portrait movie: stored 64x48 on its side (left half red, right
+// half blue) with a display matrix that turns it a quarter clockwise. It is
+// measured, shown and thumbnailed upright: 48x64, red on top.
+TEST_F(Movies, PortraitPhoneMovieStandsUpright) {
+    const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+    if (ffmpeg.isEmpty()) GTEST_SKIP() << "ffmpeg is needed to make the test movie";
+    const QString movie = path("VID_0001.mp4");
+    QProcess p;
+    p.start(ffmpeg, {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "color=c=red:s=64x48:r=10:d=1",
+                     "-vf", "drawbox=x=32:y=0:w=32:h=48:color=blue:t=fill", "-c:v", "mpeg4", "-q:v", "2", "-pix_fmt",
+                     "yuv420p", movie});
+    ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << p.readAllStandardError().constData();
+    ASSERT_TRUE(turnAsAPhoneDoes(movie));
+
+    const platform::MovieInfo info = platform::readMovieInfo(movie);
+    ASSERT_TRUE(info.ok) << info.error.toStdString();
+    EXPECT_EQ(info.width, 48);
+    EXPECT_EQ(info.height, 64);
+    QString error;
+    const QImage poster = platform::moviePosterFrame(movie, &error);
+    ASSERT_EQ(poster.size(), QSize(48, 64)) << error.toStdString();
+    EXPECT_GT(poster.pixelColor(24, 8).red(), 200);
+    EXPECT_GT(poster.pixelColor(24, 56).blue(), 200);
+
+    pictures::ThumbnailRequest r;
+    r.source = movie;
+    r.destination = path("VID_0001small.jpg");
+    r.size = 32;
+    r.sourceIsMovie = true;
+    ASSERT_TRUE(pictures::makeThumbnail(r).written);
+    EXPECT_EQ(QImageReader(path("VID_0001small.jpg")).size(), QSize(24, 32));
 }
 
 TEST_F(Movies, UnreadableMovieIsAClearErrorAndNoThumbnail) {

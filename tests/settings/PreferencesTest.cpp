@@ -112,6 +112,9 @@ TEST_F(PreferencesTest, OlderFileIsReadCompletedAndSavedWithItsOwnKeys)
     EXPECT_EQ(I::DialogPrevHeight, -20);
     EXPECT_EQ(S::SettingsPrefTab, 3);
     EXPECT_FALSE(S::ExtJPG);
+    // Kinds the older file knows nothing of are accepted: phone movies.
+    EXPECT_TRUE(S::typeMpg4);
+    EXPECT_TRUE(S::extMP4);
     EXPECT_EQ(S::Brows, QStringLiteral("firefox"));
     EXPECT_EQ(S::Version, 5);
     EXPECT_FALSE(S::NeverSaveQLPDocs);  // not a Boolean entry
@@ -166,6 +169,8 @@ TEST_F(PreferencesTest, ValuesSurviveARestart)
 {
     StartUp();
     S::ExtJPG = false;
+    S::typeMpg4 = false;
+    S::extMP4 = false;
     I::DoNotShowFullscreenHelp = true;
     S::StartNumbering = 7;
     S::SelectedSettingsNumber = 3;
@@ -178,6 +183,8 @@ TEST_F(PreferencesTest, ValuesSurviveARestart)
     StartUpState();
     StartUp();
     EXPECT_FALSE(S::ExtJPG);
+    EXPECT_FALSE(S::typeMpg4);
+    EXPECT_FALSE(S::extMP4);
     EXPECT_TRUE(I::DoNotShowFullscreenHelp);
     EXPECT_EQ(S::StartNumbering, 7);
     EXPECT_EQ(S::SelectedSettingsNumber, 3);

@@ -62,18 +62,21 @@ QString CaptionTypePng() { return QStringLiteral("PNG"); }
 QString CaptionTypeMov() { return QStringLiteral("MOV"); }
 QString CaptionTypeMpeg() { return QStringLiteral("MPEG"); }
 QString CaptionTypeAvi() { return QStringLiteral("AVI"); }
+QString CaptionTypeMp4() { return QStringLiteral("MP4"); }
 QString MimeGif() { return QStringLiteral("image/gif"); }
 QString MimeJpeg() { return QStringLiteral("image/jpeg"); }
 QString MimePng() { return QStringLiteral("image/png"); }
 QString MimeMov() { return QStringLiteral("video/quicktime"); }
 QString MimeMpeg() { return QStringLiteral("video/mpeg"); }
 QString MimeAvi() { return QStringLiteral("video/x-msvideo"); }
+QString MimeMp4() { return QStringLiteral("video/mp4"); }
 QString CaptionExtGif() { return QStringLiteral(".gif"); }
 QString CaptionExtJpg() { return QStringLiteral(".jpg"); }
 QString CaptionExtPng() { return QStringLiteral(".png"); }
 QString CaptionExtMov() { return QStringLiteral(".mov"); }
 QString CaptionExtMpg() { return QStringLiteral(".mpg"); }
 QString CaptionExtAvi() { return QStringLiteral(".avi"); }
+QString CaptionExtMp4() { return QStringLiteral(".mp4"); }
 QString Digits1() { return QStringLiteral("1"); }
 QString Digits2() { return QStringLiteral("2"); }
 QString Digits3() { return QStringLiteral("3"); }
@@ -165,6 +168,8 @@ const std::vector<ControlRow>& Rows() {
         r.push_back(Check("CheckMooV", types, 0, {105, 120, 62, 18}, CaptionTypeMov, MimeMov));
         r.push_back(Check("CheckMPEG", types, 0, {169, 120, 66, 18}, CaptionTypeMpeg, MimeMpeg));
         r.push_back(Check("CheckDAVI", types, 0, {237, 120, 64, 18}, CaptionTypeAvi, MimeAvi));
+        // Phone movies (MPEG-4), the second row's fourth column.
+        r.push_back(Check("CheckMpg4", types, 0, {305, 120, 64, 18}, CaptionTypeMp4, MimeMp4));
         r.push_back(Row("Label", "StaticMacType", types, 0, {33, 101, 68, 16}, Constantes::PrefsContentType));
         r.push_back(Popup("PopNumChiffres", kTabs, 3, {316, 61, 75, 22}, {Digits1, Digits2, Digits3, Digits4, Digits5},
                           {}, QStringLiteral("StaticNumberDigits")));
@@ -231,6 +236,7 @@ const std::vector<ControlRow>& Rows() {
                           QStringLiteral("StaticAutomaticDiaporamaPeriode")));
         r.push_back(Check("Checkmpg", kTabs, 2, {169, 235, 66, 18}, CaptionExtMpg));
         r.push_back(Check("Checkavi", kTabs, 2, {237, 235, 64, 18}, CaptionExtAvi));
+        r.push_back(Check("Checkmp4", kTabs, 2, {305, 235, 64, 18}, CaptionExtMp4));
         r.push_back(Check("CheckSupport", kTabs, 1, {26, 235, 370, 18}, Constantes::StaticSupport));
         r.push_back(Row("Label", "StaticText1", kTabs, 3, {24, 104, 284, 24}, Constantes::TextStartNumChiffres));
         ControlRow start = Row("EditFieldChiifres", "EditFieldStartNumbering", kTabs, 3, {311, 104, 80, 22}, nullptr,
@@ -532,6 +538,7 @@ void WindowPrefs::Event_Open() {
     Check("Checkmov")->setChecked(ExtMOV);
     Check("Checkmpg")->setChecked(extMPG);
     Check("Checkavi")->setChecked(extAVI);
+    Check("Checkmp4")->setChecked(extMP4);
     Check("CheckExtSup")->setChecked(BoolExtSup);
     Check("CheckGIFf")->setChecked(TypeGif);
     Check("CheckJPEG")->setChecked(TypeJPG);
@@ -539,6 +546,7 @@ void WindowPrefs::Event_Open() {
     Check("CheckMooV")->setChecked(TypeMooV);
     Check("CheckMPEG")->setChecked(typeMPEG);
     Check("CheckDAVI")->setChecked(typeDAVI);
+    Check("CheckMpg4")->setChecked(typeMpg4);
     Check("CheckTypeSup")->setChecked(BoolTypeSup);
     // Filled again, so the fields follow their boxes whatever the boxes
     // were before.
@@ -585,6 +593,7 @@ void WindowPrefs::PushSave_Action() {
     TypeMooV = Check("CheckMooV")->isChecked();
     typeMPEG = Check("CheckMPEG")->isChecked();
     typeDAVI = Check("CheckDAVI")->isChecked();
+    typeMpg4 = Check("CheckMpg4")->isChecked();
     BoolTypeSup = Check("CheckTypeSup")->isChecked();
     TypeSup = edit(0)->text();
     ExtGif = Check("CheckGif")->isChecked();
@@ -593,6 +602,7 @@ void WindowPrefs::PushSave_Action() {
     ExtMOV = Check("Checkmov")->isChecked();
     extMPG = Check("Checkmpg")->isChecked();
     extAVI = Check("Checkavi")->isChecked();
+    extMP4 = Check("Checkmp4")->isChecked();
     BoolExtSup = Check("CheckExtSup")->isChecked();
     ExtSup = edit(1)->text();
     NumChiffres = Popup("PopNumChiffres")->currentIndex() + 1;

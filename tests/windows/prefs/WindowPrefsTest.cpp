@@ -15,6 +15,8 @@
 #include "texts/Localized.h"
 #include "windows/prefs/WindowPrefs.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -148,6 +150,7 @@ const BoolRow kBoxes[] = {
     {"Checkmov", &RizadiStrings::ExtMOV, false},
     {"Checkmpg", &RizadiStrings::extMPG, false},
     {"Checkavi", &RizadiStrings::extAVI, false},
+    {"Checkmp4", &RizadiStrings::extMP4, false},
     {"CheckExtSup", &RizadiStrings::BoolExtSup, false},
     {"CheckGIFf", &RizadiStrings::TypeGif, false},
     {"CheckJPEG", &RizadiStrings::TypeJPG, false},
@@ -155,6 +158,7 @@ const BoolRow kBoxes[] = {
     {"CheckMooV", &RizadiStrings::TypeMooV, false},
     {"CheckMPEG", &RizadiStrings::typeMPEG, false},
     {"CheckDAVI", &RizadiStrings::typeDAVI, false},
+    {"CheckMpg4", &RizadiStrings::typeMpg4, false},
     {"CheckTypeSup", &RizadiStrings::BoolTypeSup, false},
     {"CheckBoxBackupImages", &RizadiStrings::BackupImages, true},
     {"CheckBoxAlwaysSaveWithoutPrompting", &RizadiStrings::AutomaticSaving, false},
@@ -176,6 +180,24 @@ TEST_F(Prefs, EachBoxShowsItsPreferenceAndSaveStoresWhatItShows) {
             w.PushSave_Action();
             EXPECT_EQ(*row.preference, !stored);
         }
+    }
+    RizadiFichiers::PrefsRead();
+}
+
+TEST_F(Prefs, PhoneMovieBoxesAnswerAScreenReader) {
+    // The MPEG-4 boxes, named and turned over as a screen reader does it.
+    for (const char* box : {"CheckMpg4", "Checkmp4"}) {
+        SCOPED_TRACE(box);
+        RizadiFichiers::PrefsRead();
+        WindowPrefs& w = Open();
+        w.TabPanelSection()->setCurrentIndex(1);
+        w.show();
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(w.Check(box));
+        ASSERT_TRUE(reader && reader->actionInterface());
+        EXPECT_EQ(reader->text(QAccessible::Name), QString::fromLatin1(box) == "CheckMpg4" ? "MP4" : ".mp4");
+        reader->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        w.PushSave_Action();
+        EXPECT_FALSE(QString::fromLatin1(box) == "CheckMpg4" ? RizadiStrings::typeMpg4 : RizadiStrings::extMP4);
     }
     RizadiFichiers::PrefsRead();
 }
@@ -278,6 +300,9 @@ TEST_F(Prefs, TheDefaultsOpenAsTheDesignSays) {
     EXPECT_EQ(w.Popup("PopupAutomaticDiaporamaPeriod")->currentText(), "2 sec");
     EXPECT_TRUE(w.Check("CheckBoxBackupImages")->isChecked());
     EXPECT_TRUE(w.Check("CheckBoxAlwaysAskToSaveQLPDocuments")->isChecked());
+    // Phone movies are accepted like the other movies.
+    EXPECT_TRUE(w.Check("CheckMpg4")->isChecked());
+    EXPECT_TRUE(w.Check("Checkmp4")->isChecked());
     EXPECT_EQ(w.TabPanelSection()->currentIndex(), 0);
     EXPECT_TRUE(port.asked.isEmpty());
     // The lists: the desktop's default, then what opens pages or pictures,
@@ -527,7 +552,8 @@ TEST_F(Prefs, TabsTakeTheirLanguageButImagesStaysImages) {
 
 TEST_F(Prefs, TheWindowHoldsItsControlsEachWithAnAccessibleName) {
     WindowPrefs& w = Open();
-    EXPECT_EQ(w.Controls().All().size(), 57);
+    // The design's 57, and the MPEG-4 type and ending of phone movies.
+    EXPECT_EQ(w.Controls().All().size(), 59);
     w.show();
     for (int tab = 0; tab < 5; ++tab) {
         w.TabPanelSection()->setCurrentIndex(tab);
