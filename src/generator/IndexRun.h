@@ -97,7 +97,9 @@ enum class ThumbRow { Thumbnail, Caption };
 
 // The link target (the HREF text) and the further attributes of an item's
 // thumbnail or caption link.  `pageNum` is the number text of the index page
-// being written (the PHP and ASP pages link back to it).
+// being written (the PHP and ASP pages link back to it). In the lightbox
+// modes a movie's link is a plain link to the movie file: the lightbox
+// shows pictures only.
 struct ThumbLink {
     QString target;
     QString attributes;

@@ -14,6 +14,7 @@
 #include "generator/IndexRun.h"
 #include "generator/RizadiHTML.h"
 #include "pictures/RizadiFichiersPictures.h"
+#include "settings/FileFilters.h"
 #include "settings/Settings.h"
 
 namespace IndexPages {
@@ -83,9 +84,11 @@ ThumbLink ThumbLinkFor(const IndexRun& run, const MyImageItemType& item, ThumbRo
     ThumbLink link;
     const qint32 mode = RizadiHTML::ImagesInHTML;
 
-    if (mode == 4)
+    // The lightbox shows pictures only: a movie opens as the file itself.
+    const bool lightbox = (mode == 4 || mode == 5) && !RizadiFichiers::FiltrerMovie(item.Chemin);
+    if (lightbox && mode == 4)
         link.attributes = QStringLiteral(" rel=\"lightbox\"");
-    else if (mode == 5)
+    else if (lightbox)
         link.attributes = row == ThumbRow::Thumbnail ? QStringLiteral(" rel=\"lightbox[minis]\"")
                                                      : QStringLiteral(" rel=\"lightbox[txt]\"");
 

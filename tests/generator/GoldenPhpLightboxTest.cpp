@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "generator/MakeAllHTML.h"
+#include "platform/MovieWriter.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ protected:
         bytes.replace("@SIZE_BEACH@", sizes[0]);
         bytes.replace("@SIZE_DUNE@", sizes[1]);
         bytes.replace("@SIZE_CAFE@", sizes[2]);
+        if (sizes.size() > 3) bytes.replace("@SIZE_WALK@", sizes[3]);
         return bytes.toStdString();
     }
     std::string written(const QString& rel) const { return read(rel).toStdString(); }
@@ -194,6 +196,30 @@ TEST_F(GoldenPhpLightboxTest, SecondLightboxGroupsThumbnailsAndCaptionsApart)
         EXPECT_TRUE(QFileInfo(path(QStringLiteral("js/") + QLatin1String(f))).isFile()) << f;
     EXPECT_FALSE(QFileInfo::exists(path("html/images.php")));
     expectPicturesUntouched();
+}
+
+TEST_F(GoldenPhpLightboxTest, AMovieOpensAsItsFileNeverInTheLightbox) {
+    // A picture and a phone movie: the lightbox shows the picture; the
+    // movie's thumbnail and caption are plain links to the movie file, in
+    // both lightbox modes (there are no pages in these modes).
+    ASSERT_TRUE(QFile::remove(path("dune.png")));
+    ASSERT_TRUE(QFile::remove(path(cafe)));
+    platform::MovieWriter writer;
+    platform::MovieFormat format;
+    format.width = 32;
+    format.height = 24;
+    format.framesPerSecond = 1;
+    format.codec = platform::MovieCodec::Mpeg4;
+    ASSERT_TRUE(writer.Open(path("walk.mp4"), format));
+    QImage frame(32, 24, QImage::Format_RGB32);
+    frame.fill(Qt::darkCyan);
+    ASSERT_TRUE(writer.Append(frame) && writer.Append(frame) && writer.Finish());
+    sizes << SizeText(QFileInfo(path("walk.mp4")).size());
+
+    makeSite(4);
+    EXPECT_EQ(written(QStringLiteral("index.html")), golden("index-lightbox-movie.html"));
+    makeSite(5);
+    EXPECT_EQ(written(QStringLiteral("index.html")), golden("index-lightbox2-movie.html"));
 }
 
 }  // namespace
