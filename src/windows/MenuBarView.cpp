@@ -7,6 +7,10 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
+#include <utility>
 
 using framework::MenuItem;
 
@@ -26,22 +30,57 @@ QAction::MenuRole RoleOf(MenuItem::Kind kind) {
     return QAction::NoRole;
 }
 
-// Runs the menu update before a shortcut fires: Qt sends the shortcut
-// override to the focused widget before it looks for an enabled action
-// with that shortcut. Every shortcut of the bar is a Ctrl one.
-class UpdateBeforeShortcuts : public QObject {
+// Keeps the bar's states true: the menu update runs before a shortcut fires
+// (Qt sends the shortcut override to the focused widget before it looks for
+// an enabled action with that shortcut; every shortcut of the bar is a Ctrl
+// one), and once more from the event loop whenever the window in front may
+// have changed or the user did something. A key that a modal window blocks
+// from the bar goes to that window's own command of that shortcut.
+class FollowTheProgram : public QObject {
 public:
-    explicit UpdateBeforeShortcuts(MenuBarView* view) : QObject(view), view_(view) { qApp->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::ShortcutOverride &&
-            (static_cast<QKeyEvent*>(event)->modifiers() & Qt::ControlModifier))
-            view_->UpdateMenus();
+    explicit FollowTheProgram(MenuBarView* view) : QObject(view), view_(view) {
+        qApp->installEventFilter(this);
+        connect(qApp, &QGuiApplication::focusWindowChanged, view, &MenuBarView::ScheduleUpdate);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            if (static_cast<QKeyEvent*>(event)->modifiers() & Qt::ControlModifier) view_->UpdateMenus();
+            break;
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->modifiers() & Qt::ControlModifier) && QApplication::activeModalWidget() &&
+                view_->ChooseForModalWindow(key->keyCombination())) {
+                key->accept();
+                return true;
+            }
+            break;
+        }
+        case QEvent::Show:
+        case QEvent::Hide:
+            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) view_->ScheduleUpdate();
+            break;
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+        case QEvent::ApplicationStateChange:
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyRelease:
+            view_->ScheduleUpdate();
+            break;
+        default:
+            break;
+        }
         return false;
     }
 
 private:
     MenuBarView* view_;
 };
+
+QList<MenuBarView*>& Views() {
+    static QList<MenuBarView*> views;
+    return views;
+}
 
 // A caption as Qt shows it: an "&" of the text is no mnemonic mark.
 QString Caption(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
@@ -53,11 +92,24 @@ MenuBarView::MenuBarView(framework::MenuBar& model, QWidget* window) : QMenuBar(
     for (int i = 0; i < model_.Count(); ++i) Show(*model_.Item(i));
     model_.SetObserver(this);
     if (auto* main = qobject_cast<QMainWindow*>(window)) main->setMenuBar(this);
-    new UpdateBeforeShortcuts(this);
+    updateLater_ = new QTimer(this);
+    updateLater_->setSingleShot(true);
+    updateLater_->setInterval(0);
+    connect(updateLater_, &QTimer::timeout, this, &MenuBarView::UpdateMenus);
+    new FollowTheProgram(this);
+    Views().append(this);
+    ScheduleUpdate();
 }
 
 MenuBarView::~MenuBarView() {
+    Views().removeAll(this);
     if (model_.Observer() == this) model_.SetObserver(nullptr);
+}
+
+MenuBarView* MenuBarView::Shown() {
+    for (MenuBarView* view : Views())
+        if (&view->model_ == framework::ApplicationMenuBar()) return view;
+    return nullptr;
 }
 
 QKeySequence MenuBarView::Shortcut(const QString& written) {
@@ -67,14 +119,24 @@ QKeySequence MenuBarView::Shortcut(const QString& written) {
     return QKeySequence::fromString(text, QKeySequence::PortableText);
 }
 
+namespace {
+
+QWidget* FrontWindow() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return QApplication::activeWindow();
+}
+
+}  // namespace
+
 framework::MenuCommandTarget* MenuBarView::FrontTarget() {
-    return dynamic_cast<framework::MenuCommandTarget*>(QApplication::activeWindow());
+    return dynamic_cast<framework::MenuCommandTarget*>(FrontWindow());
 }
 
 framework::MenuCommandTarget* MenuBarView::FrontTargetOrOwn() const {
-    // No window is active (none has been activated yet, or the desktop has no
-    // window manager): the menu's own window is the one in front.
-    if (!QApplication::activeWindow()) return dynamic_cast<framework::MenuCommandTarget*>(window());
+    // No window is in front (none has been activated yet, the desktop has no
+    // window manager, or another program is active): the menu's own window
+    // is the one in front.
+    if (!FrontWindow()) return dynamic_cast<framework::MenuCommandTarget*>(window());
     return FrontTarget();
 }
 
@@ -88,8 +150,38 @@ QAction* MenuBarView::Action(const QString& name, qint32 index) const {
 QMenu* MenuBarView::MenuOf(const MenuItem& item) const { return menus_.value(&item, nullptr); }
 
 void MenuBarView::UpdateMenus() {
+    if (updating_) return;
+    updateLater_->stop();
+    updating_ = true;
     App::RunGuarded(
         [this] { framework::UpdateMenuItems(model_, framework::ApplicationMenuTarget(), FrontTargetOrOwn()); });
+    updating_ = false;
+    for (MenuItem* item : std::exchange(changedDuringUpdate_, {})) Sync(*item);
+}
+
+void MenuBarView::ScheduleUpdate() {
+    if (!updating_) updateLater_->start();
+}
+
+bool MenuBarView::ChooseForModalWindow(const QKeyCombination& keys) {
+    auto* modal = dynamic_cast<framework::MenuCommandTarget*>(QApplication::activeModalWidget());
+    if (!modal) return false;
+    const QKeySequence pressed(keys);
+    for (const MenuItem* item : model_.AllItems()) {
+        if (item->Count() > 0 || item->IsSeparator() || Shortcut(item->KeyboardShortcut()) != pressed ||
+            !modal->Handlers().Handles(item->Name()))
+            continue;
+        // The update may remake the recent groups: the item is found again.
+        const QString name = item->Name();
+        const qint32 index = item->Index();
+        UpdateMenus();
+        const MenuItem* chosen = model_.FindItem(name, index);
+        if (!chosen) chosen = model_.FindItem(name);
+        if (chosen && chosen->Enabled())
+            if (QAction* action = ActionOf(*chosen)) Choose(action);
+        return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- building
@@ -158,6 +250,7 @@ void MenuBarView::Sync(MenuItem& item) {
 
 void MenuBarView::Forget(MenuItem& item) {
     for (int i = 0; i < item.Count(); ++i) Forget(*item.Item(i));
+    changedDuringUpdate_.remove(&item);
     if (QAction* action = actions_.take(&item)) {
         items_.remove(action);
         if (QMenu* menu = menus_.take(&item))
@@ -171,7 +264,13 @@ void MenuBarView::Forget(MenuItem& item) {
 
 void MenuBarView::MenuItemAdded(MenuItem& item) { Show(item); }
 void MenuBarView::MenuItemRemoved(MenuItem& item) { Forget(item); }
-void MenuBarView::MenuItemChanged(MenuItem& item) { Sync(item); }
+
+void MenuBarView::MenuItemChanged(MenuItem& item) {
+    if (updating_)
+        changedDuringUpdate_.insert(&item);
+    else
+        Sync(item);
+}
 
 // ---------------------------------------------------------------- commands
 

@@ -5,16 +5,22 @@
 // recent groups gain and lose.
 //
 // A chosen item goes to its handlers by name, the front window's first, then
-// the application's (framework::ChooseMenuItem). Before a menu opens and before a
-// shortcut fires, the menu update runs (the application's enabling event,
-// then the front window's), so an item is available exactly when the Parts'
-// enabling code says. Shortcuts work in every window of the program; the
-// written "Cmd" is Ctrl here.
+// the application's (framework::ChooseMenuItem). The menu update (the
+// application's enabling event, then the front window's) runs before a menu
+// opens and before a shortcut fires, and again whenever what it depends on
+// may have changed: another window in front, a window shown or hidden, the
+// user's input, the core's request. So every item's state is true whenever it
+// is read, menus closed: a screen reader reads it and presses the item
+// without opening its menu. Shortcuts work in every window of the program,
+// a modal window's own commands included; the written "Cmd" is Ctrl here.
 #include "framework/MenuItem.h"
 
 #include <QHash>
 #include <QKeySequence>
 #include <QMenuBar>
+#include <QSet>
+
+class QTimer;
 
 class QMenu;
 
@@ -35,14 +41,23 @@ public:
 
     // The menu update, with the window in front.
     void UpdateMenus();
+    // The same from the event loop, once for a burst of requests.
+    void ScheduleUpdate();
+    // The view that shows the running application's bar; nullptr when none.
+    static MenuBarView* Shown();
 
     // A written shortcut ("Cmd+Shift+S") as a key sequence (Ctrl+Shift+S).
     static QKeySequence Shortcut(const QString& written);
-    // The window in front as the menus see it: the active window when it
-    // answers menu commands, else nullptr.
+    // The window in front as the menus see it, when it answers menu
+    // commands (else nullptr): a modal window of the program, whether the
+    // desktop made it active or not, else the active window.
     static framework::MenuCommandTarget* FrontTarget();
     // The same, or the bar's own window while no window is active.
     framework::MenuCommandTarget* FrontTargetOrOwn() const;
+    // A key that the bar's shortcuts cannot take because a modal window
+    // blocks them: the modal window's own command of that shortcut, chosen
+    // when it is enabled. Answers whether the key was taken.
+    bool ChooseForModalWindow(const QKeyCombination& keys);
 
 private:
     void MenuItemAdded(framework::MenuItem& item) override;
@@ -57,6 +72,11 @@ private:
     void Choose(QAction* action);
 
     framework::MenuBar& model_;
+    // While the update runs, the items it changed: shown once it ends, so an
+    // item that the update turns off and on again never flickers.
+    bool updating_ = false;
+    QSet<framework::MenuItem*> changedDuringUpdate_;
+    QTimer* updateLater_ = nullptr;
     QHash<const framework::MenuItem*, QAction*> actions_;
     QHash<const framework::MenuItem*, QMenu*> menus_;
     QHash<const QAction*, framework::MenuItem*> items_;

@@ -102,6 +102,34 @@ QStringList UnnamedControls(const QWidget* root) {
     return unnamed;
 }
 
+namespace {
+
+QAccessibleInterface* FindBelow(QAccessibleInterface* face, const QAction* action, int depth) {
+    if (!face || depth > 8) return nullptr;
+    for (int i = 0; i < face->childCount(); ++i) {
+        QAccessibleInterface* child = face->child(i);
+        if (!child) continue;
+        if (child->object() == action) return child;
+        if (QAccessibleInterface* found = FindBelow(child, action, depth + 1)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QAccessibleInterface* MenuItemAsRead(const QMenuBar* bar, const QAction* action) {
+    return FindBelow(QAccessible::queryAccessibleInterface(const_cast<QMenuBar*>(bar)), action, 0);
+}
+
+bool PressAsReader(QAccessibleInterface* face) {
+    QAccessibleActionInterface* actions = face ? face->actionInterface() : nullptr;
+    if (!actions || actions->actionNames().isEmpty()) return false;
+    actions->doAction(actions->actionNames().first());
+    return true;
+}
+
+bool PressAsReader(QWidget* control) { return PressAsReader(QAccessible::queryAccessibleInterface(control)); }
+
 QStringList UnnamedMenuItems(const QMenuBar* bar) {
     QStringList unnamed;
     for (QAction* title : bar->actions()) {

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QStringList>
 
+class QAccessibleInterface;
+class QAction;
 class QMenuBar;
 class QWidget;
 
@@ -29,5 +31,15 @@ QStringList UnnamedControls(const QWidget* root);
 // The items of the bar's menus and submenus that have no accessible name,
 // separators left aside, each as the texts of the menus leading to it.
 QStringList UnnamedMenuItems(const QMenuBar* bar);
+
+// A menu item as a screen reader reaches it, walking down from the bar
+// through the menus without opening them; nullptr when the bar's menus do not
+// hold `action`.
+QAccessibleInterface* MenuItemAsRead(const QMenuBar* bar, const QAction* action);
+
+// Presses what `face` stands for as a screen reader does: its first
+// accessible action ("Press", "Toggle"). False when it offers none.
+bool PressAsReader(QAccessibleInterface* face);
+bool PressAsReader(QWidget* control);
 
 }  // namespace testsupport

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QTest>
@@ -129,6 +131,79 @@ TEST_F(MenuBarViewTest, TheUpdateRunsBeforeAShortcutFires) {
     window.canSave = false;
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(window.saves, 1) << "disabled by the update: the key does nothing";
+}
+
+TEST_F(MenuBarViewTest, StatesFollowTheWindowInFrontWithTheMenusClosed) {
+    // Nothing opens a menu here: the states must be true when read.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return view->Action("FileSave")->isEnabled(); }));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !view->Action("FileSave")->isEnabled(); }))
+        << "a window that serves no save is in front";
+    EXPECT_TRUE(view->Action("WindowPreview")->isEnabled()) << "the application's item stays";
+    other.hide();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return view->Action("FileSave")->isEnabled(); }));
+
+    // A modal window is in front whether the desktop activated it or not.
+    QDialog modal(&window);
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !view->Action("FileSave")->isEnabled(); }));
+    modal.hide();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return view->Action("FileSave")->isEnabled(); }));
+
+    // The core's request reaches the bar on screen, which updates at once.
+    EXPECT_EQ(MenuBarView::Shown(), view);
+    window.canSave = false;
+    MenuBarView::Shown()->UpdateMenus();
+    EXPECT_FALSE(view->Action("FileSave")->isEnabled());
+}
+
+TEST_F(MenuBarViewTest, AnUpdateThatChangesNothingChangesNoAction) {
+    view->UpdateMenus();
+    int changes = 0;
+    for (MenuItem* item : model.AllItems())
+        if (QAction* action = view->ActionOf(*item)) QObject::connect(action, &QAction::changed, [&] { ++changes; });
+    view->UpdateMenus();
+    EXPECT_EQ(changes, 0) << "no item is turned off and on again on its way";
+    window.canSave = false;
+    view->UpdateMenus();
+    EXPECT_EQ(changes, 1);
+}
+
+// A modal window that closes by the File menu's Close.
+class ModalWindow : public QDialog, public framework::MenuCommandTarget {
+public:
+    ModalWindow() {
+        setWindowModality(Qt::ApplicationModal);
+        Handlers().Add("FileClose", [this] {
+            ++closes;
+            reject();
+            return true;
+        });
+    }
+    void Event_EnableMenuItems() override { Menu::FileClose()->SetEnabled(enabled); }
+    bool enabled = true;
+    int closes = 0;
+};
+
+TEST_F(MenuBarViewTest, AModalWindowTakesTheShortcutsOfItsOwnCommands) {
+    ModalWindow modal;
+    auto* field = new QLineEdit(&modal);
+    modal.show();
+    field->setFocus();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return QApplication::activeModalWidget() == &modal; }));
+    QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(window.saves, 0) << "the window behind the modal one is out of reach";
+    modal.enabled = false;
+    QTest::keyClick(field, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(modal.closes, 0) << "disabled by its own enabling";
+    modal.enabled = true;
+    QTest::keyClick(field, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(modal.closes, 1);
+    EXPECT_FALSE(modal.isVisible());
 }
 
 TEST_F(MenuBarViewTest, AChosenItemGoesToTheFrontWindowThenTheApplication) {

@@ -141,7 +141,13 @@ bool WindowLayer::closeAllWindows() {
 
 void WindowLayer::exitEventLoop(int code) { QCoreApplication::exit(code); }
 
-void WindowLayer::enableMenuItems() { framework::EnableMenuItems(MenuBarView::FrontTarget()); }
+void WindowLayer::enableMenuItems() {
+    // The bar on screen updates as it does for a menu about to open.
+    if (MenuBarView* view = MenuBarView::Shown())
+        view->UpdateMenus();
+    else
+        framework::EnableMenuItems(MenuBarView::FrontTarget());
+}
 
 void WindowLayer::requestAttention() { Main().requestAttention(); }
 
