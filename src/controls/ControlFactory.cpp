@@ -1,4 +1,5 @@
 #include "controls/ControlFactory.h"
+#include "framework/Commands.h"
 
 #include "controls/BevelButton.h"
 #include "controls/Canvas.h"
@@ -480,17 +481,24 @@ QVariantList DropArguments(const QDropEvent* drop) {
 void Bind(QWidget* control, const ControlRow& row, const QString& event, const ControlHandler& handler,
           QList<std::function<void()>>& opens) {
     const qint32 index = row.index;
-    auto plain = [control, index, handler] { handler({control, index, nullptr, {}}); };
+    // What the user does with a control is a command (framework/Commands.h).
+    auto plain = [control, index, handler] {
+        framework::RunCommand(control, [control, index, handler] { handler({control, index, nullptr, {}}); });
+    };
     auto with = [control, index, handler](QVariantList arguments) {
-        handler({control, index, nullptr, std::move(arguments)});
+        framework::RunCommand(control, [control, index, handler, arguments = std::move(arguments)] {
+            handler({control, index, nullptr, arguments});
+        });
     };
     if (event == QLatin1String("Open")) {
+        // Part of making the window, never later.
+        auto open = [control, index, handler] { handler({control, index, nullptr, {}}); };
         // A splitter bar raises its Open itself, while it sets itself up, so
         // that the handler may attach controls and set its flags then.
         if (auto* splitter = qobject_cast<SmartSplitter*>(control))
-            QObject::connect(splitter, &SmartSplitter::Open, control, plain);
+            QObject::connect(splitter, &SmartSplitter::Open, control, open);
         else
-            opens.append(plain);
+            opens.append(open);
         return;
     }
     if (event == QLatin1String("Action")) {

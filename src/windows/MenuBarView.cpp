@@ -1,6 +1,7 @@
 #include "windows/MenuBarView.h"
 
 #include "app/App.h"
+#include "framework/Commands.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -275,12 +276,13 @@ void MenuBarView::MenuItemChanged(MenuItem& item) {
 // ---------------------------------------------------------------- commands
 
 void MenuBarView::Choose(QAction* action) {
-    MenuItem* item = items_.value(action, nullptr);
-    if (!item) return;
-    QPointer<QAction> chosen(action);
-    framework::MenuCommandTarget* front = FrontTargetOrOwn();
-    App::RunGuarded([item, front] { framework::ChooseMenuItem(*item, front); });
-    // The check mark is the model's, not the click's.
-    if (chosen)
-        if (MenuItem* still = items_.value(chosen.data(), nullptr)) Sync(*still);
+    framework::RunCommand(this, [this, chosen = QPointer<QAction>(action)] {
+        MenuItem* item = chosen ? items_.value(chosen.data(), nullptr) : nullptr;
+        if (!item) return;
+        framework::MenuCommandTarget* front = FrontTargetOrOwn();
+        App::RunGuarded([item, front] { framework::ChooseMenuItem(*item, front); });
+        // The check mark is the model's, not the click's.
+        if (chosen)
+            if (MenuItem* still = items_.value(chosen.data(), nullptr)) Sync(*still);
+    });
 }

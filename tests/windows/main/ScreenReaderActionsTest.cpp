@@ -1,22 +1,32 @@
 // What a screen reader meets when it works the main window without a mouse:
 // the menu items read their true state with the menus closed and work when
-// pressed.
+// pressed; an action that opens a modal window answers the reader before the
+// window opens; the program tells the calls another program waits on from
+// its own events.
 #include "ProgramForWindows.h"
 #include "app/base/Menu.h"
+#include "framework/Commands.h"
 #include "settings/RizadiStrings.h"
 #include "support/AccessibleCheck.h"
 #include "support/TestSupport.h"
 #include "windows/MenuBarView.h"
 #include "windows/main/DialogPrev.h"
+#include "windows/main/HIToolbarMain.h"
 #include "windows/main/WindowLayer.h"
 
 #include <gtest/gtest.h>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QDBusVirtualObject>
+#include <QDialog>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <functional>
 
 namespace {
 
@@ -78,6 +88,94 @@ TEST_F(ScreenReaderActions, MenuItemsReadTheirTrueStateWithTheMenusClosed) {
     DialogPrev::SaveFileChooser = [&](const QString&, const QString&, const QString&) { return document; };
     ASSERT_TRUE(testsupport::PressAsReader(MenuItem("FileSave")));
     EXPECT_TRUE(testsupport::waitUntil([&] { return QFile::exists(document); }));
+}
+
+TEST_F(ScreenReaderActions, AnActionThatOpensAModalWindowAnswersBeforeTheWindowOpens) {
+    QToolBar* toolbar = window->findChild<QToolBar*>();
+    ASSERT_NE(toolbar, nullptr);
+    // The crop sheet's item, which the default set leaves out.
+    window->Toolbar()->AppendItem(HIToolbarMain::ItemIdentifier("resizecanvas"));
+    ASSERT_NE(window->ToolbarAction("resizecanvas"), nullptr);
+    const struct {
+        const char* what;
+        std::function<QAccessibleInterface*()> face;
+    } cases[] = {
+        {"Brightness & Contrast",
+         [&] {
+             return QAccessible::queryAccessibleInterface(toolbar->widgetForAction(window->ToolbarAction("contrast")));
+         }},
+        {"the crop sheet",
+         [&] {
+             return QAccessible::queryAccessibleInterface(
+                 toolbar->widgetForAction(window->ToolbarAction("resizecanvas")));
+         }},
+        {"Preferences", [&] { return MenuItem("Edittitreprefs"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QAccessibleInterface* face = c.face();
+        ASSERT_NE(face, nullptr);
+        // Any window that opens is closed as it comes, noting whether the
+        // reader's press was still waiting then.
+        bool pressing = false;
+        QStringList opened;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                opened << (pressing ? "during the press" : "after the press");
+                modal->reject();
+            }
+        });
+        closer.start(10);
+        {
+            // As the accessibility bus delivers the reader's press.
+            const framework::OutsideCall call;
+            pressing = true;
+            ASSERT_TRUE(testsupport::PressAsReader(face));
+            pressing = false;
+        }
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !opened.isEmpty(); }));
+        EXPECT_EQ(opened.join(", ").toStdString(), "after the press");
+        closer.stop();
+        QApplication::processEvents();
+    }
+}
+
+TEST(OutsideCalls, TheCallsOfTheBusAreToldFromTheProgramsOwnEvents) {
+    // An object the program exports on a bus, as the accessibility tree is.
+    class Exported : public QDBusVirtualObject {
+    public:
+        QString introspect(const QString&) const override { return {}; }
+        bool handleMessage(const QDBusMessage&, const QDBusConnection&) override { return false; }
+    } exported;
+    QObject plain;
+    const QEvent timer(QEvent::Timer);
+    const QEvent call(QEvent::MetaCall);
+    EXPECT_TRUE(framework::IsOutsideCall(&exported, &call));
+    EXPECT_FALSE(framework::IsOutsideCall(&exported, &timer));
+    EXPECT_FALSE(framework::IsOutsideCall(&plain, &call)) << "a queued call of the program's own";
+
+    // A command runs at once, except while a call is delivered: then after it.
+    QStringList ran;
+    framework::RunCommand(&plain, [&] { ran << "now"; });
+    {
+        const framework::OutsideCall outside;
+        EXPECT_TRUE(framework::InOutsideCall());
+        framework::RunCommand(&plain, [&] { ran << "later"; });
+        EXPECT_EQ(ran.join(", ").toStdString(), "now");
+    }
+    EXPECT_FALSE(framework::InOutsideCall());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return ran.size() == 2; }));
+    EXPECT_EQ(ran.join(", ").toStdString(), "now, later");
+    {
+        // Nothing runs for a context that is gone by then.
+        auto* gone = new QObject;
+        const framework::OutsideCall outside;
+        framework::RunCommand(gone, [&] { ran << "never"; });
+        delete gone;
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(ran.size(), 2);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/mac/toolbar/ToolbarView.h"
 
+#include "framework/Commands.h"
 #include "platform/mac/toolbar/ToolbarCustomization.h"
 #include "texts/Constantes.h"
 
@@ -73,15 +74,21 @@ void ToolbarView::Rebuild() {
         } else {
             action = addAction(QString());
             const Ref toolbar = toolbar_;
+            // A click is a command (framework/Commands.h).
             if (identifier == kCustomizeIdentifier)
-                connect(action, &QAction::triggered, this,
-                        [this, toolbar] { ShowCustomizationSheet(toolbar, qobject_cast<QMainWindow*>(window())); });
+                connect(action, &QAction::triggered, this, [this, toolbar] {
+                    framework::RunCommand(this, [this, toolbar] {
+                        ShowCustomizationSheet(toolbar, qobject_cast<QMainWindow*>(window()));
+                    });
+                });
             else
                 connect(action, &QAction::triggered, this, [this, item] {
-                    QPointer<ToolbarView> self(this);
-                    ClickItem(item);
-                    // The selected state is the item's, not the click's.
-                    if (self) Refresh(item);
+                    framework::RunCommand(this, [this, item] {
+                        QPointer<ToolbarView> self(this);
+                        ClickItem(item);
+                        // The selected state is the item's, not the click's.
+                        if (self) Refresh(item);
+                    });
                 });
         }
         action->setObjectName(identifier);
