@@ -1,5 +1,7 @@
 #include "controls/BevelButton.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
@@ -10,9 +12,60 @@ namespace {
 constexpr int kSmallestCaptionPixels = 7;
 constexpr int kNarrowestCaptionStretch = 75;  // percent of the font's own width
 constexpr int kMargin = 2;
+
+// What a screen reader meets: a button named by its caption, checkable when
+// it keeps a state, whose action is a click. For a toggle or sticky button
+// too: the reader's press does what the mouse's does (a sticky button is
+// pressed, never released, and the window's handler of the click runs),
+// where Qt's own tool button would only flip its state.
+class BevelButtonAccessible : public QAccessibleWidget {
+public:
+    explicit BevelButtonAccessible(BevelButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        const BevelButton* b = Button();
+        state.checkable = b->isCheckable();
+        state.checked = b->isChecked();
+        state.pressed = b->isDown();
+        return state;
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        // The caption as drawn (an "&" marks no letter here).
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) return Button()->text();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QStringList actionNames() const override {
+        QStringList names;
+        if (widget()->isEnabled()) names << (Button()->isCheckable() ? toggleAction() : pressAction());
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override {
+        if (!widget()->isEnabled()) return;
+        if (action == pressAction() || action == toggleAction())
+            Button()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    BevelButton* Button() const { return static_cast<BevelButton*>(widget()); }
+};
+
+QAccessibleInterface* BevelButtonAccessibleFor(const QString& key, QObject* object) {
+    if (key == QLatin1String(BevelButton::staticMetaObject.className()))
+        if (auto* button = qobject_cast<BevelButton*>(object)) return new BevelButtonAccessible(button);
+    return nullptr;
+}
+
 }  // namespace
 
 BevelButton::BevelButton(QWidget* parent) : QToolButton(parent) {
+    static const bool accessible = (QAccessible::installFactory(&BevelButtonAccessibleFor), true);
+    Q_UNUSED(accessible);
     setAutoRaise(false);
     UpdateStyle();
 }

@@ -10,6 +10,7 @@
 #include "settings/RizadiStrings.h"
 #include "support/TestSupport.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QScopedValueRollback>
@@ -66,6 +67,27 @@ TEST_F(FloatSettingsWindow, APageButtonShowsItsPageAloneAndIsRemembered) {
     // Only the controls of the page shown can be seen.
     EXPECT_TRUE(drawer->PushButtonQuicktime1()->isVisibleTo(drawer) == false);
     EXPECT_TRUE(drawer->PushResizeAll()->isVisibleTo(drawer));
+}
+
+TEST_F(FloatSettingsWindow, APageButtonPressedByAScreenReaderDoesWhatAClickDoes) {
+    // A reader presses a button through its accessible action, which must
+    // be the click: the sticky buttons must not merely flip.
+    const int presses[] = {2, 7, 0, 5, 5};
+    for (const int button : presses) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(drawer->BevelSettings(button));
+        ASSERT_NE(face, nullptr);
+        ASSERT_NE(face->actionInterface(), nullptr);
+        const QStringList actions = face->actionInterface()->actionNames();
+        ASSERT_FALSE(actions.isEmpty()) << button;
+        EXPECT_TRUE(face->state().checkable) << button;
+        face->actionInterface()->doAction(actions.first());
+        EXPECT_EQ(PressedButtons(drawer), QList<int>{button}) << button;
+        EXPECT_EQ(drawer->PageShown(), button);
+        EXPECT_EQ(drawer->TabPanelSection()->currentIndex(), button);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(drawer->BevelSettings(i))->state().checked, i == button)
+                << "as the reader reads it: " << i;
+    }
 }
 
 TEST_F(FloatSettingsWindow, FillingShowsThePageShownLast) {
