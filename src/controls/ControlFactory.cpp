@@ -418,6 +418,19 @@ QString CaptionOf(const QWidget* control) {
     return control->accessibleName();
 }
 
+// Whether the screen reader's name of the control is its caption while it
+// has no name of its own: Qt's buttons, labels and group boxes read theirs.
+bool NamedByItsCaption(const QWidget* control) {
+    return qobject_cast<const QAbstractButton*>(control) || qobject_cast<const QLabel*>(control) ||
+           qobject_cast<const QGroupBox*>(control);
+}
+
+// The control's accessible name: its own, else its caption where that names it.
+QString NameOf(const QWidget* control) {
+    if (!control->accessibleName().isEmpty() || !NamedByItsCaption(control)) return control->accessibleName();
+    return CaptionOf(control);
+}
+
 // Whether a text has a letter or a digit ("..." has none).
 bool HasWords(const QString& text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
@@ -740,8 +753,11 @@ void CreateControls(QWidget* window, std::span<const ControlRow> rows, const Con
                                        : qobject_cast<QLabel*>(control)
                                            ? ValueOf(row.properties, QStringLiteral("Text"))
                                            : QVariant();
-        control->setAccessibleName(AccessibleNameOf(row.caption ? caption : listedCaption.toString(),
-                                                    row.helpTag ? helpTag : control->toolTip(), row.name));
+        // A control that shows its caption is named by it whatever it comes
+        // to read ("Folder : pics (8)", "Finish"); only another name is set.
+        const QString accessible = AccessibleNameOf(row.caption ? caption : listedCaption.toString(),
+                                                    row.helpTag ? helpTag : control->toolTip(), row.name);
+        if (!NamedByItsCaption(control) || accessible != CaptionOf(control)) control->setAccessibleName(accessible);
         placement->Add(control, row.geometry);
         if (control->focusPolicy() != Qt::NoFocus) focusOrder[parent].append({row.tabIndex, control});
 
@@ -763,7 +779,7 @@ void CreateControls(QWidget* window, std::span<const ControlRow> rows, const Con
         // The label's mnemonic goes to the first control it names that takes the focus.
         if (auto* text = qobject_cast<QLabel*>(label); text && !text->buddy() && control->focusPolicy() != Qt::NoFocus)
             text->setBuddy(control);
-        const QString name = control->accessibleName();
+        const QString name = NameOf(control);
         if (name == row.name)
             control->setAccessibleName(labelText);
         else if (!HasWords(name))

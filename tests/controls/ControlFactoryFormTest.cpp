@@ -6,6 +6,7 @@
 #include "controls/ControlFactory.h"
 #include "controls/FormControls.h"
 #include "controls/UpDownArrows.h"
+#include "support/AccessibleCheck.h"
 #include "texts/Constantes.h"
 
 #include <gtest/gtest.h>
@@ -97,8 +98,9 @@ TEST_F(FactoryForm, ALabelNamesTheControlsBesideIt) {
     const QString keywords = Constantes::StaticMetaKeywords();
     EXPECT_EQ(set.Control("EditKeywords")->accessibleName(), keywords);
     EXPECT_EQ(label->buddy(), set.Control("EditKeywords"));
-    EXPECT_EQ(set.Control("BevelKeywords")->accessibleName(), keywords + " ...") << "a caption of dots says little";
-    EXPECT_EQ(set.Control("BevelPage")->accessibleName(), Constantes::StaticSettingsIndex());
+    EXPECT_EQ(testsupport::AccessibleName(set.Control("BevelKeywords")), keywords + " ...")
+        << "a caption of dots says little";
+    EXPECT_EQ(testsupport::AccessibleName(set.Control("BevelPage")), Constantes::StaticSettingsIndex());
     EXPECT_EQ(set.Control("Arrows")->accessibleName(), "Arrows") << "nothing names it: its name";
 }
 
@@ -106,7 +108,7 @@ TEST_F(FactoryForm, LabelsShowTheirTextAsWritten) {
     auto* head = set.As<QLabel>("StaticHead");
     EXPECT_EQ(head->textFormat(), Qt::PlainText);
     EXPECT_EQ(head->text(), "<HEAD>");
-    EXPECT_EQ(head->accessibleName(), "<HEAD>");
+    EXPECT_EQ(testsupport::AccessibleName(head), "<HEAD>");
     const QImage drawn = head->grab().toImage();
     int ink = 0;
     for (int x = 0; x < drawn.width(); ++x)

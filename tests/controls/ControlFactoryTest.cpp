@@ -5,6 +5,7 @@
 #include "controls/EditFieldChiifres.h"
 #include "controls/FormControls.h"
 #include "framework/Failure.h"
+#include "support/AccessibleCheck.h"
 #include "texts/Constantes.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +115,13 @@ TEST_F(ControlFactoryTest, TextsComeFromTheLocalizedTextsAndGiveTheAccessibleNam
         {"PushOk", controls::kNoIndex, Constantes::CaptionSave()},
         {"EditTitle", controls::kNoIndex, "EditTitle"},  // neither: its name
     };
-    for (const auto& c : cases) EXPECT_EQ(set.Control(c.name, c.index)->accessibleName(), c.accessible) << c.name;
+    for (const auto& c : cases) {
+        QWidget* control = set.Control(c.name, c.index);
+        // A name no user would understand counts as none for the check: the name itself is asked of the control.
+        const QString name =
+            c.accessible == QLatin1String(c.name) ? control->accessibleName() : testsupport::AccessibleName(control);
+        EXPECT_EQ(name, c.accessible) << c.name;
+    }
     EXPECT_EQ(controls::AccessibleNameOf("  ", "Tip", "Name"), "Tip");
 }
 

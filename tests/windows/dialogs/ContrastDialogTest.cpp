@@ -5,6 +5,7 @@
 #include "PictureSheetTestHost.h"
 
 #include "pictures/PictureOps.h"
+#include "support/AccessibleCheck.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -79,7 +80,8 @@ TEST(ContrastDialog, OpensAtZeroWithThePictureUnchanged) {
     EXPECT_EQ(RizadiStrings::PicPreview, scope.stock);
     EXPECT_TRUE(host.calls.isEmpty());
     for (QWidget* control : sheet.Controls().All())
-        EXPECT_FALSE(control->accessibleName().isEmpty()) << sheet.Controls().NameOf(control).first.toStdString();
+        EXPECT_FALSE(testsupport::AccessibleName(control).isEmpty())
+            << sheet.Controls().NameOf(control).first.toStdString();
 }
 
 TEST(ContrastDialog, EachPassStartsFromTheUntouchedPicture) {

@@ -4,6 +4,7 @@
 #include "app/base/RizadiInterface.h"
 #include "app/base/WindowPort.h"
 #include "settings/RizadiStrings.h"
+#include "support/AccessibleCheck.h"
 #include "windows/dialogs/Editor.h"
 
 #include <gtest/gtest.h>
@@ -137,7 +138,7 @@ TEST_F(TextSheets, EveryControlHasANameAndTheLineSheetIsNeverForcedTaller) {
         AnswerNextSheet(
             [&](Editor& sheet) {
                 for (QWidget* control : sheet.Controls().All())
-                    if (control->accessibleName().isEmpty()) unnamed << control->objectName();
+                    if (testsupport::AccessibleName(control).isEmpty()) unnamed << control->objectName();
                 fits = sheet.minimumHeight() <= sheet.height() && sheet.width() >= 400;
             },
             nullptr, false);

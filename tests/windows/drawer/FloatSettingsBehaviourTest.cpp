@@ -17,6 +17,7 @@
 #include "settings/RizadiStrings.h"
 #include "settings/SelectedFolder.h"
 #include "settings/SettingsBlock.h"
+#include "support/AccessibleCheck.h"
 #include "support/TestSupport.h"
 #include "texts/Constantes.h"
 #include "windows/dialogs/Editor.h"
@@ -670,6 +671,7 @@ TEST_F(DrawerBehaviour, TheFolderButtonNamesTheFolderAndItsCount) {
     RizadiFichiers::n = 11;
     drawer->ShowSettings();
     EXPECT_EQ(drawer->BevelReveal()->text(), "Folder : Trip (12)");
+    EXPECT_EQ(testsupport::AccessibleName(drawer->BevelReveal()), "Folder : Trip (12)") << "the name follows";
     EXPECT_EQ(drawer->BevelReveal()->toolTip(), dir.path() + "/Trip (12)");
     EXPECT_EQ(drawer->EditTitle()->text(), "Trip");
     EXPECT_EQ(RizadiStrings::PageTitle, "Holidays");
@@ -679,6 +681,7 @@ TEST_F(DrawerBehaviour, TheFolderButtonNamesTheFolderAndItsCount) {
     RizadiStrings::PageTitle.clear();
     drawer->ShowSettings();
     EXPECT_EQ(drawer->BevelReveal()->text(), "Folder : ");
+    EXPECT_EQ(testsupport::AccessibleName(drawer->BevelReveal()), "Folder :");
     EXPECT_EQ(RizadiStrings::PageTitle, "Page title");
     EXPECT_TRUE(Field("EditNomImages")->text().isEmpty());
 }

@@ -6,6 +6,7 @@
 #include "settings/RizadiStrings.h"
 #include "controls/FormControls.h"
 #include "framework/Failure.h"
+#include "support/AccessibleCheck.h"
 #include "support/TestSupport.h"
 #include "windows/drawer/FloatSettingsForm.h"
 
@@ -416,12 +417,14 @@ TEST_F(FloatSettingsFormTest, EveryControlHasAnAccessibleName) {
         {drawer->PopupMenuDuration(), "Duration"},
         {drawer->PopupSettings(), "Settings template"},
     };
-    for (const auto& n : named) EXPECT_EQ(n.control->accessibleName(), n.name) << n.control->objectName().toStdString();
+    for (const auto& n : named)
+        EXPECT_EQ(testsupport::AccessibleName(n.control), n.name) << n.control->objectName().toStdString();
     for (QWidget* control : drawer->Controls().All()) {
         const QString name = drawer->Controls().NameOf(control).first;
         if (DesignerClass(control) == "Separator" || name == "TabPanelSection") continue;  // no content of their own
-        EXPECT_FALSE(control->accessibleName().isEmpty()) << name.toStdString();
-        EXPECT_NE(control->accessibleName(), name) << "named after what the user sees, not its code name";
+        // Empty for a name that is only its code name.
+        EXPECT_FALSE(testsupport::AccessibleName(control).isEmpty())
+            << name.toStdString() << ": named after what the user sees";
     }
 }
 

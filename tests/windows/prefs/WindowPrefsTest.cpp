@@ -561,8 +561,8 @@ TEST_F(Prefs, TheWindowHoldsItsControlsEachWithAnAccessibleName) {
     }
     for (QWidget* control : w.Controls().All()) {
         const QString name = w.Controls().NameOf(control).first;
-        EXPECT_FALSE(control->accessibleName().isEmpty()) << name.toStdString();
-        EXPECT_NE(control->accessibleName(), name) << name.toStdString();
+        // Empty for a name that is only its code name.
+        EXPECT_FALSE(testsupport::AccessibleName(control).isEmpty()) << name.toStdString();
     }
     // The browser and program radio pairs are each exclusive on their own.
     w.RadioBrowser(1)->click();

@@ -96,8 +96,8 @@ TEST_F(AboutBox, EveryControlHasAnAccessibleName) {
     EXPECT_EQ(testsupport::UnnamedControls(&box), QStringList());
     for (QWidget* control : box.Controls().All()) {
         const QString name = box.Controls().NameOf(control).first;
-        EXPECT_FALSE(control->accessibleName().isEmpty()) << name.toStdString();
-        EXPECT_NE(control->accessibleName(), name) << name.toStdString();
+        // Empty for a name that is only its code name.
+        EXPECT_FALSE(testsupport::AccessibleName(control).isEmpty()) << name.toStdString();
     }
 }
 

@@ -64,6 +64,7 @@ TEST_F(Wizard, NextAndPreviousTurnTheFourPages) {
         if (QString(s.press) == "next") QTest::mouseClick(w.PushButtonNext(), Qt::LeftButton);
         if (QString(s.press) == "previous") w.PushButtonPrevious()->click();
         EXPECT_EQ(State(w), std::make_tuple(s.page, s.caption, s.previous));
+        EXPECT_EQ(testsupport::AccessibleName(w.PushButtonNext()), s.caption) << "a screen reader reads the caption";
     }
 }
 
@@ -165,8 +166,8 @@ TEST_F(Wizard, EveryControlHasAnAccessibleName) {
     }
     for (QWidget* control : w.Controls().All()) {
         const QString name = w.Controls().NameOf(control).first;
-        EXPECT_FALSE(control->accessibleName().isEmpty()) << name.toStdString();
-        EXPECT_NE(control->accessibleName(), name) << name.toStdString();
+        // Empty for a name that is only its code name.
+        EXPECT_FALSE(testsupport::AccessibleName(control).isEmpty()) << name.toStdString();
     }
 }
 

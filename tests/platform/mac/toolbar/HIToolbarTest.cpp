@@ -9,6 +9,7 @@
 #include "platform/mac/toolbar/HIToolbarModule.h"
 #include "platform/mac/toolbar/ToolbarCustomization.h"
 #include "platform/mac/toolbar/ToolbarView.h"
+#include "support/AccessibleCheck.h"
 #include "support/TestSupport.h"
 
 #include "app/base/AppIdentity.h"
@@ -467,8 +468,7 @@ TEST_F(HIToolbarTest, TheSheetOffersTheAllowedItemsAndGoesBackToTheDefaultSet) {
     EXPECT_EQ(SavedIdentifiers(AppIdentity::ApplicationIdentifier(), holder.identifier),
               (QStringList{holder.Full("one"), holder.Full("two")}));
     // Every control of the sheet has an accessible name.
-    for (QWidget* control : sheet->Controls().All())
-        EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
+    EXPECT_EQ(testsupport::UnnamedControls(sheet), QStringList());
 }
 
 }  // namespace
