@@ -16,7 +16,6 @@
 #include "windows/fullscreen/FullScreenRules.h"
 
 #include <QApplication>
-#include <QAudioOutput>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -215,8 +214,7 @@ QMediaPlayer* DialogFullPreview::Player() {
     if (player_) return player_;
     // Made at the first movie.
     player_ = new QMediaPlayer(this);
-    audio_ = new QAudioOutput(this);
-    player_->setAudioOutput(audio_);
+    controls::FollowAudioOutputs(player_);
     player_->setVideoOutput(MoviePlayerFullPreview());
     connect(player_, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
         if (state == QMediaPlayer::PlayingState)

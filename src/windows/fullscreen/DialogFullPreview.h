@@ -28,7 +28,6 @@
 
 #include <functional>
 
-class QAudioOutput;
 class QMediaPlayer;
 class QVideoWidget;
 
@@ -186,7 +185,6 @@ private:
 
     controls::ControlSet controls_;
     QMediaPlayer* player_ = nullptr;
-    QAudioOutput* audio_ = nullptr;
     QTimer timerMouse_;
     QTimer clock_;
     bool stoppingMovie_ = false;  // the view itself stops the player

@@ -1,9 +1,9 @@
 #include "windows/main/MoviePlayer.h"
 
+#include "controls/MediaBackend.h"
 #include "platform/MovieInfo.h"
 #include "texts/Constantes.h"
 
-#include <QAudioOutput>
 #include <QBoxLayout>
 #include <QDir>
 #include <QFileInfo>
@@ -80,8 +80,7 @@ bool MoviePlayer::makePlayer() {
     if (player_) return true;
     if (!PlaybackAvailable()) return false;
     player_ = new QMediaPlayer(this);
-    audio_ = new QAudioOutput(this);
-    player_->setAudioOutput(audio_);
+    controls::FollowAudioOutputs(player_);
     player_->setLoops(1);
     if (withPicture_) {
         video_ = new QVideoWidget(this);
@@ -90,6 +89,7 @@ bool MoviePlayer::makePlayer() {
         poster_->hide();
     }
     connect(player_, &QMediaPlayer::playbackStateChanged, this, [this] { updateButton(); });
+    connect(player_, &QMediaPlayer::audioOutputChanged, this, [this] { updateButton(); });
     connect(player_, &QMediaPlayer::durationChanged, this, [this](qint64 d) { position_->setRange(0, int(d)); });
     connect(player_, &QMediaPlayer::positionChanged, this, [this](qint64 p) {
         if (!position_->isSliderDown()) position_->setValue(int(p));
@@ -133,7 +133,9 @@ void MoviePlayer::updateButton() {
     const QString text = playing ? Constantes::PlayerPause() : Constantes::PlayerPlay();
     play_->setAccessibleName(text);
     play_->setToolTip(text);
-    const bool playable = player_ && !movie_.isEmpty();
+    // A movie plays silent without a sound output; a sound has nothing to
+    // play there.
+    const bool playable = player_ && !movie_.isEmpty() && (withPicture_ || player_->audioOutput());
     play_->setEnabled(playable);
     position_->setEnabled(playable);
 }

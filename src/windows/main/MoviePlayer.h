@@ -7,11 +7,11 @@
 // The media player is made when the first file is given, and only when a
 // media backend can play here (the FFmpeg backend the windows choose, or
 // GStreamer with its playback elements); otherwise a movie shows its poster
-// frame and the bar stays disabled.
+// frame and the bar stays disabled. With no sound output device, movies
+// play silent and a sound's bar stays disabled until a device comes.
 #include <QUrl>
 #include <QWidget>
 
-class QAudioOutput;
 class QMediaPlayer;
 class QSlider;
 class QToolButton;
@@ -39,7 +39,6 @@ private:
 
     bool withPicture_;
     QMediaPlayer* player_ = nullptr;
-    QAudioOutput* audio_ = nullptr;
     QVideoWidget* video_ = nullptr;
     class QLabel* poster_ = nullptr;
     QToolButton* play_;

@@ -398,6 +398,21 @@ TEST_F(FullScreen, AMovieIsPlayedCentredAndAPictureAfterItStopsIt) {
     RizadiStrings::ExtMOV = false;
 }
 
+// The test machines have no sound output: the movie plays silent there.
+TEST_F(FullScreen, AMovieWithASoundTrackPlaysToItsEnd) {
+    ASSERT_TRUE(doctest::MakeTinyMovie(Path("clip.mov"), 64, 48, 5, true));
+    auto movie = std::make_shared<MyImageItemType>();
+    movie->Chemin = framework::FolderItem(Path("clip.mov"));
+    RizadiFichiers::MyImageFiles.push_back(movie);
+    RizadiFichiers::n = 3;
+    RizadiStrings::ExtMOV = true;
+    DialogFullPreview& window = Open(3);
+    QMediaPlayer* player = window.Player();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return player->mediaStatus() == QMediaPlayer::EndOfMedia; }));
+    EXPECT_NE(DialogFullPreview::Existing(), nullptr);
+    RizadiStrings::ExtMOV = false;
+}
+
 TEST_F(FullScreen, InFrontItAllowsCloseAndNeitherQuitNorReloadAndCloseKeepsTheSelection) {
     Menu bar;
     framework::SetApplicationMenus(&bar, nullptr);
