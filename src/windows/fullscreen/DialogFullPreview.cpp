@@ -5,6 +5,7 @@
 #include "controls/KeyCodes.h"
 #include "controls/MagnifyCursor.h"
 #include "controls/MediaBackend.h"
+#include "controls/MovieController.h"
 #include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
 #include "pictures/PictureWork.h"
@@ -17,13 +18,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMediaPlayer>
 #include <QPainter>
 #include <QScreen>
-#include <QVideoWidget>
+#include <QVideoSink>
 #include <QWindow>
 
 #include <array>
@@ -113,6 +115,32 @@ void FullPreviewCanvas::Event_MouseUp(int x, int y) {
     if (released) released({x, y});
 }
 
+// ---------------------------------------------------------------- the movie's picture
+
+FullPreviewMovie::FullPreviewMovie(QWidget* parent) : QWidget(parent), sink_(new QVideoSink(this)) {
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    connect(sink_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+        frame_ = frame;
+        update();
+    });
+}
+
+void FullPreviewMovie::Clear() {
+    frame_ = QVideoFrame();
+    update();
+}
+
+void FullPreviewMovie::paintEvent(QPaintEvent* event) {
+    QPainter g(this);
+    const QImage picture = frame_.isValid() ? frame_.toImage() : QImage();
+    if (picture.isNull()) {
+        g.fillRect(event->rect(), Qt::black);
+        return;
+    }
+    g.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    g.drawImage(rect(), picture);
+}
+
 // ---------------------------------------------------------------- the window
 
 DialogFullPreview& DialogFullPreview::Get() {
@@ -144,7 +172,7 @@ DialogFullPreview::DialogFullPreview() : QWidget(nullptr, Qt::Window | Qt::Frame
     controls::RegisterControlKind(QStringLiteral("FullPreviewCanvas"),
                                   [](QWidget* parent) { return new FullPreviewCanvas(parent); });
     controls::RegisterControlKind(QStringLiteral("FullPreviewMovie"),
-                                  [](QWidget* parent) { return new QVideoWidget(parent); });
+                                  [](QWidget* parent) { return new FullPreviewMovie(parent); });
     controls::ControlHandlers handlers;
     const auto paint = [](void (DialogFullPreview::*handler)(QPainter&), DialogFullPreview* self) {
         return [self, handler](const controls::ControlEvent& e) {
@@ -169,7 +197,18 @@ DialogFullPreview::DialogFullPreview() : QWidget(nullptr, Qt::Window | Qt::Frame
         canvas->setAutoFillBackground(true);
         canvas->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     }
-    MoviePlayerFullPreview()->setAspectRatioMode(Qt::IgnoreAspectRatio);
+    // The movie's controller bar, above the movie and under the caption
+    // and the help, in the desktop's colours rather than the view's black.
+    // Its controls take no focus: typed keys stay the view's.
+    controller_ = new controls::MovieController(this);
+    controller_->setObjectName(QStringLiteral("MovieController"));
+    QPalette desktop = QApplication::palette();
+    desktop.setResolveMask(~QPalette::ResolveMask(0));  // every colour its own, none the view's
+    controller_->setPalette(desktop);
+    controller_->setAutoFillBackground(true);
+    controller_->stackUnder(CvLabel());
+    controller_->hide();
+    for (QWidget* control : controller_->findChildren<QWidget*>()) control->setFocusPolicy(Qt::NoFocus);
 
     FullPreviewCanvas* canvas = CVPreview();
     canvas->pressed = [this](QPoint at, bool contextual) {
@@ -177,16 +216,8 @@ DialogFullPreview::DialogFullPreview() : QWidget(nullptr, Qt::Window | Qt::Frame
     };
     canvas->dragged = [this](QPoint at) { CVPreview_MouseDrag(CVPreview()->mapTo(this, at)); };
     canvas->released = [this](QPoint at) { CVPreview_MouseUp(CVPreview()->mapTo(this, at)); };
-    const auto pointerBack = [this] {
-        if (obscured_) {
-            obscured_ = false;
-            setCursor(Qt::ArrowCursor);
-            MoviePlayerFullPreview()->setCursor(Qt::ArrowCursor);
-        }
-        ApplyPointer();
-    };
-    connect(canvas, &controls::Canvas::MouseMove, this, pointerBack);
-    connect(canvas, &controls::Canvas::MouseEnter, this, pointerBack);
+    connect(canvas, &controls::Canvas::MouseMove, this, &DialogFullPreview::ShowPointerIfMoved);
+    connect(canvas, &controls::Canvas::MouseEnter, this, &DialogFullPreview::ShowPointerIfMoved);
     connect(canvas, &controls::Canvas::MouseExit, this, [this] { setCursor(Qt::ArrowCursor); });
 
     // The pointer follows the modifier keys, which move no mouse.
@@ -215,11 +246,13 @@ QMediaPlayer* DialogFullPreview::Player() {
     // Made at the first movie.
     player_ = new QMediaPlayer(this);
     controls::FollowAudioOutputs(player_);
-    player_->setVideoOutput(MoviePlayerFullPreview());
+    player_->setVideoOutput(MoviePlayerFullPreview()->VideoSink());
+    controller_->SetPlayer(player_);
+    // A pause on the controller is a stop, as the movie's end is.
     connect(player_, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
         if (state == QMediaPlayer::PlayingState)
             MoviePlayerFullPreview_Play();
-        else if (state == QMediaPlayer::StoppedState && !stoppingMovie_)
+        else if (!stoppingMovie_)
             MoviePlayerFullPreview_Stop();
     });
     return player_;
@@ -235,8 +268,8 @@ DialogFullPreview::~DialogFullPreview() {
 FullPreviewCanvas* DialogFullPreview::CVPreview() const {
     return controls_.As<FullPreviewCanvas>(QStringLiteral("CVPreview"));
 }
-QVideoWidget* DialogFullPreview::MoviePlayerFullPreview() const {
-    return controls_.As<QVideoWidget>(QStringLiteral("MoviePlayerFullPreview"));
+FullPreviewMovie* DialogFullPreview::MoviePlayerFullPreview() const {
+    return controls_.As<FullPreviewMovie>(QStringLiteral("MoviePlayerFullPreview"));
 }
 controls::Canvas* DialogFullPreview::CvLabel() const { return controls_.As<controls::Canvas>(QStringLiteral("CvLabel")); }
 controls::Canvas* DialogFullPreview::CanvasHelp() const {
@@ -358,10 +391,11 @@ void DialogFullPreview::LireImage() {
         l = shown.left;
         t = shown.top;
     }
-    QVideoWidget* player = MoviePlayerFullPreview();
+    FullPreviewMovie* player = MoviePlayerFullPreview();
     if (!PicPreview.isNull()) {
         CVPreview()->setGeometry(l, t, Pixels(DestW), Pixels(DestH));
         player->setVisible(false);
+        controller_->hide();
         ObscureCursor();
     } else if (!MyMovie.isEmpty()) {
         const QUrl source = QUrl::fromLocalFile(MyMovie);
@@ -372,12 +406,17 @@ void DialogFullPreview::LireImage() {
         }
         player->setGeometry(l, t, Pixels(DestW), Pixels(DestH));
         player->setVisible(true);
+        controller_->setGeometry(
+            fullscreen::ControllerPlace(window, player->geometry(), controls::MovieController::BarHeight()));
+        controller_->SetPlayable(true);
+        controller_->show();
         CVPreview()->resize(0, 0);
         ObscureCursor();
         player_->play();
     } else {
         CVPreview()->setGeometry(0, 0, window.width(), window.height());
         player->resize(0, 0);
+        controller_->hide();
     }
 }
 
@@ -510,6 +549,8 @@ void DialogFullPreview::StopMovie() {
         player_->setSource(QUrl());
         stoppingMovie_ = false;
     }
+    MoviePlayerFullPreview()->Clear();
+    controller_->SetPlayable(false);
     // A movie the view stops is no longer playing.
     MoovieIsPlaying = false;
 }
@@ -700,13 +741,20 @@ void DialogFullPreview::mousePressEvent(QMouseEvent* event) {
 }
 
 void DialogFullPreview::mouseMoveEvent(QMouseEvent* event) {
+    ShowPointerIfMoved();
+    QWidget::mouseMoveEvent(event);
+}
+
+void DialogFullPreview::ShowPointerIfMoved() {
+    // Only a move of the mouse brings the pointer back: the window or a
+    // canvas appearing under a still pointer reports an entry or a move too.
     if (obscured_) {
+        if (QCursor::pos() == obscuredAt_) return;
         obscured_ = false;
         setCursor(Qt::ArrowCursor);
         MoviePlayerFullPreview()->setCursor(Qt::ArrowCursor);
-        ApplyPointer();
     }
-    QWidget::mouseMoveEvent(event);
+    ApplyPointer();
 }
 
 void DialogFullPreview::ApplyPointer() {
@@ -723,6 +771,7 @@ void DialogFullPreview::ApplyPointer() {
 
 void DialogFullPreview::ObscureCursor() {
     obscured_ = true;
+    obscuredAt_ = QCursor::pos();
     setCursor(Qt::BlankCursor);
     CVPreview()->setCursor(Qt::BlankCursor);
     MoviePlayerFullPreview()->setCursor(Qt::BlankCursor);

@@ -24,12 +24,16 @@
 #include <QImage>
 #include <QPointer>
 #include <QTimer>
+#include <QVideoFrame>
 #include <QWidget>
 
 #include <functional>
 
 class QMediaPlayer;
-class QVideoWidget;
+class QVideoSink;
+namespace controls {
+class MovieController;
+}
 
 // The picture canvas: a canvas that tells its window of presses, drags and
 // releases, and which button the press was made with.
@@ -49,6 +53,26 @@ protected:
 
 private:
     bool contextual_ = false;
+};
+
+// The movie's picture: the player's frames drawn into the whole widget. A
+// plain widget, stacked among its siblings as they are created, so the
+// caption band and the help stay above a zoomed movie (a video widget is a
+// window of its own, drawn over every sibling).
+class FullPreviewMovie : public QWidget {
+    Q_OBJECT
+public:
+    explicit FullPreviewMovie(QWidget* parent = nullptr);
+    QVideoSink* VideoSink() const { return sink_; }
+    // Forgets the frame shown.
+    void Clear();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QVideoSink* sink_;
+    QVideoFrame frame_;
 };
 
 class DialogFullPreview : public QWidget, public framework::MenuCommandTarget {
@@ -124,11 +148,14 @@ public:
     QString CaptionText() const;
 
     FullPreviewCanvas* CVPreview() const;
-    QVideoWidget* MoviePlayerFullPreview() const;
+    FullPreviewMovie* MoviePlayerFullPreview() const;
     controls::Canvas* CvLabel() const;
     controls::Canvas* CanvasHelp() const;
     // The movie player, made at the first use.
     QMediaPlayer* Player();
+    // The movie's controller bar (play/pause and the position), shown under
+    // the movie while one is shown.
+    controls::MovieController* MovieController() const { return controller_; }
     const controls::ControlSet& Controls() const { return controls_; }
 
 protected:
@@ -153,6 +180,7 @@ private:
     bool Overflows() const;
     void StopMovie();
     void ObscureCursor();
+    void ShowPointerIfMoved();
     void ApplyPointer();
     void PlaceHelp();
 
@@ -185,11 +213,13 @@ private:
 
     controls::ControlSet controls_;
     QMediaPlayer* player_ = nullptr;
+    controls::MovieController* controller_ = nullptr;
     QTimer timerMouse_;
     QTimer clock_;
     bool stoppingMovie_ = false;  // the view itself stops the player
     bool deactivated_ = false;    // the window lost the focus since its last load
     bool obscured_ = false;       // the pointer is hidden until the mouse moves
+    QPoint obscuredAt_;           // where the pointer stood when it was hidden
     QSize movieSize_;             // the movie frame's size
     QImage scaled_;               // the picture at its shown size, when smaller
 };

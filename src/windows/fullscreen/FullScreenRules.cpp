@@ -66,6 +66,15 @@ bool Overflows(QSize window, double shownWidth, double shownHeight) {
     return window.width() < shownWidth || window.height() < shownHeight;
 }
 
+QRect ControllerPlace(QSize window, const QRect& movie, int barHeight) {
+    const QRect onScreen = movie.intersected(QRect(QPoint(0, 0), window));
+    const int width = std::min(std::max(onScreen.width(), kControllerMinWidth), window.width());
+    const int centre = onScreen.isEmpty() ? window.width() / 2 : onScreen.left() + onScreen.width() / 2;
+    const int left = std::clamp(centre - width / 2, 0, std::max(window.width() - width, 0));
+    const int top = std::clamp(movie.top() + movie.height(), 0, std::max(window.height() - barHeight, 0));
+    return {left, top, width, barHeight};
+}
+
 // ---------------------------------------------------------------- zoom
 
 double ZoomIn(double zoom) { return std::min(zoom * 2, kZoomMax); }

@@ -11,6 +11,7 @@
 // natural size is the picture's or the movie frame's. Shown sizes are
 // Doubles; every conversion to whole pixels is Pixels().
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -62,6 +63,14 @@ Shown Place(QSize window, QSize natural, double zoom);
 
 // Whether a shown item is wider or taller than the window (strictly).
 bool Overflows(QSize window, double shownWidth, double shownHeight);
+
+// Where a movie's controller bar stands: under the movie's rectangle
+// `movie`, as wide as the part of it on screen but at least
+// kControllerMinWidth (and at most the window), centred under that part,
+// and held within the window, over the movie's bottom when the movie
+// reaches the window's.
+inline constexpr int kControllerMinWidth = 240;
+QRect ControllerPlace(QSize window, const QRect& movie, int barHeight);
 
 // ---------------------------------------------------------------- zoom
 

@@ -1,8 +1,8 @@
 #include "windows/main/MoviePlayer.h"
 
 #include "controls/MediaBackend.h"
+#include "controls/MovieController.h"
 #include "platform/MovieInfo.h"
-#include "texts/Constantes.h"
 
 #include <QBoxLayout>
 #include <QDir>
@@ -10,9 +10,6 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QMediaPlayer>
-#include <QSlider>
-#include <QStyle>
-#include <QToolButton>
 #include <QVideoWidget>
 
 namespace {
@@ -54,26 +51,8 @@ MoviePlayer::MoviePlayer(bool withPicture, QWidget* parent) : QWidget(parent), w
         poster_->setScaledContents(true);
         column->addWidget(poster_, 1);
     }
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(0, 0, 0, 0);
-    bar->setSpacing(2);
-    play_ = new QToolButton(this);
-    play_->setAutoRaise(true);
-    position_ = new QSlider(Qt::Horizontal, this);
-    position_->setAccessibleName(Constantes::PlayerPosition());
-    bar->addWidget(play_);
-    bar->addWidget(position_, 1);
-    column->addLayout(bar);
-    connect(play_, &QToolButton::clicked, this, [this] {
-        if (Playing())
-            player_->pause();
-        else
-            Play();
-    });
-    connect(position_, &QSlider::sliderMoved, this, [this](int p) {
-        if (player_) player_->setPosition(p);
-    });
-    updateButton();
+    bar_ = new controls::MovieController(this);
+    column->addWidget(bar_);
 }
 
 bool MoviePlayer::makePlayer() {
@@ -88,16 +67,12 @@ bool MoviePlayer::makePlayer() {
         static_cast<QVBoxLayout*>(layout())->insertWidget(0, video_, 1);
         poster_->hide();
     }
-    connect(player_, &QMediaPlayer::playbackStateChanged, this, [this] { updateButton(); });
-    connect(player_, &QMediaPlayer::audioOutputChanged, this, [this] { updateButton(); });
-    connect(player_, &QMediaPlayer::durationChanged, this, [this](qint64 d) { position_->setRange(0, int(d)); });
-    connect(player_, &QMediaPlayer::positionChanged, this, [this](qint64 p) {
-        if (!position_->isSliderDown()) position_->setValue(int(p));
-    });
+    bar_->SetPlayer(player_);
+    connect(player_, &QMediaPlayer::audioOutputChanged, this, &MoviePlayer::updateBar);
     return true;
 }
 
-int MoviePlayer::BarHeight() { return 16; }
+int MoviePlayer::BarHeight() { return controls::MovieController::BarHeight(); }
 
 void MoviePlayer::SetMovie(const QUrl& file) {
     if (file == movie_) return;
@@ -113,8 +88,7 @@ void MoviePlayer::SetMovie(const QUrl& file) {
         const QImage frame = file.isEmpty() ? QImage() : platform::moviePosterFrame(file.toLocalFile());
         poster_->setPixmap(frame.isNull() ? QPixmap() : QPixmap::fromImage(frame));
     }
-    position_->setValue(0);
-    updateButton();
+    updateBar();
 }
 
 void MoviePlayer::Play() {
@@ -125,17 +99,10 @@ void MoviePlayer::Stop() {
     if (player_) player_->pause();
 }
 
-bool MoviePlayer::Playing() const { return player_ && player_->playbackState() == QMediaPlayer::PlayingState; }
+bool MoviePlayer::Playing() const { return bar_->Playing(); }
 
-void MoviePlayer::updateButton() {
-    const bool playing = Playing();
-    play_->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
-    const QString text = playing ? Constantes::PlayerPause() : Constantes::PlayerPlay();
-    play_->setAccessibleName(text);
-    play_->setToolTip(text);
+void MoviePlayer::updateBar() {
     // A movie plays silent without a sound output; a sound has nothing to
     // play there.
-    const bool playable = player_ && !movie_.isEmpty() && (withPicture_ || player_->audioOutput());
-    play_->setEnabled(playable);
-    position_->setEnabled(playable);
+    bar_->SetPlayable(player_ && !movie_.isEmpty() && (withPicture_ || player_->audioOutput()));
 }

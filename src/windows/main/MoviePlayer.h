@@ -13,9 +13,10 @@
 #include <QWidget>
 
 class QMediaPlayer;
-class QSlider;
-class QToolButton;
 class QVideoWidget;
+namespace controls {
+class MovieController;
+}
 
 class MoviePlayer : public QWidget {
     Q_OBJECT
@@ -34,14 +35,13 @@ public:
     static bool PlaybackAvailable();
 
 private:
-    void updateButton();
+    void updateBar();
     bool makePlayer();
 
     bool withPicture_;
     QMediaPlayer* player_ = nullptr;
     QVideoWidget* video_ = nullptr;
     class QLabel* poster_ = nullptr;
-    QToolButton* play_;
-    QSlider* position_;
+    controls::MovieController* bar_;
     QUrl movie_;
 };

@@ -6,23 +6,29 @@
 #include "app/base/Menu.h"
 #include "app/base/RizadiInterface.h"
 #include "app/base/WindowPort.h"
-#include "document/TinyMovie.h"
+#include "controls/MovieController.h"
 #include "document/DocumentState.h"
+#include "document/TinyMovie.h"
 #include "settings/RizadiInterfacePrefs.h"
 #include "settings/RizadiStrings.h"
+#include "support/AccessibleCheck.h"
 #include "support/TestSupport.h"
 #include "texts/Constantes.h"
 #include "windows/fullscreen/DialogFullPreview.h"
 
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMediaPlayer>
-#include <QVideoWidget>
 #include <QScreen>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QVideoSink>
 
 #include <functional>
 
@@ -68,12 +74,22 @@ protected:
         RizadiFichiers::MyImageFiles.clear();
         RizadiFichiers::n = -1;
         RizadiInterface::DoNotShowFullscreenHelp = false;
+        RizadiStrings::ExtMOV = false;
     }
     QString Path(const char* name) const { return tmp.filePath(QString::fromLatin1(name)); }
     DialogFullPreview& Open(qint32 index, bool automatic = false) {
         DialogFullPreview& window = DialogFullPreview::Get();
         window.Open(index, automatic);
         return window;
+    }
+    // A movie (with a sound track when asked) as item 3.
+    void AddMovie(bool withSound = false, QSize size = {64, 48}) {
+        ASSERT_TRUE(doctest::MakeTinyMovie(Path("clip.mov"), size.width(), size.height(), 5, withSound));
+        auto movie = std::make_shared<MyImageItemType>();
+        movie->Chemin = framework::FolderItem(Path("clip.mov"));
+        RizadiFichiers::MyImageFiles.push_back(movie);
+        RizadiFichiers::n = 3;
+        RizadiStrings::ExtMOV = true;
     }
     static void Type(DialogFullPreview& window, const char* keys) {
         for (const char* k = keys; *k; ++k) window.Event_KeyDown(static_cast<unsigned char>(*k));
@@ -370,47 +386,123 @@ TEST_F(FullScreen, EveryControlHasAnAccessibleName) {
         EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
 }
 
-TEST_F(FullScreen, AMovieIsPlayedCentredAndAPictureAfterItStopsIt) {
-    ASSERT_TRUE(doctest::MakeTinyMovie(Path("clip.mov"), 64, 48));
-    auto movie = std::make_shared<MyImageItemType>();
-    movie->Chemin = framework::FolderItem(Path("clip.mov"));
-    RizadiFichiers::MyImageFiles.push_back(movie);
-    RizadiFichiers::n = 3;
-    RizadiStrings::ExtMOV = true;
+TEST_F(FullScreen, AMovieIsPlayedCentredUnderItsControllerAndAPictureAfterItStopsIt) {
+    AddMovie();
     DialogFullPreview& window = Open(3);
     EXPECT_TRUE(window.ShowsMovie());
     EXPECT_TRUE(window.Picture().isNull());
-    QVideoWidget* player = window.MoviePlayerFullPreview();
+    QWidget* player = window.MoviePlayerFullPreview();
+    controls::MovieController* controller = window.MovieController();
     EXPECT_TRUE(player->isVisible());
-    EXPECT_EQ(player->geometry(), QRect((screen.width() - 64) / 2, (screen.height() - 48) / 2, 64, 48));
+    const QRect centred((screen.width() - 64) / 2, (screen.height() - 48) / 2, 64, 48);
+    EXPECT_EQ(player->geometry(), centred);
     EXPECT_EQ(window.CVPreview()->size(), QSize(0, 0));
     EXPECT_FALSE(window.CaptionText().contains(QLatin1Char('[')));
-    // A movie is not turned; it zooms like a picture.
+    // The standard controller stands under the movie, ready to use.
+    EXPECT_TRUE(controller->isVisible());
+    EXPECT_EQ(testsupport::UnnamedControls(&window), QStringList());
+    EXPECT_TRUE(controller->PlayButton()->isEnabled());
+    EXPECT_TRUE(controller->Position()->isEnabled());
+    EXPECT_EQ(controller->geometry().top(), centred.bottom() + 1);
+    EXPECT_EQ(controller->geometry().center().x(), centred.center().x());
+    // A movie is not turned; it zooms like a picture, its controller with it.
     Type(window, "r+");
     EXPECT_TRUE(window.Picture().isNull());
-    EXPECT_EQ(player->geometry(), QRect((screen.width() - 128) / 2, (screen.height() - 96) / 2, 128, 96));
-    // The next item, a picture, stops and hides the player.
+    const QRect zoomed((screen.width() - 128) / 2, (screen.height() - 96) / 2, 128, 96);
+    EXPECT_EQ(player->geometry(), zoomed);
+    EXPECT_EQ(controller->geometry().top(), zoomed.bottom() + 1);
+    // The next item, a picture, stops and hides the player and its controller.
     Type(window, " ");
     EXPECT_EQ(window.IndexPreview(), 0);
     EXPECT_FALSE(window.ShowsMovie());
     EXPECT_FALSE(player->isVisible());
+    EXPECT_FALSE(controller->isVisible());
     EXPECT_EQ(window.Player()->playbackState(), QMediaPlayer::StoppedState);
-    RizadiStrings::ExtMOV = false;
 }
 
 // The test machines have no sound output: the movie plays silent there.
-TEST_F(FullScreen, AMovieWithASoundTrackPlaysToItsEnd) {
-    ASSERT_TRUE(doctest::MakeTinyMovie(Path("clip.mov"), 64, 48, 5, true));
-    auto movie = std::make_shared<MyImageItemType>();
-    movie->Chemin = framework::FolderItem(Path("clip.mov"));
-    RizadiFichiers::MyImageFiles.push_back(movie);
-    RizadiFichiers::n = 3;
-    RizadiStrings::ExtMOV = true;
+TEST_F(FullScreen, AMovieWithASoundTrackPlaysToItsEndAndItsControllerPausesAndPlaysIt) {
+    AddMovie(true);
     DialogFullPreview& window = Open(3);
     QMediaPlayer* player = window.Player();
+    QToolButton* play = window.MovieController()->PlayButton();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return player->playbackState() == QMediaPlayer::PlayingState; }));
+    QTest::mouseClick(play, Qt::LeftButton);
+    EXPECT_EQ(player->playbackState(), QMediaPlayer::PausedState);
+    EXPECT_EQ(play->accessibleName(), Constantes::PlayerPlay());
+    // Played again through its accessible action, as a screen reader does.
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(play);
+    ASSERT_TRUE(button && button->actionInterface());
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(play->accessibleName(), Constantes::PlayerPause());
     ASSERT_TRUE(testsupport::waitUntil([&] { return player->mediaStatus() == QMediaPlayer::EndOfMedia; }));
     EXPECT_NE(DialogFullPreview::Existing(), nullptr);
-    RizadiStrings::ExtMOV = false;
+    EXPECT_GT(window.MovieController()->Position()->value(), 0);
+}
+
+TEST_F(FullScreen, APauseOnTheControllerEndsTheMovieForTheSlideshow) {
+    AddMovie();
+    RizadiInterface::DiaporamaPeriod = 2;
+    DialogFullPreview& window = Open(3, true);
+    QMediaPlayer* player = window.Player();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return player->playbackState() == QMediaPlayer::PlayingState; }));
+    Ticks(5);
+    EXPECT_EQ(window.IndexPreview(), 3);
+    QTest::mouseClick(window.MovieController()->PlayButton(), Qt::LeftButton);
+    Ticks(1);
+    EXPECT_EQ(window.IndexPreview(), 0);
+}
+
+TEST_F(FullScreen, TheCaptionAndTheHelpStayAboveAZoomedMovie) {
+    AddMovie(false, {96, 72});
+    DialogFullPreview& window = Open(3);
+    Type(window, "++++");  // 16 times: over the whole screen
+    FullPreviewMovie* movie = window.MoviePlayerFullPreview();
+    ASSERT_TRUE(movie->geometry().contains(QRect(QPoint(0, 0), screen)));
+    // No window of its own, which would be drawn over its siblings.
+    EXPECT_FALSE(movie->testAttribute(Qt::WA_NativeWindow));
+    for (QWidget* child : movie->findChildren<QWidget*>()) EXPECT_FALSE(child->testAttribute(Qt::WA_NativeWindow));
+    const QRect help = window.CanvasHelp()->geometry();
+    const QRect caption = window.CvLabel()->geometry();
+    // The movie shows beside the help and under the caption (its colours are never black)...
+    const QPoint besideHelp(help.left() - 10, help.bottom() - 2);
+    const QPoint underCaption(caption.right() - 2, caption.bottom() + 10);
+    QImage shot;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        shot = window.grab().toImage();
+        return shot.pixelColor(besideHelp) != QColor(Qt::black) && shot.pixelColor(underCaption) != QColor(Qt::black);
+    }));
+    // ...and the help's and the caption's black, right of their texts, over it.
+    EXPECT_EQ(shot.pixelColor(help.right() - 2, help.bottom() - 2), QColor(Qt::black));
+    EXPECT_EQ(shot.pixelColor(caption.right() - 2, caption.bottom() - 2), QColor(Qt::black));
+}
+
+TEST_F(FullScreen, ThePointerStaysHiddenOnEachItemUntilTheMouseReallyMoves) {
+    const QPoint still = QGuiApplication::primaryScreen()->geometry().center();
+    QCursor::setPos(still);
+    DialogFullPreview& window = Open(0);
+    FullPreviewCanvas* canvas = window.CVPreview();
+    EXPECT_EQ(canvas->cursor().shape(), Qt::BlankCursor);
+    // The window appears under the still pointer: an entry and a move
+    // are reported without a move of the mouse.
+    const QPointF at = canvas->mapFromGlobal(QPointF(still));
+    QEnterEvent enter(at, window.mapFromGlobal(QPointF(still)), QPointF(still));
+    QCoreApplication::sendEvent(canvas, &enter);
+    QMouseEvent move(QEvent::MouseMove, at, QPointF(still), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &move);
+    EXPECT_EQ(canvas->cursor().shape(), Qt::BlankCursor);
+    EXPECT_EQ(window.cursor().shape(), Qt::BlankCursor);
+    // The mouse moves: the pointer comes back.
+    QCursor::setPos(still + QPoint(5, 5));
+    QMouseEvent moved(QEvent::MouseMove, at + QPointF(5, 5), QPointF(still + QPoint(5, 5)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &moved);
+    EXPECT_EQ(canvas->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+    // The next picture hides it again.
+    Type(window, " ");
+    ASSERT_EQ(window.IndexPreview(), 1);
+    EXPECT_EQ(canvas->cursor().shape(), Qt::BlankCursor);
 }
 
 TEST_F(FullScreen, InFrontItAllowsCloseAndNeitherQuitNorReloadAndCloseKeepsTheSelection) {

@@ -1,7 +1,7 @@
 // The full-screen view's arithmetic without a screen: wrap-around, the
 // scale of a new item by the fitting preferences, its place, the zoom
-// limits, the pans, the drags, the caption, the help text, the slideshow
-// clock, the key map and the pointer shapes.
+// limits, the pans, the drags, the movie's controller bar, the caption, the
+// help text, the slideshow clock, the key map and the pointer shapes.
 #include "texts/Constantes.h"
 #include "windows/fullscreen/FullScreenRules.h"
 
@@ -252,6 +252,21 @@ TEST(FullScreenRules, KeysByTheCharacterTheyType) {
         {-1, Command::None},
     };
     for (const auto& c : cases) EXPECT_EQ(CommandForKey(c.code), c.command) << c.code;
+}
+
+TEST(FullScreenRules, TheControllerBarStandsUnderTheMovieWithinTheScreen) {
+    const struct {
+        const char* name;
+        QRect movie;
+        QRect bar;
+    } cases[] = {
+        {"wide, centred", {212, 234, 600, 300}, {212, 534, 600, 16}},
+        {"narrow: the least width", {480, 360, 64, 48}, {392, 408, 240, 16}},
+        {"at the screen's bottom: over the movie", {0, 0, 1024, 768}, {0, 752, 1024, 16}},
+        {"overflowing: the part on screen", {-512, -384, 2048, 1536}, {0, 752, 1024, 16}},
+        {"off to the left: held in", {-100, 100, 150, 100}, {0, 200, 240, 16}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ControllerPlace(kScreen, c.movie, 16), c.bar) << c.name;
 }
 
 TEST(FullScreenRules, PointerShowsWhatAClickWouldDo) {
