@@ -88,7 +88,9 @@ ZoomWindow::ZoomWindow() : QWidget(nullptr, Qt::Tool) {
 
 ZoomWindow::~ZoomWindow() = default;
 
-controls::Canvas* ZoomWindow::ZoomCanvas() const { return controls_.As<controls::Canvas>(QStringLiteral("ZoomCanvas")); }
+controls::Canvas* ZoomWindow::ZoomCanvas() const {
+    return controls_.As<controls::Canvas>(QStringLiteral("ZoomCanvas"));
+}
 
 void ZoomWindow::Event_Open() {
     if (RizadiInterface::ZoomWindowTop <= 0 && RizadiInterface::ZoomWindowLeft <= 0) {
@@ -98,6 +100,14 @@ void ZoomWindow::Event_Open() {
         RizadiInterface::ZoomWindowLeft = available.left() + available.width() - 400;
     }
     move(RizadiInterface::ZoomWindowLeft, RizadiInterface::ZoomWindowTop);
+}
+
+void ZoomWindow::Refresh() {
+    // The canvas covers the window and paints its whole area, so an update
+    // of the window alone paints nothing: the title and the canvas are
+    // refreshed themselves.
+    setWindowTitle(TitleFor(RizadiStrings::ZoomInTheZoomWindow));
+    ZoomCanvas()->update();
 }
 
 void ZoomWindow::paintEvent(QPaintEvent* event) {
@@ -142,7 +152,7 @@ ZoomWindow::PreviewPointer ZoomWindow::ToggleFromToolbar() {
     ZoomWindow& window = Get();
     window.show();
     window.raise();
-    window.update();
+    window.Refresh();
     RizadiInterface::ZoomWindowVisible = true;
     return PreviewPointer::MagnifyLarger;
 }
@@ -151,7 +161,7 @@ ZoomWindow::PreviewPointer ZoomWindow::PreviewClicked(bool smaller) {
     if (!RizadiInterface::ZoomWindowVisible) return PreviewPointer::Unchanged;
     qint32& zoom = RizadiStrings::ZoomInTheZoomWindow;
     zoom = smaller ? Smaller(zoom) : Larger(zoom);
-    if (ZoomWindow* window = Existing()) window->update();
+    if (ZoomWindow* window = Existing()) window->Refresh();
     return smaller ? PreviewPointer::MagnifySmaller : PreviewPointer::MagnifyLarger;
 }
 

@@ -73,6 +73,8 @@ protected:
 private:
     ZoomWindow();
     void Event_Open();
+    // The whole window again: its title and its canvas.
+    void Refresh();
     void ZoomCanvas_Paint(QPainter& g);
 
     controls::ControlSet controls_;

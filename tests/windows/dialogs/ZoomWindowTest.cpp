@@ -11,7 +11,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <functional>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -45,6 +47,19 @@ protected:
     int closings = 0;
 };
 
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
 }  // namespace
 
 TEST(MagnifierArithmetic, TheCanvasShowsTheAreaAroundThePointerPixel) {
@@ -69,7 +84,12 @@ TEST(MagnifierArithmetic, StepsDoubleAndHalveBetweenOneAndTheCap) {
     const struct {
         qint32 zoom, larger, smaller;
     } cases[] = {
-        {2, 4, 1}, {1, 2, 1}, {3, 6, 1}, {0, 1, 1}, {max, max, max / 2}, {max / 2, max, max / 4},
+        {2, 4, 1},
+        {1, 2, 1},
+        {3, 6, 1},
+        {0, 1, 1},
+        {max, max, max / 2},
+        {max / 2, max, max / 4},
         {std::numeric_limits<qint32>::max(), max, max},  // a runaway value comes back within the cap
     };
     for (const auto& c : cases) {
@@ -165,4 +185,37 @@ TEST_F(Magnifier, DrawsThePixelsAroundThePointEachZTimesLarger) {
     ZoomWindow::Follow({0, 0});
     shot = window->ZoomCanvas()->grab().toImage();
     EXPECT_EQ(shot.pixelColor(150, 150), QColor(Qt::red));
+}
+
+TEST_F(Magnifier, EveryChangeOfTheMagnificationRedrawsTheTitleAndThePictureAtOnce) {
+    // Nothing but the event loop paints here: no mouse move follows.
+    ZoomWindow::ToggleFromToolbar();
+    ZoomWindow* window = ZoomWindow::Existing();
+    ASSERT_NE(window, nullptr);
+    Settle();
+    auto* counter = new PaintCounter(window->ZoomCanvas());
+    const struct {
+        const char* name;
+        std::function<void()> command;
+        const char* title;
+    } cases[] = {
+        {"a click on the preview", [] { ZoomWindow::PreviewClicked(false); }, "zoom x4"},
+        {"another", [] { ZoomWindow::PreviewClicked(false); }, "zoom x8"},
+        {"an Alt-click", [] { ZoomWindow::PreviewClicked(true); }, "zoom x4"},
+        {"the toolbar waking the magnifier left idle without a picture",
+         [] {
+             const QImage picture = std::exchange(RizadiStrings::PicPreview, QImage());
+             ZoomWindow::ToggleFromToolbar();
+             RizadiStrings::PicPreview = picture;
+             ZoomWindow::ToggleFromToolbar();
+         },
+         "zoom x2"},
+    };
+    for (const auto& c : cases) {
+        const int before = counter->paints;
+        c.command();
+        Settle();
+        EXPECT_EQ(window->windowTitle(), QString::fromLatin1(c.title)) << c.name;
+        EXPECT_GT(counter->paints, before) << c.name;
+    }
 }
