@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -31,5 +32,13 @@ void KeepOnScreen(QWidget* window) {
     if (frame.top() < area.top()) frame.moveTop(area.top());
     if (frame.topLeft() != window->pos()) window->move(frame.topLeft());
 }
+
+namespace {
+QPointer<QWidget> g_mainWindow;
+}  // namespace
+
+void SetMainWindow(QWidget* window) { g_mainWindow = window; }
+
+QWidget* MainWindow() { return g_mainWindow.data(); }
 
 }  // namespace windows

@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces the windows share: a canvas's backdrop picture, a window
-// centred on a screen, and a window kept on its screen.
+// centred on a screen, a window kept on its screen, and the main window
+// that floating windows stay above.
 #include "controls/ControlFactory.h"
 
 #include <QImage>
@@ -22,5 +23,12 @@ void CentreOnScreen(QWidget* window, QScreen* screen = nullptr);
 // available area of the screen that holds its centre (the main screen when
 // none does); a window larger than the area keeps its top left corner in it.
 void KeepOnScreen(QWidget* window);
+
+// The program's main window, as the main window tells it when it is made;
+// nullptr before and after. Floating windows (the magnifier, the HTML
+// preview) are tool windows with it as their parent: they stay above it, as
+// floating windows do, and go with it when it is minimized.
+void SetMainWindow(QWidget* window);
+QWidget* MainWindow();
 
 }  // namespace windows

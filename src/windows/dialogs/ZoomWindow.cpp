@@ -4,6 +4,7 @@
 #include "settings/RizadiInterfacePrefs.h"
 #include "settings/RizadiStrings.h"
 #include "texts/Constantes.h"
+#include "windows/Backdrop.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -63,7 +64,7 @@ ZoomWindow& ZoomWindow::Get() {
 
 ZoomWindow* ZoomWindow::Existing() { return g_instance.data(); }
 
-ZoomWindow::ZoomWindow() : QWidget(nullptr, Qt::Tool) {
+ZoomWindow::ZoomWindow() : QWidget(windows::MainWindow(), Qt::Tool) {
     setAttribute(Qt::WA_DeleteOnClose, true);
     setObjectName(QStringLiteral("ZoomWindow"));
     controls::ApplyWindowProperties(this, {{QStringLiteral("Title"), Constantes::CaptionZoom()},

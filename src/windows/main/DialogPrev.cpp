@@ -1,5 +1,6 @@
 #include "windows/main/DialogPrev.h"
 
+#include "windows/Backdrop.h"
 #include "windows/MenuBarView.h"
 #include "windows/dialogs/ZoomWindow.h"
 #include "windows/drawer/FloatSettings.h"
@@ -138,6 +139,7 @@ DialogPrev* DialogPrev::Existing() { return g_instance; }
 DialogPrev::DialogPrev() {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(QStringLiteral("DialogPrev"));
+    windows::SetMainWindow(this);
     setWindowTitle(Constantes::TextUntitledDoc() + QStringLiteral("[*]"));
     if (framework::MenuBar* bar = framework::ApplicationMenuBar()) menuBar_ = new MenuBarView(*bar, this);
     CreateControls();

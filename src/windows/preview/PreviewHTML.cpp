@@ -154,8 +154,7 @@ PreviewHTML* PreviewHTML::Existing()
     return g_instance.data();
 }
 
-PreviewHTML::PreviewHTML() : QWidget(nullptr, Qt::Tool)
-{
+PreviewHTML::PreviewHTML() : QWidget(windows::MainWindow(), Qt::Tool) {
     setAttribute(Qt::WA_DeleteOnClose, true);
     setObjectName(QStringLiteral("PreviewHTML"));
     setWindowTitle(Untitled());
