@@ -204,10 +204,12 @@ PreviewHTML::PreviewHTML() : QWidget(windows::MainWindow(), Qt::Tool) {
         return true;
     });
 
-    // Shown at the design's size first, so that the controls follow the
-    // saved size as they follow any resizing.
-    show();
+    // Placed and sized before it is shown: the window manager maps it where
+    // and as large as it was left (a place or size changed just after the
+    // mapping can be overridden by the window manager's own). The controls
+    // follow the saved size as they follow any resizing.
     Event_Open();
+    show();
     opening_ = false;
 }
 

@@ -1,5 +1,7 @@
 // The floating windows, the magnifier and the HTML preview: tool windows of
-// the main window, so they stay above it (transient for it).
+// the main window, so they stay above it (transient for it); and the HTML
+// preview placed and sized where it was left before it is first shown,
+// whichever way it opens.
 #include "ProgramForWindows.h"
 #include "app/base/RizadiInterface.h"
 #include "document/OperationLayer.h"
@@ -12,9 +14,12 @@
 #include "windows/preview/PreviewHTML.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QPointer>
 #include <QWindow>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -36,6 +41,25 @@ protected:
         RizadiInterface::SetWindowPort(nullptr);
     }
     WindowLayer layer;
+};
+
+// Records the geometry of the window named `name` when it is first shown.
+class FirstShow : public QObject {
+public:
+    explicit FirstShow(QString name) : name_(std::move(name)) { qApp->installEventFilter(this); }
+    ~FirstShow() override { qApp->removeEventFilter(this); }
+    std::optional<QRect> geometry;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && widget && widget->objectName() == name_ && !geometry)
+            geometry = QRect(widget->pos(), widget->size());
+        return false;
+    }
+
+private:
+    QString name_;
 };
 
 }  // namespace
@@ -67,5 +91,36 @@ TEST_F(FloatingWindows, TheMagnifierAndThePreviewAreToolWindowsOfTheMainWindow) 
         EXPECT_EQ(window->parentWidget(), &main) << c.name;
         ASSERT_NE(window->windowHandle(), nullptr) << c.name;
         EXPECT_EQ(window->windowHandle()->transientParent(), main.windowHandle()) << c.name;
+    }
+}
+
+TEST_F(FloatingWindows, ThePreviewStandsWhereItWasLeftFromItsFirstShowingWhicheverWayItOpens) {
+    const QRect saved(140, 90, 520, 410);
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } cases[] = {
+        // A folder read at the start asks for the page: the window is made.
+        {"a refresh request",
+         [] {
+             RizadiStrings::ShowPreviewWindow = true;
+             RizadiInterface::RefreshHTMLPreview();
+         }},
+        {"the View command", [this] { layer.showHtmlPreview(); }},
+    };
+    for (const auto& c : cases) {
+        RizadiStrings::PreviewHTMLLeft = saved.left();
+        RizadiStrings::PreviewHTMLTop = saved.top();
+        RizadiStrings::PreviewHTMLWidth = saved.width();
+        RizadiStrings::PreviewHTMLHeight = saved.height();
+        FirstShow shown(QStringLiteral("PreviewHTML"));
+        c.open();
+        QPointer<PreviewHTML> window = PreviewHTML::Existing();
+        ASSERT_FALSE(window.isNull()) << c.name;
+        // Already there when the window manager is asked to map it.
+        ASSERT_TRUE(shown.geometry.has_value()) << c.name;
+        EXPECT_EQ(*shown.geometry, saved) << c.name;
+        EXPECT_EQ(QRect(window->pos(), window->size()), saved) << c.name;
+        delete window;
     }
 }
