@@ -311,8 +311,18 @@ void FilesBox::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void FilesBox::keyPressEvent(QKeyEvent* event) {
+    // One key, one move: an arrow with which the window opened or closed
+    // the row is done; the list's own handling would move on to the child
+    // or the parent as well.
+    const QPersistentModelIndex before = currentIndex();
+    const bool wasExpanded = before.isValid() && isExpanded(before);
     const int code = controls::KeyCode(event);
     if (code >= 0) emit KeyDown(QString(QChar(code)));
+    const bool arrow = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
+    if (arrow && before.isValid() && currentIndex() == before && isExpanded(before) != wasExpanded) {
+        event->accept();
+        return;
+    }
     QTreeWidget::keyPressEvent(event);
 }
 

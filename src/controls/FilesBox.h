@@ -84,8 +84,10 @@ public:
 
 signals:
     // A key pressed in the list, as its character code in one character
-    // (controls/KeyCodes.h), before the list's own handling (which still
-    // runs: the arrows move the selection, open and close rows).
+    // (controls/KeyCodes.h), before the list's own handling, which still
+    // runs (the arrows move the selection, open and close rows) unless a
+    // handler opened or closed the current row with the left or right
+    // arrow: one key makes one move.
     void KeyDown(const QString& key);
     void Error(const QString& message);
     void FileChosen(const framework::FolderItem& item, bool isFile);

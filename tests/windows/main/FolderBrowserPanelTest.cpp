@@ -102,6 +102,41 @@ TEST_F(Browser, ReturnAndEnterChooseTheSelectedFolderAndTheArrowsOpenAndCloseIt)
     EXPECT_EQ(chosen.last().AbsolutePath(), dir.path());
 }
 
+TEST_F(Browser, EachArrowKeyMakesOneMove) {
+    ASSERT_TRUE(testsupport::waitUntil([this] { return browser->ListCount() == 1; }));
+    struct Case {
+        const char* what;
+        bool open;          // the row "Holidays" before the key
+        Qt::Key key;
+        const char* after;  // the current row after it
+        bool openAfter;     // whether "Holidays" is open then
+    } cases[] = {
+        {"right opens a closed row and stays on it", false, Qt::Key_Right, "Holidays", true},
+        {"right on an open row moves to its first child", true, Qt::Key_Right, "Holidays/Alps", true},
+        {"left closes an open row and stays on it", true, Qt::Key_Left, "Holidays", false},
+        {"left on a closed row moves to its parent", false, Qt::Key_Left, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        selectFolder("Holidays");
+        const int row = browser->ListIndex();
+        ASSERT_GE(row, 0);
+        browser->SetRowExpanded(row, c.open);
+        browser->setFocus();
+        QTest::keyClick(browser, c.key);
+        const QString expected = *c.after ? path(c.after) : dir.path();
+        EXPECT_EQ(browser->paths(browser->ListIndex()).AbsolutePath().toStdString(), expected.toStdString());
+        EXPECT_EQ(browser->RowExpanded(row), c.openAfter);
+    }
+    // Right, then Return: the folder whose row was opened is the one chosen.
+    selectFolder("Holidays");
+    browser->SetRowExpanded(browser->ListIndex(), false);
+    QTest::keyClick(browser, Qt::Key_Right);
+    QTest::keyClick(browser, Qt::Key_Return);
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.first().AbsolutePath().toStdString(), path("Holidays").toStdString());
+}
+
 TEST_F(Browser, TheBrowsersMenuActsOnTheSelectedRow) {
     QMenu empty;
     browser->setCurrentItem(nullptr);
