@@ -413,10 +413,6 @@ bool LireDocWithTicket(quint64 ticket)
         RizadiStrings::Version = version;
         RizadiStrings::ThumbsAvailable = thumbs;
         SelectedFolder = folder;
-        if (!folderRecord.isEmpty()) {
-            if (RI::WindowPort* port = RI::Port())
-                port->goToFolder(folder.AbsolutePath(), false);
-        }
         MyImageFiles.clear();
         for (const KeptItem& k : kept)
             MyImageFiles.push_back(k.item);
@@ -441,6 +437,12 @@ bool LireDocWithTicket(quint64 ticket)
         RizadiStrings::PageTitle = Text(*fork, "#STR", 11);
         ReadSettingsFromResource(*fork, kStr);
         fork.reset();
+        // The folder browser shows the picture folder once the settings that
+        // name its output folders are read, so that it leaves them out.
+        if (!folderRecord.isEmpty()) {
+            if (RI::WindowPort* port = RI::Port())
+                port->goToFolder(folder.AbsolutePath(), false);
+        }
         RizadiStrings::DirtyDoc = false;
 
         RI::FixNullProgress();

@@ -546,12 +546,15 @@ void DialogPrev::imageListSelectRow(int row) { SetListIndex(row); }
 void DialogPrev::imageListFocus() { ListPreview()->setFocus(); }
 
 void DialogPrev::goToFolder(const QString& absolutePath, bool raise) {
-    // The browser opens down to the folder when it can.
+    // A folder to choose is chosen first: choosing it reads the settings
+    // that name its output folders, which the browser then leaves out when
+    // it opens down to the folder. A path that cannot be followed chooses
+    // nothing.
+    if (raise) {
+        const framework::FolderItem folder = framework::GetFolderItem(absolutePath);
+        if (!folder.IsNil() && folder.Directory()) RizadiFichiers::SaveOrigin(folder);
+    }
     if (FilesBox* browser = ListBoxFolder()) browser->Go2Folder(absolutePath, false);
-    if (!raise) return;
-    const framework::FolderItem folder = framework::GetFolderItem(absolutePath);
-    if (folder.IsNil() || !folder.Directory()) return;  // the path cannot be followed: nothing happens
-    RizadiFichiers::SaveOrigin(folder);
 }
 
 int DialogPrev::askUser(const QString& message, const QString& explanation, const QString& action,

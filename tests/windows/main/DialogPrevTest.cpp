@@ -5,6 +5,9 @@
 #include "app/base/Menu.h"
 #include "texts/Constantes.h"
 #include "app/base/RizadiInterface.h"
+#include "controls/FilesBox.h"
+#include "document/DocumentFiles.h"
+#include "settings/RizadiFichiersSettings.h"
 #include "document/DocumentState.h"
 #include "document/OperationLayer.h"
 #include "framework/AppleEvent.h"
@@ -279,6 +282,54 @@ TEST_F(DialogPrevTest, StepOneReadsTheChosenFolderIntoTheList) {
     EXPECT_TRUE(RizadiStrings::DirtyDoc);
     EXPECT_TRUE(window->isWindowModified());
     EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+}
+
+TEST_F(DialogPrevTest, AtStartUpTheBrowserLeavesOutTheOutputFoldersTheSettingsName) {
+    // A picture folder with sub-folders named like output folders: the
+    // default names, and the name a document's settings give its originals.
+    for (const char* sub : {"originals", "Originaux", "skipped", "Trips"})
+        ASSERT_TRUE(QDir().mkpath(folder.path() + "/" + sub));
+    ASSERT_TRUE(testsupport::makePicture(folder.path() + "/a.jpg", 30, 20));
+    QTemporaryDir documents;
+    const QString document = documents.path() + "/Trip.quillary";
+    RizadiFichiers::SettingsParDefaut();
+    RizadiFichiers::OriginalsFolderName = "Originaux";
+    RizadiFichiers::SelectedFolder = framework::GetFolderItem(folder.path());
+    RizadiFichiers::MyImageFiles.clear();
+    RizadiFichiers::n = -1;
+    RizadiFichiers::Doc = framework::GetFolderItem(document);
+    RizadiFichiers::EcrireDoc();
+    ASSERT_TRUE(QFileInfo(document).isFile());
+    RizadiFichiers::Doc = framework::FolderItem();
+    RizadiFichiers::SelectedFolder = framework::FolderItem();
+
+    struct Case {
+        const char* what;
+        QString opened;
+        QStringList listed;  // the picture folder's sub-folders in the browser
+    } cases[] = {
+        {"a picture folder, read with the default settings", folder.path(), {"Originaux", "Trips"}},
+        {"a document whose settings name its originals folder", document, {"originals", "Trips"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A program just started: no settings read yet.
+        for (QString* name : {&RizadiStrings::minidir, &RizadiStrings::htmldir, &RizadiFichiers::OriginalsFolderName,
+                              &RizadiFichiers::FilesFolderName, &RizadiFichiers::SkippedFolderName})
+            name->clear();
+        App::Instance().Event_OpenDocument(framework::GetFolderItem(c.opened));
+        ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
+        FilesBox* browser = window->ListBoxFolder();
+        const int row = browser->ListIndex();
+        ASSERT_GE(row, 0);
+        ASSERT_EQ(browser->paths(row).AbsolutePath().toStdString(), folder.path().toStdString());
+        QStringList listed;
+        const QList<qint32> levels = browser->level();
+        for (int i = row + 1; i < levels.size() && levels[i] > levels[row]; ++i)
+            if (levels[i] == levels[row] + 1) listed << browser->paths(i).Name();
+        EXPECT_EQ(listed.join(", ").toStdString(), c.listed.join(", ").toStdString());
+    }
+    RizadiFichiers::Doc = framework::FolderItem();
 }
 
 TEST_F(DialogPrevTest, StepOneCancelledChangesNothing) {
