@@ -440,8 +440,7 @@ bool LireDocWithTicket(quint64 ticket)
         // The folder browser shows the picture folder once the settings that
         // name its output folders are read, so that it leaves them out.
         if (!folderRecord.isEmpty()) {
-            if (RI::WindowPort* port = RI::Port())
-                port->goToFolder(folder.AbsolutePath(), false);
+            if (RI::WindowPort* port = RI::Port()) port->goToFolder(folder.AbsolutePath(), false);
         }
         RizadiStrings::DirtyDoc = false;
 

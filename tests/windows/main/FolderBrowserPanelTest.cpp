@@ -106,7 +106,7 @@ TEST_F(Browser, EachArrowKeyMakesOneMove) {
     ASSERT_TRUE(testsupport::waitUntil([this] { return browser->ListCount() == 1; }));
     struct Case {
         const char* what;
-        bool open;          // the row "Holidays" before the key
+        bool open;  // the row "Holidays" before the key
         Qt::Key key;
         const char* after;  // the current row after it
         bool openAfter;     // whether "Holidays" is open then
