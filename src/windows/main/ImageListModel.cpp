@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
@@ -187,9 +188,13 @@ ImageListView::ImageListView(QWidget* parent) : QTreeView(parent), model_(new Im
         if (Change) Change();
     });
     connect(model_, &QAbstractItemModel::layoutChanged, this, [this] { MeasureAllNames(); });
-    // The name column dragged wider or narrower by the user: the descriptions take the rest.
-    connect(header(), &QHeaderView::sectionResized, this, [this](int section) {
-        if (section == ImageListModel::NameColumn) FitDescription();
+    // The name column dragged wider or narrower by the user keeps that width,
+    // and the descriptions take the rest; the descriptions' own far edge
+    // stays on the list's edge.
+    connect(header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (fitting_) return;
+        if (section == ImageListModel::NameColumn) userNameWidth_ = size;
+        if (section != ImageListModel::CheckColumn) FitDescription();
     });
     connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
         for (int row = first; row <= last; ++row) nameWidths_.insert(row, 0);
@@ -253,11 +258,18 @@ int ImageListView::CheckColumnWidth() const {
            2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
 }
 
+int ImageListView::DescriptionShare() const {
+    return qMax(kMinDescriptionWidth, qMin(kDesignDescriptionWidth, viewport()->width() * 3 / 10));
+}
+
 void ImageListView::FitColumns() {
     const int available = viewport()->width() - columnWidth(ImageListModel::CheckColumn);
     const int heading = header()->sectionSizeHint(ImageListModel::NameColumn);
-    const int name = qMax(heading, qMin(NameWidthNeeded(), available - kMinDescriptionWidth));
-    if (columnWidth(ImageListModel::NameColumn) != name) setColumnWidth(ImageListModel::NameColumn, name);
+    const int name = userNameWidth_ >= 0 ? qMin(userNameWidth_, available - kMinDescriptionWidth)
+                                         : qMin(NameWidthNeeded(), available - DescriptionShare());
+    const QScopedValueRollback<bool> fitting(fitting_, true);
+    if (columnWidth(ImageListModel::NameColumn) != qMax(heading, name))
+        setColumnWidth(ImageListModel::NameColumn, qMax(heading, name));
     FitDescription();
 }
 
@@ -265,6 +277,7 @@ void ImageListView::FitDescription() {
     const int rest =
         viewport()->width() - columnWidth(ImageListModel::CheckColumn) - columnWidth(ImageListModel::NameColumn);
     const int description = qMax(kMinDescriptionWidth, rest);
+    const QScopedValueRollback<bool> fitting(fitting_, true);
     if (columnWidth(ImageListModel::DescriptionColumn) != description)
         setColumnWidth(ImageListModel::DescriptionColumn, description);
 }

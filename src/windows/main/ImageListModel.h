@@ -65,14 +65,22 @@ private:
 //
 // Its columns share the list's width: the check box column as narrow as its
 // box, the names as wide as the widest name with its icon (and the heading),
-// the descriptions the rest. The names come first: in a list too narrow for
-// both they give way only where the descriptions would keep less than
-// kMinDescriptionWidth. The widths follow the list's width (the splitter
-// bars and the scroll bar change it) and the names shown.
+// the descriptions the rest. In a list too narrow for both the names give
+// way down to the descriptions' room in the design (three tenths of the
+// designed list, kDesignDescriptionWidth; three tenths of a narrower list),
+// so that a description and its heading stay readable. The widths follow
+// the list's width (the splitter bars and the scroll bar change it) and the
+// names shown. A name column the user sized by its heading keeps that width
+// (the descriptions the rest) until the list is too narrow for it, whatever
+// folder or document the list shows next.
 class ImageListView : public QTreeView {
     Q_OBJECT
 public:
+    // The narrowest description column the user can drag it to.
     static constexpr int kMinDescriptionWidth = 12;
+    // The description column of the designed list: three tenths of its 171
+    // pixels.
+    static constexpr int kDesignDescriptionWidth = 51;
 
     explicit ImageListView(QWidget* parent = nullptr);
 
@@ -80,6 +88,11 @@ public:
     int NameWidthNeeded() const;
     // The check box column's width: the box and its margins.
     int CheckColumnWidth() const;
+    // The room the descriptions keep when the names would take it: their
+    // room in the design, at most three tenths of the list.
+    int DescriptionShare() const;
+    // The name column's width the user gave by its heading, -1 for none.
+    int UserNameWidth() const { return userNameWidth_; }
 
     ImageListModel* Model() const { return model_; }
     // The selected row, -1 for none.
@@ -111,5 +124,7 @@ private:
     void FitDescription();
 
     ImageListModel* model_;
-    QList<int> nameWidths_;  // per row, kept in step with the rows
+    QList<int> nameWidths_;   // per row, kept in step with the rows
+    int userNameWidth_ = -1;  // the name column as the user sized it, -1 for none
+    bool fitting_ = false;    // the view itself is sizing the columns
 };

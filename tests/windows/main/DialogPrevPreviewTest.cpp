@@ -29,7 +29,9 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTreeWidget>
+#include <functional>
 
 namespace {
 
@@ -381,11 +383,12 @@ TEST_F(MainWindow, TheNamesGetTheRoomTheyNeedAndTheDescriptionsTheRest) {
         const char* what;
         QStringList names;
         int listWidth;  // 0: the design's
-        bool roomForAll;
+        bool namesWhole;
     } cases[] = {
-        {"camera names in the designed list", {camera, "DSC_0002.jpg"}, 0, true},
-        {"a folder long enough for the scroll bar", cameraFolder, 0, true},
-        {"phone names, the list widened by its bar", {camera, phone}, 300, true},
+        {"camera names in the designed list", {camera, "DSC_0002.jpg"}, 0, false},
+        {"a folder long enough for the scroll bar", cameraFolder, 0, false},
+        {"camera names, the list widened by its bar", {camera, "DSC_0002.jpg"}, 250, true},
+        {"phone names, the list widened by its bar", {camera, phone}, 340, true},
         {"a long name in the designed list", {camera, longest}, 0, false},
         {"a long name in a wide list", {longest, camera}, 560, true},
     };
@@ -419,18 +422,18 @@ TEST_F(MainWindow, TheNamesGetTheRoomTheyNeedAndTheDescriptionsTheRest) {
         }
         // Nothing runs past the list's edge: the description ends with the viewport.
         EXPECT_EQ(check + name + description, viewport);
-        EXPECT_GE(description, ImageListView::kMinDescriptionWidth);
-        if (c.roomForAll) {
+        // The descriptions keep their room of the design (three tenths of the designed list).
+        EXPECT_GE(description, qMin(ImageListView::kDesignDescriptionWidth, viewport * 3 / 10));
+        EXPECT_GE(description, 40) << "a description and its heading stay readable";
+        if (c.namesWhole) {
             EXPECT_GE(name, longestText + 16) << "name column " << name;
             EXPECT_EQ(name, list->NameWidthNeeded());
         } else {
-            EXPECT_LT(name, longestText);
-            EXPECT_EQ(description, ImageListView::kMinDescriptionWidth);
-            // The narrow description column's heading is told whole by its tooltip.
-            EXPECT_EQ(window->ImageList()
-                          ->headerData(ImageListModel::DescriptionColumn, Qt::Horizontal, Qt::ToolTipRole)
-                          .toString(),
-                      "Description");
+            // The names give way to the descriptions' room, no further; each is told whole by its tooltip.
+            EXPECT_LT(name, longestText + 16);
+            EXPECT_EQ(description, list->DescriptionShare());
+            EXPECT_EQ(window->ImageList()->index(1, ImageListModel::NameColumn).data(Qt::ToolTipRole).toString(),
+                      Qt::convertFromPlainText(c.names[1], Qt::WhiteSpaceNormal));
         }
     }
     // A long name taken out of the list gives its room back to the descriptions.
@@ -446,6 +449,60 @@ TEST_F(MainWindow, TheNamesGetTheRoomTheyNeedAndTheDescriptionsTheRest) {
     list->header()->resizeSection(ImageListModel::NameColumn, 150 + list->NameWidthNeeded());
     EXPECT_EQ(list->columnWidth(ImageListModel::DescriptionColumn),
               list->viewport()->width() - list->CheckColumnWidth() - 150 - list->NameWidthNeeded());
+}
+
+TEST_F(MainWindow, TheColumnsAsTheUserSizedThemAreKept) {
+    showFolder({{"IMG_20230714_182233_HDR.jpg", 40, 30}, {"DSC_0001.jpg", 40, 30}});
+    ImageListView* list = window->ListPreview();
+    QHeaderView* heading = list->header();
+    ASSERT_EQ(list->UserNameWidth(), -1);
+    // The user gives the descriptions more room: the names' heading dragged narrower.
+    const int chosen = 70;
+    heading->resizeSection(ImageListModel::NameColumn, chosen);
+    const auto columns = [list] {
+        return QList<int>{list->columnWidth(ImageListModel::NameColumn),
+                          list->columnWidth(ImageListModel::DescriptionColumn)};
+    };
+    const auto rest = [list](int name) { return list->viewport()->width() - list->CheckColumnWidth() - name; };
+    ASSERT_EQ(columns(), (QList<int>{chosen, rest(chosen)}));
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    } steps[] = {
+        {"another folder read into the list",
+         [&] {
+             showFolder({{"IMG_20230801_090000.jpg", 40, 30}, {"a.jpg", 40, 30}, {"b.jpg", 40, 30}});
+         }},
+        {"a name changed",
+         [&] {
+             window->ImageList()->RowChanged(0);
+             QCoreApplication::processEvents();
+         }},
+        {"the list widened by its bar",
+         [&] {
+             list->resize(320, list->height());
+             QCoreApplication::processEvents();
+         }},
+        {"the list back at its designed width",
+         [&] {
+             list->resize(171, list->height());
+             QCoreApplication::processEvents();
+         }},
+        {"the descriptions' far edge dragged", [&] { heading->resizeSection(ImageListModel::DescriptionColumn, 400); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(columns(), (QList<int>{chosen, rest(chosen)}));
+    }
+    // A list too narrow for the chosen width: the names give way down to the
+    // descriptions' narrowest, and get their width back with the room.
+    list->resize(90, list->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->columnWidth(ImageListModel::DescriptionColumn), ImageListView::kMinDescriptionWidth);
+    list->resize(171, list->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(columns(), (QList<int>{chosen, rest(chosen)}));
 }
 
 // ---------------------------------------------------------------- the preview
