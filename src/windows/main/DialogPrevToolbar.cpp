@@ -142,11 +142,9 @@ void DialogPrev::ToolbarCommand(const QString& shortName) {
 
 // ---------------------------------------------------------------- the steps
 
-void DialogPrev::Step1() {
-    const framework::FolderItem folder = RizadiInterface::MySelectFolderMethod(Constantes::TextSelect(), this);
-    if (folder.IsNil() || !folder.Directory()) return;
-    RizadiFichiers::SaveOrigin(folder);
-}
+// The choose-folder command: the folder chosen becomes the picture folder
+// and the folder browser opens down to it.
+void DialogPrev::Step1() { RizadiFichiers::SelectOrigin(); }
 
 // The make-pages and show-pages commands of the Edit menu.
 void DialogPrev::Step2() { App::Instance()._EditMakeAllHTML_Action(); }

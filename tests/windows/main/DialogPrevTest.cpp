@@ -35,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 
 namespace {
 
@@ -330,6 +331,32 @@ TEST_F(DialogPrevTest, AtStartUpTheBrowserLeavesOutTheOutputFoldersTheSettingsNa
         EXPECT_EQ(listed.join(", ").toStdString(), c.listed.join(", ").toStdString());
     }
     RizadiFichiers::Doc = framework::FolderItem();
+}
+
+TEST_F(DialogPrevTest, ChoosingAFolderShowsItInTheBrowser) {
+    for (const char* sub : {"Beach", "Hills"}) ASSERT_TRUE(QDir().mkpath(folder.path() + "/" + sub));
+    struct Case {
+        const char* what;
+        std::function<void()> choose;
+    } cases[] = {
+        {"the toolbar's Select", [this] { window->ToolbarAction("step1")->trigger(); }},
+        {"the Edit menu's choose-folder command", [] { App::Instance()._EditHelpSelectOrigin_Action(); }},
+    };
+    FilesBox* browser = window->ListBoxFolder();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The browser shows the folder chosen before.
+        layer.goToFolder(folder.path() + "/Beach", true);
+        ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
+        ASSERT_EQ(browser->paths(browser->ListIndex()).Name().toStdString(), "Beach");
+
+        DialogPrev::FolderChooser = [this](const QString&) { return folder.path() + "/Hills"; };
+        c.choose();
+        ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
+        EXPECT_EQ(RizadiFichiers::SelectedFolder.Name().toStdString(), "Hills");
+        EXPECT_EQ(browser->paths(browser->ListIndex()).Name().toStdString(), "Hills");
+        EXPECT_EQ(browser->selectedItems().size(), 1);
+    }
 }
 
 TEST_F(DialogPrevTest, StepOneCancelledChangesNothing) {
