@@ -34,14 +34,16 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QFileDialog>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -144,9 +146,13 @@ DialogPrev::DialogPrev() {
     if (framework::MenuBar* bar = framework::ApplicationMenuBar()) menuBar_ = new MenuBarView(*bar, this);
     CreateControls();
 
-    progressMessage_ = new QLabel(centralWidget());
+    // The jobs waiting for their turn are told in the window's status bar,
+    // below the controls, shown only while there is something to tell.
+    progressMessage_ = new QLabel;
     progressMessage_->setTextFormat(Qt::PlainText);
-    progressMessage_->setVisible(false);
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(progressMessage_, 1);
+    statusBar()->hide();
 
     toolbar_ = std::make_shared<HIToolbarMain>();
     toolbar_->ItemClicked = [this](const QString& identifier) {
@@ -502,11 +508,18 @@ void DialogPrev::setProgressVisible(bool visible) { ProgressAvanc()->setVisible(
 void DialogPrev::setProgressMessage(const QString& text) {
     progressMessage_->setText(text);
     progressMessage_->setAccessibleName(text);
-    progressMessage_->adjustSize();
-    // Above the progress bar, at its left.
-    progressMessage_->move(ProgressAvanc()->x(), ProgressAvanc()->y() - progressMessage_->height() - 2);
-    progressMessage_->setVisible(!text.isEmpty());
-    progressMessage_->raise();
+    statusBar()->setAccessibleName(text);
+    const bool shown = !text.isEmpty();
+    if (shown == statusBar()->isVisibleTo(this)) return;
+    // The status bar takes its room from the controls, not from the screen:
+    // the window keeps its size while the bar comes and goes.
+    const int room = shown ? statusBar()->sizeHint().height() : -statusRoom_;
+    statusRoom_ += room;
+    centralWidget()->setMinimumHeight(qMax(0, centralWidget()->minimumHeight() - room));
+    statusBar()->setVisible(shown);
+    if (layout()) layout()->activate();
+    if (CvPreview()->isVisibleTo(this)) ResizeThenRefreshPicture();
+    if (MoviePlayerPreview()->isVisibleTo(this)) ResizeMoviePlayer();
 }
 
 void DialogPrev::setTitle(const QString& title) {

@@ -183,7 +183,8 @@ public:
     void setProgressMaximum(int maximum);
     void setProgressValue(int value);
     void setProgressVisible(bool visible);
-    // The line beside the progress bar: the jobs waiting for their turn.
+    // The line in the status bar under the controls: the jobs waiting for
+    // their turn; the bar shows while there is a line to show.
     void setProgressMessage(const QString& text);
     QLabel* ProgressMessage() const { return progressMessage_; }
     void setTitle(const QString& title);
@@ -246,6 +247,7 @@ private:
     std::shared_ptr<HIToolbarMain> toolbar_;
     MenuBarView* menuBar_ = nullptr;
     QLabel* progressMessage_ = nullptr;
+    int statusRoom_ = 0;  // the height the status bar takes from the controls
     bool closingForQuit_ = false;
     bool opening_ = true;
 

@@ -4,7 +4,9 @@
 #include "app/App.h"
 #include "app/base/Menu.h"
 #include "app/base/RizadiInterface.h"
+#include "controls/CvDblClk.h"
 #include "controls/FilesBox.h"
+#include "controls/SmartSplitter.h"
 #include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
 #include "document/OperationLayer.h"
@@ -30,8 +32,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QProgressBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -250,15 +254,44 @@ TEST_F(DialogPrevTest, TitleModifiedMarkAndProgress) {
     RizadiInterface::FixValueProgress(3);  // a hidden bar stays hidden
     EXPECT_FALSE(window->ProgressBar()->isVisibleTo(window));
 
-    // The line beside the bar: jobs waiting for their turn.
+    // The status line under the controls: jobs waiting for their turn.
     EXPECT_FALSE(window->ProgressMessage()->isVisibleTo(window));
+    // The window as laid out on the screen, its toolbar filled.
+    QCoreApplication::processEvents();
+    window->layout()->invalidate();
+    window->layout()->activate();
+    const QSize windowSize = window->size();
+    const auto controlsHeight = [this] { return window->ListPreview()->height(); };
+    const int heightBefore = controlsHeight();
+    RizadiInterface::FixMaxProgress(10);
     RizadiInterface::FixProgressMessage(QString::fromUtf8("Waiting for their turn: 2 jobs on \u201CHoliday\u201D"));
-    EXPECT_TRUE(window->ProgressMessage()->isVisibleTo(window));
-    EXPECT_EQ(window->ProgressMessage()->text(),
-              QString::fromUtf8("Waiting for their turn: 2 jobs on \u201CHoliday\u201D"));
-    EXPECT_EQ(window->ProgressMessage()->accessibleName(), window->ProgressMessage()->text());
+    QCoreApplication::processEvents();
+    QLabel* line = window->ProgressMessage();
+    EXPECT_TRUE(line->isVisibleTo(window));
+    EXPECT_EQ(line->text(), QString::fromUtf8("Waiting for their turn: 2 jobs on \u201CHoliday\u201D"));
+    EXPECT_EQ(line->accessibleName(), line->text());
+    // Drawn whole, over none of the window's controls; the window keeps its size.
+    const QRect lineRect(line->mapTo(window, QPoint(0, 0)), line->size());
+    EXPECT_GE(line->width(), line->sizeHint().width());
+    const QList<QWidget*> controls{window->TabPanelFilesFavorites(),
+                                   window->ListBoxFolder(),
+                                   window->ListPreview(),
+                                   window->CvPreview(),
+                                   window->ProgressBar(),
+                                   window->CanvasSplitter(),
+                                   window->CanvasSplitterFolders()};
+    for (QWidget* control : controls) {
+        const QRect controlRect(control->mapTo(window, QPoint(0, 0)), control->size());
+        EXPECT_FALSE(lineRect.intersects(controlRect)) << control->objectName().toStdString();
+    }
+    EXPECT_EQ(window->size(), windowSize);
+    EXPECT_LT(controlsHeight(), heightBefore);
     RizadiInterface::FixProgressMessage(QString());
-    EXPECT_FALSE(window->ProgressMessage()->isVisibleTo(window));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(line->isVisibleTo(window));
+    EXPECT_EQ(window->size(), windowSize);
+    EXPECT_EQ(controlsHeight(), heightBefore);
+    RizadiInterface::FixNullProgress();
 }
 
 TEST_F(DialogPrevTest, StepOneReadsTheChosenFolderIntoTheList) {
