@@ -204,9 +204,17 @@ void DialogPrev::ResizePicture() {
     const qint32 count = RizadiFichiers::n + 1;
     if (!RizadiStrings::PicPreview.isNull()) {
         const QImage& picture = RizadiStrings::PicPreview;
-        fit_ = FitPicture(picture.width(), picture.height(), CvPreview()->width(), CvPreview()->height());
+        // The picture stands above its caption: fitted for one line, then
+        // again for two when the caption needs them.
+        const QFontMetrics metrics = CvPreview()->fontMetrics();
+        for (int lines = row != -1 ? 1 : 0;; lines = 2) {
+            fit_ = FitPicture(picture.width(), picture.height(), CvPreview()->width(), CvPreview()->height(),
+                              CaptionBand(lines, metrics));
+            if (row != -1)
+                stg_ = PreviewCaption(name, row, count, fit_.w, fit_.h, myPictureOrMovieSize_, PicturePercent(fit_));
+            if (lines == 2 || CaptionShown().size() <= lines) break;
+        }
         pictureSrc_ = WithOutline(picture);
-        if (row != -1) stg_ = PreviewCaption(name, row, count, fit_.w, fit_.h, myPictureOrMovieSize_, PicturePercent(fit_));
     } else if (!moviePreview_.isEmpty() && row != -1) {
         stg_ = PreviewCaption(name, row, count, movieSize_.width(), movieSize_.height(), myPictureOrMovieSize_,
                               qint32(zoomratio_ * 100));
@@ -277,7 +285,7 @@ void DialogPrev::CvPreview_Paint(QPainter& g) {
     const QFontMetrics metrics = CvPreview()->fontMetrics();
     g.setFont(CvPreview()->font());
     const int cw = CvPreview()->width();
-    int base = CvPreview()->height() - 10 - int(lines.size() - 1) * metrics.lineSpacing();
+    int base = CvPreview()->height() - kCaptionBaseline - int(lines.size() - 1) * metrics.lineSpacing();
     for (const QString& line : lines) {
         const int left = int((cw - metrics.horizontalAdvance(line)) / 2.0);
         g.setPen(Qt::white);

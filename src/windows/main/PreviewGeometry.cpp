@@ -5,26 +5,33 @@
 #include <algorithm>
 #include <cstdlib>
 
-PictureFit FitPicture(qint32 w, qint32 h, qint32 cw, qint32 ch) {
+PictureFit FitPicture(qint32 w, qint32 h, qint32 cw, qint32 ch, qint32 captionBand) {
     PictureFit fit;
     fit.w = w;
     fit.h = h;
     fit.ww = w;
     fit.hh = h;
-    if (w <= 0 || h <= 0 || cw <= 0 || ch <= 0) {
+    const qint32 room = ch - std::max(0, captionBand);
+    if (w <= 0 || h <= 0 || cw <= 0 || room <= 0) {
         fit.ww = fit.hh = 0;
         return fit;
     }
     const double rx = double(w) / cw;
-    const double ry = double(h) / ch;
+    const double ry = double(h) / room;
     if (rx > 1 || ry > 1) {
         fit.dratio = rx > ry ? rx : ry;
         fit.ww = qint32(w / fit.dratio);
         fit.hh = qint32(h / fit.dratio);
     }
     fit.l = qint32((cw - fit.ww) / 2.0);
-    fit.t = qint32((ch - fit.hh) / 2.0);
+    fit.t = std::min(qint32((ch - fit.hh) / 2.0), room - fit.hh);
     return fit;
+}
+
+int CaptionBand(int lines, const QFontMetrics& metrics) {
+    if (lines <= 0) return 0;
+    constexpr int kGap = 4;
+    return kCaptionBaseline + (lines - 1) * metrics.lineSpacing() + metrics.ascent() + kGap;
 }
 
 MovieFit FitMovie(qint32 mw, qint32 mh, const QRect& canvas) {

@@ -19,8 +19,11 @@ struct PictureFit {
     double dratio = 1.0;    // picture pixels per displayed pixel, 1 or more
 };
 
-// Fits a w x h picture into a cw x ch canvas.
-PictureFit FitPicture(qint32 w, qint32 h, qint32 cw, qint32 ch);
+// Fits a w x h picture into a cw x ch canvas whose bottom `captionBand`
+// pixels hold the caption: the picture is fitted into the room above the
+// caption and centred in the canvas, or raised to stand just above the
+// caption when centred it would run under it.
+PictureFit FitPicture(qint32 w, qint32 h, qint32 cw, qint32 ch, qint32 captionBand = 0);
 
 // A movie's display scale (1 when it fits) and the player's rectangle,
 // centred over the canvas's rectangle.
@@ -40,6 +43,12 @@ QString PreviewCaption(const QString& name, qint32 row, qint32 count, qint32 w, 
 // A line still too wide loses characters from its middle, so the start of
 // the name and the end of the line stay in view.
 QStringList CaptionLines(const QString& caption, const QFontMetrics& metrics, int width);
+// The caption's last line stands with its base this many pixels above the
+// canvas's bottom, the lines above it one line spacing apart.
+constexpr int kCaptionBaseline = 10;
+// The room at the canvas's bottom that `lines` lines of caption take, with
+// a small gap above them; 0 for no line.
+int CaptionBand(int lines, const QFontMetrics& metrics);
 // The displayed share of a picture, in whole percent rounded down.
 qint32 PicturePercent(const PictureFit& fit);
 

@@ -554,6 +554,43 @@ TEST_F(MainWindow, ACaptionWiderThanThePreviewIsShownFromTheNamesStart) {
     EXPECT_TRUE(window->Caption().startsWith(name + " (2/2) [2080 x 1230 pixels - "));
 }
 
+TEST_F(MainWindow, ThePictureNeverRunsUnderItsCaption) {
+    const QString longName = "2009-07-14 Plage de la Baule au coucher du soleil.jpg";
+    struct Case {
+        const char* what;
+        QString name;
+        int w, h;
+        bool narrowest;  // the narrowest window, where a long caption takes two lines
+    } cases[] = {
+        {"a portrait photograph", "portrait.jpg", 1200, 1800, false},
+        {"a picture as tall as the preview", "strip.png", 300, 615, false},
+        {"a square picture", "square.jpg", 2000, 2000, false},
+        {"a tall picture with a caption on two lines", longName, 600, 1800, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.narrowest) window->resize(DialogPrev::kMinWidth, window->height());
+        QCoreApplication::processEvents();
+        showFolder({{c.name, c.w, c.h}});
+        const QStringList lines = window->CaptionShown();
+        ASSERT_FALSE(lines.isEmpty());
+        if (c.narrowest) {
+            EXPECT_EQ(lines.size(), 2);
+        }
+        // Where the canvas draws the caption's first line: its top.
+        const QFontMetrics metrics = window->CvPreview()->fontMetrics();
+        const int captionTop =
+            window->CvPreview()->height() - 10 - int(lines.size() - 1) * metrics.lineSpacing() - metrics.ascent();
+        const PictureFit& fit = window->Fit();
+        EXPECT_GT(fit.hh, 0);
+        EXPECT_GE(fit.t, 0);
+        EXPECT_LE(fit.t + fit.hh, captionTop) << "the picture runs under its caption";
+        EXPECT_LE(fit.l + fit.ww, window->CvPreview()->width());
+        EXPECT_TRUE(window->Caption().endsWith(QString(" ] %1 %").arg(PicturePercent(fit))))
+            << window->Caption().toStdString();
+    }
+}
+
 TEST_F(MainWindow, TheCropCutsThePictureNotItsOutline) {
     // A white picture shown at its own size: the canvas draws a black
     // outline around it, which must not reach the cut picture.

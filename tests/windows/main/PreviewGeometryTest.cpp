@@ -41,6 +41,35 @@ TEST(PreviewGeometry, PicturesAreReducedToTheCanvasNeverEnlargedAndCentred) {
     }
 }
 
+TEST(PreviewGeometry, PicturesStandAboveTheirCaption) {
+    // A 500 x 500 canvas whose bottom 40 pixels hold the caption.
+    const FitCase cases[] = {
+        {"wide: centred as without a caption", 2000, 1000, 500, 500, 500, 250, 0, 125, 4.0, 25},
+        {"tall: fitted above the caption", 920, 1840, 500, 500, 230, 460, 135, 0, 4.0, 25},
+        {"square: fitted above the caption", 920, 920, 500, 500, 460, 460, 20, 0, 2.0, 50},
+        {"small but centred under the caption: raised", 300, 440, 500, 500, 300, 440, 100, 20, 1.0, 100},
+        {"small: centred as without a caption", 300, 200, 500, 500, 300, 200, 100, 150, 1.0, 100},
+        {"no room left: nothing shown", 300, 200, 500, 40, 0, 0, 0, 0, 1.0, 0},
+    };
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PictureFit fit = FitPicture(c.w, c.h, c.cw, c.ch, 40);
+        EXPECT_EQ(fit.ww, c.ww);
+        EXPECT_EQ(fit.hh, c.hh);
+        EXPECT_EQ(fit.l, c.l);
+        EXPECT_EQ(fit.t, c.t);
+        EXPECT_DOUBLE_EQ(fit.dratio, c.dratio);
+        EXPECT_EQ(PicturePercent(fit), c.percent);
+        EXPECT_GE(fit.t, 0);
+        EXPECT_LE(fit.t + fit.hh, c.ch - 40) << "the picture runs under the caption";
+    }
+    // The caption's room: from the top of its first line to the canvas's bottom.
+    const QFontMetrics metrics{QFont()};
+    EXPECT_EQ(CaptionBand(0, metrics), 0);
+    EXPECT_GE(CaptionBand(1, metrics), kCaptionBaseline + metrics.ascent());
+    EXPECT_EQ(CaptionBand(2, metrics) - CaptionBand(1, metrics), metrics.lineSpacing());
+}
+
 TEST(PreviewGeometry, CaptionCountsRowsFromOneAndItemsAsAll) {
     EXPECT_EQ(PreviewCaption("plage.jpg", 2, 12, 2000, 1000, "1.2 MB", 25),
               "plage.jpg (3/12) [2000 x 1000 pixels - 1.2 MB ] 25 %");
