@@ -3,6 +3,7 @@
 #include "document/DocumentState.h"
 #include "texts/Constantes.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -22,6 +23,21 @@ QString PlainTooltip(const QString& text) {
     if (text.isEmpty()) return {};
     return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }
+
+// The names' delegate: a name too long for its cell loses its middle, or
+// its start when the middle would take the end that tells pictures apart.
+class NameDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QStyle* style = option->widget ? option->widget->style() : QApplication::style();
+        const int width = style->subElementRect(QStyle::SE_ItemViewItemText, option, option->widget).width();
+        option->textElideMode = ImageListView::NameElideMode(option->text, option->fontMetrics, width);
+    }
+};
 
 }  // namespace
 
@@ -177,9 +193,10 @@ ImageListView::ImageListView(QWidget* parent) : QTreeView(parent), model_(new Im
     header()->setSectionsClickable(false);
     // The columns' widths are the view's own (FitColumns).
     header()->setStretchLastSection(false);
-    // Long names lose their middle: the camera's prefix and the number at
-    // the end both stay in view.
+    // Long texts lose their middle; a name keeps the end that tells
+    // pictures apart (NameElideMode).
     setTextElideMode(Qt::ElideMiddle);
+    setItemDelegateForColumn(ImageListModel::NameColumn, new NameDelegate(this));
     header()->setMinimumSectionSize(kMinDescriptionWidth);
     header()->setSectionResizeMode(ImageListModel::CheckColumn, QHeaderView::Fixed);
     setColumnWidth(ImageListModel::CheckColumn, CheckColumnWidth());
@@ -258,8 +275,22 @@ int ImageListView::CheckColumnWidth() const {
            2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
 }
 
+Qt::TextElideMode ImageListView::NameElideMode(const QString& name, const QFontMetrics& metrics, int width) {
+    if (metrics.horizontalAdvance(name) <= width) return Qt::ElideMiddle;
+    // The end that tells pictures apart: the last characters before the
+    // extension, and the extension.
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const qsizetype kept = (dot > 0 ? name.size() - dot : 0) + kNameEndKept;
+    const QString elided = metrics.elidedText(name, Qt::ElideMiddle, width);
+    return elided.endsWith(name.right(kept)) ? Qt::ElideMiddle : Qt::ElideLeft;
+}
+
 int ImageListView::DescriptionShare() const {
-    return qMax(kMinDescriptionWidth, qMin(kDesignDescriptionWidth, viewport()->width() * 3 / 10));
+    const QString heading =
+        model_->headerData(ImageListModel::DescriptionColumn, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header());
+    const int start = header()->fontMetrics().horizontalAdvance(heading.left(3) + QChar(0x2026)) + 2 * margin;
+    return qMax(kMinDescriptionWidth, qMin(start, viewport()->width() * 3 / 10));
 }
 
 void ImageListView::FitColumns() {

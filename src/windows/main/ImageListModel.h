@@ -13,6 +13,7 @@
 // Names and descriptions are shown as plain text everywhere, tooltips
 // included.
 #include <QAbstractTableModel>
+#include <QFontMetrics>
 #include <QTreeView>
 
 #include <functional>
@@ -66,9 +67,8 @@ private:
 // Its columns share the list's width: the check box column as narrow as its
 // box, the names as wide as the widest name with its icon (and the heading),
 // the descriptions the rest. In a list too narrow for both the names give
-// way down to the descriptions' room in the design (three tenths of the
-// designed list, kDesignDescriptionWidth; three tenths of a narrower list),
-// so that a description and its heading stay readable. The widths follow
+// way until the description column shows the start of its heading ("Des…")
+// and of each description (at most three tenths of the list). The widths follow
 // the list's width (the splitter bars and the scroll bar change it) and the
 // names shown. A name column the user sized by its heading keeps that width
 // (the descriptions the rest) until the list is too narrow for it, whatever
@@ -78,18 +78,23 @@ class ImageListView : public QTreeView {
 public:
     // The narrowest description column the user can drag it to.
     static constexpr int kMinDescriptionWidth = 12;
-    // The description column of the designed list: three tenths of its 171
-    // pixels.
-    static constexpr int kDesignDescriptionWidth = 51;
 
     explicit ImageListView(QWidget* parent = nullptr);
+
+    // How a name is shortened in `width` pixels: in its middle, so that the
+    // camera's prefix and the number at its end both stay in view, or from
+    // its start where the middle would leave fewer than kNameEndKept
+    // characters before the extension.
+    static constexpr int kNameEndKept = 3;
+    static Qt::TextElideMode NameElideMode(const QString& name, const QFontMetrics& metrics, int width);
 
     // The width the name column needs to show every name whole.
     int NameWidthNeeded() const;
     // The check box column's width: the box and its margins.
     int CheckColumnWidth() const;
-    // The room the descriptions keep when the names would take it: their
-    // room in the design, at most three tenths of the list.
+    // The room the descriptions keep when the names would take it: the
+    // first three letters of their heading and an ellipsis, at most three
+    // tenths of the list.
     int DescriptionShare() const;
     // The name column's width the user gave by its heading, -1 for none.
     int UserNameWidth() const { return userNameWidth_; }

@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -422,15 +423,16 @@ TEST_F(MainWindow, TheNamesGetTheRoomTheyNeedAndTheDescriptionsTheRest) {
         }
         // Nothing runs past the list's edge: the description ends with the viewport.
         EXPECT_EQ(check + name + description, viewport);
-        // The descriptions keep their room of the design (three tenths of the designed list).
-        EXPECT_GE(description, qMin(ImageListView::kDesignDescriptionWidth, viewport * 3 / 10));
-        EXPECT_GE(description, 40) << "a description and its heading stay readable";
+        // The description column shows the start of its heading: "Des…".
+        const QFontMetrics headingMetrics(list->header()->font());
+        EXPECT_GE(description, headingMetrics.horizontalAdvance(QString::fromUtf8("Des\u2026")));
+        EXPECT_GE(description, list->DescriptionShare());
         if (c.namesWhole) {
             EXPECT_GE(name, longestText + 16) << "name column " << name;
             EXPECT_EQ(name, list->NameWidthNeeded());
         } else {
             // The names give way to the descriptions' room, no further; each is told whole by its tooltip.
-            EXPECT_LT(name, longestText + 16);
+            EXPECT_LT(name, list->NameWidthNeeded());
             EXPECT_EQ(description, list->DescriptionShare());
             EXPECT_EQ(window->ImageList()->index(1, ImageListModel::NameColumn).data(Qt::ToolTipRole).toString(),
                       Qt::convertFromPlainText(c.names[1], Qt::WhiteSpaceNormal));
@@ -449,6 +451,37 @@ TEST_F(MainWindow, TheNamesGetTheRoomTheyNeedAndTheDescriptionsTheRest) {
     list->header()->resizeSection(ImageListModel::NameColumn, 150 + list->NameWidthNeeded());
     EXPECT_EQ(list->columnWidth(ImageListModel::DescriptionColumn),
               list->viewport()->width() - list->CheckColumnWidth() - 150 - list->NameWidthNeeded());
+}
+
+TEST_F(MainWindow, NamesTooLongForTheirCellKeepTheEndThatTellsThemApart) {
+    const QFontMetrics metrics(window->ListPreview()->font());
+    struct Case {
+        const char* what;
+        QStringList names;  // pictures of one folder
+        int width;          // the text's room in the name cell
+        Qt::TextElideMode mode;
+    } cases[] = {
+        {"whole", {"DSC_0042.jpg"}, 200, Qt::ElideMiddle},
+        {"a wide cell: the prefix and the number",
+         {"IMG_20230412_101512.jpg", "IMG_20230412_101733.jpg"},
+         120,
+         Qt::ElideMiddle},
+        {"a narrow cell: the number", {"IMG_20230412_101512.jpg", "IMG_20230412_101733.jpg"}, 70, Qt::ElideLeft},
+        {"camera numbers in a narrow cell", {"DSC_0042.jpg", "DSC_0043.jpg"}, 55, Qt::ElideLeft},
+        {"no extension: its end kept by the middle", {"scan 0001 left", "scan 0001 right"}, 60, Qt::ElideMiddle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList shown;
+        for (const QString& name : c.names) {
+            const Qt::TextElideMode mode = ImageListView::NameElideMode(name, metrics, c.width);
+            EXPECT_EQ(mode, c.mode) << name.toStdString();
+            shown << metrics.elidedText(name, mode, c.width);
+            EXPECT_LE(metrics.horizontalAdvance(shown.last()), c.width);
+        }
+        EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), c.names.size())
+            << "pictures look alike: " << shown.join(" | ").toStdString();
+    }
 }
 
 TEST_F(MainWindow, TheColumnsAsTheUserSizedThemAreKept) {
