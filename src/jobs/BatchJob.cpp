@@ -9,6 +9,7 @@
 #include "platform/Notices.h"
 #include "settings/RizadiStrings.h"
 #include "texts/Constantes.h"
+#include "texts/Localized.h"
 
 #include <utility>
 
@@ -105,6 +106,14 @@ void BatchJob::WorkThroughList(const std::vector<FolderItem>& files,
         step(files[j], static_cast<int>(j));
         YieldToOthers();
     }
+}
+
+void BatchJob::ReportFilesLeft(const char* key, const char* heading, const QStringList& lines) const {
+    if (lines.isEmpty()) return;
+    RizadiErreurs::Message(1,
+                           texts::Localized(QString::fromLatin1(key), QString::fromUtf8(heading)) + QLatin1Char('\n') +
+                               lines.join(QLatin1Char('\n')),
+                           LocationCode());
 }
 
 void BatchJob::MarkDocumentChanged()

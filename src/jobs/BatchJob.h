@@ -32,6 +32,7 @@
 #include "framework/Thread.h"
 
 #include <QString>
+#include <QStringList>
 
 #include "framework/PoolWork.h"
 
@@ -126,6 +127,11 @@ protected:
     // Marks the document changed: RizadiStrings::DirtyDoc = true and the main
     // window's modified mark.
     static void MarkDocumentChanged();
+
+    // The job's one report of the files it left as they were: `heading`
+    // (localized under `key`), then one line per file. Nothing when `lines`
+    // is empty. A report stands in place of the success notice (EndJob).
+    void ReportFilesLeft(const char* key, const char* heading, const QStringList& lines) const;
 
 private:
     void Scan(const std::function<void(const framework::FolderItem&)>& accept);

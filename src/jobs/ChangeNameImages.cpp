@@ -219,12 +219,7 @@ void ChangeNameImages::Body()
         }
     }
     notRenamed.removeAll(QString());
-    if (!notRenamed.isEmpty())
-        RizadiErreurs::Message(1,
-                               texts::Localized(QStringLiteral("ChangeNameImages.NotRenamed"),
-                                                QStringLiteral("These files were not renamed:"))
-                                   + QLatin1Char('\n') + notRenamed.join(QLatin1Char('\n')),
-                               LocationCode());
+    ReportFilesLeft("ChangeNameImages.NotRenamed", "These files were not renamed:", notRenamed);
 
     EndSteps end;
     end.refreshList = true;

@@ -248,13 +248,7 @@ void MakeCopyright::Body()
     }
 
     // The pictures left as they were, each with what failed, in one report.
-    if (!leftAlone.isEmpty()) {
-        RizadiErreurs::Message(1,
-                               texts::Localized(QStringLiteral("MakeCopyright.LeftAlone"),
-                                                QStringLiteral("These pictures were left as they were:"))
-                                   + QLatin1Char('\n') + leftAlone.join(QLatin1Char('\n')),
-                               LocationCode());
-    }
+    ReportFilesLeft("MakeCopyright.LeftAlone", "These pictures were left as they were:", leftAlone);
 
     EndSteps end;
     end.refreshList = true;
