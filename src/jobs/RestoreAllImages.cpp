@@ -11,9 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
-
-#include <cstdio>
+#include <QSet>
 
 using framework::FolderItem;
 
@@ -21,119 +19,103 @@ namespace {
 
 // The real place of a folder, links resolved; its path as given when it
 // does not exist.
-QString RealPath(const FolderItem& folder)
-{
+QString RealPath(const FolderItem& folder) {
     const QString real = QFileInfo(folder.AbsolutePath()).canonicalFilePath();
     return real.isEmpty() ? folder.AbsolutePath() : real;
-}
-
-bool IsInside(const QString& path, const QString& folder)
-{
-    return path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
 }
 
 }  // namespace
 
 RestoreAllImages::RestoreAllImages() : BatchJob(QStringLiteral("RESIMG")) {}
 
-QString RestoreAllImages::EventTitle()
-{
+QString RestoreAllImages::EventTitle() {
     return texts::Localized(QStringLiteral("RestoreAllImages.EventTitle"), QStringLiteral("Originals restored"));
 }
 
-QString RestoreAllImages::EventDescription()
-{
+QString RestoreAllImages::EventDescription() {
     return texts::Localized(QStringLiteral("RestoreAllImages.EventDescription"),
                             QStringLiteral("All originals were restored successfully"));
 }
 
-bool RestoreAllImages::RestoreOne(const FolderItem& backup, const FolderItem& picture)
-{
-    if (backup.IsNil() || picture.IsNil() || !backup.Exists() || backup.Directory())
-        return false;
+bool RestoreAllImages::RestoreOne(const FolderItem& backup, const FolderItem& picture, QString* error) {
+    if (backup.IsNil() || picture.IsNil() || !backup.Exists() || backup.Directory()) return false;
     const FolderItem folder = picture.Parent();
-    if (folder.IsNil() || !folder.Directory())
-        return false;
-    // The backup first comes beside the picture under a private name (a move
-    // never replaces anything), then takes the picture's name in one rename.
-    const FolderItem temp(QDir(folder.AbsolutePath())
-                              .filePath(QStringLiteral(".restore-%1-%2")
-                                            .arg(QUuid::createUuid().toString(QUuid::Id128).left(12),
-                                                 picture.Name())));
-    FolderItem moving = backup;
-    if (!moving.MoveFileTo(temp))
-        return false;
-    if (std::rename(QFile::encodeName(temp.AbsolutePath()).constData(),
-                    QFile::encodeName(picture.AbsolutePath()).constData()) != 0) {
-        // Back where it came from; the picture was not touched.
-        FolderItem undo = temp;
-        undo.MoveFileTo(backup);
-        return false;
-    }
-    return true;
+    if (folder.IsNil() || !folder.Directory()) return false;
+    return pictures::putBackupInPlace(backup.AbsolutePath(), picture.AbsolutePath(), error);
 }
 
-void RestoreAllImages::Body()
-{
-    if (MyImagesFolder.IsNil())
-        throw framework::NilObjectException(QStringLiteral("the restore job has no folder"));
+QString RestoreAllImages::Reason(const pictures::RestorePlan& plan, const QString& error) {
+    const auto line = [&plan](const char* key, const char* text) {
+        return texts::Localized(QString::fromLatin1(key), QString::fromUtf8(text)).arg(plan.name);
+    };
+    switch (plan.check) {
+    case pictures::RestoreCheck::Restore:
+        return line("RestoreAllImages.NotMoved", "%1: its original could not be put back (%2).").arg(error);
+    case pictures::RestoreCheck::NotOurBackup:
+        return line("RestoreAllImages.NotOurBackup",
+                    "%1: the file of that name in the originals folder is not a backup this program made of it.");
+    case pictures::RestoreCheck::PictureChanged:
+        return line("RestoreAllImages.PictureChanged",
+                    "%1 is another picture than the one resized or stamped (or was changed since); its original "
+                    "stays in the originals folder.");
+    case pictures::RestoreCheck::MadeFileChanged:
+        return line("RestoreAllImages.MadeFileChanged", "%1: %2, made from it, was changed since.")
+            .arg(plan.changedFile);
+    }
+    return {};
+}
+
+void RestoreAllImages::Body() {
+    if (MyImagesFolder.IsNil()) throw framework::NilObjectException(QStringLiteral("the restore job has no folder"));
     // Backups are never taken from, nor pictures moved through, a link.
     if (RizadiFichiers::RefuseLinkedSpecialFolders(MyImagesFolder, {RizadiFichiers::OriginalsFolderName},
                                                    LocationCode())) {
         RizadiInterface::FixNullProgress();
         return;
     }
-    FolderItem originals =
-        RizadiFichiers::CalculerDossierSpecial(RizadiFichiers::OriginalsFolderName, MyImagesFolder);
-    if (originals.IsNil())
-        throw framework::NilObjectException(QStringLiteral("no originals folder"));
-    if (!originals.Exists() && !RizadiStrings::BackupImages)
-        originals.CreateAsFolder();
+    FolderItem originals = RizadiFichiers::CalculerDossierSpecial(RizadiFichiers::OriginalsFolderName, MyImagesFolder);
+    if (originals.IsNil()) throw framework::NilObjectException(QStringLiteral("no originals folder"));
+    if (!originals.Exists() && !RizadiStrings::BackupImages) originals.CreateAsFolder();
 
     // With the picture folder as its own originals folder every picture would
     // be its own backup: nothing is restored and nothing deleted. Folders are
     // compared by their real places, links resolved.
-    const QString realOriginals = RealPath(originals);
-    const QString realPictures = RealPath(MyImagesFolder);
-    const bool ownFolder = realOriginals == realPictures;
-    // An originals folder outside the picture folder may hold backups of
-    // other folders' pictures of the same names: a picture it replaces goes
-    // to the Trash rather than away.
-    const bool shared = !IsInside(realOriginals, realPictures);
+    const bool ownFolder = RealPath(originals) == RealPath(MyImagesFolder);
+    const bool working = !ownFolder && originals.Directory();
 
+    // Only backups the program made are put back, and only over the picture
+    // they were made of or what the program wrote from it; a JPEG file the
+    // copyright stamp wrote from a picture of another name goes once that
+    // picture is back. Nothing else is replaced or removed: the pictures
+    // left are named in the report. The originals folder may serve other
+    // picture folders too: the checks are the same.
+    const pictures::RewriteRecord record(working ? originals.AbsolutePath() : QString());
+    const QString pictureFolder = MyImagesFolder.AbsolutePath();
+    QSet<QString> handled;
     QStringList notRestored;
-    ScanFiles([&](const FolderItem& file) {
-        if (ownFolder || !originals.Directory())
-            return;
-        const FolderItem backup = originals.Child(file.Name());
-        // Only a plain file is a backup: a link in the originals folder is
-        // never moved over a picture.
-        if (backup.IsNil() || !backup.Exists() || backup.Directory() || backup.IsAlias())
-            return;
-        // A picture that is neither its backup's bytes nor what the resize
-        // wrote is another picture of that name: it goes to the Trash.
-        const bool ours = pictures::isOurCopyOf(file.AbsolutePath(), backup.AbsolutePath());
-        if ((shared || !ours) && file.Exists() && !RizadiFichiers::MoveFileToTrash(file)) {
-            notRestored << file.Name();
+    const auto restore = [&](const QString& name) {
+        if (handled.contains(name)) return;
+        handled.insert(name);
+        const pictures::RestorePlan plan = record.planRestore(pictureFolder, name);
+        QString error;
+        if (plan.check == pictures::RestoreCheck::Restore &&
+            RestoreOne(originals.Child(name), MyImagesFolder.Child(name), &error)) {
+            for (const QString& made : plan.madeFiles) QFile::remove(made);
             return;
         }
-        if (!RestoreOne(backup, file))
-            notRestored << file.Name();
+        notRestored << Reason(plan, error);
+    };
+    ScanFiles([&](const FolderItem& file) {
+        if (!working) return;
+        for (const QString& name : record.backupsFor(file.Name())) restore(name);
     });
 
-    if (!ownFolder && originals.Directory()) {
+    if (working) {
         pictures::tidyRewriteRecord(originals.AbsolutePath());
-        if (originals.Count() == 0)
-            originals.Delete();
+        if (originals.Count() == 0) originals.Delete();
     }
-    if (!notRestored.isEmpty()) {
-        RizadiErreurs::Message(1,
-                               texts::Localized(QStringLiteral("RestoreAllImages.NotRestored"),
-                                                QStringLiteral("These pictures could not be restored and are as "
-                                                               "they were:"))
-                                   + QLatin1Char('\n') + notRestored.join(QLatin1Char('\n')),
-                               LocationCode());
-    }
+    ReportFilesLeft("RestoreAllImages.NotRestored",
+                    "These pictures could not be restored and are as they were:", notRestored);
 
     EndSteps end;
     end.refreshList = true;

@@ -4,11 +4,18 @@
 // backup goes back in the picture's place under the same name, with its
 // exact bytes. The originals folder is deleted once it is empty.
 //
-// The picture is replaced in one step (the backup is moved beside it under a
-// temporary name, then renamed over it), so a move that fails leaves the
-// picture as it was. When the originals folder is the picture folder itself
-// nothing is restored and nothing deleted.
+// Only a backup the program made of that picture is put back, and only over
+// the picture itself or what the program wrote over it; a JPEG file written
+// from a picture of another name (the copyright stamp's a.jpg from a.png)
+// goes once that picture is back. Any other picture is left as it is with
+// its backup, and named in the report; then no success notice is posted.
+//
+// The picture is replaced in one step (one rename, or a whole copy that
+// takes its name when the originals folder is on another disk), so a move
+// that fails leaves the picture as it was. When the originals folder is the
+// picture folder itself nothing is restored and nothing deleted.
 #include "jobs/BatchJob.h"
+#include "pictures/Originals.h"
 
 class RestoreAllImages : public BatchJob {
 public:
@@ -18,9 +25,15 @@ public:
     static QString EventDescription();
 
     // Puts `backup` in the place of `picture` (same folder and name as
-    // `picture`). False, with both files as they were, when it cannot.
-    static bool RestoreOne(const framework::FolderItem& backup, const framework::FolderItem& picture);
+    // `picture`). False, with both files as they were (and *error set when
+    // the move failed), when it cannot.
+    static bool RestoreOne(const framework::FolderItem& backup, const framework::FolderItem& picture,
+                           QString* error = nullptr);
 
 protected:
     void Body() override;
+
+private:
+    // The report's line for a picture left as it was.
+    static QString Reason(const pictures::RestorePlan& plan, const QString& error);
 };

@@ -11,13 +11,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QUrl>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 namespace pictures {
 
@@ -55,12 +58,54 @@ bool sameBytes(const QString& a, const QString& b) {
     return true;
 }
 
-// The record's entries, the last one of each name: name -> digest. One line
-// an entry: the digest in hex, a space, the file name percent-encoded (so
-// any name fits on one line). Lines that do not read so (a line cut short by
-// a crash) are passed over.
-QHash<QByteArray, QByteArray> readRecord(const QString& originalsFolder, int* lines = nullptr) {
-    QHash<QByteArray, QByteArray> entries;
+QByteArray recordKey(const QString& name) {
+    return QUrl::toPercentEncoding(QString::fromUtf8(QFile::encodeName(name)));
+}
+
+QString nameOfKey(const QByteArray& key) { return QFile::decodeName(QByteArray::fromPercentEncoding(key)); }
+
+// A backup as we made it: its size and modification time (nanoseconds).
+// Both are the picture's, and survive the folder being copied elsewhere;
+// another file would have to match them both.
+struct BackupStamp {
+    qint64 size = -1;
+    qint64 modified = 0;
+    bool operator==(const BackupStamp&) const = default;
+};
+
+std::optional<BackupStamp> stampOf(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return BackupStamp{qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+bool isRegularFile(const QString& path) { return stampOf(path).has_value(); }
+
+bool isThere(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+}  // namespace
+
+// What the record says of one picture name. One line an entry, names
+// percent-encoded (so any name fits on one line, without spaces):
+//   <digest> <name>                   we wrote <digest> over the picture
+//   <digest> <name> <written name>    we wrote <digest> from it as another file
+//   backup <size> <mtime ns> <name>   the backup we made of it
+// Lines that do not read so (a line cut short by a crash) are passed over.
+struct RewriteRecord::Entry {
+    QSet<QByteArray> inPlace;
+    QHash<QByteArray, QSet<QByteArray>> writtenAs;
+    std::optional<BackupStamp> made;
+};
+
+namespace {
+
+using Entries = QHash<QByteArray, RewriteRecord::Entry>;
+
+Entries readRecord(const QString& originalsFolder, int* lines = nullptr) {
+    Entries entries;
     QFile file(rewriteRecordPath(originalsFolder));
     if (lines) *lines = 0;
     if (!file.open(QIODevice::ReadOnly)) return entries;
@@ -69,30 +114,90 @@ QHash<QByteArray, QByteArray> readRecord(const QString& originalsFolder, int* li
         if (!line.endsWith('\n')) break;
         line.chop(1);
         if (lines) ++*lines;
-        const qsizetype space = line.indexOf(' ');
-        if (space != 64) continue;
-        entries.insert(line.mid(space + 1), line.left(space));
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() == 4 && fields[0] == "backup") {
+            bool sized = false, timed = false;
+            const BackupStamp stamp{fields[1].toLongLong(&sized), fields[2].toLongLong(&timed)};
+            if (sized && timed && !fields[3].isEmpty()) entries[fields[3]].made = stamp;
+            continue;
+        }
+        if (fields.size() < 2 || fields.size() > 3 || fields[0].size() != 64 || fields[1].isEmpty()) continue;
+        RewriteRecord::Entry& entry = entries[fields[1]];
+        if (fields.size() == 2)
+            entry.inPlace.insert(fields[0]);
+        else if (!fields[2].isEmpty())
+            entry.writtenAs[fields[2]].insert(fields[0]);
     }
     return entries;
 }
 
-QByteArray recordKey(const QString& name) { return QUrl::toPercentEncoding(QString::fromUtf8(QFile::encodeName(name))); }
+QByteArray recordLines(const QByteArray& key, const RewriteRecord::Entry& entry) {
+    QByteArray lines;
+    if (entry.made)
+        lines += "backup " + QByteArray::number(entry.made->size) + ' ' + QByteArray::number(entry.made->modified) +
+                 ' ' + key + '\n';
+    for (const QByteArray& digest : entry.inPlace) lines += digest + ' ' + key + '\n';
+    for (auto it = entry.writtenAs.cbegin(); it != entry.writtenAs.cend(); ++it)
+        for (const QByteArray& digest : it.value()) lines += digest + ' ' + key + ' ' + it.key() + '\n';
+    return lines;
+}
 
-QString nameOfKey(const QByteArray& key) { return QFile::decodeName(QByteArray::fromPercentEncoding(key)); }
+// Adds `line` to the record in one write to a file opened for appending, so
+// that lines of pictures written at the same time never mix. A last line cut
+// short by a crash is ended first, so that it cannot swallow this one.
+bool appendRecordLine(const QString& originalsFolder, QByteArray line, QString* error) {
+    const QString record = rewriteRecordPath(originalsFolder);
+    if (framework::WriteFaultInjected(record)) {
+        if (error) *error = QString::fromLocal8Bit(std::strerror(ENOSPC));
+        return false;
+    }
+    const int fd = ::open(QFile::encodeName(record).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat st {};
+    char last = '\n';
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
+        line.prepend('\n');
+    const ssize_t n = ::write(fd, line.constData(), size_t(line.size()));
+    const int err = errno;
+    ::close(fd);
+    if (n != line.size()) {
+        if (error) *error = QString::fromLocal8Bit(std::strerror(n < 0 ? err : ENOSPC));
+        return false;
+    }
+    return true;
+}
+
+// Notes the backup just made at `backup` as ours.
+bool recordBackupMade(const QString& backup, QString* error) {
+    const std::optional<BackupStamp> stamp = stampOf(backup);
+    if (!stamp) {
+        if (error) *error = QStringLiteral("the backup %1 is not there").arg(backup);
+        return false;
+    }
+    const QFileInfo info(backup);
+    return appendRecordLine(info.absolutePath(),
+                            "backup " + QByteArray::number(stamp->size) + ' ' + QByteArray::number(stamp->modified) +
+                                ' ' + recordKey(info.fileName()) + '\n',
+                            error);
+}
 
 }  // namespace
 
 void tidyRewriteRecord(const QString& originalsFolder) {
     int lines = 0;
-    const QHash<QByteArray, QByteArray> entries = readRecord(originalsFolder, &lines);
+    const Entries entries = readRecord(originalsFolder, &lines);
     if (lines == 0) return;
     QByteArray kept;
     int keptLines = 0;
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
         const QString backup = QDir(originalsFolder).filePath(nameOfKey(it.key()));
         if (!QFileInfo(backup).isFile()) continue;
-        kept += it.value() + ' ' + it.key() + '\n';
-        ++keptLines;
+        const QByteArray entryLines = recordLines(it.key(), it.value());
+        kept += entryLines;
+        keptLines += int(entryLines.count('\n'));
     }
     if (keptLines == lines) return;
     const QString record = rewriteRecordPath(originalsFolder);
@@ -106,35 +211,81 @@ QString rewriteRecordPath(const QString& originalsFolder) {
     return QDir(originalsFolder).filePath(QString::fromLatin1(kRecordName));
 }
 
-bool recordRewrite(const QString& originalsFolder, const QString& name, const QByteArray& bytes, QString* error) {
-    const QString record = rewriteRecordPath(originalsFolder);
-    const QByteArray line = digestOf(bytes) + ' ' + recordKey(name) + '\n';
-    if (framework::WriteFaultInjected(record)) {
-        if (error) *error = QString::fromLocal8Bit(std::strerror(ENOSPC));
-        return false;
-    }
-    // One write of a whole line to a file opened for appending: lines of
-    // pictures written at the same time never mix.
-    const int fd = ::open(QFile::encodeName(record).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    const ssize_t n = ::write(fd, line.constData(), size_t(line.size()));
-    const int err = errno;
-    ::close(fd);
-    if (n != line.size()) {
-        if (error) *error = QString::fromLocal8Bit(std::strerror(n < 0 ? err : ENOSPC));
-        return false;
-    }
-    return true;
+bool recordRewrite(const QString& originalsFolder, const QString& name, const QByteArray& bytes, QString* error,
+                   const QString& writtenAs) {
+    QByteArray line = digestOf(bytes) + ' ' + recordKey(name);
+    if (!writtenAs.isEmpty() && writtenAs != name) line += ' ' + recordKey(writtenAs);
+    return appendRecordLine(originalsFolder, line + '\n', error);
 }
 
 bool isOurCopyOf(const QString& picture, const QString& backup) {
     if (sameBytes(picture, backup)) return true;
     const QFileInfo info(backup);
-    const QByteArray recorded = readRecord(info.absolutePath()).value(recordKey(info.fileName()));
-    return !recorded.isEmpty() && recorded == digestOfFile(picture);
+    const QSet<QByteArray> ours = readRecord(info.absolutePath()).value(recordKey(info.fileName())).inPlace;
+    return !ours.isEmpty() && ours.contains(digestOfFile(picture));
+}
+
+// ---- Putting originals back
+
+struct RewriteRecord::Data {
+    Entries entries;
+    QHash<QByteArray, QList<QByteArray>> sources;  // written name -> the pictures written as it
+};
+
+RewriteRecord::RewriteRecord(const QString& originalsFolder) : folder_(originalsFolder) {
+    auto data = std::make_shared<Data>();
+    if (!originalsFolder.isEmpty()) data->entries = readRecord(originalsFolder);
+    for (auto it = data->entries.cbegin(); it != data->entries.cend(); ++it)
+        for (auto written = it->writtenAs.cbegin(); written != it->writtenAs.cend(); ++written)
+            if (written.key() != it.key()) data->sources[written.key()].append(it.key());
+    data_ = std::move(data);
+}
+
+QStringList RewriteRecord::backupsFor(const QString& name) const {
+    QStringList names;
+    if (isThere(QDir(folder_).filePath(name))) names << name;
+    for (const QByteArray& source : data_->sources.value(recordKey(name))) {
+        const QString sourceName = nameOfKey(source);
+        if (isThere(QDir(folder_).filePath(sourceName))) names << sourceName;
+    }
+    return names;
+}
+
+RestorePlan RewriteRecord::planRestore(const QString& pictureFolder, const QString& name) const {
+    RestorePlan plan;
+    plan.name = name;
+    const QString backup = QDir(folder_).filePath(name);
+    const QString picture = QDir(pictureFolder).filePath(name);
+    const Entry entry = data_->entries.value(recordKey(name));
+    const std::optional<BackupStamp> stamp = stampOf(backup);
+    const bool pictureThere = isThere(picture);
+    const QByteArray pictureDigest = isRegularFile(picture) ? digestOfFile(picture) : QByteArray();
+    const bool rewrittenByUs = !pictureDigest.isEmpty() && entry.inPlace.contains(pictureDigest);
+    // Only a backup we made is put back. (Records of earlier versions kept
+    // no backups, only what was written over them: a picture that is our
+    // rewrite vouches for the backup it was made from.)
+    const bool ourBackup = stamp && (entry.made ? *entry.made == *stamp : rewrittenByUs);
+    if (!ourBackup) {
+        plan.check = RestoreCheck::NotOurBackup;
+        return plan;
+    }
+    if (pictureThere && !rewrittenByUs && !(isRegularFile(picture) && sameBytes(picture, backup))) {
+        plan.check = RestoreCheck::PictureChanged;
+        return plan;
+    }
+    for (auto it = entry.writtenAs.cbegin(); it != entry.writtenAs.cend(); ++it) {
+        const QString made = QDir(pictureFolder).filePath(nameOfKey(it.key()));
+        if (it.key() == recordKey(name) || !isThere(made)) continue;
+        if (!isRegularFile(made) || !it.value().contains(digestOfFile(made))) {
+            plan.check = RestoreCheck::MadeFileChanged;
+            plan.changedFile = nameOfKey(it.key());
+            plan.madeFiles.clear();
+            return plan;
+        }
+        plan.madeFiles << made;
+    }
+    plan.check = RestoreCheck::Restore;
+    return plan;
 }
 
 QString NoOriginalsFolderText(const QString& originalsFolder, const QString& error) {
@@ -155,6 +306,32 @@ bool prepareOriginalsFolder(const QString& originalsFolder, bool noBackups, QStr
     return true;
 }
 
+namespace {
+// A whole copy of `source` under a temporary name beside `target`, with the
+// source's permissions and times, still to be committed; none (with *error
+// set) when it cannot be made.
+std::shared_ptr<framework::AtomicFileWriter> copyWhole(const QString& source, const QString& target, QString* error) {
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (in < 0 || ::fstat(in, &st) != 0) {
+        *error = QStringLiteral("it could not be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        if (in >= 0) ::close(in);
+        return {};
+    }
+    auto copy = std::make_shared<framework::AtomicFileWriter>(target);
+    const bool copied = copy->Open() && copy->CopyFrom(in, st.st_size);
+    ::close(in);
+    if (!copied) {
+        *error = copy->ErrorString();
+        return {};
+    }
+    copy->SetPermissions(st.st_mode);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(copy->Handle(), times);
+    return copy;
+}
+}  // namespace
+
 BackupOutcome copyOriginal(const QString& picture, const QString& originalsFolder, bool noBackups,
                            PendingBackup* pending) {
     BackupOutcome out;
@@ -173,23 +350,8 @@ BackupOutcome copyOriginal(const QString& picture, const QString& originalsFolde
         out.result = BackupResult::AlreadyKept;
         return out;
     }
-    const int in = ::open(QFile::encodeName(picture).constData(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (in < 0 || ::fstat(in, &st) != 0) {
-        out.error = QStringLiteral("it could not be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-        if (in >= 0) ::close(in);
-        return out;
-    }
-    auto copy = std::make_shared<framework::AtomicFileWriter>(out.backupPath);
-    const bool copied = copy->Open() && copy->CopyFrom(in, st.st_size);
-    ::close(in);
-    if (!copied) {
-        out.error = copy->ErrorString();
-        return out;
-    }
-    copy->SetPermissions(st.st_mode);
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ::futimens(copy->Handle(), times);
+    std::shared_ptr<framework::AtomicFileWriter> copy = copyWhole(picture, out.backupPath, &out.error);
+    if (!copy) return out;
     // On its way to the disk while the run goes on; named only when whole there.
     copy->StartFlush();
     copy->Park();
@@ -216,6 +378,13 @@ std::vector<BackupOutcome> commitBackups(const std::vector<PendingBackup>& pendi
             // The backup keeps the picture's type and creator too.
             const QByteArray info = framework::FolderItem(p.picture).FinderInfo();
             if (!info.isEmpty()) framework::FolderItem(p.backupPath).SetFinderInfo(info);
+            // A backup the record does not know would never be put back:
+            // without its line it goes again, and the picture is not rewritten.
+            if (!recordBackupMade(p.backupPath, &out.error)) {
+                QFile::remove(p.backupPath);
+                out.result = BackupResult::Failed;
+                out.error = QStringLiteral("cannot note the backup %1: %2").arg(p.backupPath, out.error);
+            }
         } else if (p.copy->TargetExists()) {
             out.result = BackupResult::AlreadyKept;
         } else {
@@ -230,6 +399,40 @@ BackupOutcome backupOriginal(const QString& picture, const QString& originalsFol
     const BackupOutcome out = copyOriginal(picture, originalsFolder, noBackups, &pending);
     if (out.result != BackupResult::Made) return out;
     return commitBackups({pending}).front();
+}
+
+bool putBackupInPlace(const QString& backup, const QString& picture, QString* error) {
+    const auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    const auto systemError = [](int err) { return QString::fromLocal8Bit(std::strerror(err)); };
+    if (!isRegularFile(backup)) return fail(QStringLiteral("%1 is not a file").arg(backup));
+    const QByteArray from = QFile::encodeName(backup), to = QFile::encodeName(picture);
+    const bool replace = isThere(picture);
+    // One rename: the picture is the backup at once, under its own name.
+    int rc = replace ? ::rename(from.constData(), to.constData())
+                     : ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    if (rc != 0 && !replace && errno == EINVAL) {
+        // A file system that cannot be asked not to replace: a second name,
+        // which never replaces anything, then the first one goes.
+        rc = ::link(from.constData(), to.constData());
+        if (rc == 0) ::unlink(from.constData());
+    }
+    if (rc == 0) return true;
+    if (errno != EXDEV) return fail(systemError(errno));
+    // The originals folder lies on another disk: a whole copy takes the
+    // picture's name, then the backup goes.
+    QString why;
+    const std::shared_ptr<framework::AtomicFileWriter> copy = copyWhole(backup, picture, &why);
+    if (!copy) return fail(why);
+    if (!copy->Commit(replace ? framework::AtomicFileWriter::Replace::Allowed
+                              : framework::AtomicFileWriter::Replace::Never))
+        return fail(copy->ErrorString());
+    const QByteArray info = framework::FolderItem(backup).FinderInfo();
+    if (!info.isEmpty()) framework::FolderItem(picture).SetFinderInfo(info);
+    ::unlink(from.constData());
+    return true;
 }
 
 ThumbnailRequest rewriteRequest(const QString& picture, const ResizeSettings& settings) {
@@ -275,7 +478,8 @@ JpegSave saveJpegWithBackup(const QString& picture, const QString& originalsFold
                     QStringLiteral("%1 holds another picture of that name").arg(save.backup.backupPath));
     const bool madeNow = hasBackup && save.backup.result == BackupResult::Made;
     QString error;
-    if (hasBackup && samePlace && !recordRewrite(originalsFolder, QFileInfo(picture).fileName(), jpeg, &error)) {
+    if (hasBackup && !recordRewrite(originalsFolder, QFileInfo(picture).fileName(), jpeg, &error,
+                                    QFileInfo(target.path).fileName())) {
         if (madeNow) QFile::remove(save.backup.backupPath);
         return fail(JpegSaveFailure::NotWritten, error);
     }

@@ -5,6 +5,7 @@
 #include "framework/AtomicFile.h"
 #include "pictures/PictureWork.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -73,29 +74,74 @@ std::vector<BackupOutcome> commitBackups(const std::vector<PendingBackup>& pendi
 // ---- Is this picture our own rewrite of its backup?
 // A backup is matched to its picture by name alone, so a new picture may
 // come to bear the name of an old backup (a camera's numbering starting
-// again, another program's "originals" folder). A picture whose bytes equal
-// its backup is the original itself. A picture we rewrote legitimately
-// differs from its backup; to tell it from a different picture, the
-// originals folder keeps a record, beside the backups, of the digest
-// (SHA-256) of every file we wrote over a backed-up picture. A picture that
-// is neither the same bytes as its backup nor what we wrote is another
-// picture: it is never rewritten over, and restoring its backup sends it to
-// the Trash rather than away. A record lost or cut short only makes the
-// program more careful, never less.
+// again), and another program may keep files of its own in a folder called
+// "originals". So the originals folder keeps a record, beside the backups,
+// of what we did there:
+//  - each backup we made (its size and modification time as we made it), so
+//    that a file we did not put there is never taken for a backup;
+//  - the digest (SHA-256) of every file we wrote over a backed-up picture,
+//    and of every JPEG file we wrote from it under another name (a.png
+//    stamped as a.jpg), so that our own work is told from another picture.
+// A picture whose bytes equal its backup is the original itself. A picture
+// that is neither that nor what we wrote is another picture: it is never
+// rewritten over, and a restore leaves it as it is. A record lost or cut
+// short only makes the program more careful, never less.
 
 // The record's file in an originals folder (hidden).
 QString rewriteRecordPath(const QString& originalsFolder);
 // Notes that `bytes` are about to be written over the picture named `name`
-// whose backup is in `originalsFolder`. False with *error set when it
-// cannot be noted (then the picture must not be written).
+// whose backup is in `originalsFolder`, or, with `writtenAs`, written from
+// that picture as the file `writtenAs` of the same folder. False with
+// *error set when it cannot be noted (then nothing must be written).
 bool recordRewrite(const QString& originalsFolder, const QString& name, const QByteArray& bytes,
-                   QString* error = nullptr);
+                   QString* error = nullptr, const QString& writtenAs = QString());
 // True when the picture at `picture` is the backup `backup` itself (same
-// bytes) or the last file we wrote over that name.
+// bytes) or a file we wrote over that name.
 bool isOurCopyOf(const QString& picture, const QString& backup);
 // Keeps the record to the backups still in the folder; removes it when none
 // is left (so an emptied originals folder is empty).
 void tidyRewriteRecord(const QString& originalsFolder);
+
+// ---- Putting originals back
+// What a restore may do with the backup of one picture name.
+enum class RestoreCheck {
+    Restore,          // our backup; the picture is missing, the original or our rewrite
+    NotOurBackup,     // the originals folder's file of that name was not made by us from this picture
+    PictureChanged,   // the picture is neither its original nor what we wrote: another picture
+    MadeFileChanged,  // a file we wrote from it under another name has changed since
+};
+struct RestorePlan {
+    QString name;  // the picture's name (and its backup's)
+    RestoreCheck check = RestoreCheck::NotOurBackup;
+    QStringList madeFiles;  // files we wrote from it under other names, as we wrote them
+    QString changedFile;    // with MadeFileChanged: the one that changed
+};
+// The originals folder's record, read once for a run over many pictures.
+class RewriteRecord {
+public:
+    explicit RewriteRecord(const QString& originalsFolder);
+    // The names of the backups to put back for the picture named `name`: its
+    // own backup when there is one, then those of the pictures that we wrote
+    // as a file of that name (a.png for a.jpg).
+    QStringList backupsFor(const QString& name) const;
+    // Whether and how the backup named `name` can take its place in
+    // `pictureFolder`.
+    RestorePlan planRestore(const QString& pictureFolder, const QString& name) const;
+
+    struct Entry;  // what the record says of one name (Originals.cpp)
+
+private:
+    struct Data;
+    QString folder_;
+    std::shared_ptr<const Data> data_;
+};
+// Puts the backup at `backup` in the place of `picture` (replacing it when
+// it is there; never replacing anything that appears there meanwhile when it
+// is not): moved in one rename, or copied whole and then named when the
+// originals folder lies on another disk, the backup removed once the copy
+// has its name. False with *error set, both files as they were, when it
+// cannot.
+bool putBackupInPlace(const QString& backup, const QString& picture, QString* error = nullptr);
 
 // A corrected picture written back as JPEG (the main window's save, the
 // copyright stamp). The JPEG file is the picture's name up to its first dot

@@ -1,17 +1,22 @@
 // Resizing with backups, and restoring the originals.
 #include "JobsFixture.h"
 
+#include "jobs/CopyrightJob.h"
 #include "jobs/JobLaunchers.h"
 #include "jobs/RestoreAllImages.h"
+#include "pictures/Originals.h"
 
 #include <QImageReader>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 using framework::FolderItem;
 
 class RestoreTest : public jobtest::JobsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         JobsTest::SetUp();
         RizadiStrings::TailleAll = 50;
         RizadiStrings::Size4Pics = 2;
@@ -21,21 +26,18 @@ protected:
         pngBytes = read("a.png");
         jpgBytes = read("b.jpg");
     }
-    void Resize()
-    {
+    void Resize() {
         RizadiInterface::MakeResize(folder());
         ASSERT_TRUE(WaitForJobs());
     }
-    void Restore()
-    {
+    void Restore() {
         RizadiInterface::MakeRestoreAll(folder());
         ASSERT_TRUE(WaitForJobs());
     }
     QByteArray pngBytes, jpgBytes;
 };
 
-TEST_F(RestoreTest, RestoreBringsBackTheExactOriginalBytesAfterAResize)
-{
+TEST_F(RestoreTest, RestoreBringsBackTheExactOriginalBytesAfterAResize) {
     Resize();
     EXPECT_EQ(QImageReader(path("b.jpg")).size(), QSize(37, 50));
     EXPECT_EQ(QImageReader(path("a.png")).size(), QSize(50, 25));
@@ -56,8 +58,7 @@ TEST_F(RestoreTest, RestoreBringsBackTheExactOriginalBytesAfterAResize)
     EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(RestoreTest, SecondResizeKeepsTheFirstBackups)
-{
+TEST_F(RestoreTest, SecondResizeKeepsTheFirstBackups) {
     Resize();
     RizadiStrings::TailleAll = 20;
     Resize();
@@ -66,8 +67,7 @@ TEST_F(RestoreTest, SecondResizeKeepsTheFirstBackups)
     EXPECT_EQ(read("b.jpg"), jpgBytes);
 }
 
-TEST_F(RestoreTest, RestoreTwiceChangesNothingTheSecondTime)
-{
+TEST_F(RestoreTest, RestoreTwiceChangesNothingTheSecondTime) {
     Resize();
     Restore();
     const auto after = Snapshot(pics);
@@ -75,19 +75,65 @@ TEST_F(RestoreTest, RestoreTwiceChangesNothingTheSecondTime)
     EXPECT_EQ(Snapshot(pics), after);
 }
 
-TEST_F(RestoreTest, PicturesWithoutBackupStayAndTheFolderStaysWhileNotEmpty)
-{
-    ASSERT_TRUE(QDir().mkpath(path("originals")));
-    ASSERT_TRUE(write("originals/b.jpg", "old b"));
-    ASSERT_TRUE(write("originals/zzz.jpg", "backup of a picture no longer here"));
-    Restore();
-    EXPECT_EQ(read("b.jpg"), QByteArray("old b"));
-    EXPECT_EQ(read("a.png"), pngBytes);
-    EXPECT_EQ(read("originals/zzz.jpg"), QByteArray("backup of a picture no longer here"));
+// A file in the originals folder that the program did not put there (another
+// program's, another picture's) is never put back: the picture stays, the
+// file stays, the report names the picture and no notice says all was
+// restored. Pictures without a backup stay too, and so does the folder.
+TEST_F(RestoreTest, FilesTheProgramDidNotPutInTheOriginalsFolderAreNeverPutBack) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;  // leaves b.jpg as it must stay, a.png restorable or untouched
+    };
+    QByteArray bStays;
+    const Case cases[] = {
+        {"another program's file, no resize",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(path("originals")));
+             ASSERT_TRUE(write("originals/b.jpg", "old b"));
+             bStays = jpgBytes;
+         }},
+        {"another program's file, then a resize (which leaves b.jpg whole)",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(path("originals")));
+             ASSERT_TRUE(write("originals/b.jpg", "old b"));
+             Resize();
+             bStays = jpgBytes;
+         }},
+        {"the backup replaced by another file after the resize",
+         [&] {
+             Resize();
+             ASSERT_TRUE(QFile::remove(path("originals/b.jpg")));
+             ASSERT_TRUE(write("originals/b.jpg", "old b"));
+             bStays = read("b.jpg");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(path("originals")).removeRecursively();
+        ASSERT_TRUE(write("a.png", pngBytes));
+        ASSERT_TRUE(write("b.jpg", jpgBytes));
+        c.arrange();
+        ASSERT_TRUE(write("originals/zzz.jpg", "backup of a picture no longer here"));
+        port.reports.clear();
+        notices.clear();
+        const auto trash = Snapshot(framework::SpecialFolder::Trash().AbsolutePath());
+        Restore();
+        EXPECT_EQ(read("b.jpg"), bStays);
+        EXPECT_EQ(read("originals/b.jpg"), QByteArray("old b"));
+        EXPECT_EQ(read("a.png"), pngBytes);
+        EXPECT_EQ(read("originals/zzz.jpg"), QByteArray("backup of a picture no longer here"));
+        EXPECT_EQ(Snapshot(framework::SpecialFolder::Trash().AbsolutePath()), trash);
+        ASSERT_EQ(port.reports.size(), 1);
+        EXPECT_TRUE(port.reports[0].startsWith(QStringLiteral("An error has occured (RESIMG)")))
+            << port.reports[0].toStdString();
+        EXPECT_TRUE(port.reports[0].contains(QStringLiteral("\nb.jpg: the file of that name in the originals folder")))
+            << port.reports[0].toStdString();
+        EXPECT_FALSE(port.reports[0].contains(QStringLiteral("a.png"))) << port.reports[0].toStdString();
+        EXPECT_TRUE(notices.isEmpty());
+    }
 }
 
-TEST_F(RestoreTest, OnlyCheckedItemsOfTheDocumentFolder)
-{
+TEST_F(RestoreTest, OnlyCheckedItemsOfTheDocumentFolder) {
     Resize();
     const QByteArray resizedB = read("b.jpg");
     MakeDocument({"a.png", "b.jpg"}, {true, false});
@@ -97,8 +143,7 @@ TEST_F(RestoreTest, OnlyCheckedItemsOfTheDocumentFolder)
     EXPECT_EQ(read("originals/b.jpg"), jpgBytes);
 }
 
-TEST_F(RestoreTest, OriginalsFolderThatIsThePictureFolderDeletesNothing)
-{
+TEST_F(RestoreTest, OriginalsFolderThatIsThePictureFolderDeletesNothing) {
     RizadiFichiers::OriginalsFolderName = QStringLiteral(":");
     const auto before = Snapshot(pics);
     Restore();
@@ -106,25 +151,44 @@ TEST_F(RestoreTest, OriginalsFolderThatIsThePictureFolderDeletesNothing)
     EXPECT_TRUE(QFileInfo(pics).isDir());
 }
 
-TEST_F(RestoreTest, SharedOriginalsFolderSendsReplacedPicturesToTheTrash)
-{
+// One originals folder for two picture folders holding pictures of the same
+// names: each restore puts back only the backups made of its own pictures.
+TEST_F(RestoreTest, ASharedOriginalsFolderPutsBackOnlyEachFoldersOwnBackups) {
     const QString shared = tmp.path() + QStringLiteral("/Shared");
+    const QString other = tmp.path() + QStringLiteral("/Other");
     ASSERT_TRUE(QDir().mkpath(shared));
-    ASSERT_TRUE(testsupport::writeFile(shared + QStringLiteral("/b.jpg"), "another folder's b"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    ASSERT_TRUE(testsupport::makePicture(other + QStringLiteral("/b.jpg"), 160, 120, QColor(10, 200, 30)));
+    const QByteArray otherB = testsupport::readFile(other + QStringLiteral("/b.jpg"));
     RizadiFichiers::OriginalsFolderName = shared;
+    Resize();
+    RizadiInterface::MakeResize(FolderItem(other));  // its b.jpg: the name's backup is another picture's
+    ASSERT_TRUE(WaitForJobs());
+    EXPECT_EQ(testsupport::readFile(other + QStringLiteral("/b.jpg")), otherB);
+    const auto trash = Snapshot(framework::SpecialFolder::Trash().AbsolutePath());
+
+    port.reports.clear();
+    RizadiInterface::MakeRestoreAll(FolderItem(other));
+    ASSERT_TRUE(WaitForJobs());
+    EXPECT_EQ(testsupport::readFile(other + QStringLiteral("/b.jpg")), otherB);
+    EXPECT_EQ(testsupport::readFile(shared + QStringLiteral("/b.jpg")), jpgBytes);
+    ASSERT_EQ(port.reports.size(), 1);
+    EXPECT_TRUE(port.reports[0].contains(QStringLiteral("\nb.jpg is another picture")))
+        << port.reports[0].toStdString();
+
+    port.reports.clear();
+    notices.clear();
     Restore();
-    EXPECT_EQ(read("b.jpg"), QByteArray("another folder's b"));
-    // The picture it replaced is in the Trash, not gone.
-    bool found = false;
-    QDirIterator it(framework::SpecialFolder::Trash().AbsolutePath(), QDir::Files);
-    while (it.hasNext())
-        if (testsupport::readFile(it.next()) == jpgBytes)
-            found = true;
-    EXPECT_TRUE(found);
+    EXPECT_EQ(read("b.jpg"), jpgBytes);
+    EXPECT_EQ(read("a.png"), pngBytes);
+    EXPECT_EQ(testsupport::readFile(other + QStringLiteral("/b.jpg")), otherB);
+    EXPECT_FALSE(QFileInfo::exists(shared));
+    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(notices, QStringList{QStringLiteral("Originals restored")});
+    EXPECT_EQ(Snapshot(framework::SpecialFolder::Trash().AbsolutePath()), trash);
 }
 
-TEST_F(RestoreTest, FailedBackupStopsThatPicturesRewrite)
-{
+TEST_F(RestoreTest, FailedBackupStopsThatPicturesRewrite) {
     // A file where the originals folder should be: no backup can be made.
     ASSERT_TRUE(write("originals", "in the way"));
     Resize();
@@ -136,8 +200,7 @@ TEST_F(RestoreTest, FailedBackupStopsThatPicturesRewrite)
     EXPECT_TRUE(port.reports[0].contains(path("originals"))) << port.reports[0].toStdString();
 }
 
-TEST_F(RestoreTest, NoBackupsSettingMakesNoFolder)
-{
+TEST_F(RestoreTest, NoBackupsSettingMakesNoFolder) {
     RizadiStrings::BackupImages = true;
     Resize();
     EXPECT_FALSE(exists("originals"));
@@ -145,8 +208,7 @@ TEST_F(RestoreTest, NoBackupsSettingMakesNoFolder)
     EXPECT_EQ(notices, QStringList{QStringLiteral("All images resized")});
 }
 
-TEST_F(RestoreTest, RestoreOneLeavesBothFilesWhenItCannot)
-{
+TEST_F(RestoreTest, RestoreOneLeavesBothFilesWhenItCannot) {
     ASSERT_TRUE(QDir().mkpath(path("originals")));
     ASSERT_TRUE(write("originals/b.jpg", "old b"));
     // The picture's folder is gone: nothing moves.
@@ -158,8 +220,7 @@ TEST_F(RestoreTest, RestoreOneLeavesBothFilesWhenItCannot)
     EXPECT_FALSE(exists("originals/b.jpg"));
 }
 
-TEST_F(RestoreTest, ResizeOfTheDocumentFolderSkipsUncheckedItemsAndMovies)
-{
+TEST_F(RestoreTest, ResizeOfTheDocumentFolderSkipsUncheckedItemsAndMovies) {
     MakeDocument({"a.png", "b.jpg", "c.mov"}, {false, true, true});
     Resize();
     EXPECT_EQ(read("a.png"), pngBytes);
@@ -173,12 +234,12 @@ TEST_F(RestoreTest, ResizeOfTheDocumentFolderSkipsUncheckedItemsAndMovies)
 // The resize tool meets a picture whose name an earlier backup bears (a
 // camera's numbering starting again): that picture keeps its full size, the
 // others are resized, and the one report names it.
-TEST_F(RestoreTest, ANewPictureUnderABackedUpNameIsKeptWholeAndNamed)
-{
+TEST_F(RestoreTest, ANewPictureUnderABackedUpNameIsKeptWholeAndNamed) {
     Resize();
     ASSERT_TRUE(testsupport::makePicture(path("b.jpg"), 120, 160, QColor(10, 200, 30)));
     const QByteArray newB = read("b.jpg");
     ASSERT_TRUE(testsupport::makePicture(path("d.jpg"), 300, 100));
+    const QByteArray d = read("d.jpg");
     port.reports.clear();
     RizadiStrings::TailleAll = 40;
     Resize();
@@ -192,23 +253,26 @@ TEST_F(RestoreTest, ANewPictureUnderABackedUpNameIsKeptWholeAndNamed)
         << port.reports[0].toStdString();
     EXPECT_FALSE(port.reports[0].contains(QStringLiteral("d.jpg")));
 
-    // Restoring puts the backup back, and the new picture goes to the Trash
-    // rather than away.
+    // Restoring puts back the originals of our own rewrites; the new picture
+    // stays where it is, with the old backup beside it, and is named.
+    port.reports.clear();
+    notices.clear();
+    const auto trash = Snapshot(framework::SpecialFolder::Trash().AbsolutePath());
     Restore();
-    EXPECT_EQ(read("b.jpg"), jpgBytes);
+    EXPECT_EQ(read("b.jpg"), newB);
+    EXPECT_EQ(read("originals/b.jpg"), jpgBytes);
     EXPECT_EQ(read("a.png"), pngBytes);
-    bool inTrash = false;
-    QDirIterator it(framework::SpecialFolder::Trash().AbsolutePath(), QDir::Files);
-    while (it.hasNext())
-        if (testsupport::readFile(it.next()) == newB)
-            inTrash = true;
-    EXPECT_TRUE(inTrash);
+    EXPECT_EQ(read("d.jpg"), d);
+    EXPECT_EQ(Snapshot(framework::SpecialFolder::Trash().AbsolutePath()), trash);
+    ASSERT_EQ(port.reports.size(), 1);
+    EXPECT_TRUE(port.reports[0].contains(QStringLiteral("\nb.jpg is another picture")))
+        << port.reports[0].toStdString();
+    EXPECT_TRUE(notices.isEmpty());
 }
 
 // Empty and damaged pictures are not backed up, and the report of the
 // resize tool names them.
-TEST_F(RestoreTest, UnreadablePicturesAreNamedAndNotBackedUp)
-{
+TEST_F(RestoreTest, UnreadablePicturesAreNamedAndNotBackedUp) {
     ASSERT_TRUE(write("empty.jpg", ""));
     QByteArray cut = jpgBytes;
     cut.truncate(60);
@@ -222,4 +286,218 @@ TEST_F(RestoreTest, UnreadablePicturesAreNamedAndNotBackedUp)
     EXPECT_TRUE(report.contains(QStringLiteral("empty.jpg could not be read as a picture"))) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("cut.jpg could not be read as a picture"))) << report.toStdString();
     EXPECT_FALSE(report.contains(QStringLiteral("could not be saved"))) << report.toStdString();
+}
+
+namespace {
+
+// A GIF of w x h pixels in stripes of a 128-colour palette, every pixel
+// written as a literal 8-bit code (a clear code before the table grows).
+QByteArray StripedGif(int w, int h) {
+    QByteArray gif("GIF89a");
+    const auto le16 = [&gif](int v) { gif.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    le16(w);
+    le16(h);
+    gif.append(char(0xF6)).append(char(0)).append(char(0));  // 128-colour table
+    for (int i = 0; i < 128; ++i) gif.append(char(i * 2)).append(char(255 - i * 2)).append(char((i * 37) & 0xFF));
+    gif.append(char(0x2C));
+    le16(0);
+    le16(0);
+    le16(w);
+    le16(h);
+    gif.append(char(0)).append(char(7));  // no local table; LZW minimum code size 7
+    QByteArray codes;
+    codes.append(char(0x80));  // clear
+    for (int i = 0; i < w * h; ++i) {
+        if (i > 0 && i % 120 == 0) codes.append(char(0x80));
+        codes.append(char((i / w / 4 * 9) % 128));
+    }
+    codes.append(char(0x81));  // end
+    for (qsizetype at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        gif.append(char(block.size())).append(block);
+    }
+    gif.append(char(0)).append(char(0x3B));
+    return gif;
+}
+
+}  // namespace
+
+// The copyright stamp writes a PNG or a GIF as a JPEG of another name and
+// keeps the original: a restore brings back exactly the pictures the folder
+// held, and takes away the JPEG files made from them, whatever ran before
+// (resizes, a second stamp) and whichever list the restore works through.
+class CopyrightRestoreTest : public RestoreTest {
+protected:
+    void SetUp() override {
+        RestoreTest::SetUp();
+        ASSERT_TRUE(QFile::remove(path("c.mov")));
+        ASSERT_TRUE(QFile::rename(path("a.png"), path("c.png")));
+        ASSERT_TRUE(testsupport::makePicture(path("a.jpg"), 160, 120, QColor(30, 60, 90)));
+        ASSERT_TRUE(write("d.gif", StripedGif(90, 60)));
+        ASSERT_EQ(QImageReader(path("d.gif")).size(), QSize(90, 60));
+        RizadiFichiers::CopyrightString = QStringLiteral("Ann");
+        RizadiFichiers::CopyrightPictureIndex = 0;
+        RizadiFichiers::CopyrightPosition = 6;
+        RizadiFichiers::CopyrightTextSize = 4;
+    }
+    void Stamp() {
+        RizadiInterface::MakeAddCopyright(folder(), QStringLiteral("Ann"));
+        ASSERT_TRUE(WaitForJobs());
+    }
+};
+
+TEST_F(CopyrightRestoreTest, RestoreAfterTheStampLeavesTheFolderAsItWas) {
+    struct Case {
+        const char* what;
+        std::function<void()> before;  // what runs before the restore
+    };
+    const Case cases[] = {
+        {"a stamp", [this] { Stamp(); }},
+        {"two stamps",
+         [this] {
+             Stamp();
+             Stamp();
+         }},
+        {"a resize, then a stamp",
+         [this] {
+             Resize();
+             Stamp();
+         }},
+        {"a stamp, then a resize",
+         [this] {
+             Stamp();
+             Resize();
+         }},
+        {"a stamp of the document's pictures, the list not read again",
+         [this] {
+             MakeDocument({"a.jpg", "b.jpg", "c.png", "d.gif"}, {true, true, true, true});
+             Stamp();
+         }},
+    };
+    const auto pictures = Snapshot(pics);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RizadiFichiers::SelectedFolder = FolderItem();
+        c.before();
+        ASSERT_TRUE(exists("c.jpg"));
+        ASSERT_TRUE(exists("d.jpg"));
+        port.reports.clear();
+        notices.clear();
+        Restore();
+        EXPECT_EQ(Snapshot(pics), pictures);
+        EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+        // (The document's folder is read again after it: its own notice.)
+        EXPECT_EQ(notices.value(0), QStringLiteral("Originals restored"))
+            << notices.join(QLatin1Char(',')).toStdString();
+        // Anything left would be fixed by hand; start the next case clean.
+        for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) ASSERT_TRUE(write(it.key(), it.value()));
+        QDir(path("originals")).removeRecursively();
+        for (const char* made : {"c.jpg", "d.jpg"}) QFile::remove(path(QString::fromLatin1(made)));
+    }
+}
+
+// A JPEG file made from a picture and changed since (edited, or another
+// picture under its name) is the user's now: nothing is restored over it or
+// taken away, and the report says why.
+TEST_F(CopyrightRestoreTest, AMadeFileChangedSinceKeepsItsOriginalAside) {
+    Stamp();
+    ASSERT_TRUE(testsupport::makePicture(path("c.jpg"), 50, 50, QColor(1, 2, 3)));
+    const QByteArray edited = read("c.jpg");
+    port.reports.clear();
+    notices.clear();
+    Restore();
+    EXPECT_EQ(read("c.jpg"), edited);
+    EXPECT_FALSE(exists("c.png"));
+    EXPECT_EQ(read("originals/c.png"), pngBytes);
+    EXPECT_EQ(read("b.jpg"), jpgBytes);
+    EXPECT_TRUE(exists("d.gif"));
+    EXPECT_FALSE(exists("d.jpg"));
+    ASSERT_EQ(port.reports.size(), 1);
+    EXPECT_TRUE(port.reports[0].contains(QStringLiteral("\nc.png: c.jpg, made from it, was changed since.")))
+        << port.reports[0].toStdString();
+    EXPECT_TRUE(notices.isEmpty());
+
+    // Once the user took it away, the original comes back.
+    ASSERT_TRUE(QFile::remove(path("c.jpg")));
+    MakeDocument({"a.jpg", "b.jpg", "c.png", "d.gif"}, {true, true, true, true});
+    port.reports.clear();
+    Restore();
+    EXPECT_EQ(read("c.png"), pngBytes);
+    EXPECT_FALSE(exists("originals"));
+    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+}
+
+// Picture names up to the file system's 255 bytes, in one-byte and in
+// several-byte characters, come back byte for byte.
+TEST_F(RestoreTest, PicturesWithNamesUpToTheLongestComeBack) {
+    ASSERT_TRUE(QFile::remove(path("a.png")));
+    ASSERT_TRUE(QFile::remove(path("b.jpg")));
+    QMap<QString, QByteArray> originals;
+    for (const int bytes : {230, 233, 234, 250, 255}) {
+        for (const QString& unit : {QStringLiteral("a"), QStringLiteral("\u00e9"), QStringLiteral("\u65e5")}) {
+            const int unitBytes = int(unit.toUtf8().size());
+            QString name = unit.repeated((bytes - 4) / unitBytes);
+            name += QStringLiteral("x").repeated(bytes - 4 - int(name.toUtf8().size())) + QStringLiteral(".jpg");
+            ASSERT_EQ(QFile::encodeName(name).size(), bytes);
+            ASSERT_TRUE(testsupport::makePicture(path(name), 120, 90, QColor(bytes, unitBytes * 60, 20)))
+                << bytes << " bytes";
+            originals[name] = read(name);
+        }
+    }
+    Resize();
+    for (auto it = originals.cbegin(); it != originals.cend(); ++it)
+        ASSERT_NE(read(it.key()), it.value()) << it.key().toStdString() << " was not resized";
+    port.reports.clear();
+    Restore();
+    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+    originals[QStringLiteral("c.mov")] = QByteArray("not really a movie");
+    EXPECT_EQ(Snapshot(pics), originals);
+}
+
+// Records of earlier versions (no lines for the backups themselves), and a
+// record whose last line a crash cut short, still restore our rewrites.
+TEST_F(RestoreTest, OlderAndCutShortRecordsStillRestore) {
+    Resize();
+    const QString record = pictures::rewriteRecordPath(path("originals"));
+    QByteArray older;
+    for (const QByteArray& line : testsupport::readFile(record).split('\n'))
+        if (!line.isEmpty() && !line.startsWith("backup ")) older += line + '\n';
+    ASSERT_TRUE(testsupport::writeFile(record, older + "0123456789abcdef a.p"));
+    ASSERT_TRUE(testsupport::makePicture(path("e.jpg"), 200, 100, QColor(90, 90, 200)));
+    const QByteArray e = read("e.jpg");
+    Resize();  // e's backup is noted after the cut line
+    ASSERT_NE(read("e.jpg"), e);
+    port.reports.clear();
+    Restore();
+    EXPECT_EQ(read("a.png"), pngBytes);
+    EXPECT_EQ(read("b.jpg"), jpgBytes);
+    EXPECT_EQ(read("e.jpg"), e);
+    EXPECT_FALSE(exists("originals"));
+    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+}
+
+// An originals folder on another disk: the backup is copied whole under the
+// picture's name, then it goes.
+TEST_F(RestoreTest, AnOriginalsFolderOnAnotherDiskIsCopiedBack) {
+    struct stat here {
+    }, shm{};
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/quillary-restore-XXXXXX"));
+    if (!elsewhere.isValid() || ::stat(QFile::encodeName(pics).constData(), &here) != 0 ||
+        ::stat(QFile::encodeName(elsewhere.path()).constData(), &shm) != 0 || here.st_dev == shm.st_dev)
+        GTEST_SKIP() << "no second file system to hold the originals folder";
+    RizadiFichiers::OriginalsFolderName = elsewhere.path() + QStringLiteral("/originals");
+    ASSERT_TRUE(QFile::setPermissions(path("b.jpg"), QFile::ReadOwner | QFile::WriteOwner));
+    const QDateTime modified = QFileInfo(path("b.jpg")).lastModified();
+    Resize();
+    ASSERT_NE(read("b.jpg"), jpgBytes);
+    port.reports.clear();
+    Restore();
+    EXPECT_EQ(read("b.jpg"), jpgBytes);
+    EXPECT_EQ(read("a.png"), pngBytes);
+    EXPECT_EQ(QFileInfo(path("b.jpg")).permissions() & 0x7777,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(QFileInfo(path("b.jpg")).lastModified(), modified);
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.path() + QStringLiteral("/originals")));
+    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QDir(pics).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral(".tmp-")).isEmpty());
 }

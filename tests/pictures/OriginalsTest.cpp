@@ -432,7 +432,8 @@ TEST_F(ResizeWithBackups, CopiesTakeTheirNamesOnlyWhenPutInPlaceTogether) {
         EXPECT_EQ(readFile(originals() + "/" + names[int(i)]), readFile(pics() + "/" + names[int(i)]));
     }
     copies.clear();
-    EXPECT_EQ(files(originals()), names);
+    // The backups, and the record that knows them for ours.
+    EXPECT_EQ(files(originals()), QStringList{QFileInfo(rewriteRecordPath(originals())).fileName()} + names);
     EXPECT_EQ(QFileInfo(originals() + "/b.png").permissions(), QFileInfo(pics() + "/b.png").permissions());
     EXPECT_EQ(QFileInfo(originals() + "/c.jpg").lastModified(), stamp);
 }
