@@ -12,32 +12,25 @@ using framework::FolderItem;
 
 ModifyCreator::ModifyCreator() : BatchJob(QStringLiteral("MODCRE")) {}
 
-QString ModifyCreator::EventTitle()
-{
+QString ModifyCreator::EventTitle() {
     return texts::Localized(QStringLiteral("ModifyCreator.EventTitle"), QStringLiteral("Creators changed"));
 }
 
-QString ModifyCreator::EventDescription()
-{
+QString ModifyCreator::EventDescription() {
     return texts::Localized(QStringLiteral("ModifyCreator.EventDescription"),
                             QStringLiteral("The images creators' were changed successfully"));
 }
 
-QString ModifyCreator::CreatorField(const QString& code)
-{
-    if (code.isEmpty())
-        return {};
+QString ModifyCreator::CreatorField(const QString& code) {
+    if (code.isEmpty()) return {};
     QString field = code.left(4);
     for (QChar& c : field)
-        if (c.unicode() > 0xFF)
-            c = QLatin1Char('?');
+        if (c.unicode() > 0xFF) c = QLatin1Char('?');
     return QString::fromLatin1(framework::FinderCode(field));
 }
 
-void ModifyCreator::Body()
-{
-    if (MyImagesFolder.IsNil())
-        throw framework::NilObjectException(QStringLiteral("the creator job has no folder"));
+void ModifyCreator::Body() {
+    if (MyImagesFolder.IsNil()) throw framework::NilObjectException(QStringLiteral("the creator job has no folder"));
 
     // The number of entries the gathering pass looks at: the document's
     // items, or the folder's entries at this moment.
@@ -47,13 +40,19 @@ void ModifyCreator::Body()
     RizadiInterface::FixMaxProgress(documentFolder ? RizadiFichiers::n + 1 : folderEntries);
 
     const QString field = CreatorField(MyCreator);
-    WorkThroughList(files, [&field](const FolderItem& file, int) {
-        if (file.IsNil())
-            throw framework::NilObjectException(QStringLiteral("a file of the list is missing"));
-        // Best effort: a file system without Finder info keeps no creator.
+    QStringList unchanged;
+    WorkThroughList(files, [&field, &unchanged](const FolderItem& file, int) {
+        if (file.IsNil()) throw framework::NilObjectException(QStringLiteral("a file of the list is missing"));
+        // A file the file system refuses the creator (read only, no Finder
+        // info there) keeps its own; the job goes on and names it at the end.
         FolderItem target = file;
-        target.SetMacCreator(field);
+        if (!target.SetMacCreator(field))
+            unchanged << texts::Localized(QStringLiteral("ModifyCreator.Unchanged"), QStringLiteral("%1: %2"))
+                             .arg(file.Name(), target.LastErrorMessage());
     });
+    // The notice says every creator changed: a report of those that did not
+    // stands in its place.
+    ReportFilesLeft("ModifyCreator.NotChanged", "These files kept their creator:", unchanged);
 
     EndSteps end;
     end.refreshList = false;
@@ -66,8 +65,7 @@ void ModifyCreator::Body()
 
 namespace RizadiInterface {
 
-void MakeChangeCreator(const FolderItem& folder, const QString& code)
-{
+void MakeChangeCreator(const FolderItem& folder, const QString& code) {
     auto job = std::make_shared<ModifyCreator>();
     job->MyImagesFolder = folder;
     job->MyCreator = code;

@@ -5,8 +5,10 @@
 // the contents and the other Finder-info bytes stay as they were.
 //
 // Finder info lives in the extended attribute "user.com.apple.FinderInfo";
-// a file system that refuses it leaves that file without a creator, and the
-// job goes on with the next file.
+// a file the file system refuses it (a read-only folder, a file system
+// without extended attributes) keeps its creator, the job goes on with the
+// next file, and those files are named in one report at the end, which
+// stands in place of the success notice.
 #include "jobs/BatchJob.h"
 
 class ModifyCreator : public BatchJob {

@@ -20,28 +20,24 @@ namespace {
 constexpr const char* kAttr = "user.com.apple.FinderInfo";
 
 // The raw 32 bytes of the attribute, empty when the file has none.
-QByteArray RawFinderInfo(const QString& path)
-{
+QByteArray RawFinderInfo(const QString& path) {
     char info[32];
     const ssize_t got = ::getxattr(QFile::encodeName(path).constData(), kAttr, info, sizeof info);
     return got == 32 ? QByteArray(info, 32) : QByteArray();
 }
 
 // The creator bytes 4..7, four NULs when there is no attribute.
-QByteArray CreatorBytes(const QString& path)
-{
+QByteArray CreatorBytes(const QString& path) {
     const QByteArray info = RawFinderInfo(path);
     return info.isEmpty() ? QByteArray(4, '\0') : info.mid(4, 4);
 }
 
-bool SetRawFinderInfo(const QString& path, const QByteArray& info)
-{
+bool SetRawFinderInfo(const QString& path, const QByteArray& info) {
     return ::setxattr(QFile::encodeName(path).constData(), kAttr, info.constData(), 32, 0) == 0;
 }
 
 // Finder info with a type, a creator and Finder flags (bytes 8 and 9).
-QByteArray FinderInfoOf(const char* type, const char* creator)
-{
+QByteArray FinderInfoOf(const char* type, const char* creator) {
     QByteArray info(32, '\0');
     info.replace(0, 4, QByteArray(type, 4));
     info.replace(4, 4, QByteArray(creator, 4));
@@ -52,8 +48,7 @@ QByteArray FinderInfoOf(const char* type, const char* creator)
 
 class ModifyCreatorTest : public jobtest::JobsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         JobsTest::SetUp();
         ASSERT_TRUE(testsupport::makePicture(path("a.jpg"), 60, 40));
         ASSERT_TRUE(testsupport::makePicture(path("b.png"), 30, 30));
@@ -65,8 +60,7 @@ protected:
             GTEST_SKIP() << "this file system refuses user extended attributes: " << std::strerror(errno);
         ::removexattr(QFile::encodeName(path("notes.txt")).constData(), "user.quillary.probe");
     }
-    void Change(const QString& code, const framework::FolderItem& target)
-    {
+    void Change(const QString& code, const framework::FolderItem& target) {
         RizadiInterface::MakeChangeCreator(target, code);
         ASSERT_TRUE(WaitForJobs());
     }
@@ -75,8 +69,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ModifyCreatorTest, SetsTheCreatorOfEveryAcceptedFileAndNothingElse)
-{
+TEST_F(ModifyCreatorTest, SetsTheCreatorOfEveryAcceptedFileAndNothingElse) {
     ASSERT_TRUE(SetRawFinderInfo(path("a.jpg"), FinderInfoOf("JPEG", "ogle")));
     const auto before = Snapshot(pics);
 
@@ -105,8 +98,7 @@ TEST_F(ModifyCreatorTest, SetsTheCreatorOfEveryAcceptedFileAndNothingElse)
     EXPECT_EQ(port.maxima.back(), 5);
 }
 
-TEST_F(ModifyCreatorTest, EmptyCodeClearsTheCreatorAndKeepsTheType)
-{
+TEST_F(ModifyCreatorTest, EmptyCodeClearsTheCreatorAndKeepsTheType) {
     ASSERT_TRUE(SetRawFinderInfo(path("a.jpg"), FinderInfoOf("JPEG", "ABCD")));
     QByteArray creatorOnly(32, '\0');
     creatorOnly.replace(4, 4, "ABCD");
@@ -122,8 +114,7 @@ TEST_F(ModifyCreatorTest, EmptyCodeClearsTheCreatorAndKeepsTheType)
     EXPECT_EQ(notices, QStringList{QStringLiteral("Creators changed")});
 }
 
-TEST_F(ModifyCreatorTest, OnlyTheCheckedItemsOfTheDocumentFolder)
-{
+TEST_F(ModifyCreatorTest, OnlyTheCheckedItemsOfTheDocumentFolder) {
     MakeDocument({"a.jpg", "b.png", "c.mov"}, {true, false, true});
     Change(QStringLiteral("prvw"));
     EXPECT_EQ(CreatorBytes(path("a.jpg")), QByteArray("prvw"));
@@ -133,8 +124,7 @@ TEST_F(ModifyCreatorTest, OnlyTheCheckedItemsOfTheDocumentFolder)
     EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(ModifyCreatorTest, CodesOfOtherLengthsAreBroughtToFourCharacters)
-{
+TEST_F(ModifyCreatorTest, CodesOfOtherLengthsAreBroughtToFourCharacters) {
     const struct {
         QString code;
         QString field;
@@ -146,8 +136,7 @@ TEST_F(ModifyCreatorTest, CodesOfOtherLengthsAreBroughtToFourCharacters)
         {QString::fromUtf8("\xC3\xA9\xE2\x9C\x93xy"), QString::fromUtf8("\xC3\xA9?xy")},
         {QString(), QString()},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ModifyCreator::CreatorField(c.code), c.field) << c.code.toStdString();
+    for (const auto& c : cases) EXPECT_EQ(ModifyCreator::CreatorField(c.code), c.field) << c.code.toStdString();
 
     Change(QStringLiteral("PDFfile"));
     EXPECT_EQ(CreatorBytes(path("a.jpg")), QByteArray("PDFf"));
@@ -157,8 +146,7 @@ TEST_F(ModifyCreatorTest, CodesOfOtherLengthsAreBroughtToFourCharacters)
     EXPECT_EQ(CreatorBytes(path("a.jpg")), QByteArray("\xE9t\xE9 "));
 }
 
-TEST_F(ModifyCreatorTest, FolderWithoutAcceptedFilesGetsOnlyTheNotice)
-{
+TEST_F(ModifyCreatorTest, FolderWithoutAcceptedFilesGetsOnlyTheNotice) {
     const QString empty = tmp.path() + QStringLiteral("/Empty");
     ASSERT_TRUE(QDir().mkpath(empty));
     ASSERT_TRUE(testsupport::writeFile(empty + QStringLiteral("/readme.txt"), "text"));
@@ -168,24 +156,50 @@ TEST_F(ModifyCreatorTest, FolderWithoutAcceptedFilesGetsOnlyTheNotice)
     EXPECT_TRUE(port.reports.isEmpty());
 }
 
-TEST_F(ModifyCreatorTest, NilFolderIsReportedWithTheJobsCode)
-{
+TEST_F(ModifyCreatorTest, NilFolderIsReportedWithTheJobsCode) {
     Change(QStringLiteral("8BIM"), framework::FolderItem());
     ASSERT_EQ(port.reports.size(), 1);
-    EXPECT_TRUE(port.reports[0].startsWith(QStringLiteral("An error has occured (MODCRE)"))) << port.reports[0].toStdString();
+    EXPECT_TRUE(port.reports[0].startsWith(QStringLiteral("An error has occured (MODCRE)")))
+        << port.reports[0].toStdString();
     EXPECT_TRUE(notices.isEmpty());
     EXPECT_FALSE(port.progressVisible);
 }
 
-TEST_F(ModifyCreatorTest, AFileThatRefusesTheAttributeDoesNotStopTheJob)
-{
-    // The file system refuses a.jpg's attribute (a full disk, say).
-    const QString refused = path("a.jpg");
-    framework::SetAtomicWriteFaultForTesting([refused](const QString& target) { return target == refused; });
-    Change(QStringLiteral("8BIM"));
-    framework::SetAtomicWriteFaultForTesting({});
-    EXPECT_TRUE(RawFinderInfo(path("a.jpg")).isEmpty());
-    EXPECT_EQ(CreatorBytes(path("b.png")), QByteArray("8BIM"));
-    EXPECT_EQ(CreatorBytes(path("c.mov")), QByteArray("8BIM"));
-    EXPECT_EQ(notices, QStringList{QStringLiteral("Creators changed")});
+// A file that refuses the attribute (a read-only folder, a full disk) does
+// not stop the job; it is named in the report, and no notice says that the
+// creators changed.
+TEST_F(ModifyCreatorTest, AFileThatRefusesTheAttributeIsNamedAndNoNoticeIsPosted) {
+    struct Case {
+        const char* what;
+        QStringList refused;
+    };
+    const Case cases[] = {
+        {"one file refuses", {"a.jpg"}},
+        {"every file refuses, as in a read-only folder", {"a.jpg", "b.png", "c.mov"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"a.jpg", "b.png", "c.mov"})
+            ::removexattr(QFile::encodeName(path(QString::fromLatin1(name))).constData(), kAttr);
+        port.reports.clear();
+        notices.clear();
+        QStringList refused;
+        for (const QString& name : c.refused) refused << path(name);
+        framework::SetAtomicWriteFaultForTesting([refused](const QString& target) { return refused.contains(target); });
+        Change(QStringLiteral("8BIM"));
+        framework::SetAtomicWriteFaultForTesting({});
+        EXPECT_TRUE(notices.isEmpty()) << notices.join(QLatin1Char(',')).toStdString();
+        ASSERT_EQ(port.reports.size(), 1);
+        const QString report = port.reports[0];
+        EXPECT_TRUE(report.startsWith(QStringLiteral("An error has occured (MODCRE)"))) << report.toStdString();
+        for (const char* name : {"a.jpg", "b.png", "c.mov"}) {
+            const bool refusedHere = c.refused.contains(QString::fromLatin1(name));
+            EXPECT_EQ(report.contains(QStringLiteral("\n%1: ").arg(QString::fromLatin1(name))), refusedHere)
+                << name << ": " << report.toStdString();
+            EXPECT_EQ(CreatorBytes(path(QString::fromLatin1(name))),
+                      refusedHere ? QByteArray(4, '\0') : QByteArray("8BIM"))
+                << name;
+        }
+        EXPECT_TRUE(report.contains(QStringLiteral("No space left on device"))) << report.toStdString();
+    }
 }
