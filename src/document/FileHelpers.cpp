@@ -213,10 +213,10 @@ bool MoveFileToTrash(const framework::FolderItem& file)
         throw framework::NilObjectException(QStringLiteral("no file to move to the Trash"));
     framework::FolderItem current = file;
     // A file renamed for the Trash that the Trash then refuses takes its own
-    // name back: it stays where it was, as it was.
+    // name back: it stays where it was, as it was. The Trash's record of it
+    // gives its own name, so that it comes back from the Trash as it was.
     const auto moveOrNameBack = [&file](framework::FolderItem renamed) {
-        if (TrashCan::MoveToTrash(renamed.AbsolutePath()))
-            return true;
+        if (TrashCan::MoveToTrash(renamed.AbsolutePath(), nullptr, file.AbsolutePath())) return true;
         if (renamed.AbsolutePath() != file.AbsolutePath() && renamed.Exists() && !file.Exists())
             renamed.SetName(file.Name());
         return false;

@@ -16,7 +16,10 @@ bool HoldsName(const QString& name);
 
 // Moves the file or folder at `path` to the Trash.  True only when the
 // move happened (the item is no longer at `path`); `whereInTrash`, when
-// given, receives the item's new path.
-bool MoveToTrash(const QString& path, QString* whereInTrash = nullptr);
+// given, receives the item's new path.  `cameFrom`, when given, is where the
+// item really was (the same folder, under the name it had before it was
+// renamed to go to the Trash): the Trash's record of the item names that
+// place, so that restoring it from the Trash puts it back under that name.
+bool MoveToTrash(const QString& path, QString* whereInTrash = nullptr, const QString& cameFrom = QString());
 
-} // namespace TrashCan
+}  // namespace TrashCan

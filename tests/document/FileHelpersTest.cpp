@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include "framework/ProgramResources.h"
 #include "platform/TrashCan.h"
@@ -92,6 +93,33 @@ TEST_F(FileHelpers, MovingToTheTrashSaysWhetherTheFileMoved)
 
     // A file that is not there did not move.
     EXPECT_FALSE(RizadiFichiers::MoveFileToTrash(item("gone.jpg")));
+}
+
+// A file renamed on its way because the Trash holds its name: the Trash's
+// record of it ("Path=" of its .trashinfo) gives where it was, under its own
+// name, so that restoring it from the Trash puts it back as it was.
+TEST_F(FileHelpers, ARenamedFileIsRecordedInTheTrashUnderItsOwnPath) {
+    const QString trash = QFileInfo(TrashCan::FilesFolder()).absolutePath();
+    const QString name = QStringLiteral(u"ma photo été #1.jpg");
+    const QByteArray ownPath = "Path=" + QUrl::toPercentEncoding(path(name), "/");
+    for (const char* content : {"first", "second"}) {
+        makeText(name, content);
+        ASSERT_TRUE(RizadiFichiers::MoveFileToTrash(item(name)));
+    }
+    // The second one took a numbered name on its way.
+    const QStringList infos = QDir(trash + "/info").entryList({QStringLiteral("ma photo*.trashinfo")}, QDir::Files);
+    const QStringList renamed = infos.filter(QRegularExpression(QStringLiteral("_[0-9]+\\.jpg\\.trashinfo$")));
+    ASSERT_EQ(infos.size(), 2) << infos.join(", ").toStdString();
+    ASSERT_EQ(renamed.size(), 1) << infos.join(", ").toStdString();
+    const QByteArray record = testsupport::readFile(trash + "/info/" + renamed.front());
+    const QList<QByteArray> lines = record.split('\n');
+    EXPECT_EQ(lines.value(0), QByteArray("[Trash Info]")) << record.constData();
+    EXPECT_TRUE(lines.contains(ownPath)) << record.constData();
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(), [](const QByteArray& l) { return l.startsWith("DeletionDate="); }), 1)
+        << record.constData();
+    EXPECT_FALSE(QFileInfo::exists(path(name)));
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("ma photo*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(FileHelpers, AFileTheTrashRefusesKeepsItsName)
