@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include "support/TestSupport.h"
 
 using framework::FolderItem;
 namespace AliasRecord = framework::AliasRecord;
@@ -27,10 +33,11 @@ TEST(AliasRecord, GarbageDecodesToNil) {
     const QList<QByteArray> bad = {
         QByteArray(),
         QByteArray("QPal"),
-        good.left(good.size() - 1),                       // truncated
-        good + "more",                                    // length disagrees
-        QByteArray("QPal\x00\x02\x00\x00\x00\x02/x", 12), // unknown version
-        QByteArray("QPal\x00\x01\x00\x00\x00\x01x", 11),  // not absolute
+        good.left(good.size() - 1),                               // truncated
+        good + "more",                                            // length disagrees
+        QByteArray("QPal\x00\x03\x00\x00\x00\x02/x", 12),         // unknown version
+        QByteArray("QPal\x00\x02\x00\x00\x00\x02/x", 12),         // second version without its identity
+        QByteArray("QPal\x00\x01\x00\x00\x00\x01x", 11),          // not absolute
         QByteArray("QPal\x00\x01\x00\x00\x00\x03/\xFF\xFE", 13),  // not UTF-8
         QByteArray("QPal\x00\x01\x00\x00\x00\x03/a\n", 13),       // control character
         QByteArray("just some text"),
@@ -43,6 +50,54 @@ TEST(AliasRecord, GarbageDecodesToNil) {
         junk[0] = char(0x80 | rng.bounded(128));  // never the start of a text path
         EXPECT_TRUE(AliasRecord::Decode(junk).IsNil()) << i;
     }
+}
+
+// A record made with the item's identity answers, when resolved, whether
+// the item at its path is still that item; records without one (older
+// ones, the Mac's) keep resolving by their path.
+TEST(AliasRecord, ResolveTellsTheItemFromAnotherMadeAtItsPath) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString photo = dir.path() + QStringLiteral("/photo.jpg");
+    const QString moved = dir.path() + QStringLiteral("/moved.jpg");
+    struct Case {
+        const char* what;
+        std::function<void()> after;  // what happens to the item once the records are made
+        AliasRecord::Target withIdentity;
+    };
+    const Case cases[] = {
+        {"left in place", [] {}, AliasRecord::Target::Same},
+        {"written again in place", [&] { ASSERT_TRUE(testsupport::writeFile(photo, "more bytes")); },
+         AliasRecord::Target::Same},
+        {"moved away", [&] { ASSERT_TRUE(QFile::rename(photo, moved)); }, AliasRecord::Target::Missing},
+        {"moved away, another file made at its path",
+         [&] {
+             ASSERT_TRUE(QFile::rename(photo, moved));
+             ASSERT_TRUE(testsupport::writeFile(photo, "another picture"));
+         },
+         AliasRecord::Target::Replaced},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(photo);
+        QFile::remove(moved);
+        ASSERT_TRUE(testsupport::writeFile(photo, "picture"));
+        const QByteArray kept = AliasRecord::EncodeWithIdentity(FolderItem(photo));
+        const QByteArray older = AliasRecord::Encode(FolderItem(photo));
+        c.after();
+        const AliasRecord::Resolution resolved = AliasRecord::Resolve(kept);
+        EXPECT_EQ(resolved.item, FolderItem(photo));
+        EXPECT_EQ(resolved.target, c.withIdentity);
+        EXPECT_EQ(AliasRecord::Decode(kept), FolderItem(photo));
+        const AliasRecord::Resolution byPath = AliasRecord::Resolve(older);
+        EXPECT_EQ(byPath.item, FolderItem(photo));
+        EXPECT_EQ(byPath.target, c.withIdentity == AliasRecord::Target::Missing ? AliasRecord::Target::Missing
+                                                                                : AliasRecord::Target::Unchecked);
+    }
+    // An item that does not exist gets a record of its path alone.
+    EXPECT_EQ(AliasRecord::EncodeWithIdentity(FolderItem(dir.path() + QStringLiteral("/none"))),
+              AliasRecord::Encode(FolderItem(dir.path() + QStringLiteral("/none"))));
+    EXPECT_TRUE(AliasRecord::Resolve(QByteArray("garbage")).item.IsNil());
 }
 
 // A version 2 record of the Mac's Alias Manager, built by hand: 150 bytes of
@@ -64,9 +119,8 @@ QByteArray macAlias(const QList<std::pair<int, QByteArray>>& tags) {
 
 TEST(AliasRecord, MacRecordsGiveTheirPathInPOSIXForm) {
     // With a POSIX path (tag 18) on the startup volume (tag 19 "/").
-    EXPECT_EQ(AliasRecord::Decode(macAlias({{2, "Macintosh HD:Users:bob:Pictures:Trip"},
-                                            {18, "/Users/bob/Pictures/Trip"},
-                                            {19, "/"}}))
+    EXPECT_EQ(AliasRecord::Decode(
+                  macAlias({{2, "Macintosh HD:Users:bob:Pictures:Trip"}, {18, "/Users/bob/Pictures/Trip"}, {19, "/"}}))
                   .AbsolutePath(),
               QStringLiteral("/Users/bob/Pictures/Trip"));
     // Only the HFS path (tag 2): converted, a "/" inside a name becoming ":".
@@ -99,13 +153,17 @@ TEST(AliasRecord, PathsDeeperThan512LevelsAreDamagedRecords) {
         const QString path = posix(levels);
         const QByteArray ours = AliasRecord::Encode(FolderItem(path));
         EXPECT_EQ(AliasRecord::Decode(ours).IsNil(), !kept);
-        if (kept) { EXPECT_EQ(AliasRecord::Decode(ours).AbsolutePath(), path); }
+        if (kept) {
+            EXPECT_EQ(AliasRecord::Decode(ours).AbsolutePath(), path);
+        }
         if (levels <= 16000) {  // a Mac record holds at most 64 KB
             EXPECT_EQ(AliasRecord::Decode(macAlias({{18, path.toUtf8()}, {19, "/"}})).IsNil(), !kept);
         }
         QByteArray hfs("Macintosh HD");
         for (int i = 0; i < levels; ++i) hfs += ":d";
-        if (hfs.size() <= 4096) { EXPECT_EQ(AliasRecord::Decode(hfs).IsNil(), !kept); }
+        if (hfs.size() <= 4096) {
+            EXPECT_EQ(AliasRecord::Decode(hfs).IsNil(), !kept);
+        }
     }
 }
 

@@ -641,7 +641,7 @@ std::int32_t newAlias(const MemoryBlock& target, std::intptr_t& alias) {
     alias = 0;
     QString path;
     if (const std::int32_t r = PathOfRef(target, path)) return r;
-    const QByteArray record = framework::AliasRecord::Encode(framework::FolderItem(path));
+    const QByteArray record = framework::AliasRecord::EncodeWithIdentity(framework::FolderItem(path));
     const std::intptr_t handle = NewHandle(record.size());
     if (!handle) return memFullErr;
     std::memcpy(HandleData(handle), record.constData(), size_t(record.size()));
@@ -666,13 +666,17 @@ std::int32_t FSResolveAlias(const MemoryBlock& fromFile, std::intptr_t alias, Me
         QString from;
         if (const std::int32_t r = PathOfRef(fromFile, from)) return r;
     }
-    const framework::FolderItem item =
-        framework::AliasRecord::Decode(QByteArray(data, GetHandleSize(alias)));
-    if (item.IsNil()) return paramErr;
+    using framework::AliasRecord::Target;
+    const framework::AliasRecord::Resolution resolved =
+        framework::AliasRecord::Resolve(QByteArray(data, GetHandleSize(alias)));
+    if (resolved.item.IsNil()) return paramErr;
+    // The item the alias was made of is gone from its path: another item
+    // made there since is never answered in its place.
+    if (resolved.target == Target::Missing || resolved.target == Target::Replaced) return fnfErr;
     MemoryBlock record;
-    if (const std::int32_t r = MakeRef(item.AbsolutePath(), record)) return r;
+    if (const std::int32_t r = MakeRef(resolved.item.AbsolutePath(), record)) return r;
     target.SetBytes(0, record.Bytes());
-    wasChanged = false;  // our records hold a path and never need bringing up to date
+    wasChanged = false;  // our records are never brought up to date
     return noErr;
 }
 

@@ -162,6 +162,10 @@ std::int32_t PBWriteForkSync(std::int16_t forkRefNum, const char* buffer, std::i
 std::int32_t FSCloseFork(std::int16_t forkRefNum);
 
 // ---- Alias records
+// An alias keeps its item's path and identity (device and inode). Resolving
+// answers the item at that path only while it is the same item: fnfErr when
+// it is gone, or when another item was made there after it moved. Records
+// without an identity (older ones, the Mac's) resolve by their path.
 std::int32_t FSNewAlias(const MemoryBlock& fromFile, const MemoryBlock& target, std::intptr_t& alias);
 std::int32_t FSNewAliasMinimal(const MemoryBlock& target, std::intptr_t& alias);
 // `fromFile` may be nil (no starting point).

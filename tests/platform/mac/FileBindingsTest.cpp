@@ -1,5 +1,6 @@
 // Alias records, the resource fork's name and open forks over real files.
 #include "MacTestSupport.h"
+#include "framework/AliasRecord.h"
 #include "framework/ResourceFork.h"
 #include "platform/mac/FSRef.h"
 #include "platform/mac/FileBindings.h"
@@ -275,6 +276,29 @@ TEST_F(FileBindings, AliasesThatDoNotResolve) {
     EXPECT_EQ(alias->Resolve(changed), nullptr);
     EXPECT_EQ(alias->LastError(), fm::fnfErr);
     EXPECT_TRUE(changed);
+}
+
+// An alias whose file was moved, and another file made at the old path:
+// the alias never answers with that other file. A record made before
+// aliases kept their item's identity still resolves by its path.
+TEST_F(FileBindings, AnAliasWhoseFileMovedDoesNotResolveToAnotherFile) {
+    ASSERT_TRUE(testsupport::writeFile(path("photo.jpg"), "the picture"));
+    const FSRef target{FolderItem(path("photo.jpg"))};
+    const auto alias = target.GetAlias(nullptr);
+    AliasData older(framework::AliasRecord::Encode(FolderItem(path("photo.jpg"))));
+    ASSERT_TRUE(QFile::rename(path("photo.jpg"), path("moved.jpg")));
+    ASSERT_TRUE(testsupport::writeFile(path("photo.jpg"), "another picture"));
+
+    bool changed = true;
+    EXPECT_EQ(alias->Resolve(changed), nullptr);
+    EXPECT_EQ(alias->LastError(), fm::fnfErr);
+    EXPECT_TRUE(changed);  // untouched
+
+    changed = true;
+    const auto byPath = older.Resolve(changed);
+    ASSERT_TRUE(byPath);
+    EXPECT_EQ(byPath->GetFolderItem(), FolderItem(path("photo.jpg")));
+    EXPECT_FALSE(changed);
 }
 
 TEST_F(FileBindings, AliasHandlesGoAwayWithTheirWrapper) {
