@@ -80,8 +80,8 @@ public:
         const int marker = Byte(p++);
         o.type = marker & 0xF0;
         o.length = marker & 0x0F;
-        const bool sized = o.type == 0x40 || o.type == 0x50 || o.type == 0x60 || o.type == 0xA0 ||
-                           o.type == 0xC0 || o.type == 0xD0;
+        const bool sized =
+            o.type == 0x40 || o.type == 0x50 || o.type == 0x60 || o.type == 0xA0 || o.type == 0xC0 || o.type == 0xD0;
         if (sized && o.length == 0x0F) {
             if (p >= tableAt_ || (Byte(p) & 0xF0) != 0x10) return false;
             const int width = 1 << (Byte(p++) & 0x0F);

@@ -13,11 +13,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <functional>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <functional>
 
 namespace {
 
@@ -69,11 +69,15 @@ TEST(PlistLimits, TheReaderSaysHowItEnded) {
         {"closed", {"<key>a</key>", "<string>b</string>", "</dict>"}, plistDict::ReadEnd::Closed},
         {"empty", {"</dict>"}, plistDict::ReadEnd::Closed},
         {"cut after a value", {"<key>a</key>", "<string>b</string>"}, plistDict::ReadEnd::CutShort},
-        {"cut inside a child", {"<key>a</key>", "<dict>", "<key>b</key>", "<string>c</string>", "</dict>"},
+        {"cut inside a child",
+         {"<key>a</key>", "<dict>", "<key>b</key>", "<string>c</string>", "</dict>"},
          plistDict::ReadEnd::CutShort},
         {"512 levels", justDeepEnough, plistDict::ReadEnd::Closed},
         {"513 levels", deep, plistDict::ReadEnd::TooDeep},
-        {"an empty dictionary at level 513", deep.mid(2) << "<key>e</key>" << "<dict/>", plistDict::ReadEnd::TooDeep},
+        {"an empty dictionary at level 513",
+         deep.mid(2) << "<key>e</key>"
+                     << "<dict/>",
+         plistDict::ReadEnd::TooDeep},
     };
     for (const Case& c : cases) {
         auto node = plistDict::Create();

@@ -45,9 +45,12 @@ QByteArray encode(const QString& text, TextEncoding encoding) {
     case TextEncoding::None:
     case TextEncoding::UTF16:
         return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    case TextEncoding::UTF16BE: return QStringEncoder(QStringEncoder::Utf16BE)(text);
-    case TextEncoding::UTF16LE: return QStringEncoder(QStringEncoder::Utf16LE)(text);
-    case TextEncoding::UTF8: return text.toUtf8();
+    case TextEncoding::UTF16BE:
+        return QStringEncoder(QStringEncoder::Utf16BE)(text);
+    case TextEncoding::UTF16LE:
+        return QStringEncoder(QStringEncoder::Utf16LE)(text);
+    case TextEncoding::UTF8:
+        return text.toUtf8();
     case TextEncoding::ASCII:
     case TextEncoding::Latin1: {
         const char16_t limit = encoding == TextEncoding::ASCII ? 0x7F : 0xFF;

@@ -131,7 +131,8 @@ Ref CopyDescription(Ref ref) {
 
 void RequireMutable(bool isMutable, const char* what) {
     if (!isMutable)
-        throw framework::Failure(QStringLiteral("the %1 cannot be changed: it was made immutable").arg(QLatin1String(what)));
+        throw framework::Failure(
+            QStringLiteral("the %1 cannot be changed: it was made immutable").arg(QLatin1String(what)));
 }
 
 void RequireRange(qsizetype start, qsizetype length, qsizetype size, const char* what) {
@@ -145,9 +146,7 @@ void RequireRange(qsizetype start, qsizetype length, qsizetype size, const char*
 bool String::Equal(const Object& other) const { return text == static_cast<const String&>(other).text; }
 std::uintptr_t String::Hash() const { return qHash(text); }
 
-Ref StringCreate(const QString& text, bool isMutable) {
-    return Register(std::make_unique<String>(text, isMutable));
-}
+Ref StringCreate(const QString& text, bool isMutable) { return Register(std::make_unique<String>(text, isMutable)); }
 String* AsString(Ref ref) { return As<String>(ref, kStringTypeID); }
 
 // ---- Data
@@ -176,54 +175,68 @@ QString Number::Describe() const { return isFloat ? QString::number(real, 'g', 1
 
 int NumberByteSize(const Number& n) {
     switch (n.storedType) {
-    case 1: return 1;
-    case 2: return 2;
-    case 3: return 4;
-    case 5: return 4;
-    default: return 8;
+    case 1:
+        return 1;
+    case 2:
+        return 2;
+    case 3:
+        return 4;
+    case 5:
+        return 4;
+    default:
+        return 8;
     }
 }
 
 Ref NumberCreate(std::int32_t type, const void* value) {
     auto n = std::make_unique<Number>();
     switch (type) {
-    case 1: case 7: {  // 8-bit integer, char
+    case 1:
+    case 7: {  // 8-bit integer, char
         std::int8_t v;
         std::memcpy(&v, value, 1);
         n->storedType = 1, n->integer = v;
         break;
     }
-    case 2: case 8: {  // 16-bit integer, short
+    case 2:
+    case 8: {  // 16-bit integer, short
         std::int16_t v;
         std::memcpy(&v, value, 2);
         n->storedType = 2, n->integer = v;
         break;
     }
-    case 3: case 9: case 10: case 14: {  // 32-bit integer, int, long, index (32-bit program)
+    case 3:
+    case 9:
+    case 10:
+    case 14: {  // 32-bit integer, int, long, index (32-bit program)
         std::int32_t v;
         std::memcpy(&v, value, 4);
         n->storedType = 3, n->integer = v;
         break;
     }
-    case 4: case 11: {  // 64-bit integer, long long
+    case 4:
+    case 11: {  // 64-bit integer, long long
         std::int64_t v;
         std::memcpy(&v, value, 8);
         n->storedType = 4, n->integer = v;
         break;
     }
-    case 5: case 12: {  // single, float
+    case 5:
+    case 12: {  // single, float
         float v;
         std::memcpy(&v, value, 4);
         n->storedType = 5, n->isFloat = true, n->real = v;
         break;
     }
-    case 6: case 13: {  // double
+    case 6:
+    case 13: {  // double
         double v;
         std::memcpy(&v, value, 8);
         n->storedType = 6, n->isFloat = true, n->real = v;
         break;
     }
-    default: return 0;
+    default:
+        return 0;
     }
     return Register(std::move(n));
 }
@@ -278,9 +291,7 @@ Array::~Array() {
     for (Ref v : values) released(v);
 }
 
-Ref Array::retained(Ref value) const {
-    return hasCallBacks && callBacks.retain ? callBacks.retain(0, value) : value;
-}
+Ref Array::retained(Ref value) const { return hasCallBacks && callBacks.retain ? callBacks.retain(0, value) : value; }
 void Array::released(Ref value) const {
     if (hasCallBacks && callBacks.release) callBacks.release(0, value);
 }
@@ -289,8 +300,8 @@ bool Array::Equal(const Object& other) const {
     const Array& o = static_cast<const Array&>(other);
     if (values.size() != o.values.size()) return false;
     for (size_t i = 0; i < values.size(); ++i) {
-        const bool same = hasCallBacks && callBacks.equal ? callBacks.equal(values[i], o.values[i])
-                                                          : values[i] == o.values[i];
+        const bool same =
+            hasCallBacks && callBacks.equal ? callBacks.equal(values[i], o.values[i]) : values[i] == o.values[i];
         if (!same) return false;
     }
     return true;
@@ -302,9 +313,7 @@ QString Array::Describe() const {
     return QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
-void Array::Insert(qsizetype index, Ref value) {
-    values.insert(values.begin() + index, retained(value));
-}
+void Array::Insert(qsizetype index, Ref value) { values.insert(values.begin() + index, retained(value)); }
 void Array::Set(qsizetype index, Ref value) {
     const Ref old = values[size_t(index)];
     values[size_t(index)] = retained(value);

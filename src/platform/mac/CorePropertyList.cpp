@@ -42,7 +42,8 @@ Ref fromNode(plist_t node, int depth, QString& error) {
         plist_get_real_val(node, &v);
         return NumberCreate(6, &v);
     }
-    case PLIST_STRING: case PLIST_KEY: {
+    case PLIST_STRING:
+    case PLIST_KEY: {
         char* v = nullptr;
         if (plist_get_node_type(node) == PLIST_KEY)
             plist_get_key_val(node, &v);

@@ -1,8 +1,8 @@
 // Bundles: the program's own, a bundle folder, the framework's; lookups of
 // folders, resources, strings, identity and data symbols; Booleans.
-#include "framework/ProgramResources.h"
 #include "MacTestSupport.h"
 #include "app/base/AppIdentity.h"
+#include "framework/ProgramResources.h"
 #include "platform/mac/CFArray.h"
 #include "platform/mac/CFBoolean.h"
 #include "platform/mac/CFBundle.h"
@@ -11,10 +11,10 @@
 #include "platform/mac/FSRef.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace mac;
 using framework::FolderItem;
@@ -45,7 +45,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         folder = QDir(dir.path()).canonicalPath() + "/Sample.bundle";
         const QString c = folder + "/Contents";
-        for (const char* sub : {"/MacOS", "/Resources/sub", "/Resources/en.lproj", "/PlugIns/one.plugin", "/Frameworks"})
+        for (const char* sub :
+             {"/MacOS", "/Resources/sub", "/Resources/en.lproj", "/PlugIns/one.plugin", "/Frameworks"})
             ASSERT_TRUE(QDir().mkpath(c + sub));
         const std::pair<const char*, QByteArray> files[] = {
             {"/Info.plist", kInfo},
@@ -125,9 +126,11 @@ TEST_F(SampleBundle, NamedResources) {
         {"missing, strings", [&] { b.GetNamedResource(&missing, &txt); }, "CFNil:Constructor/CFObject"},
         {"missing, texts", [&] { b.GetNamedResource(QStringLiteral("missing"), QStringLiteral("txt")); },
          "CFNil:Constructor/CFObject"},
-        {"missing, sub-folder", [&] { b.GetNamedResource(QStringLiteral("a"), QStringLiteral("txt"), QStringLiteral("sub")); },
+        {"missing, sub-folder",
+         [&] { b.GetNamedResource(QStringLiteral("a"), QStringLiteral("txt"), QStringLiteral("sub")); },
          "CFNil:Constructor/CFObject"},
-        {"outside the resources", [&] { b.GetNamedResource(QStringLiteral("Info"), QStringLiteral("plist"), QStringLiteral("..")); },
+        {"outside the resources",
+         [&] { b.GetNamedResource(QStringLiteral("Info"), QStringLiteral("plist"), QStringLiteral("..")); },
          "CFNil:Constructor/CFObject"},
         {"nil type", [&] { b.GetNamedResource(&a, nullptr); }, "CFNil:GetNamedResourceInDirectory/CFBundle"},
         {"nil name", [&] { b.GetNamedResource(nullptr, &txt); }, "CFNil:GetNamedResourceInDirectory/CFBundle"},
@@ -171,14 +174,10 @@ TEST_F(SampleBundle, LocalizedStrings) {
         const CFString* table;
         QString result;  // "nil" for none
     } cases[] = {
-        {"hello", nullptr, &table, "Bonjour"},
-        {"hello", &fallback, &table, "Bonjour"},
-        {"quote", nullptr, &table, "say \"hi\""},
-        {"bare", nullptr, &table, "word"},
-        {"missing", &fallback, &table, "fallback"},
-        {"missing", nullptr, &table, "missing"},
-        {"hello", nullptr, &noTable, "hello"},
-        {"hello", nullptr, nullptr, "nil"},
+        {"hello", nullptr, &table, "Bonjour"},      {"hello", &fallback, &table, "Bonjour"},
+        {"quote", nullptr, &table, "say \"hi\""},   {"bare", nullptr, &table, "word"},
+        {"missing", &fallback, &table, "fallback"}, {"missing", nullptr, &table, "missing"},
+        {"hello", nullptr, &noTable, "hello"},      {"hello", nullptr, nullptr, "nil"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -288,9 +287,9 @@ TEST(CFBundle, VersionNumbers) {
         const char* text;
         std::uint32_t number;
     } cases[] = {
-        {"5.0.0", 0x05008000}, {"1.2.3", 0x01238000}, {"10.4", 0x10408000}, {"7", 0x07008000},
-        {"1.0d4", 0x01002004}, {"2.1b12", 0x0210600C}, {"1.0a1", 0x01004001}, {"3.0fc2", 0x03008002},
-        {"", 0},               {"x", 0},               {"1.2.3.4", 0},       {"1.0b300", 0},
+        {"5.0.0", 0x05008000},  {"1.2.3", 0x01238000}, {"10.4", 0x10408000},   {"7", 0x07008000}, {"1.0d4", 0x01002004},
+        {"2.1b12", 0x0210600C}, {"1.0a1", 0x01004001}, {"3.0fc2", 0x03008002}, {"", 0},           {"x", 0},
+        {"1.2.3.4", 0},         {"1.0b300", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

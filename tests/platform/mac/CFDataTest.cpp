@@ -56,9 +56,10 @@ TEST(CFData, ReadingRanges) {
         std::string failure;
         QByteArray bytes;
     } cases[] = {
-        {0, 0, "none", "abcdef"}, {0, 100, "none", "abcdef"}, {2, 3, "none", "cde"},
-        {4, 10, "none", "ef"},  // stops at the end
-        {6, 1, "none", ""},     {7, 1, "OutOfBounds", ""}, {-1, 2, "OutOfBounds", ""}, {1, -1, "OutOfBounds", ""},
+        {0, 0, "none", "abcdef"},   {0, 100, "none", "abcdef"},
+        {2, 3, "none", "cde"},      {4, 10, "none", "ef"},  // stops at the end
+        {6, 1, "none", ""},         {7, 1, "OutOfBounds", ""},
+        {-1, 2, "OutOfBounds", ""}, {1, -1, "OutOfBounds", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
@@ -201,7 +202,10 @@ TEST(CFData, PropertyListsBecomeWrappers) {
         ASSERT_TRUE(root);
         EXPECT_EQ(error, QString());
         EXPECT_EQ(root->Count(), 7);
-        auto value = [&](const char* key) { CFString k(QString::fromLatin1(key)); return root->Value(&k); };
+        auto value = [&](const char* key) {
+            CFString k(QString::fromLatin1(key));
+            return root->Value(&k);
+        };
         EXPECT_EQ(std::dynamic_pointer_cast<CFString>(value("name"))->Value(), QStringLiteral("Quillary"));
         EXPECT_EQ(std::dynamic_pointer_cast<CFNumber>(value("count"))->Value(), -5.0);
         EXPECT_EQ(std::dynamic_pointer_cast<CFNumber>(value("ratio"))->Value(), 2.5);

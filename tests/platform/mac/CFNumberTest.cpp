@@ -31,13 +31,13 @@ TEST(CFNumber, MadeInATypeAndReadBack) {
         {7.9, 10, 7, 3, false, 4},
         {5, 14, 5, 3, false, 4},
         {65, 7, 65, 1, false, 1},
-        {300, 1, 127, 1, false, 1},          // clamped to the type
+        {300, 1, 127, 1, false, 1},  // clamped to the type
         {-300, 1, -128, 1, false, 1},
         {-300, 8, -300, 2, false, 2},
         {70000, 2, 32767, 2, false, 2},
         {3e10, 3, 2147483647, 3, false, 4},
         {std::nan(""), 3, 0, 3, false, 4},
-        {1.5, 4, 1.5, 6, true, 8},           // 64-bit integers, long long and float become doubles
+        {1.5, 4, 1.5, 6, true, 8},  // 64-bit integers, long long and float become doubles
         {1.5, 11, 1.5, 6, true, 8},
         {1.5, 12, 1.5, 6, true, 8},
         {1.5, 0, 1.5, 6, true, 8},
@@ -65,7 +65,7 @@ TEST(CFNumber, Comparisons) {
         std::int32_t typeB;
         std::int32_t compare;
     } cases[] = {
-        {3, 3, 3, 6, 0},     // an integer and a double of the same value are equal
+        {3, 3, 3, 6, 0},  // an integer and a double of the same value are equal
         {2, 3, 3, 3, -1},
         {4.5, 6, 4, 3, 1},
         {-1, 1, 0.5, 5, -1},
@@ -120,12 +120,27 @@ TEST(CFNumber, FailuresNameTheOperation) {
         {"Compare with an empty one", [&] { n.Compare(&empty); }, false, "CFNil:Compare/CFNumber"},
         {"Constructor", [] { CFNumber x(1, 3); }, true, "CFNil:Constructor/CFNumber"},
         {"from a Double", [] { CFNumber x(1.0); }, true, "CFNil:Operator_Convert/CFNumber"},
-        {"Value assigned", [] { CFNumber x(1, 3); cf::testing::FailCreations(1); x.Value(2); }, false,
-         "CFNil:Value/CFNumber"},
-        {"SetValue", [] { CFNumber x(1, 3); cf::testing::FailCreations(1); x.SetValue(2, 3); }, false,
-         "CFNil:SetValue/CFNumber"},
-        {"Operator_Convert", [] { CFNumber x(1, 3); cf::testing::FailCreations(1); x.Operator_Convert(2); }, false,
-         "CFNil:Operator_Convert/CFNumber"},
+        {"Value assigned",
+         [] {
+             CFNumber x(1, 3);
+             cf::testing::FailCreations(1);
+             x.Value(2);
+         },
+         false, "CFNil:Value/CFNumber"},
+        {"SetValue",
+         [] {
+             CFNumber x(1, 3);
+             cf::testing::FailCreations(1);
+             x.SetValue(2, 3);
+         },
+         false, "CFNil:SetValue/CFNumber"},
+        {"Operator_Convert",
+         [] {
+             CFNumber x(1, 3);
+             cf::testing::FailCreations(1);
+             x.Operator_Convert(2);
+         },
+         false, "CFNil:Operator_Convert/CFNumber"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

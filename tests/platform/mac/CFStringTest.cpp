@@ -53,7 +53,7 @@ TEST(CFString, SubstringsAndCharacters) {
         std::string failure;
         QString text;
     } cases[] = {
-        {1, 2, "none", "bc"}, {0, 6, "none", "abcdef"}, {6, 0, "none", ""},
+        {1, 2, "none", "bc"},      {0, 6, "none", "abcdef"},   {6, 0, "none", ""},
         {4, 3, "OutOfBounds", ""}, {-1, 2, "OutOfBounds", ""}, {2, -1, "OutOfBounds", ""},
     };
     for (const Case& c : cases) {
