@@ -8,6 +8,7 @@
 #include <plist/plist.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -71,6 +72,16 @@ public:
         qint64 payload = 0;    // where the content or the references begin
         quint64 children = 0;  // references that follow
     };
+
+    // Whether a text object holds a NUL character: a zero byte of an ASCII
+    // text, a zero unit of a UTF-16 one.
+    bool HoldsNul(const Object& o) const {
+        if (o.type == 0x50) return std::memchr(b_.constData() + o.payload, 0, size_t(o.length)) != nullptr;
+        if (o.type != 0x60) return false;
+        for (quint64 i = 0; i < o.length; ++i)
+            if (Number(o.payload + qint64(2 * i), 2) == 0) return true;
+        return false;
+    }
 
     // The object's marker and length; false when it lies outside the objects.
     bool Read(quint64 index, Object& o) const {
@@ -166,7 +177,11 @@ Expansion OfValue(const BinaryTable::Object& o) {
 
 }  // namespace
 
-QString CheckBinaryExpansion(const QByteArray& binary) {
+namespace {
+QString NulText() { return QStringLiteral("A text holds a NUL character"); }
+}  // namespace
+
+QString CheckBinaryExpansion(const QByteArray& binary, const BinaryRules& rules) {
     const QString tooLarge =
         QStringLiteral("Too large once converted (more than %1 MB of XML)").arg(kMaxExpandedBytes >> 20);
     if (binary.size() > kMaxExpandedBytes) return tooLarge;
@@ -176,6 +191,9 @@ QString CheckBinaryExpansion(const QByteArray& binary) {
     enum : uint8_t { kUnseen, kOpen, kDone };
     std::vector<uint8_t> state(table.Count(), kUnseen);
     std::vector<Expansion> done(table.Count());
+    // The texts holding a NUL character that were let through as values:
+    // never as keys.
+    std::vector<bool> nulValue(table.Count(), false);
     struct Step {
         quint64 index;
         BinaryTable::Object object;
@@ -187,25 +205,45 @@ QString CheckBinaryExpansion(const QByteArray& binary) {
         to.lines = Add(to.lines, child.lines);
         to.height = std::max(to.height, child.height);
     };
+    auto isContainer = [](const BinaryTable::Object& o) { return o.type == 0xA0 || o.type == 0xC0 || o.type == 0xD0; };
+    // libplist reads an ASCII text only up to its first NUL, and cannot give
+    // back a key holding one: such texts are refused, whatever the rules.
+    auto textProblem = [&](quint64 index, const BinaryTable::Object& o, bool key) -> QString {
+        if (!table.HoldsNul(o)) return QString();
+        if (o.type == 0x60 && !key && rules.nulInValues) {
+            nulValue[index] = true;
+            return QString();
+        }
+        return NulText();
+    };
 
     BinaryTable::Object top;
-    if (!table.Read(table.Top(), top) || top.type != 0xD0) return kNotAList;
+    if (!table.Read(table.Top(), top)) return kNotAList;
+    if (!isContainer(top)) {
+        if (!rules.anyTop) return kNotAList;
+        return textProblem(table.Top(), top, false);
+    }
+    if (top.type != 0xD0 && !rules.anyTop) return kNotAList;
     std::vector<Step> path{{table.Top(), top, 0, {}}};
     state[table.Top()] = kOpen;
     Expansion whole;
     while (!path.empty()) {
         Step& step = path.back();
         if (step.next < step.object.children) {
+            // A dictionary's references are its keys, then its values.
+            const bool key = step.object.type == 0xD0 && step.next < step.object.length;
             const quint64 ref = table.Reference(step.object, step.next++);
             if (ref >= table.Count()) return kNotAList;
             if (state[ref] == kOpen) return kNotAList;  // an object inside itself
             if (state[ref] == kDone) {
+                if (key && nulValue[ref]) return NulText();
                 addInto(step.below, done[ref]);
                 continue;
             }
             BinaryTable::Object o;
             if (!table.Read(ref, o)) return kNotAList;
-            if (o.children == 0 && o.type != 0xA0 && o.type != 0xC0 && o.type != 0xD0) {
+            if (o.children == 0 && !isContainer(o)) {
+                if (const QString problem = textProblem(ref, o, key); !problem.isEmpty()) return problem;
                 done[ref] = OfValue(o);
                 state[ref] = kDone;
                 addInto(step.below, done[ref]);
@@ -269,6 +307,75 @@ bool XmlToBinary(const QByteArray& xml, QByteArray& binary) {
     binary = QByteArray(bytes, static_cast<qsizetype>(length));
     plist_to_bin_free(bytes);
     return true;
+}
+
+namespace {
+
+// How deep the containers of an XML list nest, counted from its tags (a tag
+// inside a comment or a text counts too, which only errs on the safe side).
+// libplist reads any depth, but frees its tree by recursion.
+bool NestsTooDeep(const QByteArray& xml) {
+    int depth = 0;
+    const char* p = xml.constData();
+    const char* const end = p + xml.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)))) != nullptr) {
+        ++p;
+        const bool closing = p < end && *p == '/';
+        if (closing) ++p;
+        qsizetype nameLength = 0;
+        for (const char* name : {"array", "dict"}) {
+            const auto n = qsizetype(std::strlen(name));
+            if (end - p >= n && std::memcmp(p, name, size_t(n)) == 0) nameLength = n;
+        }
+        if (nameLength == 0) continue;
+        const char* close = static_cast<const char*>(std::memchr(p, '>', size_t(end - p)));
+        if (!close) break;
+        if (closing)
+            --depth;
+        else if (close[-1] != '/' && ++depth > plistDict::kMaxDepth)
+            return true;
+        p = close;
+    }
+    return false;
+}
+
+}  // namespace
+
+plist_t ParseList(const QByteArray& bytes, QString* whyNot) {
+    auto refuse = [whyNot](const QString& why) -> plist_t {
+        if (whyNot) *whyNot = why;
+        return nullptr;
+    };
+    if (bytes.isEmpty() || bytes.size() > kMaxExpandedBytes) return refuse(kNotAList);
+    if (bytes.startsWith("bplist")) {
+        BinaryRules rules;
+        rules.anyTop = true;
+        rules.nulInValues = true;
+        if (const QString problem = CheckBinaryExpansion(bytes, rules); !problem.isEmpty()) return refuse(problem);
+    } else {
+        // No XML holds a NUL byte, and libplist cannot give back a key that does.
+        if (bytes.contains('\0')) return refuse(NulText());
+        if (NestsTooDeep(bytes)) return refuse(TooDeepText());
+    }
+    plist_t root = nullptr;
+    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
+    if (!root) return refuse(kNotAList);
+    return root;
+}
+
+QString NodeText(plist_t node) {
+    if (plist_get_node_type(node) == PLIST_STRING) {
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        return text ? QString::fromUtf8(text, qsizetype(length)) : QString();
+    }
+    // libplist gives a key only as a copy up to its end: ParseList lets no
+    // key holding a NUL character through.
+    char* key = nullptr;
+    plist_get_key_val(node, &key);
+    const QString text = QString::fromUtf8(key ? key : "");
+    free(key);
+    return text;
 }
 
 }  // namespace plistFiles

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <plist/plist.h>
+
 namespace plistFiles {
 
 bool ReadWholeFile(const QString& path, QByteArray& bytes);
@@ -19,18 +21,38 @@ QString DecodeText(const QByteArray& bytes, bool& latin1);
 constexpr qint64 kMaxExpandedBytes = qint64(64) << 20;
 // The reason given for content nested deeper than plistDict::kMaxDepth.
 QString TooDeepText();
+// What a binary list may hold beyond what its conversion to XML takes: a
+// top object other than a dictionary, and UTF-16 texts holding NUL
+// characters as values (libplist gives them whole, by pointer and length).
+struct BinaryRules {
+    bool anyTop = false;
+    bool nulInValues = false;
+};
 // Why a binary list must not be converted: the empty text when it may be.
 // Walks the object table once (each object's expanded size is worked out
 // once and reused), so it costs no more than the file's own size: refuses
 // a list whose XML would pass kMaxExpandedBytes, whose containers nest more
-// than plistDict::kMaxDepth levels deep, or whose table is damaged or
-// names an object inside itself ("Not a plist file").
-QString CheckBinaryExpansion(const QByteArray& binary);
+// than plistDict::kMaxDepth levels deep, whose table is damaged or names an
+// object inside itself ("Not a plist file"), or a text holding a NUL
+// character that the rules do not let through (an ASCII text or a key
+// never: libplist reads the one only up to the NUL, and aborts on the other).
+QString CheckBinaryExpansion(const QByteArray& binary, const BinaryRules& rules = {});
 // A binary property list as the XML text of the same list; false, with the
 // reason in `whyNot`, when CheckBinaryExpansion refuses it or the bytes are
 // not a binary list whose top level is a dictionary ("Not a plist file").
 bool BinaryToXml(const QByteArray& binary, QString& xml, QString* whyNot = nullptr);
 // XML property-list text as a binary list; false when it cannot be parsed.
 bool XmlToBinary(const QByteArray& xml, QByteArray& binary);
+
+// A property list, XML or binary, read into libplist's tree (the caller
+// frees it with plist_free); nullptr, with the reason in `whyNot`, for bytes
+// that are not one or that libplist would read wrongly or not at all: a
+// binary list that CheckBinaryExpansion refuses (any top object allowed, NUL
+// characters in values let through), an XML text holding a NUL byte, or
+// containers nested more than plistDict::kMaxDepth levels deep.
+plist_t ParseList(const QByteArray& bytes, QString* whyNot);
+// The text of a string or key node of a tree that ParseList made, read by
+// pointer and length where libplist allows it (NUL characters included).
+QString NodeText(plist_t node);
 
 }  // namespace plistFiles

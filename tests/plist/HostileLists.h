@@ -3,6 +3,7 @@
 // program writes, and binary lists whose objects name each other over and
 // over. Shared by the tests of every reader of property lists.
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 #include <utility>
@@ -40,6 +41,12 @@ public:
     explicit BinaryList(int refSize = 1) : refSize_(refSize) {}
 
     int String(const QByteArray& ascii) { return Add(Head(0x50, quint64(ascii.size())), ascii, {}); }
+    // A text in UTF-16 (big-endian units), as lists hold texts beyond ASCII.
+    int Text16(const QString& text) {
+        QByteArray units;
+        for (const QChar c : text) units += Number(c.unicode(), 2);
+        return Add(Head(0x60, quint64(text.size())), units, {});
+    }
     int Array(const std::vector<int>& elements) { return Add(Head(0xA0, elements.size()), {}, elements); }
     int Dict(const std::vector<std::pair<int, int>>& entries) {
         std::vector<int> refs;

@@ -185,6 +185,11 @@ TEST(PlistLimits, BinaryListsAreMeasuredBeforeTheyAreExpanded) {
     const int loop = cycle.Array({});
     cycle.Replace(loop, {loop});
     const QByteArray cyclic = cycle.Bytes(cycle.Dict({{key, loop}}));
+    auto withValue = [](const std::function<int(BinaryList&)>& value) {
+        BinaryList list;
+        const int k = list.String("k");
+        return list.Bytes(list.Dict({{k, value(list)}}));
+    };
 
     struct Case {
         const char* label;
@@ -197,6 +202,11 @@ TEST(PlistLimits, BinaryListsAreMeasuredBeforeTheyAreExpanded) {
         {"511 arrays: 512 levels", plisttest::ChainedBinaryList(511), nullptr},
         {"512 arrays: 513 levels", plisttest::ChainedBinaryList(512), "Nested more than 512 levels deep"},
         {"an array inside itself", cyclic, "Not a plist file"},
+        {"a UTF-16 text holding a NUL character",
+         withValue([](BinaryList& l) { return l.Text16(QString::fromUtf8("a\0b", 3)); }),
+         "A text holds a NUL character"},
+        {"an ASCII text holding a NUL character",
+         withValue([](BinaryList& l) { return l.String(QByteArray("a\0b", 3)); }), "A text holds a NUL character"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -1,6 +1,8 @@
 // Property lists read into the object layer, through libplist (XML and binary).
 #include "platform/mac/CoreObjects.h"
 
+#include "plist/plistFiles.h"
+
 #include <plist/plist.h>
 
 #include <cstdlib>
@@ -43,16 +45,8 @@ Ref fromNode(plist_t node, int depth, QString& error) {
         return NumberCreate(6, &v);
     }
     case PLIST_STRING:
-    case PLIST_KEY: {
-        char* v = nullptr;
-        if (plist_get_node_type(node) == PLIST_KEY)
-            plist_get_key_val(node, &v);
-        else
-            plist_get_string_val(node, &v);
-        const QString text = QString::fromUtf8(v ? v : "");
-        free(v);
-        return StringCreate(text);
-    }
+    case PLIST_KEY:
+        return StringCreate(plistFiles::NodeText(node));
     case PLIST_DATA: {
         char* v = nullptr;
         uint64_t length = 0;
@@ -90,15 +84,10 @@ Ref fromNode(plist_t node, int depth, QString& error) {
         plist_dict_iter it = nullptr;
         plist_dict_new_iter(node, &it);
         for (;;) {
-            char* key = nullptr;
             plist_t value = nullptr;
-            plist_dict_next_item(node, it, &key, &value);
-            if (!value) {
-                free(key);
-                break;
-            }
-            const Ref k = StringCreate(QString::fromUtf8(key ? key : ""));
-            free(key);
+            plist_dict_next_item(node, it, nullptr, &value);
+            if (!value) break;
+            const Ref k = StringCreate(plistFiles::NodeText(plist_dict_item_get_key(value)));
             if (!k) break;
             keys.refs.push_back(k);
             const Ref v = fromNode(value, depth + 1, error);
@@ -127,10 +116,10 @@ Ref PropertyListCreate(const QByteArray& bytes, QString& error) {
         error = QStringLiteral("the data is not a property list");
         return 0;
     }
-    plist_t root = nullptr;
-    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
+    QString why;
+    const plist_t root = plistFiles::ParseList(bytes, &why);
     if (!root) {
-        error = QStringLiteral("the data is not a property list");
+        error = QStringLiteral("the data is not a property list (%1)").arg(why);
         return 0;
     }
     const Ref result = fromNode(root, 0, error);

@@ -81,6 +81,18 @@ TEST_F(SampleBundle, IdentityFromItsInfo) {
     EXPECT_EQ(b.GetLocation(), FolderItem(folder));
 }
 
+// An Info.plist that cannot be read (a key holding a NUL character, which
+// libplist cannot give back) gives the bundle no identity; nothing ends.
+TEST_F(SampleBundle, AnInfoListThatCannotBeReadGivesNoIdentity) {
+    QByteArray info(kInfo);
+    info.replace("CFBundleIdentifier</key>", QByteArray("CFBundle\0Identifier</key>", 25));
+    ASSERT_TRUE(testsupport::writeFile(folder + "/Contents/Info.plist", info));
+    const CFBundle b = sample();
+    EXPECT_EQ(b.GetIdentifier(), QString());
+    EXPECT_EQ(b.GetDevelopmentRegion(), QString());
+    EXPECT_EQ(b.GetLocation(), FolderItem(folder));
+}
+
 TEST_F(SampleBundle, Folders) {
     const CFBundle b = sample();
     const QString c = folder + "/Contents";

@@ -7,11 +7,13 @@
 #include "platform/mac/CFDictionary.h"
 #include "platform/mac/CFNumber.h"
 #include "platform/mac/CFString.h"
+#include "plist/HostileLists.h"
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 
 #include <cstdlib>
+#include <functional>
 
 using namespace mac;
 using mactest::Emptiable;
@@ -224,13 +226,69 @@ TEST(CFData, PropertyListsBecomeWrappers) {
 }
 
 TEST(CFData, BytesThatAreNoPropertyList) {
+    // libplist reads arrays nested this deep, then frees them by recursion
+    // beyond what a stack holds.
+    const QByteArray deep = "<plist version=\"1.0\">" + QByteArray("<array>").repeated(400000) +
+                            QByteArray("</array>").repeated(400000) + "</plist>";
     const QByteArray cases[] = {QByteArray("garbage"), QByteArray(), QByteArray("<plist><dict><key>x</key>"),
-                                QByteArray("bplist00\x01\x02")};
+                                QByteArray("bplist00\x01\x02"), deep};
     for (const QByteArray& bytes : cases) {
-        SCOPED_TRACE(bytes.toStdString());
+        SCOPED_TRACE(bytes.left(80).toStdString());
         QString error;
         EXPECT_EQ(CFData(bytes).CreateObjectFromPropertyList(error), nullptr);
         EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+// libplist aborts the program when asked for a copy of a text holding a NUL
+// character, reads an ASCII text of a binary list only up to its NUL, and
+// gives a key only as such a copy. Texts are read by pointer and length; what
+// cannot be read whole makes the list unreadable: nil and an error text.
+TEST(CFData, PropertyListTextsHoldingANulCharacter) {
+    const QString nulText = QString::fromUtf8("a\0b\xc3\xa9", 4);
+    auto binaryList = [](const std::function<std::pair<int, int>(plisttest::BinaryList&)>& entry) {
+        plisttest::BinaryList list;
+        const int top = list.Dict({entry(list)});
+        return list.Bytes(top);
+    };
+    auto xmlWithNul = [](const QByteArray& before, const QByteArray& after) {
+        return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" + before + '\0' + after + "</dict></plist>";
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool read;
+    } cases[] = {
+        {"binary, UTF-16 value", binaryList([&](plisttest::BinaryList& l) {
+             return std::pair{l.String("k"), l.Text16(nulText)};
+         }),
+         true},
+        {"binary, ASCII value", binaryList([](plisttest::BinaryList& l) {
+             return std::pair{l.String("k"), l.String(QByteArray("a\0b", 3))};
+         }),
+         false},
+        {"binary, UTF-16 key", binaryList([&](plisttest::BinaryList& l) {
+             return std::pair{l.Text16(nulText), l.String("v")};
+         }),
+         false},
+        {"binary, ASCII key", binaryList([](plisttest::BinaryList& l) {
+             return std::pair{l.String(QByteArray("k\0z", 3)), l.String("v")};
+         }),
+         false},
+        {"XML, value", xmlWithNul("<key>k</key><string>a", "b</string>"), false},
+        {"XML, key", xmlWithNul("<key>k", "z</key><string>v</string>"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error = QStringLiteral("left over");
+        const auto root = std::dynamic_pointer_cast<CFDictionary>(CFData(c.bytes).CreateObjectFromPropertyList(error));
+        EXPECT_EQ(bool(root), c.read);
+        EXPECT_EQ(error.isEmpty(), c.read) << error.toStdString();
+        if (!root) continue;
+        const CFString key(QStringLiteral("k"));
+        const auto value = std::dynamic_pointer_cast<CFString>(root->Value(&key));
+        ASSERT_TRUE(value);
+        EXPECT_EQ(value->Value(), nulText);
     }
 }
 
