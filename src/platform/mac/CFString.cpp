@@ -1,6 +1,7 @@
 #include "platform/mac/CFString.h"
 
 #include <QStringEncoder>
+#include <QTextBoundaryFinder>
 
 namespace mac {
 
@@ -161,15 +162,23 @@ void CFMutableString::Append(const CFString* other) {
 
 void CFMutableString::Capitalize() {
     cf::String& s = text("Capitalize");
-    bool wordStart = true;
-    for (QChar& c : s.text) {
-        if (c.isLetterOrNumber()) {
-            c = wordStart ? c.toUpper() : c.toLower();
-            wordStart = false;
-        } else {
-            wordStart = true;
-        }
+    // Words as Unicode bounds them: an apostrophe or a full stop between
+    // letters stays inside its word ("don't", "e.g"). Each word's first
+    // character takes its title case, the rest their lower case.
+    QString result;
+    result.reserve(s.text.size());
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, s.text);
+    qsizetype start = 0;
+    for (qsizetype end = words.toNextBoundary(); end > start; start = end, end = words.toNextBoundary()) {
+        const QString word = s.text.mid(start, end - start);
+        const char32_t first = word.at(0).isHighSurrogate() && word.size() > 1
+                                   ? QChar::surrogateToUcs4(word.at(0), word.at(1))
+                                   : char32_t(word.at(0).unicode());
+        const qsizetype firstLength = QChar::requiresSurrogates(first) ? 2 : 1;
+        const char32_t title = QChar::toTitleCase(first);
+        result += QString::fromUcs4(&title, 1) + word.mid(firstLength).toLower();
     }
+    s.text = result;
 }
 
 void CFMutableString::Delete(std::int32_t start, std::int32_t length) {

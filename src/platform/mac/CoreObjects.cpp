@@ -160,18 +160,39 @@ Data* AsData(Ref ref) { return As<Data>(ref, kDataTypeID); }
 
 // ---- Numbers
 
+namespace {
+// Every 64-bit integer and every double is exact in a long double of 64
+// bits of mantissa or more, so values compare exactly.
+long double exactValue(const Number& n) {
+    if (n.isFloat) return n.real;
+    return n.isUnsigned ? static_cast<long double>(quint64(n.integer)) : static_cast<long double>(n.integer);
+}
+bool isNaN(const Number& n) { return n.isFloat && std::isnan(n.real); }
+bool isNegative(const Number& n) { return n.isFloat ? std::signbit(n.real) : !n.isUnsigned && n.integer < 0; }
+}  // namespace
+
 int Number::Compare(const Number& other) const {
-    if (!isFloat && !other.isFloat) return integer < other.integer ? -1 : integer > other.integer ? 1 : 0;
-    const double a = AsDouble(), b = other.AsDouble();
-    return a < b ? -1 : a > b ? 1 : 0;
+    const bool nan = isNaN(*this), otherNaN = isNaN(other);
+    if (nan && otherNaN) return 0;
+    if (nan) return isNegative(other) ? 1 : -1;
+    if (otherNaN) return isNegative(*this) ? -1 : 1;
+    const long double a = exactValue(*this), b = exactValue(other);
+    if (a != b) return a < b ? -1 : 1;
+    if (a == 0 && isNegative(*this) != isNegative(other)) return isNegative(*this) ? -1 : 1;
+    return 0;
 }
 bool Number::Equal(const Object& other) const { return Compare(static_cast<const Number&>(other)) == 0; }
 std::uintptr_t Number::Hash() const {
+    // Equal numbers hash alike: every NaN one way, whole values as integers.
     const double v = AsDouble();
+    if (std::isnan(v)) return 0x7ff8;
     if (v == std::trunc(v) && std::abs(v) < 9e18) return std::uintptr_t(qint64(v));
     return qHash(v);
 }
-QString Number::Describe() const { return isFloat ? QString::number(real, 'g', 17) : QString::number(integer); }
+QString Number::Describe() const {
+    if (isFloat) return QString::number(real, 'g', 17);
+    return isUnsigned ? QString::number(quint64(integer)) : QString::number(integer);
+}
 
 int NumberByteSize(const Number& n) {
     switch (n.storedType) {
@@ -238,6 +259,13 @@ Ref NumberCreate(std::int32_t type, const void* value) {
     default:
         return 0;
     }
+    return Register(std::move(n));
+}
+Ref NumberCreateUnsigned(quint64 value) {
+    auto n = std::make_unique<Number>();
+    n->storedType = 4;
+    n->isUnsigned = value > quint64(std::numeric_limits<qint64>::max());
+    n->integer = qint64(value);
     return Register(std::move(n));
 }
 Number* AsNumber(Ref ref) { return As<Number>(ref, kNumberTypeID); }

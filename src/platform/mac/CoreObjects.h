@@ -152,16 +152,23 @@ struct Number : Object {
     bool Equal(const Object& other) const override;
     std::uintptr_t Hash() const override;
     QString Describe() const override;
-    double AsDouble() const { return isFloat ? real : double(integer); }
+    double AsDouble() const { return isFloat ? real : isUnsigned ? double(quint64(integer)) : double(integer); }
+    // Core Foundation's order: by value, an integer and a double of the same
+    // value equal; negative zero below positive zero; two NaNs equal, and a
+    // NaN above a negative number and below a positive one (zero included).
     int Compare(const Number& other) const;
     std::int32_t storedType = 3;
     bool isFloat = false;
+    // `integer` holds a 64-bit integer above 2^63 - 1 (from a property list).
+    bool isUnsigned = false;
     qint64 integer = 0;
     double real = 0;
 };
 // Reads the value at `value` as the given number type; 0 for a type code
 // outside 1..14.
 Ref NumberCreate(std::int32_t type, const void* value);
+// A 64-bit integer from its unsigned value.
+Ref NumberCreateUnsigned(quint64 value);
 Number* AsNumber(Ref ref);
 int NumberByteSize(const Number& n);
 

@@ -22,6 +22,17 @@ struct Releaser {
     }
 };
 
+// libplist keeps integers as 64 bits and tells a negative one from one
+// above 2^63 only by how it writes it.
+bool isNegative(plist_t node) {
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(node, &xml, &length);
+    const bool negative = xml && QByteArray::fromRawData(xml, qsizetype(length)).contains("<integer>-");
+    if (xml) plist_to_xml_free(xml);
+    return negative;
+}
+
 Ref fromNode(plist_t node, int depth, QString& error) {
     if (depth > kMaxDepth) {
         error = QStringLiteral("property list nested too deeply");
@@ -36,6 +47,7 @@ Ref fromNode(plist_t node, int depth, QString& error) {
     case PLIST_UINT: {
         uint64_t v = 0;
         plist_get_uint_val(node, &v);
+        if (v > uint64_t(std::numeric_limits<qint64>::max()) && !isNegative(node)) return NumberCreateUnsigned(v);
         const qint64 signedValue = qint64(v);  // negative integers come as two's complement
         return NumberCreate(4, &signedValue);
     }

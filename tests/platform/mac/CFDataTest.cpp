@@ -292,4 +292,43 @@ TEST(CFData, PropertyListTextsHoldingANulCharacter) {
     }
 }
 
+// Integers above 2^63 - 1 are read as the positive numbers they are, in both
+// forms; negative ones stay negative.
+TEST(CFData, PropertyListIntegersBeyondSixtyThreeBits) {
+    struct Case {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"18446744073709551615", 18446744073709551615.0}, {"9223372036854775808", 9223372036854775808.0},
+        {"9223372036854775807", 9223372036854775807.0},   {"-1", -1.0},
+        {"-9223372036854775808", -9223372036854775808.0},
+    };
+    for (const Case& c : cases) {
+        const QByteArray xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>n</key><integer>" +
+                               QByteArray(c.text) + "</integer></dict></plist>";
+        plist_t tree = nullptr;
+        plist_from_xml(xml.constData(), uint32_t(xml.size()), &tree);
+        ASSERT_TRUE(tree);
+        char* bin = nullptr;
+        uint32_t length = 0;
+        plist_to_bin(tree, &bin, &length);
+        const QByteArray binary(bin, length);
+        free(bin);
+        plist_free(tree);
+        for (const QByteArray& bytes : {xml, binary}) {
+            SCOPED_TRACE(testing::Message() << c.text << (bytes == xml ? " in XML" : " in binary"));
+            QString error;
+            const auto root =
+                std::dynamic_pointer_cast<CFDictionary>(CFData(bytes).CreateObjectFromPropertyList(error));
+            ASSERT_TRUE(root) << error.toStdString();
+            const CFString key(QStringLiteral("n"));
+            const auto number = std::dynamic_pointer_cast<CFNumber>(root->Value(&key));
+            ASSERT_TRUE(number);
+            EXPECT_EQ(number->Value(), c.value);
+            const CFNumber zero(0, 3);
+            EXPECT_EQ(number->Compare(&zero), c.value > 0 ? 1 : -1);
+        }
+    }
+}
+
 }  // namespace

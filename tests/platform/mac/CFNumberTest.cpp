@@ -1,6 +1,10 @@
 // Numbers: the types they are made in, what they read back, comparisons and failures.
 #include "MacTestSupport.h"
+#include "platform/mac/CFArray.h"
+#include "platform/mac/CFDictionary.h"
 #include "platform/mac/CFNumber.h"
+#include "platform/mac/CFString.h"
+#include "platform/mac/CoreObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +85,70 @@ TEST(CFNumber, Comparisons) {
     const CFNumber one(1, 3);
     EXPECT_EQ(failureOf([&] { one.Compare(nullptr); }), "Nil");
     EXPECT_EQ(failureOf([&] { one.GreaterThan(nullptr); }), "Nil");
+}
+
+// Core Foundation's order of the special values: negative zero below
+// positive zero, infinities at the ends, two NaNs equal, and a NaN above a
+// negative number and below a positive one (positive zero included); 64-bit
+// integers compare exactly with doubles.
+TEST(CFNumber, SpecialValuesCompareAsCoreFoundationOrdersThem) {
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    const qint64 big = (qint64(1) << 53) + 1;
+    struct Case {
+        const char* name;
+        cf::Ref a;
+        cf::Ref b;
+        int compare;
+    };
+    auto real = [](double v) { return cf::NumberCreate(6, &v); };
+    auto integer = [](qint64 v) { return cf::NumberCreate(4, &v); };
+    const Case cases[] = {
+        {"NaN, NaN", real(nan), real(-nan), 0},
+        {"NaN, 1", real(nan), real(1), -1},
+        {"NaN, integer 1", real(nan), integer(1), -1},
+        {"1, NaN", integer(1), real(nan), 1},
+        {"NaN, -1", real(nan), integer(-1), 1},
+        {"-1, NaN", real(-1), real(nan), -1},
+        {"NaN, 0", real(nan), integer(0), -1},
+        {"NaN, -0", real(nan), real(-0.0), 1},
+        {"NaN, infinity", real(nan), real(inf), -1},
+        {"NaN, -infinity", real(nan), real(-inf), 1},
+        {"-0, 0", real(-0.0), real(0.0), -1},
+        {"-0, integer 0", real(-0.0), integer(0), -1},
+        {"0, integer 0", real(0.0), integer(0), 0},
+        {"infinity, infinity", real(inf), real(inf), 0},
+        {"infinity, largest", real(inf), real(std::numeric_limits<double>::max()), 1},
+        {"-infinity, lowest", real(-inf), real(std::numeric_limits<double>::lowest()), -1},
+        {"2^53 + 1, 2^53", integer(big), real(double(big - 1)), 1},
+        {"2^53, 2^53", integer(big - 1), real(double(big - 1)), 0},
+        {"2^64 - 1, 2^63 - 1", cf::NumberCreateUnsigned(~quint64(0)), integer(std::numeric_limits<qint64>::max()), 1},
+        {"2^64 - 1, -1", cf::NumberCreateUnsigned(~quint64(0)), integer(-1), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CFNumber a(c.a, false), b(c.b, false);
+        EXPECT_EQ(a.Compare(&b), c.compare);
+        EXPECT_EQ(b.Compare(&a), -c.compare);
+        EXPECT_EQ(a.Equals(&b), c.compare == 0);
+        if (c.compare == 0) {
+            EXPECT_EQ(cf::Hash(c.a), cf::Hash(c.b));
+        }
+    }
+}
+
+// A dictionary finds a number key only under an equal number.
+TEST(CFNumber, ADictionaryKeyedByNumbersAnswersOnlyEqualOnes) {
+    const double nan = std::nan("");
+    const auto one = std::make_shared<CFNumber>(1, 3), nanKey = std::make_shared<CFNumber>(nan, 6);
+    const CFNumber otherNaN(-nan, 6), oneAsDouble(1.0, 6), nanProbe(nan, 6), oneProbe(1, 3);
+    const auto value = std::make_shared<CFString>(QStringLiteral("one"));
+    const CFDictionary byOne(CFObjectList{one}, CFObjectList{value});
+    EXPECT_EQ(byOne.Value(&nanProbe), nullptr);
+    EXPECT_FALSE(byOne.HasKey(&nanProbe));
+    EXPECT_NE(byOne.Value(&oneAsDouble), nullptr);
+    const CFDictionary byNaN(CFObjectList{nanKey}, CFObjectList{value});
+    EXPECT_TRUE(byNaN.HasKey(&otherNaN));
+    EXPECT_FALSE(byNaN.HasKey(&oneProbe));
 }
 
 TEST(CFNumber, AssigningReplacesAndReleasesEachEarlierNumberOnce) {
