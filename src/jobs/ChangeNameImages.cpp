@@ -21,13 +21,11 @@ namespace {
 // A name within the Part's 254 characters; on Linux the file system also
 // counts bytes (at most 255), so the base is cut further when the name would
 // pass that. Characters are never cut in half.
-QString CutToFit(const QString& base, const QString& number, const QString& ext, QString* cutBase)
-{
+QString CutToFit(const QString& base, const QString& number, const QString& ext, QString* cutBase) {
     QString kept = base;
     while (!kept.isEmpty() && QFile::encodeName(kept + number + ext).size() > 255) {
         kept.chop(1);
-        if (!kept.isEmpty() && kept.back().isHighSurrogate())
-            kept.chop(1);
+        if (!kept.isEmpty() && kept.back().isHighSurrogate()) kept.chop(1);
     }
     *cutBase = kept;
     return kept + number + ext;
@@ -46,36 +44,29 @@ struct Group {
 
 ChangeNameImages::ChangeNameImages() : BatchJob(QStringLiteral("CHNMIM")) {}
 
-QString ChangeNameImages::EventTitle()
-{
+QString ChangeNameImages::EventTitle() {
     return texts::Localized(QStringLiteral("ChangeNameImages.EventTitle"), QStringLiteral("Images renamed"));
 }
 
-QString ChangeNameImages::EventDescription()
-{
+QString ChangeNameImages::EventDescription() {
     return texts::Localized(QStringLiteral("ChangeNameImages.EventDescription"),
                             QStringLiteral("The images were renamed successfully"));
 }
 
-QString ChangeNameImages::NumberText(qint32 digits, qint64 k)
-{
+QString ChangeNameImages::NumberText(qint32 digits, qint64 k) {
     const QString text = QString::number(k);
     const qsizetype width = std::clamp<qint32>(digits, 1, 255);
     return width > text.size() ? QString(width - text.size(), QLatin1Char('0')) + text : text;
 }
 
-QStringList ChangeNameImages::FinishInterruptedRenames()
-{
+QStringList ChangeNameImages::FinishInterruptedRenames() {
     QStringList stranded;
-    for (const QString& folder : renaming::RenamesUnderWay())
-        stranded << renaming::FinishInterruptedRename(folder);
+    for (const QString& folder : renaming::RenamesUnderWay()) stranded << renaming::FinishInterruptedRename(folder);
     return stranded;
 }
 
-void ChangeNameImages::Body()
-{
-    if (MyImagesFolder.IsNil())
-        throw framework::NilObjectException(QStringLiteral("the rename job has no folder"));
+void ChangeNameImages::Body() {
+    if (MyImagesFolder.IsNil()) throw framework::NilObjectException(QStringLiteral("the rename job has no folder"));
     const FolderItem descriptionsFile = MyImagesFolder.Child(QStringLiteral("descriptions.plist"));
     if (descriptionsFile.IsNil())
         throw framework::NilObjectException(QStringLiteral("the picture folder is not a folder"));
@@ -90,8 +81,7 @@ void ChangeNameImages::Body()
     // the descriptions will not follow the new names.
     const QString descriptionsProblem = descriptions.LoadReport();
     const bool mayWriteDescriptions = descriptionsProblem.isEmpty();
-    if (!mayWriteDescriptions)
-        RizadiErreurs::Message(1, descriptionsProblem, LocationCode());
+    if (!mayWriteDescriptions) RizadiErreurs::Message(1, descriptionsProblem, LocationCode());
 
     MyFiles = BuildFileList();
 
@@ -102,15 +92,13 @@ void ChangeNameImages::Body()
     const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(8);
     for (size_t j = 0; j < MyFiles.size(); ++j) {
         const FolderItem& file = MyFiles[j];
-        if (file.IsNil())
-            throw framework::NilObjectException(QStringLiteral("a file of the list is missing"));
+        if (file.IsNil()) throw framework::NilObjectException(QStringLiteral("a file of the list is missing"));
         renaming::Wanted w;
         w.oldName = file.Name();
         const QString ext = QLatin1Char('.') + RizadiStrings::GetExtensionFromString(w.oldName);
         const qint32 digits = RizadiStrings::NumChiffres;
         const qint64 limit = 254 - static_cast<qint64>(digits);
-        if (limit < Reference.size() + ext.size())
-            Reference = Reference.left(std::max<qint64>(0, limit - ext.size()));
+        if (limit < Reference.size() + ext.size()) Reference = Reference.left(std::max<qint64>(0, limit - ext.size()));
         const QString number =
             NumberText(digits, static_cast<qint64>(RizadiStrings::StartNumbering) + static_cast<qint64>(j));
         w.newName = CutToFit(Reference, number, ext, &Reference);
@@ -135,8 +123,7 @@ void ChangeNameImages::Body()
     std::vector<renaming::Refusal> refusals(MyFiles.size(), renaming::Refusal::None);
     for (Group& group : groups) {
         std::vector<renaming::Wanted> own;
-        for (size_t j : group.members)
-            own.push_back(wanted[j]);
+        for (size_t j : group.members) own.push_back(wanted[j]);
         const QString folder = group.folder;
         group.plan = renaming::PlanMoves(
             own, [&folder](const QString& name) { return FolderItem(folder + QLatin1Char('/') + name).Exists(); },
@@ -148,8 +135,7 @@ void ChangeNameImages::Body()
         }
         group.journal.moves = group.plan.moves;
         group.journal.descriptionsFolder = mayWriteDescriptions ? pictureFolder : QString();
-        if (group.journal.moves.empty() && !mayWriteDescriptions)
-            continue;
+        if (group.journal.moves.empty() && !mayWriteDescriptions) continue;
         renaming::NoteRenameUnderWay(folder);
         QString error;
         if (!renaming::WriteJournal(folder, group.journal, &error)) {

@@ -10,10 +10,10 @@
 #include <QHash>
 #include <QUrl>
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <cerrno>
+#include <cstdio>
 
 namespace renaming {
 
@@ -28,37 +28,31 @@ QString Decoded(const QByteArray& text) { return QUrl::fromPercentEncoding(text)
 
 QString PathIn(const QString& folder, const QString& name) { return folder + QLatin1Char('/') + name; }
 
-bool IsFileAt(const QString& path, quint64 device, quint64 inode)
-{
+bool IsFileAt(const QString& path, quint64 device, quint64 inode) {
     quint64 d = 0, i = 0;
     return Identity(path, &d, &i) && d == device && i == inode;
 }
 
 // Renames without ever replacing: fails when `to` exists.
-bool RenameNoReplace(const QString& from, const QString& to)
-{
+bool RenameNoReplace(const QString& from, const QString& to) {
     framework::FolderItem item(from);
     return item.SetName(QFileInfo(to).fileName());
 }
 
-QString UnderWayList()
-{
+QString UnderWayList() {
     const framework::FolderItem list = RizadiFichiers::GetResourceInside(QString::fromLatin1(kUnderWayName));
     return list.IsNil() ? QString() : list.AbsolutePath();
 }
 
-void WriteUnderWay(const QStringList& folders)
-{
+void WriteUnderWay(const QStringList& folders) {
     const QString list = UnderWayList();
-    if (list.isEmpty())
-        return;
+    if (list.isEmpty()) return;
     if (folders.isEmpty()) {
         QFile::remove(list);
         return;
     }
     QByteArray bytes;
-    for (const QString& folder : folders)
-        bytes += Encoded(folder) + '\n';
+    for (const QString& folder : folders) bytes += Encoded(folder) + '\n';
     QDir().mkpath(QFileInfo(list).absolutePath());
     framework::WriteFileAtomically(list, bytes);
 }
@@ -66,27 +60,24 @@ void WriteUnderWay(const QStringList& folders)
 }  // namespace
 
 Plan PlanMoves(const std::vector<Wanted>& files, const std::function<bool(const QString&)>& exists,
-               const QString& privatePrefix)
-{
+               const QString& privatePrefix) {
     Plan plan;
     const int count = static_cast<int>(files.size());
     plan.refusals.assign(files.size(), Refusal::None);
     // Who holds each name now.
     QHash<QString, int> holder;
-    for (int i = 0; i < count; ++i)
-        holder.insert(files[i].oldName, i);
+    for (int i = 0; i < count; ++i) holder.insert(files[i].oldName, i);
     std::vector<bool> moving(files.size(), false);
     QHash<QString, int> targetOf;
     for (int i = 0; i < count; ++i) {
         const Wanted& f = files[i];
-        if (f.newName == f.oldName)
-            continue;
+        if (f.newName == f.oldName) continue;
         // The file system counts a name's bytes, at most 255 of them.
         if (!framework::IsSingleComponent(f.newName) || QFile::encodeName(f.newName).size() > 255) {
             plan.refusals[i] = Refusal::NotAName;
             continue;
         }
-        if (targetOf.contains(f.newName)) {   // two files for one name: the first has it
+        if (targetOf.contains(f.newName)) {  // two files for one name: the first has it
             plan.refusals[i] = Refusal::NameTaken;
             continue;
         }
@@ -99,8 +90,7 @@ Plan PlanMoves(const std::vector<Wanted>& files, const std::function<bool(const 
     for (bool changed = true; changed;) {
         changed = false;
         for (int i = 0; i < count; ++i) {
-            if (!moving[i] || !exists(files[i].newName))
-                continue;
+            if (!moving[i] || !exists(files[i].newName)) continue;
             const int h = holder.value(files[i].newName, -1);
             if (h < 0 || !moving[h]) {
                 moving[i] = false;
@@ -113,14 +103,12 @@ Plan PlanMoves(const std::vector<Wanted>& files, const std::function<bool(const 
     std::vector<bool> done(files.size(), false);
     int aside = 0;
     for (int i = 0; i < count; ++i) {
-        if (!moving[i] || done[i])
-            continue;
+        if (!moving[i] || done[i]) continue;
         std::vector<int> chain{i};
         bool cycle = false;
         for (int cur = i;;) {
             const int h = holder.value(files[cur].newName, -1);
-            if (h < 0 || !moving[h] || done[h] || !exists(files[cur].newName))
-                break;
+            if (h < 0 || !moving[h] || done[h] || !exists(files[cur].newName)) break;
             if (h == i) {
                 cycle = true;
                 break;
@@ -148,34 +136,29 @@ Plan PlanMoves(const std::vector<Wanted>& files, const std::function<bool(const 
 
 QString JournalPath(const QString& folder) { return PathIn(folder, QString::fromLatin1(kJournalName)); }
 
-bool WriteJournal(const QString& folder, const Journal& journal, QString* error)
-{
+bool WriteJournal(const QString& folder, const Journal& journal, QString* error) {
     QByteArray out = QByteArray(kJournalHead) + '\n';
     out += "descriptions " + Encoded(journal.descriptionsFolder) + '\n';
     for (const Journal::File& f : journal.files)
-        out += "file " + QByteArray::number(f.device) + ' ' + QByteArray::number(f.inode) + ' ' +
-               Encoded(f.oldName) + ' ' + Encoded(f.newName) + ' ' + Encoded(f.description) + '\n';
+        out += "file " + QByteArray::number(f.device) + ' ' + QByteArray::number(f.inode) + ' ' + Encoded(f.oldName) +
+               ' ' + Encoded(f.newName) + ' ' + Encoded(f.description) + '\n';
     for (const Move& m : journal.moves)
         out += "move " + QByteArray::number(m.file) + ' ' + Encoded(m.from) + ' ' + Encoded(m.to) + '\n';
     out += "end\n";
     return framework::WriteFileAtomically(JournalPath(folder), out, error);
 }
 
-bool ReadJournal(const QString& folder, Journal* journal, QString* error)
-{
+bool ReadJournal(const QString& folder, Journal* journal, QString* error) {
     QFile file(JournalPath(folder));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
+    if (!file.open(QIODevice::ReadOnly)) return false;
     const QList<QByteArray> lines = file.readAll().split('\n');
     Journal read;
     bool ended = false;
     const auto bad = [&](const QString& why) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(file.fileName(), why);
+        if (error) *error = QStringLiteral("%1: %2").arg(file.fileName(), why);
         return false;
     };
-    if (lines.isEmpty() || lines.first() != kJournalHead)
-        return bad(QStringLiteral("not a journal of renames"));
+    if (lines.isEmpty() || lines.first() != kJournalHead) return bad(QStringLiteral("not a journal of renames"));
     for (qsizetype n = 1; n < lines.size() && !ended; ++n) {
         const QList<QByteArray> parts = lines[n].split(' ');
         const QByteArray& kind = parts.first();
@@ -205,48 +188,38 @@ bool ReadJournal(const QString& folder, Journal* journal, QString* error)
         } else {
             ok = false;
         }
-        if (!ok)
-            return bad(QStringLiteral("line %1 cannot be read").arg(n + 1));
+        if (!ok) return bad(QStringLiteral("line %1 cannot be read").arg(n + 1));
     }
-    if (!ended)
-        return bad(QStringLiteral("it is cut short"));
+    if (!ended) return bad(QStringLiteral("it is cut short"));
     *journal = std::move(read);
     return true;
 }
 
-bool Identity(const QString& path, quint64* device, quint64* inode)
-{
+bool Identity(const QString& path, quint64* device, quint64* inode) {
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return false;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
     *device = static_cast<quint64>(st.st_dev);
     *inode = static_cast<quint64>(st.st_ino);
     return true;
 }
 
-bool MakeMove(const QString& folder, const Journal& journal, size_t k)
-{
+bool MakeMove(const QString& folder, const Journal& journal, size_t k) {
     const Move& m = journal.moves[k];
     const Journal::File& f = journal.files[static_cast<size_t>(m.file)];
     const QString from = PathIn(folder, m.from), to = PathIn(folder, m.to);
-    if (IsFileAt(to, f.device, f.inode))
-        return true;  // made before
-    if (!IsFileAt(from, f.device, f.inode))
-        return false;  // the file is not where the plan left it: never chased
+    if (IsFileAt(to, f.device, f.inode)) return true;      // made before
+    if (!IsFileAt(from, f.device, f.inode)) return false;  // the file is not where the plan left it: never chased
     return RenameNoReplace(from, to);
 }
 
-QStringList SettleAside(const QString& folder, const Journal& journal)
-{
+QStringList SettleAside(const QString& folder, const Journal& journal) {
     QStringList stranded;
     for (const Move& m : journal.moves) {
         const Journal::File& f = journal.files[static_cast<size_t>(m.file)];
         // The moves out of a private name are the files of a cycle.
-        if (m.from == f.oldName)
-            continue;
+        if (m.from == f.oldName) continue;
         const QString aside = PathIn(folder, m.from);
-        if (!IsFileAt(aside, f.device, f.inode))
-            continue;
+        if (!IsFileAt(aside, f.device, f.inode)) continue;
         if (RenameNoReplace(aside, PathIn(folder, f.newName)) || RenameNoReplace(aside, PathIn(folder, f.oldName)))
             continue;
         stranded << QStringLiteral("%1 (now %2)").arg(f.oldName, m.from);
@@ -254,20 +227,16 @@ QStringList SettleAside(const QString& folder, const Journal& journal)
     return stranded;
 }
 
-bool AtNewName(const QString& folder, const Journal& journal, size_t i)
-{
+bool AtNewName(const QString& folder, const Journal& journal, size_t i) {
     const Journal::File& f = journal.files[i];
     return IsFileAt(PathIn(folder, f.newName), f.device, f.inode);
 }
 
-bool CarryDescriptions(const QString& folder, const Journal& journal)
-{
-    if (journal.descriptionsFolder.isEmpty())
-        return true;
+bool CarryDescriptions(const QString& folder, const Journal& journal) {
+    if (journal.descriptionsFolder.isEmpty()) return true;
     plist descriptions(PathIn(journal.descriptionsFolder, QStringLiteral("descriptions.plist")));
     // A file that cannot be read (or was cut short since) is never replaced.
-    if (!descriptions.LoadReport().isEmpty())
-        return false;
+    if (!descriptions.LoadReport().isEmpty()) return false;
     for (const Journal::File& f : journal.files)
         (void)descriptions.root->GetString(f.oldName, QString());  // adds an empty entry when missing
     for (size_t i = 0; i < journal.files.size(); ++i) {
@@ -279,8 +248,7 @@ bool CarryDescriptions(const QString& folder, const Journal& journal)
     return !descriptions.error;
 }
 
-void NoteRenameUnderWay(const QString& folder)
-{
+void NoteRenameUnderWay(const QString& folder) {
     QStringList folders = RenamesUnderWay();
     if (!folders.contains(folder)) {
         folders << folder;
@@ -288,27 +256,21 @@ void NoteRenameUnderWay(const QString& folder)
     }
 }
 
-void NoteRenameDone(const QString& folder)
-{
+void NoteRenameDone(const QString& folder) {
     QStringList folders = RenamesUnderWay();
-    if (folders.removeAll(folder) > 0)
-        WriteUnderWay(folders);
+    if (folders.removeAll(folder) > 0) WriteUnderWay(folders);
 }
 
-QStringList RenamesUnderWay()
-{
+QStringList RenamesUnderWay() {
     QStringList folders;
     QFile file(UnderWayList());
-    if (UnderWayList().isEmpty() || !file.open(QIODevice::ReadOnly))
-        return folders;
+    if (UnderWayList().isEmpty() || !file.open(QIODevice::ReadOnly)) return folders;
     for (const QByteArray& line : file.readAll().split('\n'))
-        if (!line.isEmpty())
-            folders << Decoded(line);
+        if (!line.isEmpty()) folders << Decoded(line);
     return folders;
 }
 
-QStringList FinishInterruptedRename(const QString& folder)
-{
+QStringList FinishInterruptedRename(const QString& folder) {
     // The journal or the descriptions file being written when the program
     // stopped leaves its temporary copy (the file itself is whole or absent).
     const QStringList patterns = {QStringLiteral(".%1.tmp-*").arg(QString::fromLatin1(kJournalName)),
@@ -318,13 +280,11 @@ QStringList FinishInterruptedRename(const QString& folder)
     Journal journal;
     QString error;
     if (!ReadJournal(folder, &journal, &error)) {
-        if (!error.isEmpty())
-            return {error};   // kept for the user to look at; nothing is moved
+        if (!error.isEmpty()) return {error};  // kept for the user to look at; nothing is moved
         NoteRenameDone(folder);
         return {};
     }
-    for (size_t k = 0; k < journal.moves.size(); ++k)
-        MakeMove(folder, journal, k);
+    for (size_t k = 0; k < journal.moves.size(); ++k) MakeMove(folder, journal, k);
     const QStringList stranded = SettleAside(folder, journal);
     CarryDescriptions(folder, journal);
     if (stranded.isEmpty()) {

@@ -30,22 +30,22 @@ struct Wanted {
 // Why a file keeps its name.
 enum class Refusal {
     None,
-    NameTaken,     // its new name belongs to a file that keeps its own
-    NotAName,      // its new name cannot be a file name here (too long)
-    NotMoved,      // the file system refused the rename
-    Gone           // the file was no longer there
+    NameTaken,  // its new name belongs to a file that keeps its own
+    NotAName,   // its new name cannot be a file name here (too long)
+    NotMoved,   // the file system refused the rename
+    Gone        // the file was no longer there
 };
 
 // One rename on disk.
 struct Move {
-    int file = -1;   // index of the file in the list
+    int file = -1;  // index of the file in the list
     QString from;
     QString to;
 };
 
 struct Plan {
-    std::vector<Move> moves;          // in the order they are made
-    std::vector<Refusal> refusals;    // one per file of the list
+    std::vector<Move> moves;        // in the order they are made
+    std::vector<Refusal> refusals;  // one per file of the list
 };
 
 // Plans the renames of `files` (in list order). `exists(name)` tells
@@ -60,7 +60,7 @@ struct Journal {
         quint64 device = 0;
         quint64 inode = 0;
         QString oldName;
-        QString newName;      // equal to oldName for a file that keeps its name
+        QString newName;  // equal to oldName for a file that keeps its name
         QString description;
     };
     std::vector<File> files;

@@ -13,43 +13,38 @@ using framework::FolderItem;
 
 class ChangeNameImagesTest : public jobtest::JobsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         JobsTest::SetUp();
         RizadiStrings::NumChiffres = 2;
         RizadiStrings::StartNumbering = 1;
     }
 
     // Writes descriptions.plist by hand: name -> description.
-    void WriteDescriptions(const QList<QPair<QString, QString>>& entries)
-    {
-        QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                         "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
-                         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-                         "<plist version=\"1.0\">\n<dict>\n";
+    void WriteDescriptions(const QList<QPair<QString, QString>>& entries) {
+        QByteArray xml =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+            "<plist version=\"1.0\">\n<dict>\n";
         for (const auto& e : entries)
             xml += "\t<key>" + e.first.toUtf8() + "</key>\n\t<string>" + e.second.toUtf8() + "</string>\n";
         xml += "</dict>\n</plist>\n";
         ASSERT_TRUE(write(QStringLiteral("descriptions.plist"), xml));
     }
 
-    QString DescriptionOf(const QString& name)
-    {
+    QString DescriptionOf(const QString& name) {
         plist list(path(QStringLiteral("descriptions.plist")));
-        if (!list.root->FindChild(name) && list.root->GetType(name).isEmpty())
-            return QStringLiteral("<missing>");
+        if (!list.root->FindChild(name) && list.root->GetType(name).isEmpty()) return QStringLiteral("<missing>");
         return list.root->GetString(name, QStringLiteral("<missing>"));
     }
 
-    void Rename(const QString& base)
-    {
+    void Rename(const QString& base) {
         RizadiInterface::MakeNames(folder(), base);
         ASSERT_TRUE(WaitForJobs());
     }
 };
 
-TEST_F(ChangeNameImagesTest, NumbersInListOrderAndMovesDescriptions)
-{
+TEST_F(ChangeNameImagesTest, NumbersInListOrderAndMovesDescriptions) {
     ASSERT_TRUE(write("a.jpg", "A"));
     ASSERT_TRUE(write("b.png", "B"));
     ASSERT_TRUE(write("c.mov", "C"));
@@ -72,22 +67,20 @@ TEST_F(ChangeNameImagesTest, NumbersInListOrderAndMovesDescriptions)
     EXPECT_TRUE(port.reports.isEmpty());
 }
 
-TEST_F(ChangeNameImagesTest, NumberTextTable)
-{
+TEST_F(ChangeNameImagesTest, NumberTextTable) {
     struct Case {
         qint32 digits;
         qint64 k;
         const char* expected;
     };
-    const Case cases[] = {{2, 1, "01"}, {2, 100, "100"}, {3, 7, "007"}, {1, 5, "5"}, {0, 5, "5"}, {-3, 12, "12"},
-                          {4, 12345, "12345"}};
+    const Case cases[] = {{2, 1, "01"}, {2, 100, "100"}, {3, 7, "007"},      {1, 5, "5"},
+                          {0, 5, "5"},  {-3, 12, "12"},  {4, 12345, "12345"}};
     for (const Case& c : cases)
         EXPECT_EQ(ChangeNameImages::NumberText(c.digits, c.k), QString::fromLatin1(c.expected))
             << c.digits << " " << c.k;
 }
 
-TEST_F(ChangeNameImagesTest, EmptyBaseNoDotAndStartNumber)
-{
+TEST_F(ChangeNameImagesTest, EmptyBaseNoDotAndStartNumber) {
     RizadiStrings::StartNumbering = 9;
     ASSERT_TRUE(write("a.jpg", "A"));
     ASSERT_TRUE(write("b.jpg", "B"));
@@ -96,8 +89,7 @@ TEST_F(ChangeNameImagesTest, EmptyBaseNoDotAndStartNumber)
     EXPECT_EQ(read("10.jpg"), QByteArray("B"));
 }
 
-TEST_F(ChangeNameImagesTest, OnlyCheckedItemsOfTheDocumentFolder)
-{
+TEST_F(ChangeNameImagesTest, OnlyCheckedItemsOfTheDocumentFolder) {
     ASSERT_TRUE(write("a.jpg", "A"));
     ASSERT_TRUE(write("b.jpg", "B"));
     ASSERT_TRUE(write("c.jpg", "C"));
@@ -108,8 +100,7 @@ TEST_F(ChangeNameImagesTest, OnlyCheckedItemsOfTheDocumentFolder)
     EXPECT_EQ(read("a.jpg"), QByteArray("A"));
 }
 
-TEST_F(ChangeNameImagesTest, NameTakenByAnotherFileIsRefusedNotOverwritten)
-{
+TEST_F(ChangeNameImagesTest, NameTakenByAnotherFileIsRefusedNotOverwritten) {
     ASSERT_TRUE(write("a.jpg", "A"));
     ASSERT_TRUE(write("b.jpg", "B"));
     ASSERT_TRUE(write("P02.jpg", "unchecked picture"));
@@ -117,7 +108,7 @@ TEST_F(ChangeNameImagesTest, NameTakenByAnotherFileIsRefusedNotOverwritten)
     MakeDocument({"a.jpg", "b.jpg", "P02.jpg"}, {true, true, false});
     Rename(QStringLiteral("P"));
     EXPECT_EQ(read("P01.jpg"), QByteArray("A"));
-    EXPECT_EQ(read("b.jpg"), QByteArray("B"));          // refused: keeps its name
+    EXPECT_EQ(read("b.jpg"), QByteArray("B"));  // refused: keeps its name
     EXPECT_EQ(read("P02.jpg"), QByteArray("unchecked picture"));
     EXPECT_EQ(DescriptionOf("P02.jpg"), QStringLiteral("keep me"));
     EXPECT_EQ(DescriptionOf("b.jpg"), QStringLiteral("bee"));
@@ -125,8 +116,7 @@ TEST_F(ChangeNameImagesTest, NameTakenByAnotherFileIsRefusedNotOverwritten)
     EXPECT_EQ(QDir(pics).entryList(QDir::Files | QDir::Hidden).size(), 4);
 }
 
-TEST_F(ChangeNameImagesTest, EarlierRunsNamesMetInAnotherOrder)
-{
+TEST_F(ChangeNameImagesTest, EarlierRunsNamesMetInAnotherOrder) {
     // An earlier run's names, and a new picture that sorts before them.
     ASSERT_TRUE(write("H01.jpg", "one"));
     ASSERT_TRUE(write("H02.jpg", "two"));
@@ -142,8 +132,7 @@ TEST_F(ChangeNameImagesTest, EarlierRunsNamesMetInAnotherOrder)
     EXPECT_EQ(QDir(pics).entryList(QDir::Files | QDir::Hidden).size(), 4);
 }
 
-TEST_F(ChangeNameImagesTest, SameRunTwiceChangesNothing)
-{
+TEST_F(ChangeNameImagesTest, SameRunTwiceChangesNothing) {
     ASSERT_TRUE(write("a.jpg", "A"));
     ASSERT_TRUE(write("b.png", "B"));
     Rename(QStringLiteral("X"));
@@ -152,8 +141,7 @@ TEST_F(ChangeNameImagesTest, SameRunTwiceChangesNothing)
     EXPECT_EQ(Snapshot(pics), first);
 }
 
-TEST_F(ChangeNameImagesTest, LongBaseIsCutForEveryFile)
-{
+TEST_F(ChangeNameImagesTest, LongBaseIsCutForEveryFile) {
     ASSERT_TRUE(write("a.jpg", "A"));
     ASSERT_TRUE(write("b.jpeg.png", "B"));
     const QString base(300, QLatin1Char('L'));
@@ -164,8 +152,7 @@ TEST_F(ChangeNameImagesTest, LongBaseIsCutForEveryFile)
     EXPECT_EQ(read(cut + QStringLiteral("02.png")), QByteArray("B"));
 }
 
-TEST_F(ChangeNameImagesTest, BaseWithASlashRenamesNothingOutOfTheFolder)
-{
+TEST_F(ChangeNameImagesTest, BaseWithASlashRenamesNothingOutOfTheFolder) {
     ASSERT_TRUE(write("a.jpg", "A"));
     ASSERT_TRUE(QDir().mkpath(path("sub")));
     Rename(QStringLiteral("sub/x"));
@@ -176,22 +163,21 @@ TEST_F(ChangeNameImagesTest, BaseWithASlashRenamesNothingOutOfTheFolder)
 // A descriptions file that cannot be read, or is cut short, is reported and
 // left as it is; the pictures are renamed all the same, though the notice
 // that all went well is not posted (the descriptions did not follow).
-TEST_F(ChangeNameImagesTest, UnreadableDescriptionsFileIsNotReplaced)
-{
+TEST_F(ChangeNameImagesTest, UnreadableDescriptionsFileIsNotReplaced) {
     const struct {
         const char* label;
         QByteArray bytes;
         const char* said;
     } cases[] = {
         {"garbage", QByteArray("\x01\x02 not a list"), "could not be read"},
-        {"cut short", QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-                                 "\t<key>a.jpg</key>\n\t<string>Alpha</string>\n"),
+        {"cut short",
+         QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                    "\t<key>a.jpg</key>\n\t<string>Alpha</string>\n"),
          "cut short"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        for (const QString& name : QDir(pics).entryList(QDir::Files))
-            ASSERT_TRUE(QFile::remove(path(name)));
+        for (const QString& name : QDir(pics).entryList(QDir::Files)) ASSERT_TRUE(QFile::remove(path(name)));
         port.reports.clear();
         notices.clear();
         ASSERT_TRUE(write("a.jpg", "A"));
@@ -213,8 +199,7 @@ namespace {
 class KillingPort : public jobtest::RecordingPort {
 public:
     explicit KillingPort(std::function<bool()> when) : when_(std::move(when)) {}
-    void setProgressValue(int value) override
-    {
+    void setProgressValue(int value) override {
         RecordingPort::setProgressValue(value);
         if (!done_ && when_() && framework::Thread::Current()) {
             done_ = true;
@@ -229,8 +214,7 @@ private:
 
 }  // namespace
 
-TEST_F(ChangeNameImagesTest, JobEndedMidwayKeepsTheDescriptionsOfTheRenamesDone)
-{
+TEST_F(ChangeNameImagesTest, JobEndedMidwayKeepsTheDescriptionsOfTheRenamesDone) {
     ASSERT_TRUE(write("a.jpg", "A"));
     ASSERT_TRUE(write("b.jpg", "B"));
     ASSERT_TRUE(write("c.jpg", "C"));
@@ -264,15 +248,12 @@ namespace {
 // Applies a plan to a folder of names, as the disk would: a move must find
 // its file and a free name.
 QMap<QString, QString> Apply(const renaming::Plan& plan, const std::vector<renaming::Wanted>& files,
-                             QSet<QString> names, QStringList* collisions)
-{
+                             QSet<QString> names, QStringList* collisions) {
     QMap<QString, QString> where;  // old name -> name now
-    for (const renaming::Wanted& w : files)
-        where[w.oldName] = w.oldName;
+    for (const renaming::Wanted& w : files) where[w.oldName] = w.oldName;
     for (const renaming::Move& m : plan.moves) {
         const QString file = files[static_cast<size_t>(m.file)].oldName;
-        if (where[file] != m.from || names.contains(m.to))
-            *collisions << m.from + " -> " + m.to;
+        if (where[file] != m.from || names.contains(m.to)) *collisions << m.from + " -> " + m.to;
         names.remove(m.from);
         names.insert(m.to);
         where[file] = m.to;
@@ -280,32 +261,44 @@ QMap<QString, QString> Apply(const renaming::Plan& plan, const std::vector<renam
     return where;
 }
 
-TEST(RenamePlan, NoMoveEverReplacesAFileAndOnlyCyclesStepAside)
-{
+TEST(RenamePlan, NoMoveEverReplacesAFileAndOnlyCyclesStepAside) {
     using R = renaming::Refusal;
     struct Case {
         const char* what;
         std::vector<std::pair<const char*, const char*>> files;  // old -> new, in list order
         QStringList others;                                      // files of the folder not in the list
         std::vector<R> refusals;
-        int privateMoves;                                        // moves to or from a private name
+        int privateMoves;  // moves to or from a private name
     };
     const QString longName = QString(200, QChar(0xE9)) + ".jpg";  // 400 bytes
     const Case cases[] = {
         {"free names", {{"a.jpg", "P01.jpg"}, {"b.png", "P02.png"}}, {}, {R::None, R::None}, 0},
         {"a chain of an earlier run's names",
-         {{"0new.jpg", "H01.jpg"}, {"H01.jpg", "H02.jpg"}, {"H02.jpg", "H03.jpg"}}, {}, {R::None, R::None, R::None}, 0},
+         {{"0new.jpg", "H01.jpg"}, {"H01.jpg", "H02.jpg"}, {"H02.jpg", "H03.jpg"}},
+         {},
+         {R::None, R::None, R::None},
+         0},
         {"two files trading names", {{"a.jpg", "b.jpg"}, {"b.jpg", "a.jpg"}}, {}, {R::None, R::None}, 2},
         {"a cycle of three and a free one",
-         {{"x.jpg", "y.jpg"}, {"y.jpg", "z.jpg"}, {"z.jpg", "x.jpg"}, {"w.jpg", "v.jpg"}}, {},
-         {R::None, R::None, R::None, R::None}, 2},
-        {"a name held by a file not renamed", {{"a.jpg", "P01.jpg"}, {"b.jpg", "P02.jpg"}}, {"P02.jpg"},
-         {R::None, R::NameTaken}, 0},
+         {{"x.jpg", "y.jpg"}, {"y.jpg", "z.jpg"}, {"z.jpg", "x.jpg"}, {"w.jpg", "v.jpg"}},
+         {},
+         {R::None, R::None, R::None, R::None},
+         2},
+        {"a name held by a file not renamed",
+         {{"a.jpg", "P01.jpg"}, {"b.jpg", "P02.jpg"}},
+         {"P02.jpg"},
+         {R::None, R::NameTaken},
+         0},
         {"a refused file holds up the one that wanted its name",
-         {{"P01.jpg", "P02.jpg"}, {"a.jpg", "P01.jpg"}, {"b.jpg", "P03.jpg"}}, {"P02.jpg"},
-         {R::NameTaken, R::NameTaken, R::None}, 0},
-        {"a file keeping its own name holds it", {{"P01.jpg", "P01.jpg"}, {"a.jpg", "P01.jpg"}}, {},
-         {R::None, R::NameTaken}, 0},
+         {{"P01.jpg", "P02.jpg"}, {"a.jpg", "P01.jpg"}, {"b.jpg", "P03.jpg"}},
+         {"P02.jpg"},
+         {R::NameTaken, R::NameTaken, R::None},
+         0},
+        {"a file keeping its own name holds it",
+         {{"P01.jpg", "P01.jpg"}, {"a.jpg", "P01.jpg"}},
+         {},
+         {R::None, R::NameTaken},
+         0},
         {"a name too long for the disk", {{"a.jpg", "P01.jpg"}, {"b.jpg", ""}}, {}, {R::None, R::NotAName}, 0},
     };
     for (const Case& c : cases) {
@@ -316,10 +309,9 @@ TEST(RenamePlan, NoMoveEverReplacesAFileAndOnlyCyclesStepAside)
             files.push_back({QString::fromUtf8(from), *to ? QString::fromUtf8(to) : longName});
             names.insert(QString::fromUtf8(from));
         }
-        for (const QString& other : c.others)
-            names.insert(other);
-        const renaming::Plan plan =
-            renaming::PlanMoves(files, [&names](const QString& n) { return names.contains(n); }, ".aside-");
+        for (const QString& other : c.others) names.insert(other);
+        const renaming::Plan plan = renaming::PlanMoves(
+            files, [&names](const QString& n) { return names.contains(n); }, ".aside-");
         ASSERT_EQ(plan.refusals, c.refusals);
         QStringList collisions;
         const QMap<QString, QString> where = Apply(plan, files, names, &collisions);
@@ -330,8 +322,7 @@ TEST(RenamePlan, NoMoveEverReplacesAFileAndOnlyCyclesStepAside)
         }
         int privateMoves = 0;
         for (const renaming::Move& m : plan.moves) {
-            if (m.from.startsWith(".aside-") || m.to.startsWith(".aside-"))
-                ++privateMoves;
+            if (m.from.startsWith(".aside-") || m.to.startsWith(".aside-")) ++privateMoves;
             EXPECT_LE(m.to.size(), 40) << "private names are short";
         }
         EXPECT_EQ(privateMoves, c.privateMoves);
@@ -344,35 +335,39 @@ TEST(RenamePlan, NoMoveEverReplacesAFileAndOnlyCyclesStepAside)
 // finished at the next start of the program or at the next rename of the
 // folder: every picture under its new name with its description, nothing
 // under a private name, no journal left.
-TEST_F(ChangeNameImagesTest, ARenameCutShortAnywhereIsFinishedAtTheNextStartOrRename)
-{
+TEST_F(ChangeNameImagesTest, ARenameCutShortAnywhereIsFinishedAtTheNextStartOrRename) {
     struct Scenario {
         const char* what;
-        QList<QPair<QString, QByteArray>> files;   // name, content; the description is "d-" + content
-        QStringList documentOrder;                 // empty: the folder's own order
+        QList<QPair<QString, QByteArray>> files;  // name, content; the description is "d-" + content
+        QStringList documentOrder;                // empty: the folder's own order
         qint32 digits, start;
-        bool finishedByTheNextRename;              // else at start-up
-        QMap<QString, QByteArray> expected;        // name -> content at the end
+        bool finishedByTheNextRename;        // else at start-up
+        QMap<QString, QByteArray> expected;  // name -> content at the end
     };
     const Scenario scenarios[] = {
         {"two files trading names and a chain, finished at start-up",
          {{"H02.jpg", "two"}, {"H01.jpg", "one"}, {"0new.jpg", "new"}, {"a.png", "png"}, {"H04.png", "four"}},
          {"H02.jpg", "H01.jpg", "0new.jpg", "a.png", "H04.png"},
-         2, 1, false,
+         2,
+         1,
+         false,
          {{"H01.jpg", "two"}, {"H02.jpg", "one"}, {"H03.jpg", "new"}, {"H04.png", "png"}, {"H05.png", "four"}}},
         // H10 -> H9 -> H11 -> H10 in the folder's order; the next rename
         // then renames the finished names once more, in that order.
         {"a cycle of three, finished by the next rename",
          {{"H10.jpg", "ten"}, {"H11.jpg", "eleven"}, {"H9.jpg", "nine"}, {"x.png", "x"}},
          {},
-         1, 9, true,
+         1,
+         9,
+         true,
          {{"H9.jpg", "eleven"}, {"H10.jpg", "nine"}, {"H11.png", "x"}, {"H12.jpg", "ten"}}},
     };
     for (const Scenario& sc : scenarios) {
         RizadiStrings::NumChiffres = sc.digits;
         RizadiStrings::StartNumbering = sc.start;
         for (int stopAfter = 1;; ++stopAfter) {
-            SCOPED_TRACE(QStringLiteral("%1, stopped after move %2").arg(QLatin1String(sc.what)).arg(stopAfter).toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("%1, stopped after move %2").arg(QLatin1String(sc.what)).arg(stopAfter).toStdString());
             for (const QString& name : QDir(pics).entryList(QDir::Files | QDir::Hidden))
                 ASSERT_TRUE(QFile::remove(path(name)));
             QList<QPair<QString, QString>> descriptions;
@@ -381,8 +376,7 @@ TEST_F(ChangeNameImagesTest, ARenameCutShortAnywhereIsFinishedAtTheNextStartOrRe
                 descriptions.append({name, QStringLiteral("d-") + QString::fromLatin1(bytes)});
             }
             WriteDescriptions(descriptions);
-            if (!sc.documentOrder.isEmpty())
-                MakeDocument(sc.documentOrder, {});
+            if (!sc.documentOrder.isEmpty()) MakeDocument(sc.documentOrder, {});
             notices.clear();
             port.reports.clear();
             bool stopped = false;
@@ -390,8 +384,7 @@ TEST_F(ChangeNameImagesTest, ARenameCutShortAnywhereIsFinishedAtTheNextStartOrRe
             Rename(QStringLiteral("H"));
             ChangeNameImages::StopForTesting = nullptr;
             RizadiFichiers::SelectedFolder = FolderItem();
-            if (!stopped)
-                break;  // every stop point was tried
+            if (!stopped) break;  // every stop point was tried
             EXPECT_TRUE(exists(QStringLiteral(".quillary-renaming")));
             EXPECT_TRUE(notices.isEmpty());
             // and the copy of a journal being written when the program stopped
@@ -422,12 +415,11 @@ TEST_F(ChangeNameImagesTest, ARenameCutShortAnywhereIsFinishedAtTheNextStartOrRe
 
 // A picture with a long name is renamed (no private name passes the limit),
 // and a base of letters of two bytes each is cut to the disk's 255 bytes.
-TEST_F(ChangeNameImagesTest, LongNamesAndBasesOfWideLetters)
-{
+TEST_F(ChangeNameImagesTest, LongNamesAndBasesOfWideLetters) {
     const QString longName = QString(230, QLatin1Char('n')) + QStringLiteral(".jpg");
     ASSERT_TRUE(write(longName, "long"));
     ASSERT_TRUE(write(QStringLiteral("b.jpg"), "B"));
-    Rename(QString(200, QChar(0xE9)));   // "é", two bytes in a file name
+    Rename(QString(200, QChar(0xE9)));  // "é", two bytes in a file name
     QStringList names = QDir(pics).entryList(QDir::Files);
     names.removeAll(QStringLiteral("descriptions.plist"));
     ASSERT_EQ(names.size(), 2) << names.join(' ').toStdString();
@@ -441,8 +433,7 @@ TEST_F(ChangeNameImagesTest, LongNamesAndBasesOfWideLetters)
 
 // Files that keep their names are named in the report, and no notice says
 // that every file was renamed.
-TEST_F(ChangeNameImagesTest, FilesNotRenamedAreSaidAndTheNoticeIsNotPosted)
-{
+TEST_F(ChangeNameImagesTest, FilesNotRenamedAreSaidAndTheNoticeIsNotPosted) {
     ASSERT_TRUE(write("P01.jpg", "first of the list, whose name is wanted"));
     ASSERT_TRUE(write("a.jpg", "A"));
     ASSERT_TRUE(write("P02.jpg", "not in the list"));
