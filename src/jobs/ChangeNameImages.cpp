@@ -8,6 +8,7 @@
 #include "settings/RizadiStrings.h"
 #include "texts/Localized.h"
 
+#include <QDir>
 #include <QFile>
 #include <QUuid>
 
@@ -134,7 +135,9 @@ void ChangeNameImages::Body() {
                 group.journal.files[k].newName = group.journal.files[k].oldName;  // it keeps its name
         }
         group.journal.moves = group.plan.moves;
-        group.journal.descriptionsFolder = mayWriteDescriptions ? pictureFolder : QString();
+        // A journal names only its own folder's descriptions file.
+        const bool ownDescriptions = QDir::cleanPath(folder) == QDir::cleanPath(pictureFolder);
+        group.journal.descriptionsFolder = mayWriteDescriptions && ownDescriptions ? folder : QString();
         if (group.journal.moves.empty() && !mayWriteDescriptions) continue;
         renaming::NoteRenameUnderWay(folder);
         QString error;

@@ -28,6 +28,13 @@ QString Decoded(const QByteArray& text) { return QUrl::fromPercentEncoding(text)
 
 QString PathIn(const QString& folder, const QString& name) { return folder + QLatin1Char('/') + name; }
 
+// Whether two paths name one folder: spelt alike, or leading to one place.
+bool SameFolder(const QString& a, const QString& b) {
+    if (QDir::cleanPath(a) == QDir::cleanPath(b)) return true;
+    const QString realA = QFileInfo(a).canonicalFilePath();
+    return !realA.isEmpty() && realA == QFileInfo(b).canonicalFilePath();
+}
+
 bool IsFileAt(const QString& path, quint64 device, quint64 inode) {
     quint64 d = 0, i = 0;
     return Identity(path, &d, &i) && d == device && i == inode;
@@ -166,7 +173,12 @@ bool ReadJournal(const QString& folder, Journal* journal, QString* error) {
         if (kind == "end" && parts.size() == 1) {
             ended = true;
         } else if (kind == "descriptions" && parts.size() == 2) {
-            read.descriptionsFolder = Decoded(parts[1]);
+            // The descriptions file is the one of the journal's own folder,
+            // never another place.
+            const QString named = Decoded(parts[1]);
+            if (!named.isEmpty() && !SameFolder(named, folder))
+                return bad(QStringLiteral("it names a place outside its folder"));
+            read.descriptionsFolder = named.isEmpty() ? QString() : folder;
         } else if (kind == "file" && parts.size() == 6) {
             Journal::File f;
             bool okInode = false;
@@ -176,14 +188,17 @@ bool ReadJournal(const QString& folder, Journal* journal, QString* error) {
             f.oldName = Decoded(parts[3]);
             f.newName = Decoded(parts[4]);
             f.description = Decoded(parts[5]);
+            if (!framework::IsSingleComponent(f.oldName) || !framework::IsSingleComponent(f.newName))
+                return bad(QStringLiteral("it names a place outside its folder"));
             read.files.push_back(f);
         } else if (kind == "move" && parts.size() == 4) {
             Move m;
             m.file = parts[1].toInt(&ok);
             m.from = Decoded(parts[2]);
             m.to = Decoded(parts[3]);
-            ok = ok && m.file >= 0 && static_cast<size_t>(m.file) < read.files.size() &&
-                 framework::IsSingleComponent(m.from) && framework::IsSingleComponent(m.to);
+            ok = ok && m.file >= 0 && static_cast<size_t>(m.file) < read.files.size();
+            if (ok && (!framework::IsSingleComponent(m.from) || !framework::IsSingleComponent(m.to)))
+                return bad(QStringLiteral("it names a place outside its folder"));
             read.moves.push_back(m);
         } else {
             ok = false;

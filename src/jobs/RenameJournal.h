@@ -73,7 +73,10 @@ struct Journal {
 // The journal of a rename in `folder` (hidden, beside the files).
 QString JournalPath(const QString& folder);
 bool WriteJournal(const QString& folder, const Journal& journal, QString* error = nullptr);
-// False when there is no journal, or it cannot be read (then *error says why).
+// False when there is no journal, or it cannot be read (then *error says
+// why). A journal names files of its own folder only: one that names a
+// place outside it (a descriptions folder other than `folder`, a name that
+// is not a single file name) is not read, and nothing of it is done.
 bool ReadJournal(const QString& folder, Journal* journal, QString* error = nullptr);
 
 // The device and inode of the item at `path`; false when there is none.

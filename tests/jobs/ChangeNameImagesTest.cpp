@@ -242,6 +242,7 @@ TEST_F(ChangeNameImagesTest, JobEndedMidwayKeepsTheDescriptionsOfTheRenamesDone)
 #include "jobs/RenameJournal.h"
 
 #include <QSet>
+#include <QUrl>
 
 namespace {
 
@@ -409,6 +410,64 @@ TEST_F(ChangeNameImagesTest, ARenameCutShortAnywhereIsFinishedAtTheNextStartOrRe
             EXPECT_EQ(left, names) << left.join(' ').toStdString();
             EXPECT_TRUE(renaming::RenamesUnderWay().isEmpty());
             EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join('\n').toStdString();
+        }
+    }
+}
+
+// A journal planted in a folder names places outside it: it is reported,
+// nothing of it is done, and nothing is written outside the folder, neither
+// by the next rename there nor at the next start.
+TEST_F(ChangeNameImagesTest, AJournalNamingAPlaceOutsideItsFolderIsReportedAndNothingOfItIsDone) {
+    const QString other = tmp.path() + QStringLiteral("/Other");
+    ASSERT_TRUE(QDir().mkpath(other));
+    const QByteArray otherDescriptions =
+        "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict>\n</dict>\n</plist>\n";
+    ASSERT_TRUE(testsupport::writeFile(other + QStringLiteral("/descriptions.plist"), otherDescriptions));
+    const QByteArray enc = QUrl::toPercentEncoding(other);
+    const QByteArray sibling = QUrl::toPercentEncoding(pics + QStringLiteral("/../Other"));
+    const QByteArray own = QUrl::toPercentEncoding(pics);
+    struct Case {
+        const char* what;
+        QByteArray body;  // between the head line and "end"
+    } cases[] = {
+        {"descriptions of another folder", "descriptions " + enc + "\nfile 1 2 a.jpg planted.jpg Planted\n"},
+        {"descriptions through ..", "descriptions " + sibling + "\nfile 1 2 a.jpg planted.jpg Planted\n"},
+        {"a file named out of the folder", "descriptions " + own + "\nfile 1 2 a.jpg " +
+                                               QUrl::toPercentEncoding(QStringLiteral("../Other/x.jpg")) +
+                                               " Planted\n"},
+        {"a move out of the folder", "descriptions \nfile 1 2 a.jpg b.jpg Planted\nmove 0 a.jpg " +
+                                         QUrl::toPercentEncoding(QStringLiteral("../Other/a.jpg")) + "\n"},
+    };
+    for (const bool atStart : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (atStart ? ", at start" : ", by the next rename"));
+            for (const QString& name : QDir(pics).entryList(QDir::Files | QDir::Hidden))
+                ASSERT_TRUE(QFile::remove(path(name)));
+            ASSERT_TRUE(write("a.jpg", "A"));
+            WriteDescriptions({{QStringLiteral("a.jpg"), QStringLiteral("Alpha")}});
+            const QByteArray journal = "Quillary renaming 1\n" + c.body + "end\n";
+            ASSERT_TRUE(write(".quillary-renaming", journal));
+            notices.clear();
+            port.reports.clear();
+            if (atStart) {
+                renaming::NoteRenameUnderWay(pics);
+                const QStringList report = ChangeNameImages::FinishInterruptedRenames();
+                ASSERT_EQ(report.size(), 1);
+                EXPECT_TRUE(report[0].contains(QStringLiteral("outside its folder"))) << report[0].toStdString();
+                EXPECT_EQ(read(".quillary-renaming"), journal) << "kept for the user to look at";
+                EXPECT_EQ(read("a.jpg"), QByteArray("A"));
+            } else {
+                Rename(QStringLiteral("H"));
+                ASSERT_EQ(port.reports.size(), 1);
+                EXPECT_TRUE(port.reports[0].contains(QStringLiteral("outside its folder")))
+                    << port.reports[0].toStdString();
+                EXPECT_FALSE(notices.contains(QStringLiteral("Images renamed")));
+                EXPECT_EQ(read("H01.jpg"), QByteArray("A")) << "the rename asked for is done";
+                EXPECT_EQ(DescriptionOf(QStringLiteral("H01.jpg")), QStringLiteral("Alpha"));
+            }
+            EXPECT_EQ(testsupport::readFile(other + QStringLiteral("/descriptions.plist")), otherDescriptions);
+            EXPECT_EQ(QDir(other).entryList(QDir::Files | QDir::Hidden), QStringList{"descriptions.plist"});
+            renaming::NoteRenameDone(pics);
         }
     }
 }
