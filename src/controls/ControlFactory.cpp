@@ -224,10 +224,11 @@ void ApplyProperty(QWidget* control, const Property& property) {
     } else if (name == QLatin1String("CaptionPlacement")) {
         if (auto* bevel = qobject_cast<BevelButton*>(control)) bevel->SetCaptionPlacement(value.toInt());
     } else if (name == QLatin1String("PanelCount")) {
+        const int count = std::min(value.toInt(), kMaxPropertyCount);
         if (auto* stack = qobject_cast<QStackedWidget*>(control))
-            while (stack->count() < value.toInt()) stack->addWidget(new QWidget());
+            while (stack->count() < count) stack->addWidget(new QWidget());
         if (auto* tabs = qobject_cast<QTabWidget*>(control))
-            while (tabs->count() < value.toInt()) tabs->addTab(new QWidget(), QString());
+            while (tabs->count() < count) tabs->addTab(new QWidget(), QString());
     } else if (name == QLatin1String("State")) {
         if (auto* check = qobject_cast<QCheckBox*>(control)) {
             check->setTristate(value.toInt() == 2);
@@ -309,6 +310,9 @@ QWidget* ParentFor(QWidget* form, const ControlRow& row, const ControlSet& set) 
     QWidget* holder = set.Control(row.parent);
     if (!holder) throw framework::NilObjectException(QStringLiteral("%1: no control %2").arg(row.name, row.parent));
     if (row.page <= 0) return holder;
+    if (row.page > kMaxPropertyCount)
+        throw framework::NilObjectException(
+            QStringLiteral("%1: page %2 is beyond %3").arg(row.name).arg(row.page).arg(kMaxPropertyCount));
     QWidget* page = nullptr;
     if (auto* tabs = qobject_cast<QTabWidget*>(holder)) {
         while (tabs->count() < row.page) tabs->addTab(new QWidget(), QString());

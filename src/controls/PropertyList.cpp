@@ -89,6 +89,33 @@ bool IsNameByte(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// The properties whose values are bounded: counts from 0 to a few hundred,
+// coordinates and sizes within what a display places.
+struct Bounded {
+    std::string_view name;
+    qint32 minimum;
+    qint32 maximum;
+};
+constexpr Bounded kBounded[] = {
+    {"PanelCount", 0, kMaxPropertyCount},
+    {"ColumnCount", 0, kMaxPropertyCount},
+    {"TabPanelIndex", -kMaxPropertyCount, kMaxPropertyCount},
+    {"Left", -kMaxCoordinate, kMaxCoordinate},
+    {"Top", -kMaxCoordinate, kMaxCoordinate},
+    {"Width", -kMaxCoordinate, kMaxCoordinate},
+    {"Height", -kMaxCoordinate, kMaxCoordinate},
+    {"MinWidth", -kMaxCoordinate, kMaxCoordinate},
+    {"MinHeight", -kMaxCoordinate, kMaxCoordinate},
+    {"MaxWidth", -kMaxCoordinate, kMaxCoordinate},
+    {"MaxHeight", -kMaxCoordinate, kMaxCoordinate},
+    {"DefaultRowHeight", -kMaxCoordinate, kMaxCoordinate},
+    {"CaptionDelta", -kMaxCoordinate, kMaxCoordinate},
+    {"IconDX", -kMaxCoordinate, kMaxCoordinate},
+    {"IconDY", -kMaxCoordinate, kMaxCoordinate},
+    {"_ScrollOffset", -kMaxCoordinate, kMaxCoordinate},
+    {"_ScrollWidth", -kMaxCoordinate, kMaxCoordinate},
+};
+
 QString Describe(const QString& what, qsizetype offset) {
     return QStringLiteral("%1 at byte %2").arg(what).arg(offset);
 }
@@ -107,6 +134,19 @@ std::optional<PropertyType> TypeOf(const QString& name, const QString& className
         return numeric ? PropertyType::Int32 : PropertyType::Boolean;
     }
     return Find(kControlProperties, key);
+}
+
+QString OutOfBounds(const QString& name, const QString& className, const QVariant& value) {
+    if (TypeOf(name, className) != PropertyType::Int32) return QString();
+    const QByteArray key = name.toLatin1();
+    const std::string_view wanted(key.constData(), static_cast<size_t>(key.size()));
+    for (const Bounded& bound : kBounded) {
+        if (bound.name != wanted) continue;
+        const qint64 number = value.toLongLong();
+        if (number >= bound.minimum && number <= bound.maximum) return QString();
+        return QStringLiteral("%1 %2 is outside %3 to %4").arg(name).arg(number).arg(bound.minimum).arg(bound.maximum);
+    }
+    return QString();
 }
 
 PropertyList ReadPropertyList(const QByteArray& bytes, const QString& className, QString* error) {
@@ -159,6 +199,8 @@ PropertyList ReadPropertyList(const QByteArray& bytes, const QString& className,
             break;
         }
         }
+        if (const QString bounds = OutOfBounds(QString::fromLatin1(name), className, value); !bounds.isEmpty())
+            return fail(Describe(bounds, start));
         out.append({QString::fromLatin1(name), value});
     }
     return out;

@@ -47,9 +47,21 @@ using PropertyList = QList<Property>;
 // Empty when the class declares no such property.
 std::optional<PropertyType> TypeOf(const QString& name, const QString& className);
 
-// Reads a whole list. On a name the class does not declare, a malformed name
-// or a list cut short, answers what was read before the fault and sets
-// `error` (when given); otherwise `error` is cleared.
+// The bounds of the values that build a window: a count of pages or
+// columns (and the number of the page a control goes on) is at most a few
+// hundred; a coordinate or a size lies within what a display places (no
+// screen is larger, and the designer's "no limit" of 32000 stays inside).
+constexpr qint32 kMaxPropertyCount = 256;
+constexpr qint32 kMaxCoordinate = 32767;
+
+// Why the value of `name` in a list for `className` is out of its bounds;
+// empty when it is within them, or the property has none.
+QString OutOfBounds(const QString& name, const QString& className, const QVariant& value);
+
+// Reads a whole list. On a name the class does not declare, a malformed name,
+// a list cut short or a value out of its bounds (OutOfBounds), answers what
+// was read before the fault and sets `error` (when given); otherwise `error`
+// is cleared.
 PropertyList ReadPropertyList(const QByteArray& bytes, const QString& className, QString* error = nullptr);
 
 // Writes a list in the same form. An entry whose name the class does not

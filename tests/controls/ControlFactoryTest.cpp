@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -205,6 +206,29 @@ TEST(ControlFactoryFaults, AnUnknownKindParentOrHandlerNamesTheRow) {
             EXPECT_TRUE(QString::fromUtf8(failure.what()).contains(c.named)) << failure.what();
         }
     }
+}
+
+// Rows made in code are held to the same bounds as the lists: a panel makes
+// at most a few hundred pages, and a control for a page beyond them names
+// its row.
+TEST(ControlFactoryFaults, PagesBeyondAFewHundredAreNeverMade) {
+    QWidget window;
+    controls::ControlSet set;
+    const ControlRow rows[] = {
+        {.kind = "PagePanel", .name = "Pages", .properties = {{"PanelCount", 6845216}}},
+        {.kind = "TabPanel", .name = "Tabs", .properties = {{"PanelCount", 6845216}}},
+    };
+    controls::CreateControls(&window, rows, {}, set);
+    EXPECT_EQ(set.As<QStackedWidget>("Pages")->count(), controls::kMaxPropertyCount);
+    EXPECT_EQ(set.As<QTabWidget>("Tabs")->count(), controls::kMaxPropertyCount);
+    const ControlRow far{.kind = "CheckBox", .name = "Far", .parent = "Tabs", .page = 6845216};
+    try {
+        controls::CreateControls(&window, std::span(&far, 1), {}, set);
+        ADD_FAILURE() << "a control on page 6845216 was made";
+    } catch (const framework::NilObjectException& failure) {
+        EXPECT_TRUE(QString::fromUtf8(failure.what()).contains("Far: page 6845216 is beyond 256")) << failure.what();
+    }
+    EXPECT_EQ(set.As<QTabWidget>("Tabs")->count(), controls::kMaxPropertyCount);
 }
 
 TEST(ControlFactoryLists, AControlFromItsPropertyListHasItsListedProperties) {

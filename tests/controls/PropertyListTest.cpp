@@ -100,6 +100,50 @@ TEST(PropertyListTest, ANameTheClassDoesNotDeclareOrAListCutShortIsRefused) {
     EXPECT_TRUE(controls::ReadPropertyList(QByteArray(), "PushButton").isEmpty());
 }
 
+// A list builds a window: a count beyond a few hundred, or a coordinate or
+// size beyond what any screen shows, is a load error, never millions of
+// pages or a rectangle whose edges overflow.
+TEST(PropertyListTest, CountsAndCoordinatesBeyondTheirBoundsAreALoadError) {
+    const struct {
+        const char* className;
+        std::string_view list;
+        const char* fault;  // nullptr: read
+    } cases[] = {
+        {"PagePanel", "PanelCount \x00\x68\x73\x20"sv, "PanelCount 6845216 is outside 0 to 256"},
+        {"PagePanel", "PanelCount \x00\x00\x01\x00"sv, nullptr},
+        {"PagePanel", "PanelCount \xff\xff\xff\xff"sv, "PanelCount -1 is outside 0 to 256"},
+        {"Listbox", "ColumnCount \x00\x00\x01\x01"sv, "ColumnCount 257 is outside 0 to 256"},
+        {"CheckBox", "TabPanelIndex \x00\x01\x86\xa0"sv, "TabPanelIndex 100000 is outside -256 to 256"},
+        {"PushButton", "Left \x80\x00\x00\x00"sv, "Left -2147483648 is outside -32767 to 32767"},
+        {"PushButton", "Left \xff\xff\x80\x01"sv, nullptr},
+        {"PushButton", "Top \x00\x00\x9c\x40"sv, "Top 40000 is outside -32767 to 32767"},
+        {"PushButton", "Width \x7f\xff\xff\xff"sv, "Width 2147483647 is outside -32767 to 32767"},
+        {"PushButton", "Height \x00\x00\x7f\xff"sv, nullptr},
+        {"Window", "MaxWidth \x00\x00\x7d\x00"sv, nullptr},  // the designer's "no limit", 32000
+        {"Window", "MinHeight \x00\x01\x00\x00"sv, "MinHeight 65536 is outside -32767 to 32767"},
+        {"PushButton", "Index \x80\x00\x00\x00"sv, nullptr},  // no index: not a coordinate
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.className << " " << c.list.substr(0, c.list.find(' ')));
+        QString error;
+        const PropertyList read = controls::ReadPropertyList(Bytes(c.list), c.className, &error);
+        if (!c.fault) {
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+            EXPECT_EQ(read.size(), 1);
+            continue;
+        }
+        EXPECT_TRUE(read.isEmpty());
+        EXPECT_TRUE(error.contains(c.fault)) << error.toStdString();
+    }
+    // A control's row from such a list: the error, and no rectangle made
+    // from the edge that is out of bounds.
+    QString error;
+    const controls::ControlRow row = controls::ControlRow::FromPropertyList(
+        "PushButton", Bytes("Width \x00\x00\x00\x64Left \x80\x00\x00\x00"sv), &error);
+    EXPECT_TRUE(error.contains("Left -2147483648")) << error.toStdString();
+    EXPECT_EQ(row.geometry, QRect(0, 0, 100, 0));
+}
+
 TEST(PropertyListTest, TheWriterWritesTheSameBytes) {
     const PropertyList list{{"Name", QString("PushRemove")},
                             {"Index", qint32(-2147483647 - 1)},
