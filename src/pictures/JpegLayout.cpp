@@ -1,5 +1,7 @@
 #include "pictures/JpegLayout.h"
 
+#include "pictures/PictureMetadata.h"
+
 #include <QFile>
 #include <QIODevice>
 
@@ -28,10 +30,33 @@ bool isProgressiveMarker(int m) { return m == 0xC2 || m == 0xC6 || m == 0xCA || 
 
 }  // namespace
 
-std::optional<JpegLayout> parseJpegLayout(QIODevice& device) {
+bool walkJpegHeader(QIODevice& device, const std::function<bool(int marker, qint64 bodyLength)>& visit) {
     unsigned char soi[2];
-    if (!readBytes(device, soi, 2) || soi[0] != 0xFF || soi[1] != 0xD8) return std::nullopt;
+    if (!readBytes(device, soi, 2) || soi[0] != 0xFF || soi[1] != 0xD8) return false;
+    for (int segment = 0; segment < kMaxSegments; ++segment) {
+        // A marker: 0xFF, any fill bytes 0xFF, then its code.
+        unsigned char byte = 0;
+        if (!readBytes(device, &byte, 1) || byte != 0xFF) return false;
+        do {
+            if (!readBytes(device, &byte, 1)) return false;
+        } while (byte == 0xFF);
+        const int marker = byte;
+        if (marker == 0xD9 || marker == 0x00) return false;                  // end of image, stuffed byte: no scan
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // markers without a length
+        unsigned char lengthBytes[2];
+        if (!readBytes(device, lengthBytes, 2)) return false;
+        const int length = (lengthBytes[0] << 8) | lengthBytes[1];
+        if (length < 2) return false;
+        const qint64 body = length - 2;
+        const qint64 start = device.pos();
+        if (!visit(marker, body) || marker == 0xDA) return true;
+        const qint64 left = body - (device.pos() - start);
+        if (left < 0 || device.skip(left) != left) return false;
+    }
+    return false;
+}
 
+std::optional<JpegLayout> parseJpegLayout(QIODevice& device) {
     struct Component {
         int h = 0;
         int v = 0;
@@ -39,41 +64,29 @@ std::optional<JpegLayout> parseJpegLayout(QIODevice& device) {
     JpegLayout layout;
     Component parts[4];
     bool haveFrame = false;
-    for (int segment = 0; segment < kMaxSegments; ++segment) {
-        // A marker: 0xFF, any fill bytes 0xFF, then its code.
-        unsigned char byte = 0;
-        if (!readBytes(device, &byte, 1) || byte != 0xFF) return std::nullopt;
-        do {
-            if (!readBytes(device, &byte, 1)) return std::nullopt;
-        } while (byte == 0xFF);
-        const int marker = byte;
-        if (marker == 0xD9 || marker == 0x00) return std::nullopt;           // end of image, stuffed byte: no frame
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // markers without a length
-        unsigned char lengthBytes[2];
-        if (!readBytes(device, lengthBytes, 2)) return std::nullopt;
-        const int length = (lengthBytes[0] << 8) | lengthBytes[1];
-        if (length < 2) return std::nullopt;
-        const int body = length - 2;
-
+    bool haveExif = false;
+    bool damaged = false;
+    bool scanned = false;
+    const bool walked = walkJpegHeader(device, [&](int marker, qint64 body) {
         if (isFrameMarker(marker)) {
-            if (haveFrame || body < 6) return std::nullopt;
             unsigned char frame[6 + 3 * 4];
-            if (!readBytes(device, frame, 6)) return std::nullopt;
+            damaged = haveFrame || body < 6 || !readBytes(device, frame, 6);
+            if (damaged) return false;
             layout.height = (frame[1] << 8) | frame[2];
             layout.width = (frame[3] << 8) | frame[4];
             layout.components = frame[5];
             // The height may come later (DNL marker) when it is 0: not
             // something we measure; such files are rare and read as unknown.
-            if (layout.width == 0 || layout.height == 0 || layout.components < 1 || layout.components > 4 ||
-                body != 6 + 3 * layout.components)
-                return std::nullopt;
-            if (!readBytes(device, frame + 6, 3 * layout.components)) return std::nullopt;
+            damaged = layout.width == 0 || layout.height == 0 || layout.components < 1 || layout.components > 4 ||
+                      body != 6 + 3 * layout.components || !readBytes(device, frame + 6, 3 * layout.components);
+            if (damaged) return false;
             int hmax = 1, vmax = 1;
             for (int c = 0; c < layout.components; ++c) {
                 const int sampling = frame[6 + 3 * c + 1];
                 parts[c].h = sampling >> 4;
                 parts[c].v = sampling & 0x0F;
-                if (parts[c].h < 1 || parts[c].h > 4 || parts[c].v < 1 || parts[c].v > 4) return std::nullopt;
+                damaged = parts[c].h < 1 || parts[c].h > 4 || parts[c].v < 1 || parts[c].v > 4;
+                if (damaged) return false;
                 hmax = std::max(hmax, parts[c].h);
                 vmax = std::max(vmax, parts[c].v);
             }
@@ -84,20 +97,28 @@ std::optional<JpegLayout> parseJpegLayout(QIODevice& device) {
                 layout.coefficientBytes += roundUp(wide, parts[c].h) * roundUp(tall, parts[c].v) * 128;
             }
             haveFrame = true;
-            continue;
+            return true;
+        }
+        if (marker == 0xE1 && !haveExif) {
+            // The first Exif block says how the picture is shown.
+            const std::optional<int> orientation = exifSegmentOrientation(device, body);
+            haveExif = orientation.has_value();
+            layout.orientation = orientation.value_or(1);
+            return true;
         }
         if (marker == 0xDA) {
             // The first scan: a sequential picture whose first scan carries
             // fewer components than the frame has them in several scans.
-            if (!haveFrame || body < 1) return std::nullopt;
             unsigned char count = 0;
-            if (!readBytes(device, &count, 1)) return std::nullopt;
+            damaged = !haveFrame || body < 1 || !readBytes(device, &count, 1);
+            if (damaged) return false;
             layout.wholeImageBuffered = layout.progressive || count < layout.components;
-            return layout;
+            scanned = true;
         }
-        if (device.skip(body) != body) return std::nullopt;
-    }
-    return std::nullopt;
+        return true;
+    });
+    if (!walked || damaged || !scanned) return std::nullopt;
+    return layout;
 }
 
 std::optional<JpegLayout> readJpegLayout(const QString& path) {

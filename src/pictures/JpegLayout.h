@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 class QIODevice;
@@ -25,11 +26,23 @@ struct JpegLayout {
     // up to whole groups of its sampling factors, 128 bytes a block (as the
     // decoder allocates them, whether or not the picture is buffered).
     qint64 coefficientBytes = 0;
+    // The Exif orientation (1..8; 1 when the file gives none): width and
+    // height are the stored picture's, its sides swap upright for 5 to 8.
+    int orientation = 1;
 
     // What the decoder holds of the coefficients while it reads: all of
     // them for a buffered picture, none (a few rows) otherwise.
     qint64 bufferedBytes() const { return wholeImageBuffered ? coefficientBytes : 0; }
 };
+
+// Walks the marker segments of the JPEG data at the device's position, from
+// its start to the header of its first scan (included): `visit` gets each
+// segment's marker and the length of its body, the device at the body's
+// start; it may read some of the body (the walk goes on after the body
+// whatever it read) and returns false to stop the walk. True when the walk
+// reached the scan or a visit stopped it; false when the data is no JPEG, or
+// is damaged or cut short before.
+bool walkJpegHeader(QIODevice& device, const std::function<bool(int marker, qint64 bodyLength)>& visit);
 
 // The layout of the JPEG data at the device's current position; empty when
 // it is no JPEG or its header is damaged or cut short. Reads only the

@@ -108,6 +108,18 @@ QImage flipVertical(const QImage& picture) {
     return picture.convertToFormat(QImage::Format_ARGB32).mirrored(false, true);
 }
 
+QImage turnUpright(QImage picture, int orientation) {
+    if (picture.isNull() || orientation < 2 || orientation > 8) return picture;
+    // Mirrored first, in place (half a turn is both mirrors), then turned
+    // clockwise.
+    const bool mirror = orientation == 2 || orientation == 3 || orientation == 7;
+    const bool flip = orientation == 3 || orientation == 4 || orientation == 5;
+    if (mirror || flip) picture = std::move(picture).mirrored(mirror, flip);
+    const int turn = orientation >= 5 && orientation <= 7 ? 90 : orientation == 8 ? 270 : 0;
+    if (turn != 0) picture = picture.transformed(QTransform().rotate(turn));
+    return picture;
+}
+
 QImage crop(const QImage& picture, const QRect& rect) {
     if (picture.isNull()) return {};
     const QRect r = rect.normalized().intersected(picture.rect());

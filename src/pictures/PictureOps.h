@@ -46,6 +46,10 @@ QImage changeContrast(const QImage& picture, double value);
 QImage rotate(const QImage& picture, int degrees);
 QImage flipHorizontal(const QImage& picture);
 QImage flipVertical(const QImage& picture);
+// The picture as its Exif orientation (1..8) says it is shown: mirrored
+// and turned a quarter or half a turn, in its own format. Other values
+// leave it as it is.
+QImage turnUpright(QImage picture, int orientation);
 // The part of the picture inside `rect` (clipped to the picture); null when nothing is left.
 QImage crop(const QImage& picture, const QRect& rect);
 // `overlay` drawn onto a copy of `picture` at `at`, with its transparency, at `opacity` (0..1).

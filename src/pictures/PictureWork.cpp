@@ -4,6 +4,8 @@
 #include "framework/FolderItem.h"
 #include "pictures/DecodeCache.h"
 #include "pictures/JpegLayout.h"
+#include "pictures/PictureMetadata.h"
+#include "pictures/PictureOps.h"
 #include "platform/MovieInfo.h"
 
 #include <QBuffer>
@@ -84,12 +86,29 @@ int jpegQualityFromScale(int scale) {
     return 100;
 }
 
+namespace {
+
+// The Exif orientation of the picture the reader reads: from the file's own
+// header for JPEG and PNG (one reading of it for the sizes, the decode and
+// the metadata written again), from the reader for other formats (a TIFF's
+// orientation tag).
+int orientationOf(QImageReader& reader, const QString& path, const QByteArray& format) {
+    if (format == "jpeg" || format == "png") return readOrientation(path);
+    static constexpr int fromTransformation[8] = {1, 2, 4, 3, 6, 7, 5, 8};
+    const int t = int(reader.transformation());
+    return t >= 0 && t < 8 ? fromTransformation[t] : 1;
+}
+
+}  // namespace
+
 PictureSize measurePicture(const QString& path) {
     QImageReader reader(path);
     reader.setAutoTransform(false);
     const QSize s = reader.size();
-    if (s.isValid() && !s.isEmpty()) return {s.width(), s.height()};
-    return {};
+    if (!s.isValid() || s.isEmpty()) return {};
+    // The picture as it is shown: its sides swap when it stands turned.
+    if (orientationSwapsSides(orientationOf(reader, path, reader.format().toLower()))) return {s.height(), s.width()};
+    return {s.width(), s.height()};
 }
 
 qint64 workingMemoryEstimate(const QString& path) { return workingMemoryEstimate(measurePicture(path)); }
@@ -148,13 +167,16 @@ qint64 workingMemoryEstimate(const ThumbnailRequest& request) {
     if (request.sourceIsMovie) return kSmallWork;
     const std::optional<JpegLayout> jpeg = readJpegLayout(request.source);
     if (!jpeg) return workingMemoryEstimate(measurePicture(request.source));
-    const PictureSize full{jpeg->width, jpeg->height};
+    // The size rules work on the picture as it is shown.
+    const bool turned = orientationSwapsSides(jpeg->orientation);
+    const PictureSize full{turned ? jpeg->height : jpeg->width, turned ? jpeg->width : jpeg->height};
     const int denom = jpegScaleFor(full, decodeSizesFor(request, full).atLeast);
     const qint64 decoded = scaledSide(full.width, denom) * scaledSide(full.height, denom) * 4;
     // The decode, the copy kept for the resize and the scaled picture are
-    // each at most the decode's size; the decoder's rows and the file's
-    // buffer take a little more; a progressive picture's coefficients are
-    // held whole, whatever the scale.
+    // each at most the decode's size (a decode turned upright is copied,
+    // and let go of before the others are made); the decoder's rows and the
+    // file's buffer take a little more; a progressive picture's coefficients
+    // are held whole, whatever the scale.
     return kCoderRows + 3 * decoded + jpeg->bufferedBytes();
 }
 
@@ -162,8 +184,10 @@ qint64 rewriteMemoryEstimate(const QString& path, int qualityScale) {
     const std::optional<JpegLayout> jpeg = readJpegLayout(path);
     if (!jpeg) return workingMemoryEstimate(measurePicture(path));
     const qint64 pixels = jpeg->width * jpeg->height;
-    // Read: the picture, and a progressive picture's coefficients.
-    const qint64 reading = 4 * pixels + jpeg->bufferedBytes();
+    // Read: the picture, and a progressive picture's coefficients; a picture
+    // turned upright a quarter is copied once the decoder is done.
+    const qint64 reading =
+        std::max(4 * pixels + jpeg->bufferedBytes(), orientationSwapsSides(jpeg->orientation) ? 8 * pixels : 0);
     // Written: the picture, the encoder's coefficients of the whole picture
     // (it chooses its code tables from them; 4:2:0, 3 bytes a pixel) and the
     // file's bytes, more of them at the highest qualities.
@@ -174,9 +198,11 @@ qint64 rewriteMemoryEstimate(const QString& path, int qualityScale) {
 
 namespace {
 
-// The picture as its reader gives it: 32-bit RGB without alpha for a JPEG
-// (the decoder's own output), whatever suits the file for other formats.
-QImage decodeAsStored(const QString& path, QSize atLeast, QString* error) {
+// The picture as its reader gives it, turned as its orientation says it is
+// shown: 32-bit RGB without alpha for a JPEG (the decoder's own output),
+// whatever suits the file for other formats. `atLeast` is a size of the
+// picture as it is shown.
+QImage decodeUpright(const QString& path, QSize atLeast, QString* error) {
     // Qt refuses pictures above 256 MB of pixels by default; camera pictures
     // of 100 megapixels need more when they are read whole.
     static std::once_flag limitRaised;
@@ -195,8 +221,11 @@ QImage decodeAsStored(const QString& path, QSize atLeast, QString* error) {
         if (error) *error = QStringLiteral("Picture too large: %1").arg(path);
         return {};
     }
+    const int orientation = orientationOf(reader, path, format);
     if (format == "jpeg" && full.isValid()) {
-        const int denom = jpegScaleFor(PictureSize{full.width(), full.height()}, atLeast);
+        // The decoder scales the picture as it is stored.
+        const QSize stored = orientationSwapsSides(orientation) ? atLeast.transposed() : atLeast;
+        const int denom = jpegScaleFor(PictureSize{full.width(), full.height()}, stored);
         if (denom > 1)
             reader.setScaledSize(QSize(int(scaledSide(full.width(), denom)), int(scaledSide(full.height(), denom))));
     }
@@ -205,7 +234,7 @@ QImage decodeAsStored(const QString& path, QSize atLeast, QString* error) {
         if (error) *error = QStringLiteral("Could not decode the picture %1: %2").arg(path, reader.errorString());
         return {};
     }
-    return image;
+    return turnUpright(std::move(image), orientation);
 }
 
 // The picture in the form it is scaled and encoded from: 32-bit RGB when it
@@ -231,11 +260,11 @@ QImage scaleWorking(const QImage& src, qint64 width, qint64 height) {
 }  // namespace
 
 QImage decodeWorkingPicture(const QString& path, QString* error) {
-    return workingForm(decodeAsStored(path, QSize(), error));
+    return workingForm(decodeUpright(path, QSize(), error));
 }
 
 QImage decodePicture(const QString& path, QSize atLeast, QString* error) {
-    QImage image = decodeAsStored(path, atLeast, error);
+    QImage image = decodeUpright(path, atLeast, error);
     if (image.isNull()) return {};
     return std::move(image).convertToFormat(QImage::Format_ARGB32);
 }
@@ -398,7 +427,7 @@ ThumbnailJob renderThumbnail(const ThumbnailRequest& request) {
         const QSize atLeast = sizes.atLeast;
         const PictureSize later = sizes.later;
         if (request.useKeptDecode) picture = decodecache::Take(request.source, atLeast);
-        if (picture.isNull()) picture = workingForm(decodeAsStored(request.source, atLeast, &error));
+        if (picture.isNull()) picture = workingForm(decodeUpright(request.source, atLeast, &error));
         // Kept already scaled to the resize size: the resize would scale this
         // same decode to it, so its picture comes out the same, and the cache
         // holds several times more pictures.

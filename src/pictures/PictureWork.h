@@ -40,8 +40,10 @@ PictureSize targetSize(qint64 w, qint64 h, qint64 size, int mode);
 // 1024->100, rounded; values outside the scale are clamped to it.
 int jpegQualityFromScale(int scale);
 
-// The size stored in a picture file's header, without decoding the pixels;
-// {0,0} when the file is not a readable picture.
+// The size of a picture file as it is shown, from its header without
+// decoding the pixels: width and height swap for a picture stored turned a
+// quarter (a phone's portrait photograph); {0,0} when the file is not a
+// readable picture.
 PictureSize measurePicture(const QString& path);
 
 // The most memory that reading the picture file at `path` whole and working
@@ -63,12 +65,13 @@ qint64 workingMemoryEstimate(const ThumbnailRequest& request);
 // `qualityScale` (encodeJpeg) may take.
 qint64 rewriteMemoryEstimate(const QString& path, int qualityScale);
 
-// Decodes a picture file. When `atLeast` is not empty and the file is a
-// JPEG, it is decoded at the smallest DCT scale (1/2, 1/4, 1/8) that still
-// covers atLeast, which is much faster for thumbnails. The result is a
-// 32-bit picture (ARGB32), or a null image with *error set.
+// Decodes a picture file, upright as its orientation says it is shown. When
+// `atLeast` is not empty and the file is a JPEG, it is decoded at the
+// smallest DCT scale (1/2, 1/4, 1/8) that still covers atLeast, which is
+// much faster for thumbnails. The result is a 32-bit picture (ARGB32), or a
+// null image with *error set.
 QImage decodePicture(const QString& path, QSize atLeast = QSize(), QString* error = nullptr);
-// Decodes a whole picture in the form it is worked on and encoded from:
+// Decodes a whole picture, upright, in the form it is worked on and encoded from:
 // 32-bit RGB (RGB32) when it has no transparency, as a JPEG decoder gives it,
 // ARGB32 when it has. A null image with *error set when it cannot be read.
 QImage decodeWorkingPicture(const QString& path, QString* error = nullptr);

@@ -7,6 +7,7 @@
 #include "generator/MakeAllHTML.h"
 #include "generator/RizadiHTML.h"
 #include "plist/HostileLists.h"
+#include "support/PhotoFixture.h"
 
 using framework::FolderItem;
 
@@ -262,6 +263,25 @@ TEST_F(RunTest, DescriptionsWithControlCharactersLeaveNoneInThePages) {
     }
     EXPECT_TRUE(all.contains("Sunandsea[1m\tnight")) << all.constData();
     EXPECT_TRUE(all.contains("Bell")) << all.constData();
+}
+
+TEST_F(RunTest, APhonePhotoStoredOnItsSideIsMeasuredUpright) {
+    // Stored 96 x 48 with orientation 6: the pages give the picture and its
+    // thumbnail as they are shown, standing.
+    RizadiStrings::ResizeImagesWhileAll = false;
+    testsupport::ExifFields exif;
+    exif.orientation = 6;
+    const QByteArray app1 = testsupport::jpegSegment(0xE1, QByteArray("Exif\0\0", 6) + testsupport::exifBlock(exif));
+    ASSERT_TRUE(testsupport::writeFile(path("IMG_0001.jpg"),
+                                       testsupport::cameraJpeg(testsupport::cornerPicture(96, 48), {app1})));
+    auto j = job();
+    run(*j);
+    ASSERT_EQ(j->z, 0);
+    EXPECT_EQ(j->MyImgFiles[0]->Width, 48);
+    EXPECT_EQ(j->MyImgFiles[0]->Height, 96);
+    EXPECT_LT(j->MyImgFiles[0]->WidthMini, j->MyImgFiles[0]->HeightMini);
+    EXPECT_TRUE(read(QStringLiteral("html/IMG_0001.html")).contains("width=\"48\" height=\"96\""))
+        << read(QStringLiteral("html/IMG_0001.html")).constData();
 }
 
 TEST_F(RunTest, PictureFolderReachedThroughALinkIsTheDocumentCase)

@@ -1,6 +1,7 @@
 #include "PicturesTestUtil.h"
 #include "pictures/JpegLayout.h"
 #include "pictures/PictureWork.h"
+#include "support/PhotoFixture.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -202,6 +203,36 @@ TEST_F(JpegMemory, EstimateCoversTheDecodeAtItsScale) {
     request.source = png;
     request.destination = path("t_a.jpg");
     EXPECT_GE(workingMemoryEstimate(request), whole);
+}
+
+// A phone's portrait photograph is stored landscape and says it is shown
+// turned: its header gives the orientation, and a thumbnail of it reserves
+// what the same picture stored upright would (the decoder's scale is chosen
+// for the picture as it is shown).
+TEST_F(JpegMemory, APictureStoredTurnedCostsWhatItsUprightTwinCosts) {
+    const QByteArray turned = segment(0xE1, QByteArray("Exif\0\0", 6) + testsupport::exifBlock({.orientation = 6}));
+    const QString phone = path("phone.jpg");
+    const QString twin = path("twin.jpg");
+    ASSERT_TRUE(testsupport::writeFile(phone, kSoi + turned + frame(0xC0, 4000, 3000, {0x22, 0x11, 0x11}) + scan(3)));
+    ASSERT_TRUE(testsupport::writeFile(twin, kSoi + frame(0xC0, 3000, 4000, {0x22, 0x11, 0x11}) + scan(3)));
+    const std::optional<JpegLayout> layout = readJpegLayout(phone);
+    ASSERT_TRUE(layout.has_value());
+    EXPECT_EQ(layout->orientation, 6);
+    EXPECT_EQ(readJpegLayout(twin)->orientation, 1);
+    for (const int mode : {LongestSide, FixedWidth, FixedHeight}) {
+        for (const qint64 size : {100, 1000, 1600}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " size " << size);
+            ThumbnailRequest request;
+            request.size = size;
+            request.mode = mode;
+            request.source = phone;
+            const qint64 phoneEstimate = workingMemoryEstimate(request);
+            request.source = twin;
+            EXPECT_EQ(phoneEstimate, workingMemoryEstimate(request));
+        }
+    }
+    // A whole rewrite counts the copy the turn makes.
+    EXPECT_GE(rewriteMemoryEstimate(phone, 512), 8 * 4000 * 3000);
 }
 
 // Rewriting a whole picture (the copyright stamp) reserves what its decode,

@@ -1,0 +1,282 @@
+#include "support/PhotoFixture.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPainter>
+#include <QtEndian>
+
+#include <zlib.h>
+
+namespace testsupport {
+
+namespace {
+
+// A TIFF structure written in one byte order.
+class TiffWriter {
+public:
+    explicit TiffWriter(bool little) : little_(little) {}
+    void u16(QByteArray& b, quint16 v) const {
+        char p[2];
+        little_ ? qToLittleEndian(v, p) : qToBigEndian(v, p);
+        b.append(p, 2);
+    }
+    void u32(QByteArray& b, quint32 v) const {
+        char p[4];
+        little_ ? qToLittleEndian(v, p) : qToBigEndian(v, p);
+        b.append(p, 4);
+    }
+    quint16 r16(const QByteArray& b, qint64 at) const {
+        if (at < 0 || at + 2 > b.size()) return 0;
+        const uchar* p = reinterpret_cast<const uchar*>(b.constData()) + at;
+        return little_ ? qFromLittleEndian<quint16>(p) : qFromBigEndian<quint16>(p);
+    }
+    quint32 r32(const QByteArray& b, qint64 at) const {
+        if (at < 0 || at + 4 > b.size()) return 0;
+        const uchar* p = reinterpret_cast<const uchar*>(b.constData()) + at;
+        return little_ ? qFromLittleEndian<quint32>(p) : qFromBigEndian<quint32>(p);
+    }
+
+private:
+    bool little_;
+};
+
+struct Entry {
+    quint16 tag;
+    quint16 type;
+    quint32 count;
+    QByteArray value;  // already in the byte order; padded to 4 when inline
+};
+
+// Writes a directory at the end of `out` (its values after it); `next` is
+// the offset of the next directory. Returns where each entry's value field
+// lies, in order.
+QList<qint64> writeDirectory(QByteArray& out, const TiffWriter& w, QList<Entry> entries, quint32 next) {
+    const qint64 start = out.size();
+    qint64 values = start + 2 + entries.size() * 12 + 4;
+    QByteArray data;
+    QList<qint64> fields;
+    w.u16(out, quint16(entries.size()));
+    for (Entry& e : entries) {
+        w.u16(out, e.tag);
+        w.u16(out, e.type);
+        w.u32(out, e.count);
+        fields << out.size();
+        if (e.value.size() <= 4) {
+            out += e.value.leftJustified(4, '\0');
+        } else {
+            w.u32(out, quint32(values + data.size()));
+            data += e.value;
+            if (data.size() % 2) data += '\0';
+        }
+    }
+    w.u32(out, next);
+    out += data;
+    return fields;
+}
+
+Entry text(const TiffWriter&, quint16 tag, const QByteArray& s) { return {tag, 2, quint32(s.size() + 1), s + '\0'}; }
+Entry shortEntry(const TiffWriter& w, quint16 tag, quint16 v) {
+    QByteArray b;
+    w.u16(b, v);
+    return {tag, 3, 1, b};
+}
+Entry longEntry(const TiffWriter& w, quint16 tag, quint32 v) {
+    QByteArray b;
+    w.u32(b, v);
+    return {tag, 4, 1, b};
+}
+
+// Finds an entry's value field in the directory at `dir`; -1 when absent.
+qint64 findEntry(const QByteArray& tiff, const TiffWriter& w, qint64 dir, int tag, quint16* type, quint32* count) {
+    const int n = w.r16(tiff, dir);
+    for (int i = 0; i < n; ++i) {
+        const qint64 e = dir + 2 + qint64(i) * 12;
+        if (w.r16(tiff, e) == tag) {
+            *type = w.r16(tiff, e + 2);
+            *count = w.r32(tiff, e + 4);
+            return e + 8;
+        }
+    }
+    return -1;
+}
+
+// The value field of `tag` in IFD0 or, for Exif tags, in the Exif directory.
+qint64 locate(const QByteArray& tiff, int tag, quint16* type, quint32* count, TiffWriter* writer) {
+    if (tiff.size() < 8) return -1;
+    *writer = TiffWriter(tiff.startsWith("II"));
+    const qint64 ifd0 = writer->r32(tiff, 4);
+    if (tag < 0x8000) return findEntry(tiff, *writer, ifd0, tag, type, count);
+    quint16 t = 0;
+    quint32 c = 0;
+    const qint64 pointer = findEntry(tiff, *writer, ifd0, 0x8769, &t, &c);
+    if (pointer < 0) return -1;
+    return findEntry(tiff, *writer, writer->r32(tiff, pointer), tag, type, count);
+}
+
+}  // namespace
+
+QByteArray exifBlock(const ExifFields& f) {
+    const TiffWriter w(f.littleEndian);
+    QByteArray out = f.littleEndian ? QByteArray("II*\0", 4) : QByteArray("MM\0*", 4);
+    w.u32(out, 8);
+    // IFD0: camera, orientation, the Exif directory's place (patched below).
+    QList<Entry> ifd0 = {text(w, 0x010F, f.make), text(w, 0x0110, f.model)};
+    if (f.orientation > 0) ifd0 << shortEntry(w, 0x0112, quint16(f.orientation));
+    ifd0 << longEntry(w, 0x8769, 0);
+    const QList<qint64> fields0 = writeDirectory(out, w, ifd0, 0);
+    const qint64 nextLink = fields0.last() + 4;
+    // The Exif directory: date taken, pixel size.
+    QByteArray pointer;
+    w.u32(pointer, quint32(out.size()));
+    out.replace(fields0.last(), 4, pointer);
+    QList<Entry> exif = {text(w, 0x9003, f.dateTaken)};
+    if (f.pixelsX > 0) exif << longEntry(w, 0xA002, quint32(f.pixelsX)) << shortEntry(w, 0xA003, quint16(f.pixelsY));
+    writeDirectory(out, w, exif, 0);
+    if (f.preview) {
+        // IFD1: a small JPEG preview.
+        QByteArray link;
+        w.u32(link, quint32(out.size()));
+        out.replace(nextLink, 4, link);
+        const QByteArray small = cameraJpeg(cornerPicture(16, 8), {});
+        const QList<qint64> fields1 =
+            writeDirectory(out, w, {longEntry(w, 0x0201, 0), longEntry(w, 0x0202, quint32(small.size()))}, 0);
+        QByteArray at;
+        w.u32(at, quint32(out.size()));
+        out.replace(fields1.first(), 4, at);
+        out += small;
+    }
+    return out;
+}
+
+qint64 exifNumber(const QByteArray& tiff, int tag) {
+    quint16 type = 0;
+    quint32 count = 0;
+    TiffWriter w(false);
+    const qint64 at = locate(tiff, tag, &type, &count, &w);
+    if (at < 0 || count != 1) return -1;
+    if (type == 3) return w.r16(tiff, at);
+    if (type == 4) return w.r32(tiff, at);
+    return -1;
+}
+
+QByteArray exifText(const QByteArray& tiff, int tag) {
+    quint16 type = 0;
+    quint32 count = 0;
+    TiffWriter w(false);
+    const qint64 at = locate(tiff, tag, &type, &count, &w);
+    if (at < 0 || type != 2 || count == 0) return {};
+    const qint64 from = count <= 4 ? at : w.r32(tiff, at);
+    QByteArray s = tiff.mid(from, count);
+    if (s.endsWith('\0')) s.chop(1);
+    return s;
+}
+
+quint32 exifNextDirectory(const QByteArray& tiff) {
+    const TiffWriter w(tiff.startsWith("II"));
+    const qint64 ifd0 = w.r32(tiff, 4);
+    return w.r32(tiff, ifd0 + 2 + qint64(w.r16(tiff, ifd0)) * 12);
+}
+
+QByteArray jpegSegment(int marker, const QByteArray& body) {
+    QByteArray s;
+    s.append(char(0xFF)).append(char(marker));
+    const int length = int(body.size()) + 2;
+    s.append(char(length >> 8)).append(char(length & 0xFF));
+    return s + body;
+}
+
+QList<QPair<int, QByteArray>> jpegHeaderSegments(const QByteArray& jpeg) {
+    QList<QPair<int, QByteArray>> out;
+    qint64 at = 2;
+    while (at + 4 <= jpeg.size() && quint8(jpeg[at]) == 0xFF) {
+        const int marker = quint8(jpeg[at + 1]);
+        if (marker != 0xFE && (marker < 0xE0 || marker > 0xEF)) break;
+        const int length = (quint8(jpeg[at + 2]) << 8) | quint8(jpeg[at + 3]);
+        out.append({marker, jpeg.mid(at + 4, length - 2)});
+        at += 2 + length;
+    }
+    return out;
+}
+
+QList<QByteArray> jpegSegmentsOf(const QByteArray& jpeg, int marker, const QByteArray& id) {
+    QList<QByteArray> bodies;
+    for (const auto& s : jpegHeaderSegments(jpeg))
+        if (s.first == marker && s.second.startsWith(id)) bodies << s.second;
+    return bodies;
+}
+
+QByteArray cameraJpeg(const QImage& picture, const QList<QByteArray>& segments) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(90);
+    writer.write(picture);
+    buffer.close();
+    // Leave out the encoder's header segments (JFIF).
+    qint64 at = 2;
+    while (at + 4 <= bytes.size() && quint8(bytes[at]) == 0xFF && quint8(bytes[at + 1]) >= 0xE0 &&
+           quint8(bytes[at + 1]) <= 0xEF)
+        at += 2 + ((quint8(bytes[at + 2]) << 8) | quint8(bytes[at + 3]));
+    QByteArray out = bytes.left(2);
+    for (const QByteArray& s : segments) out += s;
+    return out + bytes.mid(at);
+}
+
+QByteArray pngChunk(const QByteArray& type, const QByteArray& data) {
+    QByteArray c(4, '\0');
+    qToBigEndian(quint32(data.size()), c.data());
+    c += type + data;
+    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(c.constData() + 4), uInt(c.size() - 4));
+    char tail[4];
+    qToBigEndian(quint32(crc), tail);
+    return c + QByteArray(tail, 4);
+}
+
+QByteArray pngWithChunks(const QImage& picture, const QList<QByteArray>& chunks) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImage plain = picture;
+    plain.setText(QString(), QString());  // no texts of the encoder's
+    QImageWriter(&buffer, "png").write(plain);
+    buffer.close();
+    const qint64 ihdrEnd = 8 + 8 + 13 + 4;
+    QByteArray out = bytes.left(ihdrEnd);
+    for (const QByteArray& c : chunks) out += c;
+    return out + bytes.mid(ihdrEnd);
+}
+
+QList<QPair<QByteArray, QByteArray>> pngChunks(const QByteArray& png) {
+    QList<QPair<QByteArray, QByteArray>> out;
+    qint64 at = 8;
+    while (at + 12 <= png.size()) {
+        const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
+        out.append({png.mid(at + 4, 4), png.mid(at + 8, length)});
+        at += 12 + qint64(length);
+    }
+    return out;
+}
+
+QImage cornerPicture(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const int side = std::max(1, std::min(width, height) / 3);
+    QPainter(&picture).fillRect(0, 0, side, side, Qt::red);
+    return picture;
+}
+
+int redCorner(const QImage& picture) {
+    if (picture.isNull()) return -1;
+    const int w = picture.width(), h = picture.height();
+    const int inset = std::max(1, std::min(w, h) / 12);
+    const QPoint corners[4] = {
+        {inset, inset}, {w - 1 - inset, inset}, {w - 1 - inset, h - 1 - inset}, {inset, h - 1 - inset}};
+    for (int i = 0; i < 4; ++i) {
+        const QColor c = picture.pixelColor(corners[i]);
+        if (c.red() > 200 && c.green() < 80 && c.blue() < 80) return i;
+    }
+    return -1;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,63 @@
+#pragma once
+// Photographs as cameras and phones write them, made byte by byte for the
+// tests: an Exif block (camera, date taken, orientation, pixel size, a small
+// preview), XMP, a colour profile, comments, and the segments a camera adds
+// that describe its own file. And readers of what a file holds, written
+// apart from the program's own.
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace testsupport {
+
+struct ExifFields {
+    int orientation = 0;  // 0: no orientation entry
+    QByteArray make = "Tervane Optics";
+    QByteArray model = "TX-100";
+    QByteArray dateTaken = "2024:05:01 10:30:00";
+    int pixelsX = 0;  // 0: no pixel size entries
+    int pixelsY = 0;
+    bool preview = true;        // a second directory with a small preview
+    bool littleEndian = false;  // "II" rather than "MM"
+};
+// The Exif block's TIFF structure.
+QByteArray exifBlock(const ExifFields& fields);
+
+// Reads back one entry of IFD0 (tag < 0x8000) or of the Exif directory: its
+// whole number (SHORT or LONG) or its text (ASCII, without the final zero).
+// -1 / empty when absent.
+qint64 exifNumber(const QByteArray& tiff, int tag);
+QByteArray exifText(const QByteArray& tiff, int tag);
+// The offset of the directory after IFD0 (the preview's), 0 when none.
+quint32 exifNextDirectory(const QByteArray& tiff);
+
+// A JPEG segment: FF, marker, length, body.
+QByteArray jpegSegment(int marker, const QByteArray& body);
+// `picture` encoded as JPEG (quality 90) with `segments` right after the
+// start of image, in place of the encoder's own APP0 (as a camera writes).
+QByteArray cameraJpeg(const QImage& picture, const QList<QByteArray>& segments);
+// The segments of a JPEG's header before its first frame or table: marker
+// and body.
+QList<QPair<int, QByteArray>> jpegHeaderSegments(const QByteArray& jpeg);
+// The bodies of the header segments of `marker` whose body begins with `id`.
+QList<QByteArray> jpegSegmentsOf(const QByteArray& jpeg, int marker, const QByteArray& id = {});
+
+// A PNG chunk: length, type, data, CRC.
+QByteArray pngChunk(const QByteArray& type, const QByteArray& data);
+// `picture` encoded as PNG with `chunks` right after IHDR.
+QByteArray pngWithChunks(const QImage& picture, const QList<QByteArray>& chunks);
+// The chunks of a PNG: type and data.
+QList<QPair<QByteArray, QByteArray>> pngChunks(const QByteArray& png);
+
+// A picture of width x height, white, with a red square of a third of its
+// shorter side in its top left corner: which corner the red square
+// ends up in shows how the picture was turned.
+QImage cornerPicture(int width, int height);
+// The corner (0 top left, 1 top right, 2 bottom right, 3 bottom left) where
+// `picture` is red; -1 when none is.
+int redCorner(const QImage& picture);
+
+}  // namespace testsupport
