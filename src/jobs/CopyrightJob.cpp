@@ -122,7 +122,8 @@ framework::PoolStep<MakeCopyright::Stamped> MakeCopyright::StampStep(const Folde
                 if (!out.picture || !out.stampable)
                     return out;
                 const QImage stamped = stamp(std::move(picture));
-                out.jpeg = pictures::encodeJpeg(stamped, quality, &out.encodeError);
+                // The stamped picture keeps what the original carried.
+                out.jpeg = pictures::encodeJpeg(stamped, quality, &out.encodeError, path);
                 return out;
             },
             pictures::rewriteMemoryEstimate(path, quality),

@@ -257,6 +257,13 @@ QImage scaleWorking(const QImage& src, qint64 width, qint64 height) {
     return scaled;
 }
 
+// The encoded file with the metadata of the picture at `metadataFrom`
+// carried in (none when it is empty).
+QByteArray keepMetadata(QByteArray encoded, const QByteArray& format, const QString& metadataFrom, QSize size) {
+    if (metadataFrom.isEmpty()) return encoded;
+    return withMetadata(encoded, format, readPictureMetadata(metadataFrom), size);
+}
+
 }  // namespace
 
 QImage decodeWorkingPicture(const QString& path, QString* error) {
@@ -274,7 +281,7 @@ QImage scalePicture(const QImage& picture, qint64 width, qint64 height) {
     return scaleWorking(picture.convertToFormat(QImage::Format_ARGB32), width, height);
 }
 
-QByteArray encodeJpeg(const QImage& picture, int qualityScale, QString* error) {
+QByteArray encodeJpeg(const QImage& picture, int qualityScale, QString* error, const QString& metadataFrom) {
     if (picture.isNull()) {
         if (error) *error = QStringLiteral("No picture to write");
         return {};
@@ -300,7 +307,8 @@ QByteArray encodeJpeg(const QImage& picture, int qualityScale, QString* error) {
         if (error) *error = QStringLiteral("JPEG encoding failed: %1").arg(writer.errorString());
         return {};
     }
-    return bytes;
+    buffer.close();
+    return keepMetadata(std::move(bytes), "jpeg", metadataFrom, flat.size());
 }
 
 QString jpegNameFor(const QString& destinationName) {
@@ -460,7 +468,9 @@ ThumbnailJob renderThumbnail(const ThumbnailRequest& request) {
         job.error = target.error;
         return job;
     }
-    job.jpeg = encodePicture(scaled, job.format, request.quality, &job.error);
+    // A picture written again in its own place keeps what it carried.
+    job.jpeg = encodePicture(scaled, job.format, request.quality, &job.error,
+                             request.rewriteInPlace ? request.source : QString());
     return job;
 }
 
@@ -486,8 +496,9 @@ QByteArray pictureFormat(const QString& path) {
 
 bool rewritableFormat(const QByteArray& format) { return format == "jpeg" || format == "png"; }
 
-QByteArray encodePicture(const QImage& picture, const QByteArray& format, int qualityScale, QString* error) {
-    if (format == "jpeg") return encodeJpeg(picture, qualityScale, error);
+QByteArray encodePicture(const QImage& picture, const QByteArray& format, int qualityScale, QString* error,
+                         const QString& metadataFrom) {
+    if (format == "jpeg") return encodeJpeg(picture, qualityScale, error, metadataFrom);
     if (format != "png") {
         if (error) *error = QStringLiteral("Pictures are not written as %1").arg(QString::fromLatin1(format));
         return {};
@@ -506,7 +517,8 @@ QByteArray encodePicture(const QImage& picture, const QByteArray& format, int qu
         if (error) *error = QStringLiteral("PNG encoding failed: %1").arg(writer.errorString());
         return {};
     }
-    return bytes;
+    buffer.close();
+    return keepMetadata(std::move(bytes), "png", metadataFrom, picture.size());
 }
 
 ExportResult checkInPlaceTarget(const QString& picturePath) {

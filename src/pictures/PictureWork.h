@@ -83,7 +83,12 @@ QImage scalePicture(const QImage& picture, qint64 width, qint64 height);
 
 // The picture encoded as a JPEG file's bytes at the JPEG quality that the
 // 0..1024 setting maps to. Empty with *error set when encoding fails.
-QByteArray encodeJpeg(const QImage& picture, int qualityScale, QString* error = nullptr);
+// A picture that is another written again (resized, stamped, corrected)
+// names it in `metadataFrom`: the new file keeps what that one carried
+// (camera and date taken, the Exif block, colour profile, XMP, comments),
+// its orientation set to upright as the pixels are (PictureMetadata.h).
+QByteArray encodeJpeg(const QImage& picture, int qualityScale, QString* error = nullptr,
+                      const QString& metadataFrom = QString());
 
 // The name a JPEG export gives a destination name: the name up to its first
 // dot (the whole name without a dot, empty when it begins with a dot),
@@ -138,8 +143,9 @@ bool rewritableFormat(const QByteArray& format);
 
 // The picture encoded in `format` ("jpeg" at the quality the 0..1024 setting
 // maps to; "png" lossless, keeping transparency). Empty with *error set
-// otherwise.
-QByteArray encodePicture(const QImage& picture, const QByteArray& format, int qualityScale, QString* error = nullptr);
+// otherwise. `metadataFrom` as for encodeJpeg.
+QByteArray encodePicture(const QImage& picture, const QByteArray& format, int qualityScale, QString* error = nullptr,
+                         const QString& metadataFrom = QString());
 
 // The check writePictureInPlace makes: the picture must be a plain file.
 ExportResult checkInPlaceTarget(const QString& picturePath);
@@ -175,8 +181,9 @@ struct ThumbnailRequest {
     // Set only for the in-place rewrite of the resize run (destination ==
     // source): the picture is written back under its own name in its own
     // format (JPEG or PNG; a picture of another format is refused and keeps
-    // its size). Without it, a request whose JPEG file would be the source
-    // itself is refused, so a thumbnail never replaces its own picture.
+    // its size), keeping the metadata it carried (see encodeJpeg). Without
+    // it, a request whose JPEG file would be the source itself is refused,
+    // so a thumbnail never replaces its own picture.
     bool rewriteInPlace = false;
     // The destination is the thumbnail file itself, under the name its
     // thumbnail rule gives it (a name with dots in it included), rather than

@@ -2,9 +2,10 @@
 // that stamps a folder with backups of the originals.
 #include "JobsFixture.h"
 
+#include "framework/PoolWork.h"
 #include "jobs/CopyrightJob.h"
 #include "jobs/CopyrightStamp.h"
-#include "framework/PoolWork.h"
+#include "support/PhotoFixture.h"
 #include "texts/Constantes.h"
 
 #include <functional>
@@ -585,4 +586,32 @@ TEST_F(CopyrightJobTest, ANewPictureUnderABackedUpNameIsLeftWhole)
     EXPECT_TRUE(port.reports[0].contains(QStringLiteral("IMG_1.jpg: the originals folder already holds another picture")))
         << reports().toStdString();
     EXPECT_FALSE(port.reports[0].contains(QStringLiteral("a.jpg")));
+}
+
+// A phone's portrait photograph, stored on its side: stamped upright, the
+// notice in the middle of the picture as it is shown, and written upright
+// with the phone's Exif block kept.
+TEST_F(CopyrightJobTest, APhonePhotoIsStampedUprightAndKeepsItsExif) {
+    QImage stored(160, 120, QImage::Format_RGB32);
+    stored.fill(Qt::white);
+    testsupport::ExifFields exif;
+    exif.orientation = 6;
+    exif.make = "Phonemaker";
+    const QByteArray app1 = testsupport::jpegSegment(0xE1, QByteArray("Exif\0\0", 6) + testsupport::exifBlock(exif));
+    ASSERT_TRUE(write("IMG_0001.jpg", testsupport::cameraJpeg(stored, {app1})));
+    Stamp();
+
+    QImageReader reader(path("IMG_0001.jpg"));
+    reader.setAutoTransform(false);  // as stored: upright already
+    const QImage stamped = reader.read();
+    ASSERT_EQ(stamped.size(), QSize(120, 160));
+    const QRect area = ChangedArea(stamped, 60);
+    ASSERT_FALSE(area.isNull());
+    EXPECT_LE(std::abs(area.center().x() - 60), 10);
+    EXPECT_LE(std::abs(area.center().y() - 80), 14);
+    const QList<QByteArray> blocks = testsupport::jpegSegmentsOf(read("IMG_0001.jpg"), 0xE1, QByteArray("Exif\0\0", 6));
+    ASSERT_EQ(blocks.size(), 1);
+    EXPECT_EQ(testsupport::exifText(blocks.first().mid(6), 0x010F), "Phonemaker");
+    EXPECT_EQ(testsupport::exifNumber(blocks.first().mid(6), 0x0112), 1);
+    EXPECT_TRUE(port.reports.isEmpty()) << reports().toStdString();
 }

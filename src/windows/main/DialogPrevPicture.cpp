@@ -97,7 +97,10 @@ bool DialogPrev::SavePreviewImage() {
                             .AbsolutePath();
         }
         QString error;
-        const QByteArray jpeg = pictures::encodeJpeg(RizadiStrings::PicPreview, RizadiFichiers::ImageQualitySave, &error);
+        // The corrected picture keeps what its file carried (camera, date,
+        // colour profile), upright as it now is.
+        const QByteArray jpeg = pictures::encodeJpeg(RizadiStrings::PicPreview, RizadiFichiers::ImageQualitySave,
+                                                     &error, file.AbsolutePath());
         if (jpeg.isEmpty()) {
             RizadiErreurs::Message(1, error.isEmpty() ? Constantes::ErreurNil() : error, QStringLiteral("SAVPRV"));
             return false;

@@ -13,6 +13,7 @@
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiInterfacePrefs.h"
 #include "settings/RizadiStrings.h"
+#include "support/PhotoFixture.h"
 #include "support/TestSupport.h"
 #include "windows/main/DialogPrev.h"
 #include "windows/main/ImageListModel.h"
@@ -698,6 +699,36 @@ TEST_F(MainWindow, AutomaticSavingWritesEachCorrectionKeepingTheOriginalOnce) {
     EXPECT_EQ(QImageReader(path("p.jpg")).size(), QSize(40, 20));
     EXPECT_EQ(testsupport::readFile(path("originals/p.png")), png) << "the first original stays";
     RizadiStrings::AutomaticSaving = false;
+}
+
+// A phone's portrait photograph (stored on its side, orientation 6) is
+// previewed upright; turned a quarter more and saved, it is written as it
+// is then shown, its Exif block kept and saying it is upright.
+TEST_F(MainWindow, APhonePhotoIsShownUprightAndSavedWithItsExif) {
+    showFolder({{"a.jpg", 40, 20}});
+    testsupport::ExifFields exif;
+    exif.orientation = 6;
+    exif.make = "Phonemaker";
+    const QByteArray app1 = testsupport::jpegSegment(0xE1, QByteArray("Exif\0\0", 6) + testsupport::exifBlock(exif));
+    ASSERT_TRUE(
+        testsupport::writeFile(path("a.jpg"), testsupport::cameraJpeg(testsupport::cornerPicture(80, 40), {app1})));
+    window->ChargerImage();
+    EXPECT_EQ(RizadiStrings::PicPreview.size(), QSize(40, 80));
+    EXPECT_EQ(testsupport::redCorner(RizadiStrings::PicPreview), 1);
+    EXPECT_TRUE(window->Caption().startsWith("a.jpg (1/1) [40 x 80 pixels")) << window->Caption().toStdString();
+
+    window->ToolbarCommand("rotate90");
+    window->ToolbarCommand("save");
+    QImageReader saved(path("a.jpg"));
+    saved.setAutoTransform(true);
+    const QImage shown = saved.read();
+    EXPECT_EQ(shown.size(), QSize(80, 40));
+    EXPECT_EQ(testsupport::redCorner(shown), 2);
+    const QList<QByteArray> blocks =
+        testsupport::jpegSegmentsOf(testsupport::readFile(path("a.jpg")), 0xE1, QByteArray("Exif\0\0", 6));
+    ASSERT_EQ(blocks.size(), 1);
+    EXPECT_EQ(testsupport::exifText(blocks.first().mid(6), 0x010F), "Phonemaker");
+    EXPECT_EQ(testsupport::exifNumber(blocks.first().mid(6), 0x0112), 1);
 }
 
 }  // namespace
