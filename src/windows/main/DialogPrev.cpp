@@ -56,6 +56,22 @@ namespace {
 
 DialogPrev* g_instance = nullptr;
 
+// The window's content area: it tells the window when its size changed,
+// after its controls have followed (they follow in the filters that see the
+// resize before the area does). The area changes with the window and when
+// the settings drawer is docked beside it or taken away.
+class ContentArea : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::function<void()> resized;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (resized) resized();
+    }
+};
+
 using controls::ControlRow;
 using controls::Property;
 using controls::PropertyList;
@@ -188,7 +204,7 @@ int DialogPrev::ChromeHeight() const {
 
 void DialogPrev::CreateControls() {
     RegisterKinds();
-    auto* form = new QWidget(this);
+    auto* form = new ContentArea(this);
     form->resize(kDesignWidth, kDesignHeight);
     setCentralWidget(form);
     resize(kDesignWidth, kDesignHeight);
@@ -253,6 +269,7 @@ void DialogPrev::CreateControls() {
 
     folderBrowser_ = new FolderBrowserPanel(this);
     folderBrowser_->Attach(TabPanelFilesFavorites(), ListBoxFolder(), ListBoxFavorites());
+    form->resized = [this] { ContentResized(); };
 }
 
 // ---------------------------------------------------------------- controls
@@ -341,12 +358,19 @@ void DialogPrev::resizeEvent(QResizeEvent* event) {
     if (opening_) return;
     RizadiInterface::DialogPrevWidth = width();
     RizadiInterface::DialogPrevHeight = height();
-    if (!RizadiStrings::Quitting) {
-        if (CvPreview()->isVisibleTo(this)) ResizePicture();
-        if (MoviePlayerPreview()->isVisibleTo(this)) ResizeMoviePlayer();
-    }
     CanvasSplitter()->behave();
     CanvasSplitterFolders()->behave();
+}
+
+void DialogPrev::ContentResized() {
+    // Whatever changed the preview's size, the picture or the movie is
+    // fitted and centred again, its caption with it.
+    if (opening_ || RizadiStrings::Quitting) return;
+    if (CvPreview()->isVisibleTo(this)) {
+        ResizePicture();
+        CvPreview()->update();
+    }
+    if (MoviePlayerPreview()->isVisibleTo(this)) ResizeMoviePlayer();
 }
 
 void DialogPrev::CanvasSplitter_Moved() {

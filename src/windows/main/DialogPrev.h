@@ -226,6 +226,7 @@ private:
     void AddMenuHandlers();
     void Event_Open();
     void StoreBounds();
+    void ContentResized();
     void CanvasSplitter_Moved();
     void CanvasSplitterFolders_Moved();
     void SetSplitterLimits();

@@ -9,17 +9,22 @@
 #include "controls/SmartSplitter.h"
 #include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
+#include "document/TinyMovie.h"
 #include "framework/Thread.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiInterfacePrefs.h"
 #include "settings/RizadiStrings.h"
 #include "support/PhotoFixture.h"
 #include "support/TestSupport.h"
+#include "windows/drawer/FloatSettings.h"
 #include "windows/main/DialogPrev.h"
 #include "windows/main/ImageListModel.h"
+#include "windows/main/MoviePlayer.h"
+#include "windows/main/PreviewGeometry.h"
 #include "windows/main/WindowLayer.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -34,6 +39,9 @@
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <functional>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -560,6 +568,50 @@ TEST_F(MainWindow, ThePreviewFitsThePictureAndCaptionsIt) {
     window->ChargerImage();
     EXPECT_TRUE(RizadiStrings::PicPreview.isNull());
     EXPECT_EQ(window->Caption(), "This file is corrupted");
+}
+
+TEST_F(MainWindow, AnyChangeOfThePreviewsSizeFitsAndCentresThePictureAgain) {
+    showFolder({{"wide.jpg", 2080, 1230}});
+    if (FloatSettings* drawer = FloatSettings::Existing()) drawer->Hide();
+    QCoreApplication::processEvents();
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"the drawer docked beside the preview", [this] { FloatSettings::Instance().ShowWithin(window); }},
+        {"the drawer taken away", [] { FloatSettings::Existing()->Hide(); }},
+        {"the window made narrower", [this] { window->resize(DialogPrev::kMinWidth, window->height()); }},
+    };
+    for (const auto& c : cases) {
+        const QSize before = window->CvPreview()->size();
+        c.change();
+        QCoreApplication::processEvents();
+        const QSize canvas = window->CvPreview()->size();
+        ASSERT_NE(canvas, before) << c.name;
+        const PictureFit expected = FitPicture(2080, 1230, canvas.width(), canvas.height());
+        const PictureFit& fit = window->Fit();
+        EXPECT_EQ(QRect(fit.l, fit.t, fit.ww, fit.hh), QRect(expected.l, expected.t, expected.ww, expected.hh))
+            << c.name;
+        EXPECT_TRUE(window->Caption().endsWith(QStringLiteral(" ] %1 %").arg(PicturePercent(expected))))
+            << c.name << ": " << window->Caption().toStdString();
+    }
+
+    // A movie's player follows the same way.
+    ASSERT_TRUE(doctest::MakeTinyMovie(path("clip.mov"), 64, 48));
+    auto movie = std::make_shared<MyImageItemType>();
+    movie->Chemin = framework::GetFolderItem(path("clip.mov"));
+    RizadiFichiers::MyImageFiles.push_back(movie);
+    RizadiFichiers::n = 1;
+    const bool movies = std::exchange(RizadiStrings::ExtMOV, true);
+    window->RefreshPreview();
+    window->SetListIndex(1);
+    MoviePlayer* player = window->MoviePlayerPreview();
+    ASSERT_TRUE(player->isVisibleTo(window));
+    FloatSettings::Instance().ShowWithin(window);
+    QCoreApplication::processEvents();
+    const QRect centred = FitMovie(64, 48, window->CvPreview()->geometry()).player;
+    EXPECT_EQ(player->geometry(), centred.adjusted(0, 0, 0, MoviePlayer::BarHeight()));
+    RizadiStrings::ExtMOV = movies;
 }
 
 TEST_F(MainWindow, ACaptionWiderThanThePreviewIsShownFromTheNamesStart) {
