@@ -11,6 +11,7 @@
 #include "app/base/Menu.h"
 #include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
+#include "controls/CvDblClk.h"
 #include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
 #include "framework/Failure.h"
@@ -110,8 +111,11 @@ int DialogPrev::ShownIndex() const {
 }
 
 void DialogPrev::SyncLastIndex() {
-    // The shown item keeps its picture, wherever its row went.
+    // The shown item keeps its picture, wherever its row went; its caption
+    // (and the room the caption leaves the picture) tells its new place.
     if (shownItem_) RizadiStrings::LastIndex = ShownIndex();
+    ResizePicture();
+    CvPreview()->update();
 }
 
 // ---------------------------------------------------------------- selection

@@ -257,7 +257,7 @@ TEST_F(MainWindow, APictureThatCannotBeSavedKeepsTheWindowOpen) {
 
 // ---------------------------------------------------------------- the image list
 
-TEST_F(MainWindow, ReorderingMovesTheItemWithItsRowAndTheShownItemStaysShown) {
+TEST_F(MainWindow, ReorderingMovesTheItemWithItsRowAndTheShownItemStaysShownAtItsNewPlace) {
     showFolder({{"0.jpg", 20, 20}, {"1.jpg", 20, 20}, {"2.jpg", 20, 20}, {"3.jpg", 20, 20}, {"4.jpg", 20, 20}});
     struct Drag {
         int from, to;
@@ -281,6 +281,10 @@ TEST_F(MainWindow, ReorderingMovesTheItemWithItsRowAndTheShownItemStaysShown) {
         EXPECT_EQ(window->ShownItem(), shown);
         EXPECT_EQ(RizadiStrings::LastIndex, window->ShownIndex());
         EXPECT_EQ(RizadiFichiers::MyImageFiles[size_t(RizadiStrings::LastIndex)], shown);
+        // The caption tells the shown picture's new place.
+        const QString place = QStringLiteral("1.jpg (%1/5) ").arg(window->ShownIndex() + 1);
+        EXPECT_TRUE(window->Caption().startsWith(place)) << window->Caption().toStdString();
+        EXPECT_EQ(window->CvPreview()->accessibleDescription(), window->Caption());
         EXPECT_FALSE(RizadiStrings::DirtyDoc) << "a reorder does not mark the document";
     }
 }
