@@ -9,6 +9,7 @@
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QPainter>
+#include <QResizeEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -159,6 +160,14 @@ void SmartSplitter::initializeSmartSplitter() {
         watchedWindow_ = window;
         window->installEventFilter(this);
     }
+    // The form's resizes are seen before its controls follow them: the
+    // controls' placement watches the form from before the bar was made,
+    // and the filter installed last sees an event first.
+    if (QWidget* f = form(); f && f != watchedForm_) {
+        if (watchedForm_ && watchedForm_ != watchedWindow_) watchedForm_->removeEventFilter(this);
+        watchedForm_ = f;
+        if (f != watchedWindow_) f->installEventFilter(this);
+    }
     emit Open();
     if (attached_.isEmpty()) attachNearbyControls();
     assignLimits();
@@ -204,6 +213,14 @@ void SmartSplitter::changeEvent(QEvent* event) {
 }
 
 bool SmartSplitter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watchedForm_ && event->type() == QEvent::Resize && initializedSmartSplitter && !closed_) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        const QSize from = resize->oldSize(), to = resize->size();
+        if (from.isValid()) {
+            const qint32 shrink = isVertical ? from.width() - to.width() : from.height() - to.height();
+            if (shrink > 0) makeRoomBeforeShrinking(shrink);
+        }
+    }
     if (watched == watchedWindow_ && event->type() == QEvent::Close) {
         // Whether the close goes through is known once the window has
         // handled it.
@@ -218,6 +235,34 @@ bool SmartSplitter::eventFilter(QObject* watched, QEvent* event) {
             Qt::QueuedConnection);
     }
     return controls::Canvas::eventFilter(watched, event);
+}
+
+// The form is about to shrink by `shrink` along the bar's travel; its
+// controls have not followed yet. A control beyond the bar that stretches
+// with the form would lose that much of its size, however many steps the
+// window manager takes to shrink the window: when that leaves it less room
+// than the bar's limits give it (the room between MaxLimit and the far edge
+// of the furthest control, at least its smallest visible size), the bar
+// moves back first, taking the control's near edge with it.
+void SmartSplitter::makeRoomBeforeShrinking(qint32 shrink) {
+    const qint64 bar = place();
+    qint64 needed = 0;
+    for (const AttachedControl& entry : attached_) {
+        QWidget* control = entry.control;
+        if (!control || entry.behind || !entry.shouldResize || entry.shouldCenter) continue;
+        const bool stretches = isVertical ? controls::LockLeft(control) && controls::LockRight(control)
+                                          : controls::LockTop(control) && controls::LockBottom(control);
+        if (!stretches) continue;
+        const QRect r = FormRect(control);
+        const qint64 farEdge = isVertical ? qint64(r.x()) + r.width() : qint64(r.y()) + r.height();
+        qint64 least = qint64(thickness()) + std::max<qint32>(entry.minSizeVisible, 1);
+        if (control == maxAttachedControl) least = std::max(least, farEdge - MaxLimit);
+        needed = std::max(needed, least - (farEdge - shrink - bar));
+    }
+    if (needed <= 0) return;
+    const qint64 lowest = MinLimit == kNotComputed ? 0 : MinLimit;
+    const qint64 target = std::max(bar - needed, std::min(lowest, bar));
+    if (target < bar) moveDistance(ClampToInt32(target - bar), false);
 }
 
 // ---------------------------------------------------------------- attachments
@@ -546,19 +591,21 @@ void SmartSplitter::moveDistance(qint32 requested, bool forced) {
         if (current + distance < qint64(MinLimit) + MinLimitOffset)
             distance = qint64(MinLimit) + MinLimitOffset - current;
     }
-    // High end, mirrored.
-    const bool snapHigh = MaxLimit - MaxLimitOffset / 2.0 < double(current + distance) || (atMaxLimit && forced);
+    // High end, mirrored. Whatever limit the holder gave, the bar stays
+    // within its window.
+    const qint64 maxLimit =
+        windowSize() > 0 ? std::min<qint64>(MaxLimit, qint64(windowSize()) - thickness()) : qint64(MaxLimit);
+    const bool snapHigh = maxLimit - MaxLimitOffset / 2.0 < double(current + distance) || (atMaxLimit && forced);
     if (snapHigh && !StopAtMaxOffset) {
         atMaxLimit = true;
-        distance = qint64(MaxLimit) - current;
+        distance = maxLimit - current;
     } else {
         atMaxLimit = false;
-        if (current + distance > qint64(MaxLimit) - MaxLimitOffset)
-            distance = qint64(MaxLimit) - MaxLimitOffset - current;
+        if (current + distance > maxLimit - MaxLimitOffset) distance = maxLimit - MaxLimitOffset - current;
     }
-    // Crossed limits: MaxLimit wins.
+    // Crossed limits: the maximum wins.
     if (current + distance < MinLimit) distance = qint64(MinLimit) - current;
-    if (current + distance > MaxLimit) distance = qint64(MaxLimit) - current;
+    if (current + distance > maxLimit) distance = maxLimit - current;
 
     // An empty travel has no proportion: the bar keeps the one it had.
     if (proportionMax != proportionMin) {

@@ -18,7 +18,11 @@
 //    attached none, and computes the limits;
 //  - every move (drag or code) goes through moveDistance, which settles the
 //    distance against the limits, moves the bar, lays out the attached
-//    controls and raises Moved;
+//    controls and raises Moved; whatever the limits say, the bar stays
+//    within its window;
+//  - before its window shrinks along the bar's travel (in one step or in
+//    many), the bar moves back as far as the controls beyond it that
+//    stretch with the window need to keep the room its limits give them;
 //  - when the window closes the bar forgets its attachments and raises Close.
 //
 // Attached controls are never owned. A control that goes away while
@@ -188,6 +192,7 @@ private:
 
     void initializeSmartSplitter();
     void assignLimits();
+    void makeRoomBeforeShrinking(qint32 shrink);
     void adjustAttachedControls(qint32 distance, bool forced);
     qint32 suggestMinSizeControlShouldBeVisible(const QWidget* control) const;
     bool suggestWhetherControlShouldResize(const QWidget* control) const;
@@ -232,6 +237,7 @@ private:
     qint32 proportionMax = 0;
     bool initializingSmartSplitter = false;
     QPointer<QWidget> watchedWindow_;
+    QPointer<QWidget> watchedForm_;
     bool closed_ = false;
     bool hovered_ = false;  // the pointer is over the bar
 };

@@ -1,7 +1,8 @@
 // The main window's columns made by the control factory from their rows:
 // the bars set themselves up after the window is shown, raise their own
-// Open, take their design values from the rows, and their Moved handlers
-// keep the gaps between the columns.
+// Open, take their design values from the rows, their Moved handlers keep
+// the gaps between the columns, and they stay within the window however it
+// shrinks.
 #include "SplitterTestSupport.h"
 #include "controls/ControlFactory.h"
 #include "controls/CvDblClk.h"
@@ -110,6 +111,46 @@ TEST_F(FactoryColumns, TheWindowGrowsAndTheBarsLayTheirControlsOutAgain) {
     EXPECT_EQ(At(set.Control("CvPreview")), QRect(387, 9, 620, 675));
     EXPECT_EQ(At(listBar), QRect(370, 9, 14, 675));
     EXPECT_EQ(listBar->MaxLimit, 907);
+}
+
+TEST_F(FactoryColumns, TheBarsAndThePreviewStayInTheWindowHoweverItShrinks) {
+    const struct {
+        const char* name;
+        int step;  // pixels the window loses at a time
+    } cases[] = {
+        {"in one step (maximized, then restored)", 1366 - 912},
+        {"in steps", 40},
+        {"pixel by pixel", 1},
+    };
+    auto* preview = set.Control("CvPreview");
+    // A holder that only lays its bars out again after a resize: the limits
+    // stay those of the larger window.
+    const auto layOut = [this] {
+        listBar->behave();
+        foldersBar->behave();
+    };
+    for (const auto& c : cases) {
+        window.resize(1366, 700);
+        layOut();
+        keepGaps();
+        // The image list as wide as it can be: the preview keeps 100 pixels.
+        listBar->moveDistance(2000, false);
+        ASSERT_EQ(At(listBar).x(), 1366 - 5 - 100) << c.name;
+        for (int width = 1366; width > 912;) {
+            width = std::max(912, width - c.step);
+            window.resize(width, 700);
+            layOut();
+        }
+        EXPECT_LE(At(listBar).x() + At(listBar).width(), 912) << c.name;
+        EXPECT_EQ(At(preview).x() + At(preview).width(), 912 - 5) << c.name;
+        EXPECT_EQ(At(preview).x(), At(listBar).x() + 17) << c.name;
+        EXPECT_GE(At(preview).width(), 100 - 17) << c.name;
+        EXPECT_TRUE(preview->isVisible()) << c.name;
+        EXPECT_EQ(At(set.Control("ListPreview")).x() + At(set.Control("ListPreview")).width(), At(listBar).x() + 2)
+            << c.name;
+        // Back to its design.
+        listBar->moveDistance(370 - At(listBar).x(), false);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -92,6 +93,28 @@ TEST_F(Travel, CrossedLimitsEndOnMaxLimit) {
     bar->setMaxLimitOffset(0);
     bar->moveDistance(80, false);
     EXPECT_EQ(barAt(), 250);
+}
+
+TEST_F(Travel, WhateverItsLimitsSayTheBarStaysInItsWindow) {
+    bar->setMaxLimit(2000);  // a limit the window does not reach
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        qint32 expected;
+    } cases[] = {
+        {"a drag past the window's edge", [this] { bar->moveDistance(5000, false); }, 590},
+        {"the window made narrower than the bar's place",
+         [this] {
+             form()->resize(400, 300);
+             bar->behave();
+         },
+         390},
+    };
+    for (const auto& c : cases) {
+        c.act();
+        EXPECT_EQ(barAt(), c.expected) << c.name;
+        EXPECT_LE(At(bar).x() + At(bar).width(), form()->width()) << c.name;
+    }
 }
 
 TEST_F(Travel, AStandingDragMovesNothingButBehaveLaysOutAndReports) {

@@ -358,6 +358,8 @@ void DialogPrev::resizeEvent(QResizeEvent* event) {
     if (opening_) return;
     RizadiInterface::DialogPrevWidth = width();
     RizadiInterface::DialogPrevHeight = height();
+    // The columns' limits from where the controls stand now.
+    SetSplitterLimits();
     CanvasSplitter()->behave();
     CanvasSplitterFolders()->behave();
 }

@@ -182,6 +182,45 @@ TEST_F(MainWindow, SplitterLimitsKeepAHundredPixelsBetweenTheColumns) {
 
 // ---------------------------------------------------------------- closing
 
+TEST_F(MainWindow, TheListsSplitterAndThePreviewStayInTheWindowHoweverItShrinks) {
+    showFolder({{"wide.jpg", 2080, 1230}});
+    if (FloatSettings* drawer = FloatSettings::Existing()) drawer->Hide();
+    const int design = window->width();
+    const struct {
+        const char* name;
+        int step;  // pixels the window loses at a time
+    } cases[] = {
+        {"in one step (maximized, then restored)", 1366 - design},
+        {"in steps", 40},
+    };
+    SmartSplitter* bar = window->CanvasSplitter();
+    QWidget* preview = window->CvPreview();
+    for (const auto& c : cases) {
+        window->resize(1366, window->height());
+        QCoreApplication::processEvents();
+        // The image list as wide as the limits let it be.
+        bar->setPosition(2000);
+        ASSERT_EQ(bar->x(), preview->x() + preview->width() - 100) << c.name;
+        for (int width = 1366; width > design;) {
+            width = std::max(design, width - c.step);
+            window->resize(width, window->height());
+            QCoreApplication::processEvents();
+        }
+        const int content = window->centralWidget()->width();
+        EXPECT_LE(bar->x() + bar->width(), content) << c.name;
+        EXPECT_TRUE(preview->isVisible()) << c.name;
+        EXPECT_EQ(preview->x() + preview->width(), content - 5) << c.name;
+        EXPECT_GE(preview->x() + preview->width() - bar->x(), 100) << c.name;
+        // The picture fitted to what the preview has now.
+        EXPECT_EQ(window->Fit().ww, FitPicture(2080, 1230, preview->width(), preview->height()).ww) << c.name;
+        // The limits follow the smaller window: a drag keeps the 100 pixels.
+        bar->setPosition(2000);
+        EXPECT_EQ(preview->x() + preview->width() - bar->x(), 100) << c.name;
+        EXPECT_TRUE(preview->isVisible()) << c.name;
+        bar->setPosition(370);
+    }
+}
+
 TEST_F(MainWindow, CloseDecisionTable) {
     struct Case {
         const char* what;
