@@ -2,6 +2,7 @@
 
 #include "windows/Backdrop.h"
 #include "windows/MenuBarView.h"
+#include "windows/QuestionBox.h"
 #include "windows/dialogs/ZoomWindow.h"
 #include "windows/drawer/FloatSettings.h"
 #include "windows/main/HIToolbarMain.h"
@@ -611,22 +612,13 @@ int DialogPrev::askUser(const QString& message, const QString& explanation, cons
         std::fflush(stderr);
         return cancel.isEmpty() ? 1 : -1;
     }
-    QMessageBox box(QMessageBox::Warning, windowTitle().remove(QStringLiteral("[*]")), message, QMessageBox::NoButton,
-                    isVisible() ? this : nullptr);
-    box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(explanation.toHtmlEscaped());
-    if (sheet && isVisible()) box.setWindowModality(Qt::WindowModal);
-    QPushButton* actionButton = box.addButton(action, QMessageBox::AcceptRole);
-    QPushButton* alternateButton =
-        alternate.isEmpty() ? nullptr : box.addButton(alternate, QMessageBox::DestructiveRole);
-    QPushButton* cancelButton = cancel.isEmpty() ? nullptr : box.addButton(cancel, QMessageBox::RejectRole);
-    box.setDefaultButton(actionButton);
-    if (cancelButton) box.setEscapeButton(cancelButton);
-    box.exec();
-    const QAbstractButton* clicked = box.clickedButton();
-    if (clicked == actionButton) return 1;
-    if (cancelButton && clicked == cancelButton) return -1;
-    if (alternateButton && clicked == alternateButton) return 0;
+    const QuestionBox question = MakeQuestionBox(windowTitle().remove(QStringLiteral("[*]")), message, explanation,
+                                                 action, alternate, cancel, isVisible() ? this : nullptr);
+    if (sheet && isVisible()) question.box->setWindowModality(Qt::WindowModal);
+    question.box->exec();
+    const QAbstractButton* clicked = question.box->clickedButton();
+    if (clicked == question.action) return 1;
+    if (question.cancel && clicked == question.cancel) return -1;
     return 0;
 }
 
