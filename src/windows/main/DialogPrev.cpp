@@ -1,6 +1,7 @@
 #include "windows/main/DialogPrev.h"
 
 #include "windows/Backdrop.h"
+#include "windows/FileChooser.h"
 #include "windows/MenuBarView.h"
 #include "windows/QuestionBox.h"
 #include "windows/dialogs/ZoomWindow.h"
@@ -626,17 +627,17 @@ QString DialogPrev::chooseFolder(const QString& prompt, const QString& actionCap
     (void)actionCaption;
     (void)parent;
     if (FolderChooser) return FolderChooser(prompt);
-    return QFileDialog::getExistingDirectory(this, prompt);
+    return FileChooser::Run(*FileChooser::Make(FileChooser::Kind::Folder, prompt, {}, {}, this));
 }
 
 QString DialogPrev::chooseOpenFile(const QString& fileType, const QString& prompt) {
     if (OpenFileChooser) return OpenFileChooser(fileType, prompt);
-    return QFileDialog::getOpenFileName(this, prompt);
+    return FileChooser::Run(*FileChooser::Make(FileChooser::Kind::OpenFile, prompt, fileType, {}, this));
 }
 
 QString DialogPrev::chooseSaveFile(const QString& fileType, const QString& suggestedName, const QString& prompt) {
     if (SaveFileChooser) return SaveFileChooser(fileType, suggestedName, prompt);
-    return QFileDialog::getSaveFileName(this, prompt, suggestedName);
+    return FileChooser::Run(*FileChooser::Make(FileChooser::Kind::SaveFile, prompt, fileType, suggestedName, this));
 }
 
 void DialogPrev::requestAttention() { QApplication::alert(this); }

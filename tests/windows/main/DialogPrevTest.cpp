@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
@@ -38,6 +39,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <functional>
 
@@ -390,6 +392,36 @@ TEST_F(DialogPrevTest, ChoosingAFolderShowsItInTheBrowser) {
         EXPECT_EQ(browser->paths(browser->ListIndex()).Name().toStdString(), "Hills");
         EXPECT_EQ(browser->selectedItems().size(), 1);
     }
+}
+
+TEST_F(DialogPrevTest, TheWindowsChoosersStartInThePictureFolderAndOfferTheDocumentsType) {
+    RizadiFichiers::SelectedFolder = framework::GetFolderItem(folder.path());
+    struct Seen {
+        QString folder;
+        QStringList filters;
+    };
+    // Looks at the chooser the window shows, then cancels it.
+    const auto seen = [](const std::function<QString()>& show) {
+        Seen shown;
+        QTimer::singleShot(0, [&shown] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                shown.folder = QDir(dialog->directory()).canonicalPath();
+                shown.filters = dialog->nameFilters();
+                dialog->reject();
+            }
+        });
+        EXPECT_TRUE(show().isEmpty()) << "cancelled";
+        return shown;
+    };
+    const QString start = QDir(folder.path()).canonicalPath();
+    const Seen chosen = seen([this] { return window->chooseFolder("Select", "Select", nullptr); });
+    EXPECT_EQ(chosen.folder.toStdString(), start.toStdString());
+    const Seen opened = seen([this] { return window->chooseOpenFile("document", "Open"); });
+    EXPECT_EQ(opened.folder.toStdString(), start.toStdString());
+    EXPECT_EQ(opened.filters.value(0).toStdString(), "Quillary document (*.quillary)");
+    const Seen saved = seen([this] { return window->chooseSaveFile("document", "Trip.quillary", "Save"); });
+    EXPECT_EQ(saved.folder.toStdString(), start.toStdString());
+    EXPECT_EQ(saved.filters.value(0).toStdString(), "Quillary document (*.quillary)");
 }
 
 TEST_F(DialogPrevTest, StepOneCancelledChangesNothing) {
