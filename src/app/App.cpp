@@ -15,6 +15,7 @@
 #include "framework/AtomicFile.h"
 #include "framework/Failure.h"
 #include "framework/Thread.h"
+#include "generator/MakeAllHTML.h"
 #include "jobs/ChangeNameImages.h"
 #include "platform/HelpRunner.h"
 #include "platform/Notices.h"
@@ -132,6 +133,8 @@ void App::Event_Open() {
     // What reading settings and documents reaches above their own layers
     // (decoration pictures, item count, recent documents).
     RizadiFichiers::InstallDocumentSettingsHooks();
+    // A folder or document read finds the site made before.
+    RizadiFichiers::FirstIndexPageOf = &MakeAllHTML::FirstIndexPage;
 
     // 1. Help book.
     HelpRunner::SetHelpBookFolder(

@@ -447,7 +447,7 @@ bool LireDocWithTicket(quint64 ticket)
         RI::FixNullProgress();
         RI::FixWindowName(file.Name());
         RI::EnableToolbarItem(QStringLiteral("step2"), true);
-        RI::EnableToolbarItem(QStringLiteral("step3"), false);
+        FindMadeSite();
         for (const char* name : kReadToolbarItems)
             RI::EnableToolbarItem(QString::fromLatin1(name), true);
 

@@ -66,6 +66,19 @@ void SelectOrigin() {
     }
 }
 
+void FindMadeSite() {
+    framework::FolderItem page;
+    if (FirstIndexPageOf && !SelectedFolder.IsNil()) {
+        qint32 checked = 0;
+        for (qint32 i = 0; i <= n; ++i)
+            if (const MyImageItemRef item = ItemAt(i); item && item->Checked) ++checked;
+        page = FirstIndexPageOf(SelectedFolder, checked);
+    }
+    const bool made = !page.IsNil() && page.Exists() && !page.Directory();
+    index = made ? page : framework::FolderItem();
+    RI::EnableToolbarItem(QStringLiteral("step3"), made);
+}
+
 void SaveOrigin(const framework::FolderItem& folder) {
     RizadiStrings::LastIndex = -1;
     ReadSettings();

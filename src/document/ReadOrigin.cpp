@@ -150,7 +150,7 @@ void ReadOrigin::Event_Run() {
         RI::FixNullProgress();
         ReportLeftOutFiles({}, {folder, SkippedFolderItem}, QStringLiteral("READOR"));
         RI::EnableToolbarItem(QStringLiteral("step2"), true);
-        RI::EnableToolbarItem(QStringLiteral("step3"), false);
+        FindMadeSite();
         for (const char* name : kToolbarItems) RI::EnableToolbarItem(QString::fromLatin1(name), true);
         const MyImageItemRef shown = ItemAt(RizadiStrings::LastIndex);
         RI::EnableToolbarItem(QStringLiteral("restore"), shown && IsThereOriginal(shown->Chemin));

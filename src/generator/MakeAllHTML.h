@@ -119,6 +119,12 @@ public:
     void MeasureItem(MyImageItemType& item);
     // The number text of the first index page ("" for one page, "1", "01"...).
     QString FirstPageNumber() const;
+    static QString FirstPageNumber(qint32 numberPages);
+    // The index pages a run of `items` items writes under the settings.
+    static qint32 PageCount(qint32 items);
+    // The first index page that a run for `folder` with `items` items
+    // writes under the settings; nil when the index folder cannot be named.
+    static framework::FolderItem FirstIndexPage(const framework::FolderItem& folder, qint32 items);
     // The number text of the index page that lists item i.
     QString PageNumberOfItem(qint32 i) const;
     // Takes the items that could not be opened (measured 0 x 0) out of the

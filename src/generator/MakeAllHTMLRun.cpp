@@ -261,9 +261,33 @@ QString MakeAllHTML::RelativeLink(const FolderItem& from, const FolderItem& to, 
 
 QString MakeAllHTML::FirstPageNumber() const
 {
-    if (NumberPages > 1)
-        return QString(QString::number(NumberPages).size() - 1, QLatin1Char('0')) + QLatin1Char('1');
+    return FirstPageNumber(NumberPages);
+}
+
+QString MakeAllHTML::FirstPageNumber(qint32 numberPages)
+{
+    if (numberPages > 1)
+        return QString(QString::number(numberPages).size() - 1, QLatin1Char('0')) + QLatin1Char('1');
     return QString();
+}
+
+qint32 MakeAllHTML::PageCount(qint32 items)
+{
+    if (RizadiStrings::LimitImagePage && RizadiStrings::NumberImagePage > 0)
+        return std::max<qint32>(
+            1, static_cast<qint32>((static_cast<qint64>(items) + RizadiStrings::NumberImagePage - 1) /
+                                   RizadiStrings::NumberImagePage));
+    return 1;
+}
+
+FolderItem MakeAllHTML::FirstIndexPage(const FolderItem& folder, qint32 items)
+{
+    if (folder.IsNil())
+        return {};
+    const FolderItem indexFolder = RizadiFichiers::CalculerDossierSpecial(RizadiFichiers::IndexFolder, folder);
+    if (indexFolder.IsNil())
+        return {};
+    return indexFolder.Child(RizadiHTML::NumeroteIndex(FirstPageNumber(PageCount(items))));
 }
 
 QString MakeAllHTML::PageNumberOfItem(qint32 i) const
@@ -388,13 +412,7 @@ void MakeAllHTML::Event_Run()
         // 10. Progress
         RizadiInterface::FixNullProgress();
         // 11. Page count
-        const qint32 count = z + 1;
-        if (RizadiStrings::LimitImagePage && RizadiStrings::NumberImagePage > 0)
-            NumberPages = std::max<qint32>(
-                1, static_cast<qint32>((static_cast<qint64>(count) + RizadiStrings::NumberImagePage - 1) /
-                                       RizadiStrings::NumberImagePage));
-        else
-            NumberPages = 1;
+        NumberPages = PageCount(z + 1);
         // 12. Resizing
         if (RizadiStrings::ResizeImagesWhileAll)
             ResizeAllImages();

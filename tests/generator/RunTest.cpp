@@ -226,6 +226,57 @@ TEST_F(RunTest, DocumentCaseKeepsOrderAndSkipsUnchecked)
     EXPECT_EQ(RizadiFichiers::index.AbsolutePath(), path("index.html"));
 }
 
+TEST_F(RunTest, TheFirstIndexPageIsKnownBeforeTheRunThatWritesIt) {
+    RizadiStrings::ResizeImagesWhileAll = false;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"})
+        ASSERT_TRUE(testsupport::makePicture(path(name), 20, 10));
+    RizadiFichiers::SelectedFolder = folder();
+    RizadiFichiers::FilesFolderItem = FolderItem(path("files"));
+    ASSERT_TRUE(QDir().mkpath(path("web")));
+    struct Case {
+        const char* what;
+        QString indexFolder, indexName;
+        int perPage;  // 0: no limit
+        const char* page;
+    } cases[] = {
+        {"the default settings", ":", "index.html", 0, "index.html"},
+        {"an index folder of its own", "web", "index.html", 0, "web/index.html"},
+        {"a name of its own", ":", "start.htm", 0, "start.htm"},
+        {"three pages", ":", "index.html", 2, "index.html"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RizadiFichiers::IndexFolder = c.indexFolder;
+        RizadiFichiers::IndexName = c.indexName;
+        RizadiStrings::LimitImagePage = c.perPage > 0;
+        RizadiStrings::NumberImagePage = c.perPage;
+        RizadiFichiers::MyImageFiles.clear();
+        for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}) {
+            auto item = std::make_shared<MyImageItemType>();
+            item->Chemin = FolderItem(path(name));
+            item->Checked = true;
+            RizadiFichiers::MyImageFiles.push_back(item);
+        }
+        RizadiFichiers::n = 4;
+        const FolderItem expected = MakeAllHTML::FirstIndexPage(folder(), 5);
+        ASSERT_FALSE(expected.IsNil());
+        EXPECT_EQ(expected.AbsolutePath(), path(c.page));
+        EXPECT_FALSE(expected.Exists());
+        auto j = job();
+        run(*j);
+        EXPECT_EQ(RizadiFichiers::index.AbsolutePath(), expected.AbsolutePath());
+        EXPECT_TRUE(expected.Exists());
+        if (c.perPage > 0) {
+            EXPECT_EQ(j->NumberPages, MakeAllHTML::PageCount(5));
+            EXPECT_EQ(j->NumberPages, 3);
+        }
+        QFile::remove(expected.AbsolutePath());
+    }
+    // An index folder that names no folder inside the picture folder.
+    RizadiFichiers::IndexFolder = "..";
+    EXPECT_TRUE(MakeAllHTML::FirstIndexPage(folder(), 5).IsNil());
+}
+
 TEST_F(RunTest, DescriptionsWithControlCharactersLeaveNoneInThePages) {
     // A description typed or pasted with control characters and NUL: the
     // pages keep its text and line ends, never the control characters.

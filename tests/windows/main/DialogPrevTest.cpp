@@ -473,6 +473,53 @@ TEST_F(DialogPrevTest, StepThreeOpensTheFirstIndexPageWithTheChosenBrowser) {
     RizadiFichiers::index = framework::FolderItem();
 }
 
+TEST_F(DialogPrevTest, ViewIsOnWheneverThePictureFoldersSiteWasMade) {
+    ASSERT_TRUE(testsupport::makePicture(folder.path() + "/a.jpg", 30, 20));
+    const QString page = folder.path() + "/index.html";  // the first index page under the default settings
+    QTemporaryDir elsewhere;
+    const QString document = elsewhere.path() + "/Trip.quillary";
+    const QString otherSite = elsewhere.path() + "/index.html";
+    ASSERT_TRUE(testsupport::writeFile(otherSite, "<html>another folder's site</html>"));
+    RizadiFichiers::SettingsParDefaut();
+    layer.goToFolder(folder.path(), true);
+    ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
+    RizadiFichiers::Doc = framework::GetFolderItem(document);
+    RizadiFichiers::EcrireDoc();
+    ASSERT_TRUE(QFileInfo(document).isFile());
+    RizadiFichiers::Doc = framework::FolderItem();
+
+    struct Case {
+        const char* what;
+        bool siteMade;
+        bool byDocument;
+    } cases[] = {
+        {"a picture folder whose site was made", true, false},
+        {"a picture folder without a site", false, false},
+        {"a document reopened whose site was made", true, true},
+        {"a document reopened without a site", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.siteMade)
+            ASSERT_TRUE(testsupport::writeFile(page, "<html>gallery</html>"));
+        else
+            QFile::remove(page);
+        // The last site made was another folder's.
+        RizadiFichiers::index = framework::GetFolderItem(otherSite);
+        RizadiInterface::EnableToolbarItem("step3", true);
+        if (c.byDocument)
+            App::Instance().Event_OpenDocument(framework::GetFolderItem(document));
+        else
+            layer.goToFolder(folder.path(), true);
+        ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
+        EXPECT_EQ(window->ToolbarAction("step3")->isEnabled(), c.siteMade);
+        EXPECT_EQ(RizadiFichiers::index.IsNil() ? std::string() : RizadiFichiers::index.AbsolutePath().toStdString(),
+                  c.siteMade ? page.toStdString() : std::string());
+    }
+    RizadiFichiers::Doc = framework::FolderItem();
+    RizadiFichiers::index = framework::FolderItem();
+}
+
 TEST_F(DialogPrevTest, QuitCancelledAtTheUnsavedPictureKeepsEverything) {
     const QList<int>& exits = layer.exits;
     showPicture("shown.jpg");
