@@ -545,9 +545,9 @@ void DialogPrev::setProgressMessage(const QString& text) {
     statusRoom_ += room;
     centralWidget()->setMinimumHeight(qMax(0, centralWidget()->minimumHeight() - room));
     statusBar()->setVisible(shown);
+    // The controls follow at once; the preview fits its picture again as
+    // the content area's size changes.
     if (layout()) layout()->activate();
-    if (CvPreview()->isVisibleTo(this)) ResizeThenRefreshPicture();
-    if (MoviePlayerPreview()->isVisibleTo(this)) ResizeMoviePlayer();
 }
 
 void DialogPrev::setTitle(const QString& title) {

@@ -258,6 +258,14 @@ TEST_F(DialogPrevTest, TitleModifiedMarkAndProgress) {
 
     // The status line under the controls: jobs waiting for their turn.
     EXPECT_FALSE(window->ProgressMessage()->isVisibleTo(window));
+    // A tall picture shown, as tall as the preview lets it be.
+    ASSERT_TRUE(testsupport::makePicture(folder.path() + "/tall.jpg", 300, 3000));
+    RizadiFichiers::SelectedFolder = framework::GetFolderItem(folder.path());
+    auto tall = std::make_shared<MyImageItemType>();
+    tall->Chemin = framework::GetFolderItem(folder.path() + "/tall.jpg");
+    RizadiFichiers::MyImageFiles = {tall};
+    RizadiFichiers::n = 0;
+    window->RefreshPreview();
     // The window as laid out on the screen, its toolbar filled.
     QCoreApplication::processEvents();
     window->layout()->invalidate();
@@ -288,12 +296,16 @@ TEST_F(DialogPrevTest, TitleModifiedMarkAndProgress) {
     }
     EXPECT_EQ(window->size(), windowSize);
     EXPECT_LT(controlsHeight(), heightBefore);
+    // The preview, shorter too, fits its picture again.
+    EXPECT_LE(window->Fit().t + window->Fit().hh, window->CvPreview()->height());
     RizadiInterface::FixProgressMessage(QString());
     QCoreApplication::processEvents();
     EXPECT_FALSE(line->isVisibleTo(window));
     EXPECT_EQ(window->size(), windowSize);
     EXPECT_EQ(controlsHeight(), heightBefore);
     RizadiInterface::FixNullProgress();
+    RizadiFichiers::MyImageFiles.clear();
+    RizadiFichiers::n = -1;
 }
 
 TEST_F(DialogPrevTest, StepOneReadsTheChosenFolderIntoTheList) {
