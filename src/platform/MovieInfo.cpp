@@ -111,7 +111,8 @@ MovieInfo readMovieInfo(const QString& path) {
     }
     info.height = par->height;
     info.width = displayWidth(par->width, sampleAspect(format.get(), stream, nullptr));
-    if (uprightTurn(stream) % 180 != 0) std::swap(info.width, info.height);
+    info.turn = uprightTurn(stream);
+    if (info.turn % 180 != 0) std::swap(info.width, info.height);
     if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
         info.durationSeconds = double(format->duration) / AV_TIME_BASE;
     else if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)

@@ -14,6 +14,10 @@ struct MovieInfo {
     // phone's portrait movie).
     qint64 width = 0;
     qint64 height = 0;
+    // How far the stored picture is turned clockwise to be seen upright
+    // (0, 90, 180 or 270), as the display matrix says: a player turns each
+    // frame so.
+    int turn = 0;
     double durationSeconds = 0;
     QString error;             // why the file could not be read as a movie
 };

@@ -1,12 +1,12 @@
 #include "PicturesTestUtil.h"
 #include "pictures/PictureWork.h"
 #include "platform/MovieInfo.h"
+#include "support/PhotoFixture.h"
 
 #include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QtEndian>
 
 using picturestest::TempFolderTest;
 
@@ -28,22 +28,6 @@ protected:
         return out;
     }
 };
-
-// Writes into the movie's track header the matrix a phone writes for a
-// movie held upright: the picture is shown turned a quarter clockwise.
-bool turnAsAPhoneDoes(const QString& movie) {
-    QByteArray bytes = testsupport::readFile(movie);
-    const qsizetype box = bytes.indexOf("tkhd");
-    if (box < 0 || box + 4 >= bytes.size()) return false;
-    const bool wide = bytes[box + 4] == 1;  // 64-bit times
-    // Version and flags, two times, the track, a reserved word, the
-    // duration, eight reserved bytes, layer, group, volume, reserved.
-    const qsizetype matrix = box + 4 + 4 + (wide ? 16 : 8) + 4 + 4 + (wide ? 8 : 4) + 8 + 8;
-    const quint32 turned[9] = {0, 0x10000, 0, 0xFFFF0000u, 0, 0, 0, 0, 0x40000000};
-    if (matrix + 36 > bytes.size()) return false;
-    for (int i = 0; i < 9; ++i) qToBigEndian(turned[i], bytes.data() + matrix + 4 * i);
-    return testsupport::writeFile(movie, bytes);
-}
 
 TEST_F(Movies, SizeDurationAndPosterFrame) {
     const QString movie = makeMovie("clip.mov");
@@ -118,12 +102,13 @@ TEST_F(Movies, PortraitPhoneMovieStandsUpright) {
                      "-vf", "drawbox=x=32:y=0:w=32:h=48:color=blue:t=fill", "-c:v", "mpeg4", "-q:v", "2", "-pix_fmt",
                      "yuv420p", movie});
     ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << p.readAllStandardError().constData();
-    ASSERT_TRUE(turnAsAPhoneDoes(movie));
+    ASSERT_TRUE(testsupport::turnMovieAsAPhoneDoes(movie));
 
     const platform::MovieInfo info = platform::readMovieInfo(movie);
     ASSERT_TRUE(info.ok) << info.error.toStdString();
     EXPECT_EQ(info.width, 48);
     EXPECT_EQ(info.height, 64);
+    EXPECT_EQ(info.turn, 90);
     QString error;
     const QImage poster = platform::moviePosterFrame(movie, &error);
     ASSERT_EQ(poster.size(), QSize(48, 64)) << error.toStdString();

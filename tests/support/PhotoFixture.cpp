@@ -1,6 +1,7 @@
 #include "support/PhotoFixture.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
 #include <QPainter>
 #include <QtEndian>
@@ -256,6 +257,23 @@ QList<QPair<QByteArray, QByteArray>> pngChunks(const QByteArray& png) {
         at += 12 + qint64(length);
     }
     return out;
+}
+
+bool turnMovieAsAPhoneDoes(const QString& movie) {
+    QFile file(movie);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QByteArray bytes = file.readAll();
+    file.close();
+    const qsizetype box = bytes.indexOf("tkhd");
+    if (box < 0 || box + 4 >= bytes.size()) return false;
+    const bool wide = bytes[box + 4] == 1;  // 64-bit times
+    // Version and flags, two times, the track, a reserved word, the
+    // duration, eight reserved bytes, layer, group, volume, reserved.
+    const qsizetype matrix = box + 4 + 4 + (wide ? 16 : 8) + 4 + 4 + (wide ? 8 : 4) + 8 + 8;
+    const quint32 turned[9] = {0, 0x10000, 0, 0xFFFF0000u, 0, 0, 0, 0, 0x40000000};
+    if (matrix + 36 > bytes.size()) return false;
+    for (int i = 0; i < 9; ++i) qToBigEndian(turned[i], bytes.data() + matrix + 4 * i);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 QImage cornerPicture(int width, int height) {

@@ -2,8 +2,8 @@
 // Photographs as cameras and phones write them, made byte by byte for the
 // tests: an Exif block (camera, date taken, orientation, pixel size, a small
 // preview), XMP, a colour profile, comments, and the segments a camera adds
-// that describe its own file. And readers of what a file holds, written
-// apart from the program's own.
+// that describe its own file; a phone's portrait movie. And readers of what
+// a file holds, written apart from the program's own.
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
@@ -51,6 +51,11 @@ QByteArray pngChunk(const QByteArray& type, const QByteArray& data);
 QByteArray pngWithChunks(const QImage& picture, const QList<QByteArray>& chunks);
 // The chunks of a PNG: type and data.
 QList<QPair<QByteArray, QByteArray>> pngChunks(const QByteArray& png);
+
+// Writes into a movie's track header the matrix a phone writes for a movie
+// held upright: its picture is shown turned a quarter clockwise. False when
+// the file has no track header.
+bool turnMovieAsAPhoneDoes(const QString& movie);
 
 // A picture of width x height, white, with a red square of a third of its
 // shorter side in its top left corner: which corner the red square

@@ -25,6 +25,7 @@
 #include <QMediaPlayer>
 #include <QPainter>
 #include <QScreen>
+#include <QTransform>
 #include <QVideoSink>
 #include <QWindow>
 
@@ -130,9 +131,15 @@ void FullPreviewMovie::Clear() {
     update();
 }
 
+void FullPreviewMovie::SetTurn(int degrees) {
+    turn_ = degrees;
+    update();
+}
+
 void FullPreviewMovie::paintEvent(QPaintEvent* event) {
     QPainter g(this);
-    const QImage picture = frame_.isValid() ? frame_.toImage() : QImage();
+    QImage picture = frame_.isValid() ? frame_.toImage() : QImage();
+    if (turn_ != 0 && !picture.isNull()) picture = picture.transformed(QTransform().rotate(turn_));
     if (picture.isNull()) {
         g.fillRect(event->rect(), Qt::black);
         return;
@@ -353,6 +360,7 @@ void DialogFullPreview::Load() {
                 movie = path;
                 movieSize = QSize(int(std::clamp<qint64>(info.width, 0, INT_MAX)),
                                   int(std::clamp<qint64>(info.height, 0, INT_MAX)));
+                MoviePlayerFullPreview()->SetTurn(info.turn);
             }
         } else {
             picture = pictures::decodePicture(path);

@@ -66,6 +66,9 @@ public:
     QVideoSink* VideoSink() const { return sink_; }
     // Forgets the frame shown.
     void Clear();
+    // Frames are turned this far clockwise to be seen upright (a phone's
+    // portrait movie: 90).
+    void SetTurn(int degrees);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -73,6 +76,7 @@ protected:
 private:
     QVideoSink* sink_;
     QVideoFrame frame_;
+    int turn_ = 0;
 };
 
 class DialogFullPreview : public QWidget, public framework::MenuCommandTarget {

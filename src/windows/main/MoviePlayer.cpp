@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QMediaPlayer>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <QVideoWidget>
 
 namespace {
@@ -63,7 +65,13 @@ bool MoviePlayer::makePlayer() {
     player_->setLoops(1);
     if (withPicture_) {
         video_ = new QVideoWidget(this);
-        player_->setVideoOutput(video_);
+        frames_ = new QVideoSink(this);
+        player_->setVideoSink(frames_);
+        connect(frames_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+            QVideoFrame upright = frame;
+            upright.setRotationAngle(QVideoFrame::RotationAngle(turn_));
+            video_->videoSink()->setVideoFrame(upright);
+        });
         static_cast<QVBoxLayout*>(layout())->insertWidget(0, video_, 1);
         poster_->hide();
     }
@@ -78,6 +86,7 @@ void MoviePlayer::SetMovie(const QUrl& file) {
     if (file == movie_) return;
     if (player_) player_->stop();
     movie_ = file;
+    turn_ = withPicture_ && !file.isEmpty() ? platform::readMovieInfo(file.toLocalFile()).turn : 0;
     if (!file.isEmpty() && makePlayer()) {
         player_->setSource(file);
     } else if (player_) {

@@ -41,6 +41,9 @@ private:
     bool withPicture_;
     QMediaPlayer* player_ = nullptr;
     QVideoWidget* video_ = nullptr;
+    // The frames pass here to be turned upright (a phone's portrait movie).
+    class QVideoSink* frames_ = nullptr;
+    int turn_ = 0;
     class QLabel* poster_ = nullptr;
     controls::MovieController* bar_;
     QUrl movie_;

@@ -12,6 +12,7 @@
 #include "settings/RizadiInterfacePrefs.h"
 #include "settings/RizadiStrings.h"
 #include "support/AccessibleCheck.h"
+#include "support/PhotoFixture.h"
 #include "support/TestSupport.h"
 #include "texts/Constantes.h"
 #include "windows/fullscreen/DialogFullPreview.h"
@@ -475,6 +476,27 @@ TEST_F(FullScreen, TheCaptionAndTheHelpStayAboveAZoomedMovie) {
     // ...and the help's and the caption's black, right of their texts, over it.
     EXPECT_EQ(shot.pixelColor(help.right() - 2, help.bottom() - 2), QColor(Qt::black));
     EXPECT_EQ(shot.pixelColor(caption.right() - 2, caption.bottom() - 2), QColor(Qt::black));
+}
+
+// A phone's portrait movie (stored 64 x 48 on its side, darker to its left)
+// is played standing: 48 x 64, its frames turned, darker at the top.
+TEST_F(FullScreen, APortraitPhoneMovieIsPlayedStanding) {
+    AddMovie();
+    ASSERT_TRUE(testsupport::turnMovieAsAPhoneDoes(Path("clip.mov")));
+    DialogFullPreview& window = Open(3);
+    FullPreviewMovie* movie = window.MoviePlayerFullPreview();
+    EXPECT_EQ(movie->size(), QSize(48, 64));
+    const auto brightness = [](const QImage& shot, int x, int y) { return qGray(shot.pixel(x, y)); };
+    QImage shot;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        shot = movie->grab().toImage();
+        return brightness(shot, 24, 60) > 0;
+    }));
+    // The stored picture brightens three times faster to its right than
+    // down: shown standing, it brightens mostly downwards.
+    const int down = brightness(shot, 24, 60) - brightness(shot, 24, 4);
+    const int across = std::abs(brightness(shot, 44, 32) - brightness(shot, 4, 32));
+    EXPECT_GT(down, 2 * across) << down << " " << across;
 }
 
 TEST_F(FullScreen, ThePointerStaysHiddenOnEachItemUntilTheMouseReallyMoves) {

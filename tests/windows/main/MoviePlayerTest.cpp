@@ -5,6 +5,7 @@
 // a device exists, and the media backend never ends the program.
 #include "controls/MediaBackend.h"
 #include "document/TinyMovie.h"
+#include "support/PhotoFixture.h"
 #include "support/TestSupport.h"
 #include "windows/main/MoviePlayer.h"
 
@@ -16,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <QVideoWidget>
 
 namespace {
 
@@ -65,3 +69,25 @@ TEST_P(MoviePlayerSound, AMovieWithASoundTrackPlaysToItsEndWithSoundOnlyWhereThe
 INSTANTIATE_TEST_SUITE_P(Players, MoviePlayerSound,
                          ::testing::Values(PlayerCase{"Movie", true}, PlayerCase{"Sound", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A phone's portrait movie, stored on its side: the frames reach the
+// picture turned a quarter clockwise, so it plays standing.
+TEST(MoviePlayer, APortraitPhoneMoviePlaysStanding) {
+    controls::UseFfmpegMediaBackend();
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString movie = tmp.filePath(QStringLiteral("VID_0001.mp4"));
+    ASSERT_TRUE(doctest::MakeTinyMovie(movie, 64, 48, 5));
+    ASSERT_TRUE(testsupport::turnMovieAsAPhoneDoes(movie));
+
+    MoviePlayer player(true);
+    player.resize(48, 64 + MoviePlayer::BarHeight());
+    player.show();
+    player.SetMovie(QUrl::fromLocalFile(movie));
+    auto* video = player.findChild<QVideoWidget*>();
+    ASSERT_NE(video, nullptr);
+    player.Play();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return video->videoSink()->videoFrame().isValid(); }));
+    EXPECT_EQ(video->videoSink()->videoFrame().rotationAngle(), QVideoFrame::Rotation90);
+    EXPECT_EQ(video->videoSink()->videoFrame().size(), QSize(64, 48)) << "the frame as stored, shown turned";
+}
