@@ -118,11 +118,13 @@ void ToolbarCustomization::AddSelected() {
     const QString identifier = chosen->data(0, kIdentifierRole).toString();
     const Ref item = MakeItem(toolbar_, identifier);
     if (!item) return;
-    // A program item stands once in the toolbar unless it allows duplicates.
+    // Separators and spaces repeat; any other item, the customize button
+    // among them, stands once in the toolbar unless it allows duplicates.
     std::uint32_t attributes = 0;
     HIToolbarItemGetAttributes(item, &attributes);
-    if (!IsStandardIdentifier(identifier) && !(attributes & kHIToolbarItemAllowDuplicates) &&
-        Current().contains(identifier)) {
+    const bool repeats = identifier == kSeparatorIdentifier || identifier == kSpaceIdentifier ||
+                         identifier == kFlexibleSpaceIdentifier || (attributes & kHIToolbarItemAllowDuplicates);
+    if (!repeats && Current().contains(identifier)) {
         ReleaseItem(item);
         return;
     }

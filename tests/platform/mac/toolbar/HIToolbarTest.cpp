@@ -446,6 +446,30 @@ TEST_F(HIToolbarTest, ACustomizationIsSavedAndComesBackAtTheNextStart) {
     EXPECT_EQ(fewer.Shown(), (QStringList{"three", "one"})) << "standard items need allowing too";
 }
 
+TEST_F(HIToolbarTest, OnlySeparatorsAndSpacesRepeat) {
+    const struct {
+        const char* item;
+        int times;  // in the toolbar after three additions
+    } cases[] = {{"customize", 1}, {"one", 1}, {"two", 1}, {"sep", 3}, {"space", 3}, {"flex", 3}};
+    for (const auto& c : cases) {
+        Holder holder(QStringLiteral("repeat-%1").arg(c.item), {"customize", "one", "two", "sep", "space", "flex"},
+                      {"one"});
+        ASSERT_TRUE(holder.Create());
+        holder.window->show();
+        ToolbarCustomization* sheet = ShowCustomizationSheet(holder.toolbar->Handle(), holder.window);
+        auto* available = sheet->Controls().As<QTreeWidget>("ListAvailable");
+        const int row = int(sheet->Available().indexOf(holder.Full(c.item)));
+        ASSERT_GE(row, 0) << c.item;
+        for (int i = 0; i < 3; ++i) {
+            available->setCurrentItem(available->topLevelItem(row));
+            sheet->AddSelected();
+        }
+        EXPECT_EQ(holder.Shown().count(c.item), c.times) << c.item;
+        EXPECT_EQ(sheet->Current().count(holder.Full(c.item)), c.times) << c.item;
+        sheet->close();
+    }
+}
+
 TEST_F(HIToolbarTest, TheSheetOffersTheAllowedItemsAndGoesBackToTheDefaultSet) {
     Holder holder("sheet", {"one", "two", "sep", "space"}, {"one", "two"});
     ASSERT_TRUE(holder.Create());
