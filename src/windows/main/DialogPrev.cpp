@@ -598,9 +598,18 @@ void DialogPrev::goToFolder(const QString& absolutePath, bool raise) {
     if (FilesBox* browser = ListBoxFolder()) browser->Go2Folder(absolutePath, false);
 }
 
+QWidget* DialogPrev::QuestionWindow(QObject* parent) const {
+    for (QObject* up = parent; up; up = up->parent())
+        if (up->isWidgetType()) {
+            QWidget* asking = static_cast<QWidget*>(up)->window();
+            if (asking->isVisible()) return asking;
+            break;
+        }
+    return isVisible() ? const_cast<DialogPrev*>(this) : nullptr;
+}
+
 int DialogPrev::askUser(const QString& message, const QString& explanation, const QString& action,
                         const QString& alternate, const QString& cancel, QObject* parent, bool sheet) {
-    (void)parent;
     if (QuestionAnswerer) return QuestionAnswerer(message, explanation, action, alternate, cancel);
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
         // Nobody can see the question on a screenless run: it goes to
@@ -613,9 +622,10 @@ int DialogPrev::askUser(const QString& message, const QString& explanation, cons
         std::fflush(stderr);
         return cancel.isEmpty() ? 1 : -1;
     }
-    const QuestionBox question = MakeQuestionBox(windowTitle().remove(QStringLiteral("[*]")), message, explanation,
-                                                 action, alternate, cancel, isVisible() ? this : nullptr);
-    if (sheet && isVisible()) question.box->setWindowModality(Qt::WindowModal);
+    QWidget* on = QuestionWindow(parent);
+    const QuestionBox question = MakeQuestionBox((on ? on : this)->windowTitle().remove(QStringLiteral("[*]")),
+                                                 message, explanation, action, alternate, cancel, on);
+    if (sheet && on) question.box->setWindowModality(Qt::WindowModal);
     question.box->exec();
     const QAbstractButton* clicked = question.box->clickedButton();
     if (clicked == question.action) return 1;

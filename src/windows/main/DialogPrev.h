@@ -203,6 +203,10 @@ public:
     void goToFolder(const QString& absolutePath, bool raise);
     int askUser(const QString& message, const QString& explanation, const QString& action, const QString& alternate,
                 const QString& cancel, QObject* parent, bool sheet);
+    // The window a question comes up on: the shown window of `parent`, the
+    // one that asks (the preferences for their confirmations), else this
+    // window while it is shown; nullptr when neither is.
+    QWidget* QuestionWindow(QObject* parent) const;
     QString chooseFolder(const QString& prompt, const QString& actionCaption, QObject* parent);
     QString chooseOpenFile(const QString& fileType, const QString& prompt);
     QString chooseSaveFile(const QString& fileType, const QString& suggestedName, const QString& prompt);

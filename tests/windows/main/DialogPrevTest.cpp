@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -207,6 +208,30 @@ TEST_F(DialogPrevTest, ThePreferencesItemShowsThePreferencesAsASheetOnTheMainWin
     prefs->PushCancel_Action();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(prefs.isNull());
+}
+
+TEST_F(DialogPrevTest, AQuestionComesUpOnTheWindowThatAsksIt) {
+    // The preferences' confirmations come up on the preferences, never
+    // behind them on the main window.
+    QPointer<WindowPrefs> prefs = &WindowPrefs::Get();
+    prefs->show();
+    QWidget hidden;
+    QObject plain;
+    const struct {
+        const char* what;
+        QObject* asking;
+        QWidget* on;
+    } cases[] = {
+        {"the preferences", prefs.data(), prefs.data()},
+        {"a box of the preferences", prefs->Check("CheckBoxBackupImages"), prefs.data()},
+        {"nobody", nullptr, window},
+        {"a window not shown", &hidden, window},
+        {"no window at all", &plain, window},
+    };
+    for (const auto& c : cases) EXPECT_EQ(window->QuestionWindow(c.asking), c.on) << c.what;
+    prefs->PushCancel_Action();
+    window->hide();
+    EXPECT_EQ(window->QuestionWindow(nullptr), nullptr) << "no window to come up on";
 }
 
 TEST_F(DialogPrevTest, TheSettingsItemAndTheViewMenuShowAndHideTheDrawer) {
