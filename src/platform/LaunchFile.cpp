@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <QProcess>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
@@ -14,32 +14,26 @@
 namespace {
 
 // The data folders: $XDG_DATA_HOME, then each of $XDG_DATA_DIRS.
-QStringList DataFolders()
-{
+QStringList DataFolders() {
     QStringList folders;
     QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (dataHome.isEmpty())
-        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    if (dataHome.isEmpty()) dataHome = QDir::homePath() + QStringLiteral("/.local/share");
     folders << dataHome;
     QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
-    if (dataDirs.isEmpty())
-        dataDirs = QStringLiteral("/usr/local/share:/usr/share");
+    if (dataDirs.isEmpty()) dataDirs = QStringLiteral("/usr/local/share:/usr/share");
     folders << dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts);
     return folders;
 }
 
-QStringList ApplicationFolders()
-{
+QStringList ApplicationFolders() {
     QStringList folders;
-    for (const QString& dir : DataFolders())
-        folders << dir + QStringLiteral("/applications");
+    for (const QString& dir : DataFolders()) folders << dir + QStringLiteral("/applications");
     return folders;
 }
 
 // General string escapes of a desktop-entry value: \s \n \t \r \\ ; other
 // backslashes are left for the quoting rules.
-QString UnescapeValue(const QString& value)
-{
+QString UnescapeValue(const QString& value) {
     QString out;
     out.reserve(value.size());
     for (qsizetype i = 0; i < value.size(); ++i) {
@@ -47,12 +41,28 @@ QString UnescapeValue(const QString& value)
         if (c == QLatin1Char('\\') && i + 1 < value.size()) {
             const QChar next = value.at(i + 1);
             switch (next.unicode()) {
-            case 's': out += QLatin1Char(' '); ++i; continue;
-            case 'n': out += QLatin1Char('\n'); ++i; continue;
-            case 't': out += QLatin1Char('\t'); ++i; continue;
-            case 'r': out += QLatin1Char('\r'); ++i; continue;
-            case '\\': out += QLatin1Char('\\'); ++i; continue;
-            default: break;
+            case 's':
+                out += QLatin1Char(' ');
+                ++i;
+                continue;
+            case 'n':
+                out += QLatin1Char('\n');
+                ++i;
+                continue;
+            case 't':
+                out += QLatin1Char('\t');
+                ++i;
+                continue;
+            case 'r':
+                out += QLatin1Char('\r');
+                ++i;
+                continue;
+            case '\\':
+                out += QLatin1Char('\\');
+                ++i;
+                continue;
+            default:
+                break;
             }
         }
         out += c;
@@ -62,71 +72,58 @@ QString UnescapeValue(const QString& value)
 
 // The keys of the [Desktop Entry] group, values unescaped; empty when the
 // file cannot be read.
-QHash<QString, QString> MainGroup(const QString& desktopEntryPath)
-{
+QHash<QString, QString> MainGroup(const QString& desktopEntryPath) {
     QHash<QString, QString> keys;
     QFile file(desktopEntryPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return keys;
+    if (!file.open(QIODevice::ReadOnly)) return keys;
     const QString text = QString::fromUtf8(file.readAll());
     bool inMainGroup = false;
     for (QString line : text.split(QLatin1Char('\n'))) {
         line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
         if (line.startsWith(QLatin1Char('['))) {
             inMainGroup = line == QLatin1String("[Desktop Entry]");
             continue;
         }
-        if (!inMainGroup)
-            continue;
+        if (!inMainGroup) continue;
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0)
-            continue;
+        if (eq <= 0) continue;
         keys.insert(line.left(eq).trimmed(), UnescapeValue(line.mid(eq + 1).trimmed()));
     }
     return keys;
 }
 
 // The Exec value of the [Desktop Entry] group; empty when none.
-QString ExecValue(const QString& desktopEntryPath)
-{
+QString ExecValue(const QString& desktopEntryPath) {
     const QHash<QString, QString> keys = MainGroup(desktopEntryPath);
     return keys.value(QStringLiteral("Hidden")) == QLatin1String("true") ? QString()
-                                                                          : keys.value(QStringLiteral("Exec"));
+                                                                         : keys.value(QStringLiteral("Exec"));
 }
 
-LaunchFile::DesktopApplication ApplicationOfEntry(const QString& path, const QHash<QString, QString>& keys)
-{
-    return {QFileInfo(path).completeBaseName(), keys.value(QStringLiteral("Name")),
-            keys.value(QStringLiteral("Icon"))};
+LaunchFile::DesktopApplication ApplicationOfEntry(const QString& path, const QHash<QString, QString>& keys) {
+    return {QFileInfo(path).completeBaseName(), keys.value(QStringLiteral("Name")), keys.value(QStringLiteral("Icon"))};
 }
 
 }  // namespace
 
 namespace LaunchFile {
 
-QString FindDesktopEntry(const QString& id)
-{
-    if (id.isEmpty() || id.contains(QChar(u'\0')))
-        return QString();
+QString FindDesktopEntry(const QString& id) {
+    if (id.isEmpty() || id.contains(QChar(u'\0'))) return QString();
     if (id.startsWith(QLatin1Char('/'))) {
         const QFileInfo info(id);
         return info.isFile() && id.endsWith(QLatin1String(".desktop")) ? info.absoluteFilePath() : QString();
     }
-    if (id.contains(QLatin1Char('/')) || id == QLatin1String(".") || id == QLatin1String(".."))
-        return QString();
+    if (id.contains(QLatin1Char('/')) || id == QLatin1String(".") || id == QLatin1String("..")) return QString();
     const QString fileName = id.endsWith(QLatin1String(".desktop")) ? id : id + QStringLiteral(".desktop");
     for (const QString& folder : ApplicationFolders()) {
         const QFileInfo info(folder + QLatin1Char('/') + fileName);
-        if (info.isFile())
-            return info.absoluteFilePath();
+        if (info.isFile()) return info.absoluteFilePath();
     }
     return QString();
 }
 
-bool SplitExec(const QString& exec, QStringList* arguments)
-{
+bool SplitExec(const QString& exec, QStringList* arguments) {
     QStringList args;
     QString current;
     bool inArgument = false;
@@ -135,8 +132,7 @@ bool SplitExec(const QString& exec, QStringList* arguments)
         const QChar c = exec.at(i);
         if (quoted) {
             if (c == QLatin1Char('\\')) {
-                if (i + 1 >= exec.size())
-                    return false;
+                if (i + 1 >= exec.size()) return false;
                 current += exec.at(++i);
             } else if (c == QLatin1Char('"')) {
                 quoted = false;
@@ -157,19 +153,15 @@ bool SplitExec(const QString& exec, QStringList* arguments)
         if (c == QLatin1Char('"')) {
             quoted = true;
         } else if (c == QLatin1Char('\\')) {
-            if (i + 1 >= exec.size())
-                return false;
+            if (i + 1 >= exec.size()) return false;
             current += exec.at(++i);
         } else {
             current += c;
         }
     }
-    if (quoted)
-        return false;
-    if (inArgument)
-        args << current;
-    if (arguments)
-        *arguments = args;
+    if (quoted) return false;
+    if (inArgument) args << current;
+    if (arguments) *arguments = args;
     return true;
 }
 
@@ -177,11 +169,9 @@ namespace {
 
 // The entry's Exec line with its field codes filled: %f/%F become
 // `asFile`, %u/%U `asUrl`; with no such code `asFile` is appended.
-QStringList CommandFor(const QString& desktopEntryPath, const QString& asFile, const QString& asUrl)
-{
+QStringList CommandFor(const QString& desktopEntryPath, const QString& asFile, const QString& asUrl) {
     QStringList words;
-    if (!SplitExec(ExecValue(desktopEntryPath), &words) || words.isEmpty())
-        return QStringList();
+    if (!SplitExec(ExecValue(desktopEntryPath), &words) || words.isEmpty()) return QStringList();
 
     QStringList command;
     bool fileGiven = false;
@@ -196,71 +186,63 @@ QStringList CommandFor(const QString& desktopEntryPath, const QString& asFile, c
             }
             const QChar code = word.at(++i);
             switch (code.unicode()) {
-            case '%': out += QLatin1Char('%'); break;
-            case 'f': case 'F':
+            case '%':
+                out += QLatin1Char('%');
+                break;
+            case 'f':
+            case 'F':
                 out += asFile;
                 fileGiven = true;
                 break;
-            case 'u': case 'U':
+            case 'u':
+            case 'U':
                 out += asUrl;
                 fileGiven = true;
                 break;
             default:
                 // %i %c %k and the deprecated codes: nothing to give.
-                if (word.size() == 2)
-                    dropWord = true;
+                if (word.size() == 2) dropWord = true;
                 break;
             }
         }
-        if (!dropWord)
-            command << out;
+        if (!dropWord) command << out;
     }
-    if (command.isEmpty() || command.first().isEmpty())
-        return QStringList();
-    if (!fileGiven)
-        command << asFile;
+    if (command.isEmpty() || command.first().isEmpty()) return QStringList();
+    if (!fileGiven) command << asFile;
     return command;
 }
 
 }  // namespace
 
-QStringList CommandForFile(const QString& desktopEntryPath, const QString& filePath)
-{
+QStringList CommandForFile(const QString& desktopEntryPath, const QString& filePath) {
     return CommandFor(desktopEntryPath, filePath, QUrl::fromLocalFile(filePath).toString(QUrl::FullyEncoded));
 }
 
-QStringList CommandForUrl(const QString& desktopEntryPath, const QUrl& url)
-{
+QStringList CommandForUrl(const QString& desktopEntryPath, const QUrl& url) {
     const QString text = url.toString(QUrl::FullyEncoded);
     return CommandFor(desktopEntryPath, text, text);
 }
 
-bool OpenWith(const QString& appId, const QString& filePath)
-{
+bool OpenWith(const QString& appId, const QString& filePath) {
     const QString entry = FindDesktopEntry(appId);
     if (!entry.isEmpty()) {
         const QStringList command = CommandForFile(entry, filePath);
-        if (!command.isEmpty() && QProcess::startDetached(command.first(), command.mid(1)))
-            return true;
+        if (!command.isEmpty() && QProcess::startDetached(command.first(), command.mid(1))) return true;
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(filePath));
 }
 
-bool OpenUrlWith(const QString& appId, const QUrl& url)
-{
-    if (url.isLocalFile())
-        return OpenWith(appId, url.toLocalFile());
+bool OpenUrlWith(const QString& appId, const QUrl& url) {
+    if (url.isLocalFile()) return OpenWith(appId, url.toLocalFile());
     const QString entry = FindDesktopEntry(appId);
     if (!entry.isEmpty()) {
         const QStringList command = CommandForUrl(entry, url);
-        if (!command.isEmpty() && QProcess::startDetached(command.first(), command.mid(1)))
-            return true;
+        if (!command.isEmpty() && QProcess::startDetached(command.first(), command.mid(1))) return true;
     }
     return QDesktopServices::openUrl(url);
 }
 
-QList<DesktopApplication> ApplicationsOpening(const QStringList& mimeTypes)
-{
+QList<DesktopApplication> ApplicationsOpening(const QStringList& mimeTypes) {
     QList<DesktopApplication> apps;
     QSet<QString> seen;
     for (const QString& folder : ApplicationFolders()) {
@@ -268,8 +250,7 @@ QList<DesktopApplication> ApplicationsOpening(const QStringList& mimeTypes)
         for (const QString& entry : entries) {
             // An entry of the user's hides the system's of the same name,
             // even a hidden one.
-            if (seen.contains(entry))
-                continue;
+            if (seen.contains(entry)) continue;
             seen.insert(entry);
             const QString path = folder + QLatin1Char('/') + entry;
             const QHash<QString, QString> keys = MainGroup(path);
@@ -278,7 +259,8 @@ QList<DesktopApplication> ApplicationsOpening(const QStringList& mimeTypes)
                 keys.value(QStringLiteral("Hidden")) == QLatin1String("true") ||
                 keys.value(QStringLiteral("Exec")).isEmpty())
                 continue;
-            const QStringList opens = keys.value(QStringLiteral("MimeType")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            const QStringList opens =
+                keys.value(QStringLiteral("MimeType")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
             if (std::none_of(opens.begin(), opens.end(), [&](const QString& type) {
                     return mimeTypes.contains(type.trimmed(), Qt::CaseInsensitive);
                 }))
@@ -292,45 +274,36 @@ QList<DesktopApplication> ApplicationsOpening(const QStringList& mimeTypes)
     return apps;
 }
 
-DesktopApplication ApplicationOf(const QString& id)
-{
+DesktopApplication ApplicationOf(const QString& id) {
     const QString path = FindDesktopEntry(id);
-    if (path.isEmpty())
-        return {};
+    if (path.isEmpty()) return {};
     return ApplicationOfEntry(path, MainGroup(path));
 }
 
-QString IconFile(const QString& icon)
-{
-    if (icon.isEmpty() || icon.contains(QChar(u'\0')))
-        return {};
-    if (icon.startsWith(QLatin1Char('/')))
-        return QFileInfo(icon).isFile() ? icon : QString();
-    if (icon.contains(QLatin1Char('/')) || icon == QLatin1String(".") || icon == QLatin1String(".."))
-        return {};
-    static const char* const sizes[] = {"32x32", "48x48", "64x64", "128x128", "256x256", "scalable",
-                                        "24x24", "22x22", "16x16"};
+QString IconFile(const QString& icon) {
+    if (icon.isEmpty() || icon.contains(QChar(u'\0'))) return {};
+    if (icon.startsWith(QLatin1Char('/'))) return QFileInfo(icon).isFile() ? icon : QString();
+    if (icon.contains(QLatin1Char('/')) || icon == QLatin1String(".") || icon == QLatin1String("..")) return {};
+    static const char* const sizes[] = {"32x32",    "48x48", "64x64", "128x128", "256x256",
+                                        "scalable", "24x24", "22x22", "16x16"};
     static const char* const endings[] = {".png", ".svg", ".xpm"};
     QStringList candidates;
     for (const QString& dir : DataFolders())
         for (const char* size : sizes)
             for (const char* ending : endings)
-                candidates << QStringLiteral("%1/icons/hicolor/%2/apps/%3%4").arg(dir, QLatin1String(size), icon,
-                                                                                QLatin1String(ending));
+                candidates << QStringLiteral("%1/icons/hicolor/%2/apps/%3%4")
+                                  .arg(dir, QLatin1String(size), icon, QLatin1String(ending));
     for (const QString& dir : DataFolders())
         for (const char* ending : endings)
             candidates << QStringLiteral("%1/pixmaps/%2%3").arg(dir, icon, QLatin1String(ending));
     for (const QString& candidate : candidates)
-        if (QFileInfo(candidate).isFile())
-            return candidate;
+        if (QFileInfo(candidate).isFile()) return candidate;
     return {};
 }
 
-QString DesktopEntryId(const QString& path)
-{
+QString DesktopEntryId(const QString& path) {
     const QFileInfo info(path);
-    if (!info.isFile() || info.suffix() != QLatin1String("desktop"))
-        return {};
+    if (!info.isFile() || info.suffix() != QLatin1String("desktop")) return {};
     return info.completeBaseName();
 }
 
