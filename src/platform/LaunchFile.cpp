@@ -104,6 +104,64 @@ LaunchFile::DesktopApplication ApplicationOfEntry(const QString& path, const QHa
     return {QFileInfo(path).completeBaseName(), keys.value(QStringLiteral("Name")), keys.value(QStringLiteral("Icon"))};
 }
 
+// Whether an entry's keys are those of an application a user can start.
+bool ShownApplication(const QHash<QString, QString>& keys) {
+    return keys.value(QStringLiteral("Type")) == QLatin1String("Application") &&
+           keys.value(QStringLiteral("NoDisplay")) != QLatin1String("true") &&
+           keys.value(QStringLiteral("Hidden")) != QLatin1String("true") &&
+           !keys.value(QStringLiteral("Exec")).isEmpty();
+}
+
+// The configuration folders: $XDG_CONFIG_HOME, then each of $XDG_CONFIG_DIRS.
+QStringList ConfigFolders() {
+    QStringList folders;
+    QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (configHome.isEmpty()) configHome = QDir::homePath() + QStringLiteral("/.config");
+    folders << configHome;
+    QString configDirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
+    if (configDirs.isEmpty()) configDirs = QStringLiteral("/etc/xdg");
+    folders << configDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    return folders;
+}
+
+// The lists of the applications chosen for kinds of files, the first the
+// most important: in each folder the current desktop's own list before the
+// common one.
+QStringList MimeAppsLists() {
+    QStringList desktops;
+    for (const QString& desktop :
+         qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        desktops << desktop.toLower();
+    QStringList lists;
+    for (const QString& folder : ConfigFolders() + ApplicationFolders()) {
+        for (const QString& desktop : desktops)
+            lists << folder + QLatin1Char('/') + desktop + QStringLiteral("-mimeapps.list");
+        lists << folder + QStringLiteral("/mimeapps.list");
+    }
+    return lists;
+}
+
+// The desktop ids that group `group` of a list file gives for `mimeType`, in
+// their order.
+QStringList ListedIds(const QString& path, const QString& group, const QString& mimeType) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    bool inGroup = false;
+    for (QString line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inGroup = line == QLatin1Char('[') + group + QLatin1Char(']');
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (!inGroup || eq <= 0 || line.left(eq).trimmed().compare(mimeType, Qt::CaseInsensitive) != 0) continue;
+        QStringList ids;
+        for (const QString& id : line.mid(eq + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) ids << id.trimmed();
+        return ids;
+    }
+    return {};
+}
+
 }  // namespace
 
 namespace LaunchFile {
@@ -254,11 +312,7 @@ QList<DesktopApplication> ApplicationsOpening(const QStringList& mimeTypes) {
             seen.insert(entry);
             const QString path = folder + QLatin1Char('/') + entry;
             const QHash<QString, QString> keys = MainGroup(path);
-            if (keys.value(QStringLiteral("Type")) != QLatin1String("Application") ||
-                keys.value(QStringLiteral("NoDisplay")) == QLatin1String("true") ||
-                keys.value(QStringLiteral("Hidden")) == QLatin1String("true") ||
-                keys.value(QStringLiteral("Exec")).isEmpty())
-                continue;
+            if (!ShownApplication(keys)) continue;
             const QStringList opens =
                 keys.value(QStringLiteral("MimeType")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
             if (std::none_of(opens.begin(), opens.end(), [&](const QString& type) {
@@ -278,6 +332,27 @@ DesktopApplication ApplicationOf(const QString& id) {
     const QString path = FindDesktopEntry(id);
     if (path.isEmpty()) return {};
     return ApplicationOfEntry(path, MainGroup(path));
+}
+
+DesktopApplication DefaultApplication(const QStringList& mimeTypes) {
+    const QStringList lists = MimeAppsLists();
+    QStringList caches;
+    for (const QString& folder : ApplicationFolders()) caches << folder + QStringLiteral("/mimeinfo.cache");
+    const struct {
+        const QStringList& files;
+        const char* group;
+    } sources[] = {{lists, "Default Applications"}, {lists, "Added Associations"}, {caches, "MIME Cache"}};
+    for (const QString& type : mimeTypes)
+        for (const auto& source : sources)
+            for (const QString& file : source.files)
+                for (const QString& id : ListedIds(file, QLatin1String(source.group), type)) {
+                    // An id names an entry of the applications folders, never a path.
+                    const QString path = id.startsWith(QLatin1Char('/')) ? QString() : FindDesktopEntry(id);
+                    if (path.isEmpty()) continue;
+                    const QHash<QString, QString> keys = MainGroup(path);
+                    if (ShownApplication(keys)) return ApplicationOfEntry(path, keys);
+                }
+    return {};
 }
 
 QString IconFile(const QString& icon) {

@@ -57,6 +57,14 @@ QList<DesktopApplication> ApplicationsOpening(const QStringList& mimeTypes);
 // The application of an id ("chromium" or "chromium.desktop"); an empty id
 // when no entry has it.
 DesktopApplication ApplicationOf(const QString& id);
+// The desktop's default application for the first of `mimeTypes` that has
+// one, as the freedesktop rules choose it: the user's then the system's
+// "mimeapps.list" files (the current desktop's own list before the common
+// one in each folder; $XDG_CONFIG_HOME, $XDG_CONFIG_DIRS, then the
+// applications folders), their Default Applications first, then their Added
+// Associations, then the applications folders' "mimeinfo.cache"; the first
+// installed, shown application named there wins. An empty id when none.
+DesktopApplication DefaultApplication(const QStringList& mimeTypes);
 // The file that draws an application's icon, for a desktop without an icon
 // theme: the Icon value itself when it is an absolute path, else the
 // first of <data folder>/icons/hicolor/<size>/apps/<name>.png, .svg or .xpm

@@ -68,6 +68,21 @@ QImage IconRefToPicture(const QIcon& icon, int size) {
     return picture;
 }
 
+QImage IconRefToTransparentPicture(const QIcon& icon, int size) {
+    QImage picture(qMax(size, 0), qMax(size, 0), QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    if (!icon.isNull() && size > 0) {
+        QPainter g(&picture);
+        icon.paint(&g, QRect(0, 0, size, size));
+    }
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if ((line[x] & 0x00FFFFFFu) == 0x00FFFFFFu) line[x] = qRgba(255, 255, 255, 0);
+    }
+    return picture;
+}
+
 QIcon ProgramIcon() { return NamedIcon(QStringLiteral("quillary")); }
 
 void SetWindowProxyCreatorAndType(QWidget* window, const QString& creator, const QString& fileType,

@@ -26,6 +26,11 @@ QIcon GetIconRefFromCreatorAndType(const QString& creator, const QString& fileTy
 // `icon` drawn on a white, opaque square of `size` pixels (a null icon
 // leaves the square white).
 QImage IconRefToPicture(const QIcon& icon, int size);
+// The same picture as a canvas shows it in its Transparent mode: its white,
+// the square around the icon and any white of the icon itself, lets the
+// window show through. The icon's edges keep their own shades (they are not
+// blended into the white first).
+QImage IconRefToTransparentPicture(const QIcon& icon, int size);
 // The program's own icon (the application's windows and the desktop's
 // task list show it).
 QIcon ProgramIcon();

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -212,6 +213,76 @@ TEST_F(LaunchWithDesktopEntry, OpenWithStartsTheProgramWithTheFile) {
     EXPECT_TRUE(testsupport::waitUntil([&] { return QFileInfo(target).size() == 13; }));
     EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("pwned"))));
     EXPECT_FALSE(QFileInfo::exists(dir_.filePath(QStringLiteral("pwned"))));
+}
+
+// The desktop's default application for a kind of file, as the freedesktop
+// rules choose it, in folders of the test's own.
+TEST(DefaultApplication, TheUsersChoiceThenTheSystemsThenTheAssociations) {
+    const char* const variables[] = {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS",
+                                     "XDG_CURRENT_DESKTOP"};
+    QHash<QString, QByteArray> saved;
+    for (const char* name : variables) saved.insert(name, qgetenv(name));
+    const struct {
+        const char* what;
+        QList<QPair<QString, QString>> files;  // under the test's folder: path, content
+        const char* desktop;
+        QStringList types;
+        QString expected;
+    } cases[] = {
+        // clang-format off
+        {"nothing names one", {}, "", {"text/html"}, ""},
+        {"the applications folders' cache, in their order",
+         {{"system/applications/mimeinfo.cache", "[MIME Cache]\ntext/html=bb.desktop;aa.desktop;\n"},
+          {"home/applications/mimeinfo.cache", "[MIME Cache]\ntext/html=aa.desktop;\n"}},
+         "", {"text/html"}, "aa"},
+        {"an added association before the cache",
+         {{"system/applications/mimeinfo.cache", "[MIME Cache]\ntext/html=aa.desktop;\n"},
+          {"system/applications/mimeapps.list", "[Added Associations]\ntext/html=bb.desktop;\n"}},
+         "", {"text/html"}, "bb"},
+        {"a default before an association",
+         {{"system/applications/mimeapps.list",
+           "[Added Associations]\ntext/html=bb.desktop;\n[Default Applications]\ntext/html=cc.desktop\n"}},
+         "", {"text/html"}, "cc"},
+        {"the user's default before the system's",
+         {{"system/applications/mimeapps.list", "[Default Applications]\ntext/html=cc.desktop\n"},
+          {"config/mimeapps.list", "[Default Applications]\nTEXT/HTML=aa.desktop\n"}},
+         "", {"text/html"}, "aa"},
+        {"the desktop's own list before the common one",
+         {{"config/mimeapps.list", "[Default Applications]\ntext/html=aa.desktop\n"},
+          {"config/test-mimeapps.list", "[Default Applications]\ntext/html=bb.desktop\n"}},
+         "X-Other:Test", {"text/html"}, "bb"},
+        {"a missing, a hidden or a path entry is passed over",
+         {{"config/mimeapps.list",
+           "[Default Applications]\ntext/html=gone.desktop;hid.desktop;/tmp/aa.desktop;../applications/aa;cc.desktop;\n"}},
+         "", {"text/html"}, "cc"},
+        {"the next kind when the first has none",
+         {{"config/mimeapps.list", "[Default Applications]\nx-scheme-handler/http=bb.desktop\n"}},
+         "", {"text/html", "x-scheme-handler/http"}, "bb"},
+        // clang-format on
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toLocal8Bit());
+        qputenv("XDG_CONFIG_DIRS", (dir.path() + "/etc").toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (dir.path() + "/home").toLocal8Bit());
+        qputenv("XDG_DATA_DIRS", (dir.path() + "/system").toLocal8Bit());
+        qputenv("XDG_CURRENT_DESKTOP", c.desktop);
+        for (const char* id : {"aa", "bb", "cc", "hid"})
+            ASSERT_TRUE(testsupport::writeFile(
+                dir.path() + "/system/applications/" + id + ".desktop",
+                QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%1 %u\nIcon=%1\n%2")
+                    .arg(QLatin1String(id), QLatin1String(qstrcmp(id, "hid") == 0 ? "Hidden=true\n" : ""))
+                    .toUtf8()));
+        for (const auto& [path, content] : c.files)
+            ASSERT_TRUE(testsupport::writeFile(dir.path() + "/" + path, content.toUtf8()));
+        const LaunchFile::DesktopApplication app = LaunchFile::DefaultApplication(c.types);
+        EXPECT_EQ(app.id, c.expected) << c.what;
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(app.icon, c.expected) << c.what;
+        }
+    }
+    for (const char* name : variables) qputenv(name, saved.value(name));
 }
 
 }  // namespace

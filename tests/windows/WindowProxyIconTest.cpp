@@ -85,3 +85,21 @@ TEST(WindowProxyIcon, SystemAndApplicationIconsAreDrawnOnAWhiteSquare) {
     for (const QPoint p : {QPoint(0, 0), QPoint(8, 8), QPoint(15, 15)}) EXPECT_EQ(none.pixelColor(p), QColor(Qt::white));
     EXPECT_NE(DeclareLib::IconRefToPicture(trash, 16), none) << "the trash draws something";
 }
+
+TEST(WindowProxyIcon, InTheTransparentModeWhiteLetsTheWindowShowThrough) {
+    // A red icon smaller than the square, with a white dot and a soft edge.
+    QImage small(8, 8, QImage::Format_ARGB32);
+    small.fill(QColor(200, 30, 30));
+    small.setPixelColor(4, 4, Qt::white);
+    small.setPixelColor(0, 0, QColor(200, 30, 30, 128));
+    const QImage drawn = DeclareLib::IconRefToTransparentPicture(QIcon(QPixmap::fromImage(small)), 32);
+    ASSERT_EQ(drawn.size(), QSize(32, 32));
+    ASSERT_TRUE(drawn.hasAlphaChannel());
+    EXPECT_EQ(drawn.pixelColor(0, 0).alpha(), 0) << "around the icon";
+    EXPECT_EQ(drawn.pixelColor(12 + 4, 12 + 4).alpha(), 0) << "the icon's own white";
+    EXPECT_EQ(drawn.pixelColor(12 + 2, 12 + 2), QColor(200, 30, 30)) << "the icon";
+    EXPECT_EQ(drawn.pixelColor(12, 12).alpha(), 128) << "its edge keeps its own shade, not white's";
+    EXPECT_NEAR(drawn.pixelColor(12, 12).red(), 200, 2);
+    for (const QPoint p : {QPoint(0, 0), QPoint(16, 16), QPoint(31, 31)})
+        EXPECT_EQ(DeclareLib::IconRefToTransparentPicture(QIcon(), 32).pixelColor(p).alpha(), 0) << "no icon";
+}

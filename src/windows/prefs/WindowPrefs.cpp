@@ -490,14 +490,18 @@ void WindowPrefs::edit_DropObject(qint32 index, const QStringList& files) {
 }
 
 QImage WindowPrefs::IconFor(const QString& code, bool browser) const {
-    // The desktop's default program shows the theme's icon of its kind; an
-    // application its own, on the white square every program icon sits on.
+    // The desktop's default is the application the desktop opens these
+    // files with, shown by its own icon (the theme's icon of the kind when
+    // the desktop names none); another code, the application of that id.
     const bool desktopDefault =
         code.compare(browser ? kDefaultBrowser : kDefaultProgram, Qt::CaseInsensitive) == 0;
-    const QIcon icon = desktopDefault
-                           ? QIcon::fromTheme(browser ? QStringLiteral("web-browser") : QStringLiteral("image-viewer"))
-                           : DeclareLib::GetIconRefFromCreatorAndType(code, QStringLiteral("APPL"));
-    return DeclareLib::IconRefToPicture(icon, 32);
+    const QString application =
+        desktopDefault ? LaunchFile::DefaultApplication(browser ? kWebTypes : kPictureTypes).id : code;
+    QIcon icon = DeclareLib::GetIconRefFromCreatorAndType(application, QStringLiteral("APPL"));
+    if (icon.isNull() && desktopDefault)
+        icon = QIcon::fromTheme(browser ? QStringLiteral("web-browser") : QStringLiteral("image-viewer"));
+    // The canvas shows it in its Transparent mode: white lets the window show through.
+    return DeclareLib::IconRefToTransparentPicture(icon, 32);
 }
 
 void WindowPrefs::RefreshBrowserIcon() { ShowIcon(BrowserChoice(), RizadiStrings::Brows); }

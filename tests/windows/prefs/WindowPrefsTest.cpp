@@ -13,6 +13,7 @@
 #include "settings/RizadiStrings.h"
 #include "texts/Constantes.h"
 #include "texts/Localized.h"
+#include "windows/MenuBarView.h"
 #include "windows/prefs/WindowPrefs.h"
 
 #include <QAccessible>
@@ -23,12 +24,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "support/AccessibleCheck.h"
 
@@ -410,7 +413,7 @@ TEST_F(Prefs, BrowserAndProgramFromTheListOrByTheirCode) {
     // radio button writes.
     w.Popup("PopupMenuBrowser")->setCurrentIndex(1);
     EXPECT_EQ(RizadiStrings::Brows, "webby");
-    EXPECT_EQ(w.BrowserIcon().pixelColor(16, 16), QColor(Qt::white)) << "Aardvark has no icon";
+    EXPECT_EQ(w.BrowserIcon().pixelColor(16, 16).alpha(), 0) << "Aardvark has no icon: the window shows through";
     w.RadioProgram(0)->click();
     EXPECT_EQ(RizadiFichiers::ImagesKind, "") << "no row chosen in the list: no code";
     w.RadioProgram(1)->click();
@@ -430,6 +433,58 @@ TEST_F(Prefs, BrowserAndProgramFromTheListOrByTheirCode) {
     WindowPrefs& again = Open();
     EXPECT_EQ(again.Popup("PopupMenuProgram")->currentText(), "Picky (picky)");
     EXPECT_TRUE(again.RadioProgram(0)->isChecked());
+}
+
+TEST_F(Prefs, TheDesktopsDefaultsShowTheirApplicationsIconsAndWhiteLetsTheWindowThrough) {
+    // The desktop opens pages with Webby and pictures with Viewy, whose
+    // icon is blue with a white corner.
+    WriteEntry(dir.path() + "/home/applications/viewy.desktop",
+               "Type=Application\nName=Viewy\nExec=viewy %f\nIcon=viewy\n");
+    QImage viewy(32, 32, QImage::Format_ARGB32);
+    viewy.fill(QColor(30, 30, 200));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) viewy.setPixelColor(x, y, Qt::white);
+    ASSERT_TRUE(viewy.save(dir.path() + "/system/icons/hicolor/48x48/apps/viewy.png"));
+    QFile list(dir.path() + "/home/applications/mimeapps.list");
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("[Default Applications]\ntext/html=webby.desktop\nimage/jpeg=viewy.desktop\n");
+    list.close();
+    RizadiStrings::Brows = "sfri";
+    RizadiFichiers::ImagesKind = "prvw";
+    WindowPrefs& w = Open();
+    ASSERT_EQ(w.BrowserIcon().size(), QSize(32, 32));
+    EXPECT_EQ(w.BrowserIcon().pixelColor(16, 16), QColor(200, 30, 30)) << "the default browser's own icon";
+    EXPECT_EQ(w.ProgramIcon().pixelColor(16, 16), QColor(30, 30, 200)) << "the default picture viewer's own icon";
+    EXPECT_EQ(w.ProgramIcon().pixelColor(2, 2).alpha(), 0) << "the icon's white lets the window through";
+    // No icon at all: nothing but the window behind.
+    w.Popup("PopupMenuBrowser")->setCurrentIndex(w.Popup("PopupMenuBrowser")->findText("Aardvark Browser (aardvark)"));
+    for (const QPoint p : {QPoint(0, 0), QPoint(16, 16), QPoint(31, 31)})
+        EXPECT_EQ(w.BrowserIcon().pixelColor(p).alpha(), 0);
+}
+
+TEST_F(Prefs, TheCloseShortcutClosesTheModalWindowAsEscapeDoes) {
+    // The program's menu bar, on a main window the preferences block.
+    QMainWindow host;
+    new MenuBarView(Menu::Instance(), &host);
+    host.show();
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Escape", Qt::Key_Escape, Qt::NoModifier}, {"Ctrl+W", Qt::Key_W, Qt::ControlModifier}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        QPointer<WindowPrefs> w = &Open();
+        bool stuck = false;
+        QTimer::singleShot(0, w, [&] { QTest::keyClick(w->Field("EditSmall"), k.key, k.modifiers); });
+        QTimer::singleShot(5000, w, [&] {
+            stuck = true;
+            w->done(0);
+        });
+        WindowPrefs::ShowModal();  // returns when the window closes
+        EXPECT_FALSE(stuck) << "the key closed the window";
+        EXPECT_TRUE(Closed(w));
+    }
 }
 
 TEST_F(Prefs, RiskyOptionsAskFirstAndNoPutsTheBoxBack) {
