@@ -187,7 +187,7 @@ const std::vector<ControlRow>& Rows() {
         extSup.label = QStringLiteral("GroupBox1");
         r.push_back(extSup);
         r.push_back(Edit(1, kTabs, 2, {325, 214, 61, 20}, 0, 12, QStringLiteral("GroupBox1")));
-        ControlRow small = Row("TextField", "EditSmall", kTabs, 3, {291, 193, 100, 22});
+        ControlRow small = Row("TextField", "EditSmall", kTabs, 3, {327, 193, 64, 22});
         small.label = QStringLiteral("PopupMenuThumbsPrefixSuffix");
         r.push_back(small);
         r.push_back(Check("CheckBoxBackupImages", kTabs, 5, {25, 53, 370, 36}, Constantes::TextBackupMyOriginals,
@@ -208,7 +208,8 @@ const std::vector<ControlRow>& Rows() {
         r.push_back(Edit(3, image, 0, {58, 189, 170, 20}, 0, 10, QStringLiteral("GroupBoxGenImage")));
         r.push_back(Popup("PopupMenuProgram", image, 0, {58, 161, 270, 22}, {}, {QStringLiteral("Change")},
                           QStringLiteral("GroupBoxGenImage")));
-        ControlRow place = Popup("PopupMenuThumbsPrefixSuffix", kTabs, 3, {24, 193, 255, 22},
+        // Wide enough for its longer row whole; the affix field beside it is narrower.
+        ControlRow place = Popup("PopupMenuThumbsPrefixSuffix", kTabs, 3, {24, 193, 295, 22},
                                  {Constantes::TextPopupMenuThumbsPrefix, Constantes::TextPopupMenuThumbsSuffix});
         // Its rows say what it places: the first names it to a screen reader.
         place.caption = Constantes::TextPopupMenuThumbsPrefix;
@@ -246,8 +247,9 @@ const std::vector<ControlRow>& Rows() {
         r.push_back(Check("CheckBoxDoNotShowFullscreenHelp", kTabs, 5, {25, 222, 370, 36},
                           Constantes::TextDoNotShowFullscreenHelp));
         r.push_back(Row("GroupBox", "GroupBox1", kTabs, 2, {26, 167, 365, 103}, Constantes::TextImagesExtensions));
+        // The whole badge (88 x 31), about centred on the tab under its box.
         r.push_back({.kind = QStringLiteral("Canvas"), .name = QStringLiteral("CanvasMadeWithQLP"), .parent = kTabs,
-                     .page = 1, .geometry = {137, 259, 149, 15}, .caption = Constantes::StaticSupport,
+                     .page = 1, .geometry = {167, 259, 88, 31}, .caption = Constantes::StaticSupport,
                      .events = {QStringLiteral("Paint")}});
         r.push_back(Row("PushButton", "PushSave", QString(), 0, {316, 312, 90, 24}, Constantes::ButtonSave,
                         {QStringLiteral("Action")}, {{QStringLiteral("Default"), true}}));

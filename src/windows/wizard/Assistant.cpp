@@ -99,8 +99,10 @@ const std::vector<ControlRow>& Rows() {
                      .caption = Constantes::TextDoNotShowAgainAssistant, .textSize = 12, .tabIndex = 0,
                      .events = {QStringLiteral("Action")},
                      .properties = {{QStringLiteral("TextFont"), QStringLiteral("Geneva")}}});
+        // The heading starts past the artwork (180 pixels wide) down the
+        // left side, in line with the pages' texts: black on white.
         r.push_back({.kind = QStringLiteral("Label"), .name = QStringLiteral("StaticTextHeading"), .parent = placard,
-                     .geometry = {158, 14, 311, 26}, .textSize = 14,
+                     .geometry = {189, 14, 280, 26}, .textSize = 14,
                      .properties = {{QStringLiteral("TextFont"), QStringLiteral("Geneva")},
                                     {QStringLiteral("Bold"), true},
                                     {QStringLiteral("TextAlign"), 1},

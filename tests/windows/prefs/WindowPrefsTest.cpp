@@ -462,6 +462,23 @@ TEST_F(Prefs, TheDesktopsDefaultsShowTheirApplicationsIconsAndWhiteLetsTheWindow
         EXPECT_EQ(w.BrowserIcon().pixelColor(p).alpha(), 0);
 }
 
+TEST_F(Prefs, TheBadgeShowsWholeAndTheAffixListShowsItsRowsWhole) {
+    WindowPrefs& w = Open();
+    w.show();
+    QWidget* badge = w.Controls().Control("CanvasMadeWithQLP");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->size(), QSize(88, 31)) << "the whole made-with picture";
+    QWidget* page = badge->parentWidget();
+    EXPECT_TRUE(page->rect().contains(badge->geometry())) << "within its tab";
+    const QRect box = w.Check("CheckSupport")->geometry();
+    EXPECT_GE(badge->y(), box.bottom()) << "under its box";
+    EXPECT_NEAR(badge->geometry().center().x(), page->width() / 2, 12) << "about centred on the tab";
+    w.TabPanelSection()->setCurrentIndex(3);
+    QComboBox* affix = w.Popup("PopupMenuThumbsPrefixSuffix");
+    EXPECT_LE(affix->sizeHint().width(), affix->width()) << "its longer row is shown whole";
+    EXPECT_LT(affix->geometry().right(), w.Field("EditSmall")->x()) << "beside the affix field";
+}
+
 TEST_F(Prefs, TheCloseShortcutClosesTheModalWindowAsEscapeDoes) {
     // The program's menu bar, on a main window the preferences block.
     QMainWindow host;

@@ -2,6 +2,7 @@
 // Return), the Finish that closes it, and its do-not-show box, which sets
 // the preference at once and reaches the preferences file at its next write.
 #include "app/App.h"
+#include "app/InterfacePictures.h"
 #include "settings/Preferences.h"
 #include "settings/RizadiInterfacePrefs.h"
 #include "texts/Constantes.h"
@@ -96,6 +97,10 @@ TEST_F(Wizard, ReturnPressesNextOnEveryPageAndEscapeDoesNothing) {
 TEST_F(Wizard, OpeningShowsThePackageInformationAndTheBoxAsThePreferenceStands) {
     Assistant& w = Assistant::Get();
     EXPECT_EQ(w.StaticTextHeading()->text(), App::PackageInfo());
+    // Black on white: clear of the dark artwork down the left side.
+    const QImage artwork = InterfacePictures::_x_wizardwindow::wizardwindow();
+    ASSERT_FALSE(artwork.isNull());
+    EXPECT_FALSE(QRect(QPoint(0, 0), artwork.size()).intersects(w.StaticTextHeading()->geometry()));
     EXPECT_FALSE(w.CheckBoxShowThisAssistant()->isChecked());
     EXPECT_FALSE(RizadiInterface::DoNotShowAssistantAtStartup) << "opening never changes the preference";
     delete &w;
