@@ -20,8 +20,7 @@ namespace {
 
 const QString kSettingsType = QStringLiteral("DFLT");
 
-int ProgressMaximum()
-{
+int ProgressMaximum() {
     const qint64 n = SettingsHooks::ItemUpperIndex ? SettingsHooks::ItemUpperIndex() : -1;
     return static_cast<int>(std::clamp<qint64>(2 * n + 8, 0, std::numeric_limits<int>::max()));
 }
@@ -30,30 +29,21 @@ int ProgressMaximum()
 
 namespace NamedSettings {
 
-QString SharedResourcesPath()
-{
-    return framework::SpecialFolder::ApplicationData().AbsolutePath() + QLatin1Char('/')
-        + AppIdentity::MakerName() + QLatin1Char('/') + AppIdentity::ApplicationName()
-        + QStringLiteral("/TervanePlugins");
+QString SharedResourcesPath() {
+    return framework::SpecialFolder::ApplicationData().AbsolutePath() + QLatin1Char('/') + AppIdentity::MakerName() +
+           QLatin1Char('/') + AppIdentity::ApplicationName() + QStringLiteral("/TervanePlugins");
 }
 
-QString SettingsFolderPath()
-{
-    return SharedResourcesPath() + QStringLiteral("/Settings");
-}
+QString SettingsFolderPath() { return SharedResourcesPath() + QStringLiteral("/Settings"); }
 
-QStringList TemplateNames()
-{
+QStringList TemplateNames() {
     QStringList names;
     const framework::FolderItem folder(SettingsFolderPath());
-    if (!folder.Directory())
-        return names;
+    if (!folder.Directory()) return names;
     for (const framework::FolderItem& item : folder.Children()) {
         const QString fileName = item.Name();
-        if (fileName.startsWith(QLatin1Char('.')))
-            continue;
-        if (!framework::EqualsIgnoreCase(RizadiStrings::GetExtensionFromString(fileName), u"qls"))
-            continue;
+        if (fileName.startsWith(QLatin1Char('.'))) continue;
+        if (!framework::EqualsIgnoreCase(RizadiStrings::GetExtensionFromString(fileName), u"qls")) continue;
         // The whole name before ".qls", dots included, so that the row reads
         // back the very file it lists.
         names << fileName.left(fileName.size() - 4);
@@ -65,21 +55,19 @@ QStringList TemplateNames()
 
 namespace RizadiFichiers {
 
-framework::FolderItem GetSettingsFileFromName(const QString& name)
-{
+framework::FolderItem GetSettingsFileFromName(const QString& name) {
     // The template's name becomes one file name in the settings folder; a
     // name that would leave that folder designates no file.
     if (!SettingsValues::IsSafeComponent(name) || !SettingsValues::IsSafeComponent(name + QStringLiteral(".qls")))
         return framework::FolderItem();
-    return framework::FolderItem(NamedSettings::SettingsFolderPath() + QLatin1Char('/') + name
-                                 + QStringLiteral(".qls"));
+    return framework::FolderItem(NamedSettings::SettingsFolderPath() + QLatin1Char('/') + name +
+                                 QStringLiteral(".qls"));
 }
 
-void ReadSettings()
-{
+void ReadSettings() {
     const framework::FolderItem file = RizadiStrings::SelectedSettingsNumber != 0
-        ? GetSettingsFileFromName(RizadiStrings::SelectedSettingsName)
-        : framework::FolderItem();
+                                           ? GetSettingsFileFromName(RizadiStrings::SelectedSettingsName)
+                                           : framework::FolderItem();
     if (file.IsNil() || !file.Exists() || file.Directory()) {
         SettingsParDefaut();
         return;
@@ -94,8 +82,7 @@ void ReadSettings()
         // Not a settings file (empty, cut short, garbage): say so, keep the
         // file as it is and go on with the defaults.
         SettingsParDefaut();
-        RizadiErreurs::Message(1, file.Name() + QStringLiteral(": ") + failure.Message(),
-                               QStringLiteral("RDSETT"));
+        RizadiErreurs::Message(1, file.Name() + QStringLiteral(": ") + failure.Message(), QStringLiteral("RDSETT"));
         return;
     }
 
@@ -110,12 +97,10 @@ void ReadSettings()
     RizadiStrings::DirtyDoc = true;
 }
 
-void SaveSettingsInFile(const QString& name)
-{
+void SaveSettingsInFile(const QString& name) {
     const framework::FolderItem file = GetSettingsFileFromName(name);
     if (file.IsNil())
-        throw framework::NilObjectException(
-            QStringLiteral("\"%1\" cannot be the name of a settings file").arg(name));
+        throw framework::NilObjectException(QStringLiteral("\"%1\" cannot be the name of a settings file").arg(name));
 
     // The shared resources folder and its "Settings" folder, with the maker's
     // and the program's folders above them when they are missing.
@@ -123,8 +108,7 @@ void SaveSettingsInFile(const QString& name)
     for (const QString& name : {AppIdentity::MakerName(), AppIdentity::ApplicationName(),
                                 QStringLiteral("TervanePlugins"), QStringLiteral("Settings")}) {
         folder = framework::FolderItem(folder.AbsolutePath() + QLatin1Char('/') + name);
-        if (!folder.Directory() && !folder.CreateAsFolder())
-            throw framework::IOError(folder.LastErrorMessage());
+        if (!folder.Directory() && !folder.CreateAsFolder()) throw framework::IOError(folder.LastErrorMessage());
     }
 
     std::unique_ptr<framework::ResourceFork> fork;
@@ -143,8 +127,7 @@ void SaveSettingsInFile(const QString& name)
     RizadiInterface::FixValueProgress(0);
     SaveSettingsInResource(*fork, kSettingsType);
     RizadiInterface::FixNullProgress();
-    if (!fork->Close())
-        throw framework::IOError(fork->LastError());
+    if (!fork->Close()) throw framework::IOError(fork->LastError());
 }
 
 }  // namespace RizadiFichiers
