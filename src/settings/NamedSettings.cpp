@@ -45,10 +45,36 @@ QStringList TemplateNames() {
         if (fileName.startsWith(QLatin1Char('.'))) continue;
         if (!framework::EqualsIgnoreCase(RizadiStrings::GetExtensionFromString(fileName), u"qls")) continue;
         // The whole name before ".qls", dots included, so that the row reads
-        // back the very file it lists.
-        names << fileName.left(fileName.size() - 4);
+        // back the very file it lists; a name no template can have is not listed.
+        const QString name = fileName.left(fileName.size() - 4);
+        if (TemplateNameFault(name) == NameFault::None) names << name;
     }
     return names;
+}
+
+namespace {
+
+// The characters that turn the direction of the text around them: the
+// embeddings, overrides and isolates, and the marks.
+bool TurnsDirection(char32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+}  // namespace
+
+NameFault TemplateNameFault(const QString& name) {
+    if (name.isEmpty()) return NameFault::Empty;
+    if (name == QLatin1String(".") || name == QLatin1String("..")) return NameFault::DotOrDotDot;
+    if (name.contains(QLatin1Char('/'))) return NameFault::Slash;
+    for (const char32_t c : name.toUcs4()) {
+        const QChar::Category category = QChar::category(c);
+        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph || TurnsDirection(c))
+            return NameFault::ControlCharacter;
+    }
+    if (name.startsWith(QLatin1Char('.'))) return NameFault::Hidden;
+    if ((name + QStringLiteral(".qls")).toUtf8().size() > 255) return NameFault::TooLong;
+    return NameFault::None;
 }
 
 }  // namespace NamedSettings
@@ -57,9 +83,9 @@ namespace RizadiFichiers {
 
 framework::FolderItem GetSettingsFileFromName(const QString& name) {
     // The template's name becomes one file name in the settings folder; a
-    // name that would leave that folder designates no file.
-    if (!SettingsValues::IsSafeComponent(name) || !SettingsValues::IsSafeComponent(name + QStringLiteral(".qls")))
-        return framework::FolderItem();
+    // name that would leave that folder, or could not be a listed file's,
+    // designates no file.
+    if (NamedSettings::TemplateNameFault(name) != NamedSettings::NameFault::None) return framework::FolderItem();
     return framework::FolderItem(NamedSettings::SettingsFolderPath() + QLatin1Char('/') + name +
                                  QStringLiteral(".qls"));
 }

@@ -11,9 +11,10 @@
 
 namespace RizadiFichiers {
 
-// The template file of `name`, whether or not it exists. Nil when the name
-// cannot be one file name (empty, "/" or NUL inside, "." or ".."), since the
-// name must never reach another folder.
+// The template file of `name`, whether or not it exists. Nil for a name
+// that cannot be a template's (NamedSettings::TemplateNameFault), since the
+// name must never reach another folder nor become a file the list hides or
+// a name that reads otherwise than it is.
 framework::FolderItem GetSettingsFileFromName(const QString& name);
 
 // Replaces every gallery setting by those of the selected template
@@ -41,10 +42,25 @@ QString SharedResourcesPath();
 // Its "Settings" folder.
 QString SettingsFolderPath();
 
+// Why a name cannot be a template's, which is one file name in the settings
+// folder, listed there under that name.
+enum class NameFault {
+    None,
+    Empty,
+    DotOrDotDot,       // "." or ".."
+    Slash,             // "a/b", "../escape": it would reach another folder
+    Hidden,            // ".hidden": the list never shows a hidden file
+    ControlCharacter,  // a control character (tab, NUL...) or one that turns
+                       // the direction of the text (U+202E...)
+    TooLong,           // with ".qls", more than a file name's 255 bytes
+};
+NameFault TemplateNameFault(const QString& name);
+
 // The template names found in the settings folder, in the folder's order
 // (by name without regard to case): every item not starting with "." whose
 // extension is "qls", listed under its full name without ".qls" (a name with
-// a dot keeps it, so that it loads under that same name).
+// a dot keeps it, so that it loads under that same name), unless no
+// template can have that name.
 QStringList TemplateNames();
 
 }  // namespace NamedSettings

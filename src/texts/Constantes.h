@@ -411,5 +411,12 @@ QString PlayerPosition();   // "Position"
 
 // The settings drawer's list of settings templates, for screen readers.
 QString DrawerSettingsTemplate();  // "Settings template"
+// Why a name typed for a settings template is refused.
+QString TemplateNameRefused();  // "This name cannot be given to a settings template."
+QString TemplateNameDots();     // "." or ".."
+QString TemplateNameSlash();    // a "/" in the name
+QString TemplateNameHidden();   // a name beginning with a dot
+QString TemplateNameControl();  // a control or direction character in the name
+QString TemplateNameTooLong();  // a name longer than a file name
 
 }  // namespace Constantes

@@ -397,6 +397,12 @@
     X(PlayerPause, "Pause") \
     X(PlayerPosition, "Position") \
     X(DrawerSettingsTemplate, "Settings template") \
+    X(TemplateNameRefused, "This name cannot be given to a settings template.") \
+    X(TemplateNameDots, "\".\" and \"..\" name folders, never a file.") \
+    X(TemplateNameSlash, "A name cannot hold a \"/\": it would lead into another folder.") \
+    X(TemplateNameHidden, "A name cannot begin with a dot: the file would be hidden, and the list would never show it.") \
+    X(TemplateNameControl, "A name cannot hold a control character (a tab, a line end...) nor one that turns the direction of the text around.") \
+    X(TemplateNameTooLong, "The name is too long for a file name: 251 bytes at most, fewer letters where they carry accents or come from other scripts.") \
 
 // Texts of the jobs' completion notices, keyed by class name and function:
 // Y(key, default).

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <string>
 
 #include <QDir>
 #include <QFile>
@@ -210,8 +211,12 @@ TEST_P(UnsafeTemplateName, DesignatesNoFileAndSavesNothing)
     EXPECT_EQ(RizadiStrings::NumberColumns, 5);
 }
 
+const std::string kTooLong(252, 'x');  // with ".qls", one byte beyond a file name's 255
+
 INSTANTIATE_TEST_SUITE_P(Names, UnsafeTemplateName,
-                         ::testing::Values("../../../../escape", "a/b", "sub/..", "", "/etc/x", ".", ".."));
+                         ::testing::Values("../../../../escape", "a/b", "sub/..", "", "/etc/x", ".", "..", ".hidden",
+                                           kTooLong.c_str(), "tab\there", "\xE2\x80\xAEgpj.exe", "bell\x07",
+                                           "\xE2\x81\xA6isolate"));
 
 TEST_F(NamedSettingsTest, NamesWithADotListAndLoadUnderTheirFullName)
 {

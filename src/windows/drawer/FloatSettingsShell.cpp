@@ -147,9 +147,25 @@ void FloatSettings::LoadSettingsFiles() {
 
 namespace {
 
-// A name the user gives a template: one file name, not hidden.
-bool UsableTemplateName(const QString& name) {
-    return !name.startsWith(QLatin1Char('.')) && !RizadiFichiers::GetSettingsFileFromName(name).IsNil();
+// Why a name the user typed cannot be a template's; empty when it can.
+QString TemplateNameRefusal(const QString& name) {
+    using NamedSettings::NameFault;
+    switch (NamedSettings::TemplateNameFault(name)) {
+    case NameFault::None:
+    case NameFault::Empty:
+        return {};
+    case NameFault::DotOrDotDot:
+        return Constantes::TemplateNameDots();
+    case NameFault::Slash:
+        return Constantes::TemplateNameSlash();
+    case NameFault::Hidden:
+        return Constantes::TemplateNameHidden();
+    case NameFault::ControlCharacter:
+        return Constantes::TemplateNameControl();
+    case NameFault::TooLong:
+        return Constantes::TemplateNameTooLong();
+    }
+    return {};
 }
 
 }  // namespace
@@ -186,8 +202,14 @@ void FloatSettings::BindShellHandlers() {
         try {
             const QString name =
                 AskText(true, QString(), Constantes::TextNameSettings(), Constantes::TextNameSettings(), this);
-            // A template name is one file name: anything else is refused.
-            if (name.isEmpty() || !UsableTemplateName(name)) return;
+            if (name.isEmpty()) return;
+            // A template name is one file name the list shows as it reads:
+            // anything else is refused, and the user told why.
+            if (const QString why = TemplateNameRefusal(name); !why.isEmpty()) {
+                RizadiInterface::AskUserWithin(Constantes::TemplateNameRefused(), why, Constantes::SheetOK(), QString(),
+                                               QString(), this);
+                return;
+            }
             const framework::FolderItem file = RizadiFichiers::GetSettingsFileFromName(name);
             int answer = 1;
             if (file.Exists())

@@ -4,6 +4,7 @@
 // the named settings templates.
 #include "DrawerTestSupport.h"
 #include "app/base/RizadiInterface.h"
+#include "app/base/WindowPort.h"
 #include "document/DocumentState.h"
 #include "framework/AppleEvent.h"
 #include "framework/Fonts.h"
@@ -595,6 +596,67 @@ TEST_F(DrawerBehaviour, TemplatesAreSavedChosenAndRemoved) {
     EXPECT_EQ(RizadiStrings::SelectedSettingsNumber, 1);
     EXPECT_TRUE(drawer->BevelSaveSettings()->isEnabled());
     EXPECT_FALSE(drawer->BevelRemoveSettings()->isEnabled());
+}
+
+// The questions the drawer asks, kept.
+class QuestionsPort : public RizadiInterface::WindowPort {
+public:
+    QuestionsPort() { RizadiInterface::SetWindowPort(this); }
+    ~QuestionsPort() override { RizadiInterface::SetWindowPort(nullptr); }
+    int askUser(const QString& message, const QString& explanation, const QString&, const QString&, const QString&,
+                QObject* parent, bool sheet) override {
+        asked << message + " | " + explanation;
+        EXPECT_EQ(parent, FloatSettings::Existing()) << "a sheet on the drawer's window";
+        EXPECT_TRUE(sheet);
+        return 1;
+    }
+    QStringList asked;
+};
+
+TEST_F(DrawerBehaviour, ARefusedTemplateNameSaysWhy) {
+    QuestionsPort port;
+    QString name;
+    FloatSettings::EditText = [&](bool, const QString&, const QString&, const QString&, QWidget*) { return name; };
+    Popup("PopColumns")->setCurrentIndex(RizadiStrings::NumberColumns == 7 ? 5 : 6);  // a change: "Custom"
+    const struct {
+        QString name;
+        QString why;
+    } cases[] = {
+        {"../escape", Constantes::TemplateNameSlash()},
+        {"a/b", Constantes::TemplateNameSlash()},
+        {"..", Constantes::TemplateNameDots()},
+        {".", Constantes::TemplateNameDots()},
+        {".hidden", Constantes::TemplateNameHidden()},
+        {QString(300, QLatin1Char('x')), Constantes::TemplateNameTooLong()},
+        {QString(126, QChar(0x00E9)), Constantes::TemplateNameTooLong()},  // fits in 1-byte letters, not in 2-byte ones
+        {"tab\there", Constantes::TemplateNameControl()},
+        {"line\nend", Constantes::TemplateNameControl()},
+        {QString(QChar(0x202E)) + "gpj.exe", Constantes::TemplateNameControl()},
+        {"left" + QString(QChar(0x2066)) + "to", Constantes::TemplateNameControl()},
+        {"nul" + QString(QChar(0)) + "x", Constantes::TemplateNameControl()},
+    };
+    for (const auto& c : cases) {
+        name = c.name;
+        port.asked.clear();
+        drawer->BevelSaveSettings()->click();
+        EXPECT_EQ(port.asked, QStringList{Constantes::TemplateNameRefused() + " | " + c.why}) << c.name.toStdString();
+        EXPECT_TRUE(QDir(NamedSettings::SettingsFolderPath()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+            << c.name.toStdString();
+        EXPECT_TRUE(CustomShown()) << "the settings stay the user's own";
+    }
+    // Nothing typed says nothing; a name of letters of any script is taken.
+    name.clear();
+    port.asked.clear();
+    drawer->BevelSaveSettings()->click();
+    EXPECT_TRUE(port.asked.isEmpty());
+    int columns = 2;
+    for (const QString& fine : {QStringLiteral("Été à Zürich"), QString(251, QLatin1Char('x'))}) {
+        Popup("PopColumns")->setCurrentIndex(columns++);  // a change to save
+        name = fine;
+        drawer->BevelSaveSettings()->click();
+        EXPECT_TRUE(port.asked.isEmpty()) << fine.toStdString();
+        EXPECT_TRUE(QFile::exists(NamedSettings::SettingsFolderPath() + "/" + fine + ".qls")) << fine.toStdString();
+    }
 }
 
 TEST_F(DrawerBehaviour, ShowingTheDrawerOrChoosingCustomNeverResetsTheSettings) {
