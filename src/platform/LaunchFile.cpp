@@ -13,16 +13,20 @@
 
 namespace {
 
+// The user's folder of a kind (the variable `home`, else `homeDefault`
+// under the home folder), then the system's (the list `dirs`, else
+// `dirsDefault`), as the freedesktop base directories say.
+QStringList BaseFolders(const char* home, const char* homeDefault, const char* dirs, const char* dirsDefault) {
+    QString user = qEnvironmentVariable(home);
+    if (user.isEmpty()) user = QDir::homePath() + QLatin1String(homeDefault);
+    QString system = qEnvironmentVariable(dirs);
+    if (system.isEmpty()) system = QLatin1String(dirsDefault);
+    return QStringList{user} + system.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+}
+
 // The data folders: $XDG_DATA_HOME, then each of $XDG_DATA_DIRS.
 QStringList DataFolders() {
-    QStringList folders;
-    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (dataHome.isEmpty()) dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-    folders << dataHome;
-    QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
-    if (dataDirs.isEmpty()) dataDirs = QStringLiteral("/usr/local/share:/usr/share");
-    folders << dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    return folders;
+    return BaseFolders("XDG_DATA_HOME", "/.local/share", "XDG_DATA_DIRS", "/usr/local/share:/usr/share");
 }
 
 QStringList ApplicationFolders() {
@@ -113,16 +117,7 @@ bool ShownApplication(const QHash<QString, QString>& keys) {
 }
 
 // The configuration folders: $XDG_CONFIG_HOME, then each of $XDG_CONFIG_DIRS.
-QStringList ConfigFolders() {
-    QStringList folders;
-    QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (configHome.isEmpty()) configHome = QDir::homePath() + QStringLiteral("/.config");
-    folders << configHome;
-    QString configDirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
-    if (configDirs.isEmpty()) configDirs = QStringLiteral("/etc/xdg");
-    folders << configDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    return folders;
-}
+QStringList ConfigFolders() { return BaseFolders("XDG_CONFIG_HOME", "/.config", "XDG_CONFIG_DIRS", "/etc/xdg"); }
 
 // The lists of the applications chosen for kinds of files, the first the
 // most important: in each folder the current desktop's own list before the

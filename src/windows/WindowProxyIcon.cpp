@@ -58,9 +58,12 @@ QIcon GetIconRefFromCreatorAndType(const QString& creator, const QString& fileTy
     return NamedIcon(fileType);
 }
 
-QImage IconRefToPicture(const QIcon& icon, int size) {
-    QImage picture(qMax(size, 0), qMax(size, 0), QImage::Format_RGB32);
-    picture.fill(Qt::white);
+namespace {
+
+// `icon` drawn on a square of `size` pixels filled with `background`.
+QImage IconOn(const QIcon& icon, int size, QImage::Format format, const QColor& background) {
+    QImage picture(qMax(size, 0), qMax(size, 0), format);
+    picture.fill(background);
     if (!icon.isNull() && size > 0) {
         QPainter g(&picture);
         icon.paint(&g, QRect(0, 0, size, size));
@@ -68,13 +71,12 @@ QImage IconRefToPicture(const QIcon& icon, int size) {
     return picture;
 }
 
+}  // namespace
+
+QImage IconRefToPicture(const QIcon& icon, int size) { return IconOn(icon, size, QImage::Format_RGB32, Qt::white); }
+
 QImage IconRefToTransparentPicture(const QIcon& icon, int size) {
-    QImage picture(qMax(size, 0), qMax(size, 0), QImage::Format_ARGB32);
-    picture.fill(Qt::transparent);
-    if (!icon.isNull() && size > 0) {
-        QPainter g(&picture);
-        icon.paint(&g, QRect(0, 0, size, size));
-    }
+    QImage picture = IconOn(icon, size, QImage::Format_ARGB32, Qt::transparent);
     for (int y = 0; y < picture.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
         for (int x = 0; x < picture.width(); ++x)

@@ -31,17 +31,10 @@ namespace {
 class AccessibleNames : public ::testing::Test {
 protected:
     void SetUp() override {
-        windowtests::StartProgram(&layer);
-        window = &DialogPrev::Get();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window = windowtests::StartWithMainWindow(&layer);
+        ASSERT_NE(window, nullptr);
     }
-    void TearDown() override {
-        DialogPrev::FolderChooser = nullptr;
-        windowtests::LetJobsEnd();
-        delete DialogPrev::Existing();
-        RizadiInterface::SetWindowPort(nullptr);
-    }
+    void TearDown() override { windowtests::EndWithMainWindow(); }
     WindowLayer layer;
     DialogPrev* window = nullptr;
 };

@@ -5,6 +5,9 @@
 #include "framework/Thread.h"
 #include "settings/SelectedFolder.h"
 #include "support/TestSupport.h"
+#include "windows/main/DialogPrev.h"
+
+#include <QTest>
 
 namespace windowtests {
 
@@ -23,6 +26,24 @@ inline void StartProgram(RizadiInterface::WindowPort* port) {
 inline void LetJobsEnd() {
     testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; });
     RizadiFichiers::SelectedFolder = framework::FolderItem();
+}
+
+// Started with `port`, and the main window shown; nullptr when the window
+// never came on screen.
+inline DialogPrev* StartWithMainWindow(RizadiInterface::WindowPort* port) {
+    StartProgram(port);
+    DialogPrev* window = &DialogPrev::Get();
+    window->show();
+    return QTest::qWaitForWindowExposed(window) ? window : nullptr;
+}
+
+// The jobs ended, the main window closed and the port taken away, as a test
+// that started with the main window leaves the program.
+inline void EndWithMainWindow() {
+    DialogPrev::FolderChooser = nullptr;
+    LetJobsEnd();
+    delete DialogPrev::Existing();
+    RizadiInterface::SetWindowPort(nullptr);
 }
 
 }  // namespace windowtests

@@ -33,10 +33,8 @@ namespace {
 class ScreenReaderActions : public ::testing::Test {
 protected:
     void SetUp() override {
-        windowtests::StartProgram(&layer);
-        window = &DialogPrev::Get();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window = windowtests::StartWithMainWindow(&layer);
+        ASSERT_NE(window, nullptr);
         // A folder of two pictures, the first one shown, and the document changed.
         ASSERT_TRUE(folder.isValid());
         ASSERT_TRUE(testsupport::makePicture(folder.path() + "/beach.jpg", 60, 40));
@@ -49,12 +47,9 @@ protected:
         window->setModified(true);
     }
     void TearDown() override {
-        DialogPrev::FolderChooser = nullptr;
         DialogPrev::SaveFileChooser = nullptr;
         RizadiStrings::DirtyDoc = false;
-        windowtests::LetJobsEnd();
-        delete DialogPrev::Existing();
-        RizadiInterface::SetWindowPort(nullptr);
+        windowtests::EndWithMainWindow();
     }
     QAccessibleInterface* MenuItem(const char* name) const {
         return testsupport::MenuItemAsRead(window->MenuBarShown(), window->MenuBarShown()->Action(name));
