@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QSessionManager>
 #include <QSocketNotifier>
-#include <QThread>
 #include <QTimer>
 
 #include <sys/socket.h>
@@ -43,15 +42,7 @@ int HandToRunningProgram(const QStringList& items) {
     int code = 0;
     for (const framework::AppleEvent& event : events) {
         QString error;
-        bool answered = BusAppleEvents::SendToRunningProgram(event, &error);
-        // A program that is still starting owns its name before it answers:
-        // wait for it a little.
-        for (int attempt = 0; !answered && attempt < 50 && error.contains(QLatin1String("No such")); ++attempt) {
-            QThread::msleep(200);
-            error.clear();
-            answered = BusAppleEvents::SendToRunningProgram(event, &error);
-        }
-        if (!answered) {
+        if (!BusAppleEvents::SendToRunningProgram(event, &error)) {
             Warn(error.isEmpty() ? QStringLiteral("the running program refused the request") : error);
             code = 1;
         }
@@ -124,8 +115,11 @@ int main(int argc, char** argv) {
 
     const QStringList items = QApplication::arguments().mid(1);
 
+    // The request object is on the bus before the name, so whoever sees the
+    // name can call at once. Calls reach the object through the event loop:
+    // after the start-up routine below, and after the launch queued there.
     QString busError;
-    const BusAppleEvents::Claim claim = BusAppleEvents::ClaimApplicationName(&busError);
+    const BusAppleEvents::Claim claim = BusAppleEvents::OpenService(&busError);
     if (claim == BusAppleEvents::Claim::AlreadyRunning) return HandToRunningProgram(items);
     if (claim == BusAppleEvents::Claim::NoBus)
         Warn(QStringLiteral("no session bus, requests from other programs are off (%1)").arg(busError));
@@ -137,13 +131,7 @@ int main(int argc, char** argv) {
     WatchQuitSignals();
     WatchSessionEnd(application);
 
-    QTimer::singleShot(0, [&app, items, claim] {
-        app.Launch(items);
-        if (app.MustQuit() || claim != BusAppleEvents::Claim::Owner) return;
-        QString error;
-        if (!BusAppleEvents::ExportService(&error))
-            Warn(QStringLiteral("requests from other programs are off (%1)").arg(error));
-    });
+    QTimer::singleShot(0, [&app, items] { app.Launch(items); });
 
     const int code = QApplication::exec();
     BusAppleEvents::WithdrawService();

@@ -187,6 +187,18 @@ bool ExportService(QString* error) {
     return true;
 }
 
+Claim OpenService(QString* error) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface()) {
+        if (error) *error = bus.lastError().message();
+        return Claim::NoBus;
+    }
+    if (!ExportService(error)) return Claim::NoBus;
+    const Claim claim = ClaimApplicationName(error);
+    if (claim != Claim::Owner) bus.unregisterObject(ObjectPath());
+    return claim;
+}
+
 void WithdrawService() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;

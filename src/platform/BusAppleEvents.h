@@ -68,6 +68,12 @@ Claim ClaimApplicationName(QString* error = nullptr);
 // Exports the Send method on the session bus at ObjectPath(). Requests that
 // pass the check are posted to the application's handler.
 bool ExportService(QString* error = nullptr);
+
+// What the program does at start-up: exports the object, then takes the
+// name, so that a script that sees the name (`gdbus wait`) finds the object
+// at once. When the name is not taken (another process owns it, or the bus
+// refused) the object is withdrawn again; no bus at all answers NoBus.
+Claim OpenService(QString* error = nullptr);
 // Withdraws the object and releases the name (tests; the end of the program).
 void WithdrawService();
 

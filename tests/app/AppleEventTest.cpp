@@ -195,8 +195,7 @@ protected:
     void SetUp() override {
         AppleEventTest::SetUp();
         if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "no session bus in this run";
-        ASSERT_EQ(BusAppleEvents::ClaimApplicationName(), BusAppleEvents::Claim::Owner);
-        ASSERT_TRUE(BusAppleEvents::ExportService());
+        ASSERT_EQ(BusAppleEvents::OpenService(), BusAppleEvents::Claim::Owner);
     }
     void TearDown() override { BusAppleEvents::WithdrawService(); }
 
@@ -228,6 +227,22 @@ protected:
         return answer;
     }
 };
+
+// A second launch finds the name taken: it hands its request over and leaves
+// no object of its own on the bus.
+TEST(BusOpen, NameOwnedElsewhereLeavesNoObjectBehind) {
+    if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "no session bus in this run";
+    QDBusConnection first = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "first-launch");
+    ASSERT_TRUE(first.isConnected());
+    ASSERT_EQ(first.interface()
+                  ->registerService(BusAppleEvents::ServiceName(), QDBusConnectionInterface::DontQueueService,
+                                    QDBusConnectionInterface::DontAllowReplacement)
+                  .value(),
+              QDBusConnectionInterface::ServiceRegistered);
+    EXPECT_EQ(BusAppleEvents::OpenService(), BusAppleEvents::Claim::AlreadyRunning);
+    EXPECT_EQ(QDBusConnection::sessionBus().objectRegisteredAt(BusAppleEvents::ObjectPath()), nullptr);
+    QDBusConnection::disconnectFromBus("first-launch");
+}
 
 TEST_F(BusTest, SecondClaimOfTheNameSeesTheRunningProgram) {
     QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "second-launch");

@@ -15,6 +15,7 @@
 #include <QDBusMetaType>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -29,6 +30,7 @@
 #include <sched.h>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -105,21 +107,15 @@ protected:
         ASSERT_TRUE(program.waitForStarted(10000));
     }
 
-    // Waits until the program answers on the bus; the reply of the request.
+    // Waits until the program owns its name on the bus; the reply of the request.
     QDBusMessage SendWhenReady(const QString& cls, const QString& id, const QMap<QString, QString>& params) {
-        QDBusMessage reply;
         testsupport::waitUntil(
             [&] {
-                if (program.state() == QProcess::NotRunning) return true;
-                if (!QDBusConnection::sessionBus().interface()->isServiceRegistered("com.tervane.quillary"))
-                    return false;
-                reply = Send(cls, id, params);
-                // Until its start-up is done the name is there without the method.
-                return reply.type() == QDBusMessage::ReplyMessage ||
-                       !reply.errorName().startsWith("org.freedesktop.DBus.Error.Unknown");
+                return program.state() == QProcess::NotRunning ||
+                       QDBusConnection::sessionBus().interface()->isServiceRegistered("com.tervane.quillary");
             },
             std::chrono::seconds(30));
-        return reply;
+        return Send(cls, id, params);
     }
 
     QString Output() { return QString::fromUtf8(program.readAllStandardError()); }
@@ -402,6 +398,38 @@ TEST_F(EndToEnd, BadRequestIsRefusedAndASecondLaunchHandsItsFolderOver) {
     QStringList names = QDir(pics).entryList(QDir::Files);
     names.sort();
     EXPECT_EQ(names.join(',').toStdString(), "Beach.jpg,Sunset.jpg,forest.png");
+}
+
+// A script waits for the program's name on the bus and calls at once: the
+// request object is there as soon as the name is, at every start.
+TEST_F(EndToEnd, ACallTheMomentTheNameAppearsIsAnsweredAtEveryStart) {
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    constexpr int kStarts = 10;
+    int answered = 0;
+    for (int start = 0; start < kStarts; ++start) {
+        SCOPED_TRACE(start);
+        QDBusServiceWatcher watcher("com.tervane.quillary", QDBusConnection::sessionBus(),
+                                    QDBusServiceWatcher::WatchForRegistration);
+        std::optional<QDBusPendingCall> pending;
+        QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, [&] {
+            if (pending) return;
+            QDBusMessage call = QDBusMessage::createMethodCall("com.tervane.quillary", "/AppleEvents",
+                                                               "com.tervane.quillary.AppleEvents", "Send");
+            call << QString("aevt") << QString("rapp") << QVariant::fromValue(QMap<QString, QString>{});
+            pending = QDBusConnection::sessionBus().asyncCall(call, 20000);
+        });
+        StartProgram();
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            return (pending && pending->isFinished()) || program.state() == QProcess::NotRunning;
+        })) << Output().toStdString();
+        ASSERT_TRUE(pending) << "the program ended before taking its name: " << Output().toStdString();
+        const QDBusMessage reply = pending->reply();
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool()) ++answered;
+        program.terminate();
+        ASSERT_TRUE(program.waitForFinished(20000));
+    }
+    EXPECT_EQ(answered, kStarts);
 }
 
 }  // namespace
