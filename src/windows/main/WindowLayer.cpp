@@ -30,6 +30,8 @@ void InstallWindowLayer() {
     MovieCompressionDialog::Install();
     // Every movie player of the windows on the one backend.
     controls::UseFfmpegMediaBackend();
+    // The HTML preview's engine starts for whoever runs the program.
+    PrepareWebEngine();
 }
 
 // ---------------------------------------------------------------- main window

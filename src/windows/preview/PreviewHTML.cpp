@@ -21,6 +21,8 @@
 
 #include <array>
 
+#include <unistd.h>
+
 namespace {
 
 QPointer<PreviewHTML> g_instance;
@@ -149,6 +151,11 @@ PreviewHTML& PreviewHTML::Get()
     return *g_instance;
 }
 
+void PrepareWebEngine() {
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", QByteArrayLiteral("1"));
+}
+
 PreviewHTML* PreviewHTML::Existing()
 {
     return g_instance.data();
@@ -161,6 +168,7 @@ PreviewHTML::PreviewHTML() : QWidget(windows::MainWindow(), Qt::Tool) {
     controls::ApplyWindowProperties(this, kWindow);
 
     controls::RegisterControlKind(QStringLiteral("HTMLViewer"), [](QWidget* parent) {
+        PrepareWebEngine();
         auto* view = new QWebEngineView(parent);
         view->setPage(new PreviewWebPage(view));
         return view;

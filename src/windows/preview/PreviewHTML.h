@@ -32,6 +32,13 @@ class QPlainTextEdit;
 class QWebEngineView;
 class SmartSplitter;
 
+// Qt WebEngine's sandbox refuses to start for the root user, and the engine
+// then ends the whole process. Run as root, the program turns the sandbox
+// off (QTWEBENGINE_DISABLE_SANDBOX) when nobody set it: its only page is the
+// preview's own, with JavaScript off and no navigation. Called before the
+// first page of the run is made; the window layer calls it at start-up.
+void PrepareWebEngine();
+
 // The viewer's page: JavaScript off, local pages may show local files, no
 // navigation but the loads of the window's own page.
 class PreviewWebPage : public QWebEnginePage {

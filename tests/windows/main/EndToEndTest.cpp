@@ -18,6 +18,7 @@
 #include <QDBusServiceWatcher>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -28,6 +29,7 @@
 #include <QTemporaryDir>
 
 #include <sched.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -85,6 +87,7 @@ protected:
         env.insert("XDG_CONFIG_HOME", root.path() + "/home/.config");
         env.insert("XDG_CACHE_HOME", root.path() + "/home/.cache");
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        for (const QString& name : withoutVariables) env.remove(name);
         program.setProcessEnvironment(env);
         program.setProgram(ProgramPath());
         program.setArguments(arguments);
@@ -124,6 +127,8 @@ protected:
     QString pics;
     RecordingNotifications notices;
     QProcess program;
+    // Variables of the test's environment the program does not get.
+    QStringList withoutVariables;
 };
 
 TEST_F(EndToEnd, SiteOfAFolderMadeOnRequestOverTheBus) {
@@ -398,6 +403,56 @@ TEST_F(EndToEnd, BadRequestIsRefusedAndASecondLaunchHandsItsFolderOver) {
     QStringList names = QDir(pics).entryList(QDir::Files);
     names.sort();
     EXPECT_EQ(names.join(',').toStdString(), "Beach.jpg,Sunset.jpg,forest.png");
+}
+
+// The names of the processes whose parent is `pid`.
+QStringList ChildProcessNames(qint64 pid) {
+    QStringList names;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        entry.toLongLong(&number);
+        if (!number) continue;
+        // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+        const QByteArray stat = testsupport::readFile("/proc/" + entry + "/stat");
+        const qsizetype close = stat.lastIndexOf(')');
+        if (close < 0) continue;
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toLongLong() == pid)
+            names << QString::fromUtf8(stat.mid(stat.indexOf('(') + 1, close - stat.indexOf('(') - 1));
+    }
+    return names;
+}
+
+// Started by root with nothing set for the web engine (as the README's
+// commands run on a fresh machine), the program opens its HTML preview,
+// whose engine starts, and goes on answering.
+TEST_F(EndToEnd, AsRootTheHtmlPreviewOpensWithNothingSet) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the web engine refuses only the root user";
+    // The preview was open when the program last ended: it opens again once
+    // the folder given is read.
+    const QString prefs = root.path() + "/home/.local/share/Tervane/com.tervane.quillary.plist";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(prefs).path()));
+    QFile file(prefs);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+        "\t<key>ShowPreviewWindow</key>\n\t<true/>\n"
+        "\t<key>DoNotShowAssistantAtStartup</key>\n\t<true/>\n</dict>\n</plist>\n");
+    file.close();
+    withoutVariables = {"QTWEBENGINE_DISABLE_SANDBOX", "QTWEBENGINE_CHROMIUM_FLAGS"};
+    StartProgram({pics});
+
+    const bool engineStarted = testsupport::waitUntil(
+        [&] {
+            return program.state() == QProcess::NotRunning ||
+                   ChildProcessNames(program.processId()).contains("QtWebEngineProc");
+        },
+        std::chrono::seconds(60));
+    ASSERT_TRUE(engineStarted);
+    ASSERT_EQ(program.state(), QProcess::Running) << Output().toStdString();
+    const QDBusMessage reply = SendWhenReady("aevt", "rapp", {});
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running) << Output().toStdString();
 }
 
 // A script waits for the program's name on the bus and calls at once: the
