@@ -30,7 +30,7 @@ function(quillary_tests name dir)
   target_compile_options(test_${name} PRIVATE ${QUILLARY_WARNINGS})
   target_compile_definitions(test_${name} PRIVATE QUILLARY_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND test_${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1")
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # The moc step of a target runs again when its list of sources changes (a
