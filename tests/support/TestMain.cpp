@@ -1,5 +1,7 @@
 // Test entry point shared by every test executable: each run gets its own
 // HOME and XDG folders, the offscreen Qt platform and an application object.
+#include "support/TestSupport.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <gmock/gmock.h>
@@ -15,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// Weak: a test program that defines its own replaces it.
+__attribute__((weak)) QSize testsupport::testScreenSize() { return {}; }
 
 namespace {
 std::string makeTempRoot() {
@@ -81,6 +85,19 @@ int main(int argc, char** argv) {
         setenv(var, path.c_str(), 1);
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // A screen of the test program's own size, when it asks for one.
+    const QSize screen = testsupport::testScreenSize();
+    if (!screen.isEmpty() && std::string(getenv("QT_QPA_PLATFORM")) == "offscreen") {
+        const std::string config = (std::filesystem::path(root) / "screen.json").string();
+        if (std::FILE* file = std::fopen(config.c_str(), "w")) {
+            std::fprintf(file,
+                         "{\"screens\": [{\"name\": \"OffscreenScreen\", \"x\": 0, \"y\": 0, \"width\": %d, "
+                         "\"height\": %d, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n",
+                         screen.width(), screen.height());
+            std::fclose(file);
+            setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+        }
+    }
     const pid_t busPid = startPrivateSessionBus();
     setenv("USER", getenv("USER") ? getenv("USER") : "tester", 1);
 

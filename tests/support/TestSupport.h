@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -29,6 +30,12 @@ bool makePicture(const QString& path, int width, int height, QColor base = QColo
 // and grain drawn from `seed`, so pictures of different seeds have different
 // pixels (and different bytes). Returns false when it cannot be written.
 bool makePhotograph(const QString& path, int width, int height, quint32 seed, int quality = 88);
+
+// The size of the virtual screen the test program's windows are shown on.
+// The default (an empty size) keeps the offscreen platform's own, 800 x 800;
+// a test program whose windows need a larger screen defines this function
+// itself, once.
+QSize testScreenSize();
 
 // Runs the Qt event loop until pred() is true or the timeout passes;
 // returns pred()'s last value.
