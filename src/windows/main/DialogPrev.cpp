@@ -184,11 +184,16 @@ DialogPrev::DialogPrev() {
     addAction(help);
     connect(help, &QAction::triggered, this, [] { HelpRunner::ShowHelp(); });
 
-    // The content area at its design size, the window around it.
+    // The content area at its design size, the window around it. The
+    // toolbar's items come through the event loop: they are put in place
+    // now, so that the window is measured with them. Shown, the window is
+    // fitted on its screen.
     centralWidget()->setMinimumSize(kMinWidth, kMinHeight);
     Event_Open();
+    for (QToolBar* bar : findChildren<QToolBar*>()) QCoreApplication::sendPostedEvents(bar, QEvent::MetaCall);
     resize(width(), kDesignHeight + ChromeHeight());
     setMaximumSize(32000, 32000);
+    windows::FitOnScreenWhenShown(this);
     opening_ = false;
 }
 
@@ -309,10 +314,14 @@ QAction* DialogPrev::ToolbarAction(const QString& shortName) const {
 // ---------------------------------------------------------------- opening
 
 void DialogPrev::Event_Open() {
-    // Top, left and width come back; the height is the design's. A width
-    // below the smallest is raised to it; none stored keeps the design's.
-    move(std::abs(RizadiInterface::DialogPrevLeft), std::abs(RizadiInterface::DialogPrevTop));
-    if (RizadiInterface::DialogPrevWidth != 0) resize(qMax(kMinWidth, std::abs(RizadiInterface::DialogPrevWidth)), height());
+    // Top, left and width come back, as the window's own area without the
+    // window manager's frame; the height is the design's. A width below the
+    // smallest is raised to it; none stored keeps the design's. Shown, the
+    // window is fitted on its screen.
+    const int width = RizadiInterface::DialogPrevWidth != 0
+                          ? qMax(kMinWidth, std::abs(RizadiInterface::DialogPrevWidth))
+                          : this->width();
+    setGeometry(std::abs(RizadiInterface::DialogPrevLeft), std::abs(RizadiInterface::DialogPrevTop), width, height());
     RizadiStrings::LastIndex = -1;
     CanvasSplitter()->behave();
     CanvasSplitterFolders()->behave();
@@ -325,10 +334,13 @@ void DialogPrev::Event_Open() {
 // ---------------------------------------------------------------- bounds and bars
 
 void DialogPrev::StoreBounds() {
-    RizadiInterface::DialogPrevTop = y();
-    RizadiInterface::DialogPrevLeft = x();
-    RizadiInterface::DialogPrevWidth = width();
-    RizadiInterface::DialogPrevHeight = height();
+    // The window's own area, as the window opens from it: the frame around
+    // it belongs to the window manager, and may not be known yet.
+    const QRect area = geometry();
+    RizadiInterface::DialogPrevTop = area.y();
+    RizadiInterface::DialogPrevLeft = area.x();
+    RizadiInterface::DialogPrevWidth = area.width();
+    RizadiInterface::DialogPrevHeight = area.height();
 }
 
 void DialogPrev::dragEnterEvent(QDragEnterEvent* event) {

@@ -64,9 +64,11 @@ public:
 
     ~DialogPrev() override;
 
-    // The content area the controls are designed for, and its smallest size.
+    // The content area the controls are designed for, and its smallest size:
+    // short enough that the window with its bars and frame fits a laptop
+    // screen of 768 lines beside a desktop panel.
     static constexpr int kDesignWidth = 912, kDesignHeight = 640;
-    static constexpr int kMinWidth = 700, kMinHeight = 640;
+    static constexpr int kMinWidth = 700, kMinHeight = 520;
 
     // ---- the controls, by name
     const controls::ControlSet& Controls() const { return controls_; }

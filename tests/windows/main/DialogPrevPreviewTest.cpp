@@ -162,7 +162,9 @@ TEST_F(MainWindow, ControlsStandWhereTheyAreDesignedAndEachHasAName) {
     EXPECT_EQ(window->TabPanelFilesFavorites()->tabText(0), "Files");
     EXPECT_EQ(window->TabPanelFilesFavorites()->tabText(1), "Favorites");
     EXPECT_EQ(window->ProgressAvanc()->maximum(), 100);
-    EXPECT_EQ(window->centralWidget()->minimumSize(), QSize(700, 640));
+    // The window may be made shorter than its design, down to what fits a
+    // laptop's screen.
+    EXPECT_EQ(window->centralWidget()->minimumSize(), QSize(700, 520));
 
     // Growing the window stretches the preview and keeps the lists' width.
     window->resize(window->width() + 100, window->height() + 50);

@@ -1,0 +1,288 @@
+// The real program on a virtual X screen of 1366 x 768, with and without a
+// window manager (openbox, which frames windows with a title bar and reserves
+// a panel's room when told): where the main window opens at first start,
+// whether its smallest size fits beside a desktop panel, and whether it comes
+// back where it was left, launch after launch.
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace {
+
+QString ProgramPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/quillary"); }
+
+// A virtual X screen, with openbox on it when asked for; `panel` pixels at
+// the screen's top are kept free as a desktop panel keeps them.
+class XScreen {
+public:
+    ~XScreen() {
+        for (QProcess* process : {&wm_, &server_}) {
+            if (process->state() == QProcess::NotRunning) continue;
+            process->terminate();
+            if (!process->waitForFinished(5000)) process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+
+    // An empty text when all went well, else what failed.
+    QString Start(const QString& folder, bool windowManager, int panel) {
+        server_.setProgram(QStandardPaths::findExecutable("Xvfb"));
+        // The server picks a free display and writes its number on fd 1.
+        server_.setArguments({"-displayfd", "1", "-screen", "0", "1366x768x24", "-nolisten", "tcp"});
+        server_.start();
+        if (!server_.waitForStarted(10000)) return "Xvfb does not start";
+        QByteArray number;
+        testsupport::waitUntil(
+            [&] {
+                number += server_.readAllStandardOutput();
+                return number.contains('\n') || server_.state() == QProcess::NotRunning;
+            },
+            std::chrono::seconds(20));
+        if (!number.contains('\n')) return "Xvfb gave no display";
+        display_ = ":" + QString::fromLatin1(number.trimmed());
+        if (!windowManager) return {};
+
+        const QString config = folder + "/openbox.xml";
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly)) return "no openbox configuration";
+        file.write(QStringLiteral("<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+                                  "<margins><top>%1</top><bottom>0</bottom><left>0</left><right>0</right></margins>\n"
+                                  "</openbox_config>\n")
+                       .arg(panel)
+                       .toUtf8());
+        file.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        env.insert("HOME", folder);
+        wm_.setProcessEnvironment(env);
+        wm_.start(QStandardPaths::findExecutable("openbox"), {"--config-file", config});
+        if (!wm_.waitForStarted(10000)) return "openbox does not start";
+        // Ready once it announces the room it leaves to windows.
+        const QString area = QStringLiteral("0, %1, 1366, %2").arg(panel).arg(768 - panel);
+        if (!testsupport::waitUntil([&] { return Tool("xprop", {"-root", "_NET_WORKAREA"}).contains(area); }))
+            return "openbox never gave the work area " + area;
+        return {};
+    }
+
+    QString Display() const { return display_; }
+
+    // The output of an X tool run on this screen.
+    QString Tool(const QString& tool, const QStringList& arguments) const {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        process.setProcessEnvironment(env);
+        process.start(QStandardPaths::findExecutable(tool), arguments);
+        process.waitForFinished(10000);
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+    struct Window {
+        QString id;
+        QRect client;    // the window's own area, screen coordinates
+        QMargins frame;  // the window manager's frame around it
+        QSize minimum;   // the smallest size the program allows
+        QRect Outer() const { return client.marginsAdded(frame); }
+    };
+    // The program's main window once it is shown (framed, with a window
+    // manager): the largest window titled "Untitled".
+    std::optional<Window> MainWindow(bool framed) const {
+        static const QRegularExpression line(
+            R"((0x[0-9a-f]+) "Untitled[^"]*":.*\s(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+?(-?\d+)\+?(-?\d+))");
+        std::optional<Window> found;
+        for (const QString& text : Tool("xwininfo", {"-root", "-tree"}).split('\n')) {
+            const QRegularExpressionMatch m = line.match(text);
+            if (!m.hasMatch()) continue;
+            const QRect client(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(2).toInt(),
+                               m.captured(3).toInt());
+            if (!found || client.width() * client.height() > found->client.width() * found->client.height())
+                found = Window{m.captured(1), client, {}, {}};
+        }
+        if (!found) return {};
+        if (!Tool("xwininfo", {"-id", found->id}).contains("IsViewable")) return {};
+        const QString properties = Tool("xprop", {"-id", found->id, "_NET_FRAME_EXTENTS", "WM_NORMAL_HINTS"});
+        const QRegularExpressionMatch extents =
+            QRegularExpression(R"(_NET_FRAME_EXTENTS\(CARDINAL\) = (\d+), (\d+), (\d+), (\d+))").match(properties);
+        if (framed && !extents.hasMatch()) return {};
+        if (extents.hasMatch())
+            found->frame = QMargins(extents.captured(1).toInt(), extents.captured(3).toInt(),
+                                    extents.captured(2).toInt(), extents.captured(4).toInt());
+        const QRegularExpressionMatch minimum = QRegularExpression(R"(minimum size: (\d+) by (\d+))").match(properties);
+        if (minimum.hasMatch()) found->minimum = QSize(minimum.captured(1).toInt(), minimum.captured(2).toInt());
+        return found;
+    }
+
+private:
+    QProcess server_;
+    QProcess wm_;
+    QString display_;
+};
+
+class WindowPlaceOnX : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qDBusRegisterMetaType<QMap<QString, QString>>();
+        for (const char* tool : {"Xvfb", "openbox", "xwininfo", "xprop"})
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
+        if (!QFileInfo(ProgramPath()).isExecutable()) GTEST_SKIP() << "the program is not built";
+        if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "no session bus in this run";
+        ASSERT_TRUE(root.isValid());
+        home = root.path() + "/home";
+        ASSERT_TRUE(QDir().mkpath(home + "/.local/share/Tervane"));
+    }
+    void TearDown() override { Stop(); }
+
+    // The preferences of a user who has seen the assistant, with the main
+    // window's place when given.
+    void WritePreferences(std::optional<QPoint> place = {}) {
+        QByteArray entries = "\t<key>DoNotShowAssistantAtStartup</key>\n\t<true/>\n";
+        if (place)
+            entries += QStringLiteral(
+                           "\t<key>DialogPrevTop</key>\n\t<integer>%1</integer>\n"
+                           "\t<key>DialogPrevLeft</key>\n\t<integer>%2</integer>\n")
+                           .arg(place->y())
+                           .arg(place->x())
+                           .toUtf8();
+        ASSERT_TRUE(testsupport::writeFile(PreferencesPath(),
+                                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                           "<plist version=\"1.0\">\n<dict>\n" +
+                                               entries + "</dict>\n</plist>\n"));
+    }
+    QString PreferencesPath() const { return home + "/.local/share/Tervane/com.tervane.quillary.plist"; }
+    // A number the preferences file holds.
+    int Stored(const char* key) const {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("<key>%1</key>\\s*<integer>(-?\\d+)</integer>").arg(key))
+                .match(QString::fromUtf8(testsupport::readFile(PreferencesPath())));
+        return m.hasMatch() ? m.captured(1).toInt() : -100000;
+    }
+
+    void Start(const XScreen& screen) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home);
+        env.insert("XDG_DATA_HOME", home + "/.local/share");
+        env.insert("XDG_CONFIG_HOME", home + "/.config");
+        env.insert("XDG_CACHE_HOME", home + "/.cache");
+        env.insert("DISPLAY", screen.Display());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        program.setProcessEnvironment(env);
+        program.start(ProgramPath(), {});
+        ASSERT_TRUE(program.waitForStarted(10000));
+    }
+    // Ends the program as a session's end does; it keeps its preferences.
+    void Stop() {
+        if (program.state() == QProcess::NotRunning) return;
+        program.terminate();
+        if (!program.waitForFinished(20000)) program.kill();
+        program.waitForFinished(5000);
+    }
+    // Answered once the program has handled what was queued before (a
+    // request it refuses, which changes nothing).
+    void Barrier() {
+        QDBusMessage call = QDBusMessage::createMethodCall("com.tervane.quillary", "/AppleEvents",
+                                                           "com.tervane.quillary.AppleEvents", "Send");
+        call << QString("QuLa") << QString("MKPG")
+             << QVariant::fromValue(QMap<QString, QString>{{"----", root.path() + "/no such folder"}});
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 20000);
+        ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
+        ASSERT_TRUE(reply.errorMessage().contains("refused")) << reply.errorMessage().toStdString();
+    }
+    // Waits until the program's main window is shown and `placed` holds for it.
+    std::optional<XScreen::Window> WaitForWindow(const XScreen& screen, bool framed,
+                                                 const std::function<bool(const XScreen::Window&)>& placed) {
+        std::optional<XScreen::Window> window;
+        testsupport::waitUntil(
+            [&] {
+                if (program.state() == QProcess::NotRunning) return true;
+                window = screen.MainWindow(framed);
+                return window && placed(*window);
+            },
+            std::chrono::seconds(30));
+        return window;
+    }
+
+    QTemporaryDir root;
+    QString home;
+    QProcess program;
+};
+
+TEST_F(WindowPlaceOnX, OnALaptopBesideAPanelTheWindowOpensOnTheScreenAndItsSmallestSizeFits) {
+    XScreen screen;
+    const QString started = screen.Start(root.path(), /*windowManager=*/true, /*panel=*/32);
+    ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+    const QRect area(0, 32, 1366, 736);
+    WritePreferences();  // first start: the window's place is the program's own
+    Start(screen);
+    const auto window = WaitForWindow(screen, true, [&](const auto& w) { return area.contains(w.Outer()); });
+    ASSERT_TRUE(window) << "no main window: " << program.readAllStandardError().toStdString();
+    const QRect outer = window->Outer();
+    EXPECT_TRUE(area.contains(outer)) << "frame at " << outer.x() << "," << outer.y() << " " << outer.width() << "x"
+                                      << outer.height();
+    RecordProperty("first start, frame", QStringLiteral("%1,%2 %3x%4")
+                                             .arg(outer.x())
+                                             .arg(outer.y())
+                                             .arg(outer.width())
+                                             .arg(outer.height())
+                                             .toStdString());
+    // Its smallest size with its frame fits beside the panel.
+    ASSERT_FALSE(window->minimum.isEmpty());
+    const QSize smallest = window->minimum.grownBy(window->frame);
+    EXPECT_LE(smallest.width(), 1366);
+    EXPECT_LE(smallest.height(), 736);
+    RecordProperty("smallest size with frame",
+                   QStringLiteral("%1x%2").arg(smallest.width()).arg(smallest.height()).toStdString());
+}
+
+// Moved by the user, the window comes back where it was left at every
+// launch, with a window manager's frame around it and without one.
+TEST_F(WindowPlaceOnX, TheWindowComesBackWhereItWasLeft) {
+    if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is not installed";
+    for (const bool windowManager : {true, false}) {
+        SCOPED_TRACE(windowManager ? "with a window manager" : "without a window manager");
+        XScreen screen;
+        const QString started = screen.Start(root.path(), windowManager, /*panel=*/0);
+        ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+        WritePreferences();
+        const QPoint left(150, 30);
+        for (int launch = 1; launch <= 3; ++launch) {
+            SCOPED_TRACE(launch);
+            Start(screen);
+            if (launch == 1) {
+                // Once the window stands whole on the screen (at first start
+                // the program brings it there), the user moves it.
+                const auto shown = WaitForWindow(
+                    screen, windowManager, [](const auto& w) { return QRect(0, 0, 1366, 768).contains(w.Outer()); });
+                ASSERT_TRUE(shown) << "no main window: " << program.readAllStandardError().toStdString();
+                Barrier();  // its opening steps are done
+                screen.Tool("xdotool",
+                            {"windowmove", "--sync", shown->id, QString::number(left.x()), QString::number(left.y())});
+            }
+            const auto window =
+                WaitForWindow(screen, windowManager, [&](const auto& w) { return w.client.topLeft() == left; });
+            ASSERT_TRUE(window) << "no main window: " << program.readAllStandardError().toStdString();
+            EXPECT_EQ(window->client.topLeft(), left) << "at " << window->client.x() << "," << window->client.y();
+            EXPECT_TRUE(QRect(0, 0, 1366, 768).contains(window->Outer()));
+            Stop();
+            EXPECT_EQ(Stored("DialogPrevLeft"), left.x());
+            EXPECT_EQ(Stored("DialogPrevTop"), left.y());
+        }
+    }
+}
+
+}  // namespace
