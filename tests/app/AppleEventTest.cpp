@@ -241,6 +241,10 @@ TEST(BusOpen, NameOwnedElsewhereLeavesNoObjectBehind) {
               QDBusConnectionInterface::ServiceRegistered);
     EXPECT_EQ(BusAppleEvents::OpenService(), BusAppleEvents::Claim::AlreadyRunning);
     EXPECT_EQ(QDBusConnection::sessionBus().objectRegisteredAt(BusAppleEvents::ObjectPath()), nullptr);
+    // Give the name back by a call the bus answers: a closed connection's
+    // names are freed only when the bus gets round to it, and the next test
+    // claims the name at once.
+    EXPECT_TRUE(first.interface()->unregisterService(BusAppleEvents::ServiceName()).value());
     QDBusConnection::disconnectFromBus("first-launch");
 }
 
