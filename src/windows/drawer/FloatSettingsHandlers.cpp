@@ -498,16 +498,26 @@ const std::vector<Binding>& Bindings() {
                         .Copyright()
                         .Enabling(CopyrightPictureRule)
                         .Load([](const Drawer& d) {
-                            // Restored by index and name together, like the
-                            // other decoration lists: a picture that moved
-                            // in its folder shows "<none>" and the settings
-                            // keep naming it.
+                            // The stored picture's row: the one at the stored
+                            // index when it bears the stored name, else the
+                            // one bearing that name (a picture added to or
+                            // removed from the folder ahead of it moved it),
+                            // else "<none>". The settings are then taken from
+                            // that row, so that the copyright job stamps what
+                            // the drawer shows.
                             QComboBox* popup = Popup(d, QStringLiteral("PopupCopyrightPicture"));
                             const qint32 i = F::CopyrightPictureIndex;
-                            const bool same =
-                                i > 0 && i < popup->count() &&
-                                popup->itemText(i).compare(F::CopyrightPictureName, Qt::CaseInsensitive) == 0;
-                            popup->setCurrentIndex(same ? i : 0);
+                            const auto named = [popup](int row) {
+                                return popup->itemText(row).compare(F::CopyrightPictureName, Qt::CaseInsensitive) == 0;
+                            };
+                            int row = 0;
+                            if (i > 0 && i < popup->count() && named(i))
+                                row = i;
+                            else if (i > 0 && !F::CopyrightPictureName.isEmpty())
+                                for (int r = 1; r < popup->count() && row == 0; ++r)
+                                    if (named(r)) row = r;
+                            popup->setCurrentIndex(row);
+                            StoreCopyrightPicture(d);
                         }));
         v.push_back(Text("EditCopyright", F::CopyrightString).Copyright());
         v.push_back(FontRow("PopFontCopyright", F::CopyrightPolice).Copyright());

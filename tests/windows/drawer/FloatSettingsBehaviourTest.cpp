@@ -302,6 +302,10 @@ TEST_F(DrawerBehaviour, AFillFollowedByNoUserActionChangesNoSetting) {
     RizadiStrings::QuicktimeDuration = 25;
     RizadiFichiers::CadreName = "Gold";
     RizadiFichiers::CadreIndex = 3;
+    const QString copyrights = NamedSettings::SharedResourcesPath() + "/copyrights";
+    ASSERT_TRUE(QDir().mkpath(copyrights));
+    for (const char* name : {"/badge.png", "/logo.png"})
+        ASSERT_TRUE(testsupport::makePicture(copyrights + QLatin1String(name), 8, 8));
     RizadiFichiers::CopyrightPictureName = "logo.png";
     RizadiFichiers::CopyrightPictureIndex = 2;
     RizadiStrings::SelectedSettingsName = "Modern";
@@ -314,6 +318,7 @@ TEST_F(DrawerBehaviour, AFillFollowedByNoUserActionChangesNoSetting) {
     EXPECT_FALSE(RizadiStrings::DirtyDoc);
     EXPECT_FALSE(drawer->WarmingUp);
     EXPECT_TRUE(CustomShown()) << "settings of no listed template show as Custom";
+    QDir(copyrights).removeRecursively();
 }
 
 TEST_F(DrawerBehaviour, WhileWarmingUpControlsWriteNothingButTheirRulesRun) {
@@ -697,29 +702,56 @@ TEST_F(DrawerBehaviour, ShowingTheDrawerOrChoosingCustomNeverResetsTheSettings) 
 
 // ---------------------------------------------------------------- decoration lists
 
-TEST_F(DrawerBehaviour, TheCopyrightPictureComesBackByIndexAndName) {
+TEST_F(DrawerBehaviour, TheFillShowsTheCopyrightPictureTheJobStamps) {
     const QString folder = NamedSettings::SharedResourcesPath() + "/copyrights";
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(testsupport::makePicture(folder + "/blue.png", 40, 20));
     ASSERT_TRUE(testsupport::makePicture(folder + "/wood.png", 30, 30));
+    // The job stamps RizadiFichiers::CopyrightPicture when the index is not
+    // 0, else the text: after a fill that is what the popup shows.
+    const auto expectShownIsStamped = [this](int row, QSize picture, const std::string& what) {
+        QComboBox* popup = Popup("PopupCopyrightPicture");
+        EXPECT_EQ(popup->currentIndex(), row) << what;
+        EXPECT_EQ(RizadiFichiers::CopyrightPictureIndex, row) << what;
+        EXPECT_EQ(RizadiFichiers::CopyrightPictureName, row == 0 ? QString() : popup->currentText()) << what;
+        EXPECT_EQ(RizadiFichiers::CopyrightPicture.size(), picture) << what;
+        EXPECT_EQ(Control("EditCopyright")->isEnabled(), row == 0) << what;
+        EXPECT_FALSE(RizadiStrings::DirtyDoc) << what << ": a fill marks nothing";
+    };
+
+    // The user chooses blue; then a picture sorted ahead of it is added.
+    drawer->ShowSettings();
+    Popup("PopupCopyrightPicture")->setCurrentIndex(1);
+    ASSERT_EQ(RizadiFichiers::CopyrightPictureName, "blue.png");
+    ASSERT_TRUE(testsupport::makePicture(folder + "/amber.png", 10, 10));
+    RizadiStrings::DirtyDoc = false;
+    drawer->ShowSettings();
+    expectShownIsStamped(2, QSize(40, 20), "blue moved to row 2");
+
     const struct {
         qint32 index;
         QString name;
         int row;
-    } cases[] = {{2, "wood.png", 2}, {1, "wood.png", 0}, {0, "blue.png", 0}, {9, "wood.png", 0}};
+        QSize picture;
+    } cases[] = {
+        {3, "wood.png", 3, QSize(30, 30)},  // where it was
+        {1, "wood.png", 3, QSize(30, 30)},  // moved: found by its name
+        {9, "Wood.png", 3, QSize(30, 30)},  // an index past the list
+        {2, "gone.png", 0, QSize(0, 0)},    // no longer in the folder: the text
+        {0, "blue.png", 0, QSize(0, 0)},    // the text chosen
+    };
     for (const auto& c : cases) {
         RizadiFichiers::CopyrightPictureIndex = c.index;
         RizadiFichiers::CopyrightPictureName = c.name;
+        RizadiFichiers::CopyrightPicture = QImage(5, 5, QImage::Format_ARGB32);  // what an earlier fill loaded
+        RizadiStrings::DirtyDoc = false;
         drawer->ShowSettings();
-        EXPECT_EQ(Popup("PopupCopyrightPicture")->currentIndex(), c.row) << c.index << " " << c.name.toStdString();
-        EXPECT_EQ(RizadiFichiers::CopyrightPictureIndex, c.index) << "the setting stays";
-        EXPECT_EQ(RizadiFichiers::CopyrightPictureName, c.name);
-        EXPECT_EQ(Control("EditCopyright")->isEnabled(), c.row == 0);
+        expectShownIsStamped(c.row, c.picture, std::to_string(c.index) + " " + c.name.toStdString());
     }
     Popup("PopupCopyrightPicture")->setCurrentIndex(1);
-    EXPECT_EQ(RizadiFichiers::CopyrightPictureName, "blue.png");
+    EXPECT_EQ(RizadiFichiers::CopyrightPictureName, "amber.png");
     EXPECT_EQ(RizadiFichiers::CopyrightPictureIndex, 1);
-    EXPECT_EQ(RizadiFichiers::CopyrightPicture.size(), QSize(40, 20));
+    EXPECT_EQ(RizadiFichiers::CopyrightPicture.size(), QSize(10, 10));
     Popup("PopupCopyrightPicture")->setCurrentIndex(0);
     EXPECT_TRUE(RizadiFichiers::CopyrightPictureName.isEmpty());
     EXPECT_TRUE(RizadiFichiers::CopyrightPicture.isNull());
