@@ -3,11 +3,30 @@
 
 #include "document/DocumentFiles.h"
 
+#include "app/base/RizadiErreurs.h"
 #include "framework/Failure.h"
 #include "framework/Thread.h"
 #include "plist/plistFile.h"
 
 namespace RizadiFichiers {
+
+framework::FolderItem DescriptionsFile(const framework::FolderItem& folder) {
+    if (folder.IsNil() || !folder.Directory()) return {};
+    const framework::FolderItem file = folder.Child(QStringLiteral("descriptions.plist"));
+    if (file.IsNil() || !file.Exists() || file.Directory()) return {};
+    return file;
+}
+
+std::unique_ptr<plist> ReadDescriptionsFile(const framework::FolderItem& folder, const QString& code) {
+    const framework::FolderItem file = DescriptionsFile(folder);
+    if (file.IsNil()) return nullptr;
+    auto descriptions = std::make_unique<plist>(file.AbsolutePath());
+    // A damaged file gives no descriptions; one cut short gives those
+    // before the cut. Either way the user learns that it is not whole.
+    if (const QString problem = descriptions->LoadReport(); !problem.isEmpty())
+        RizadiErreurs::Message(1, problem, code);
+    return descriptions;
+}
 
 void DescriptionsSaveToFile()
 {

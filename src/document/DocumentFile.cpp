@@ -17,9 +17,10 @@
 #include "framework/AliasRecord.h"
 #include "framework/AtomicFile.h"
 #include "framework/Failure.h"
-#include "platform/Notices.h"
 #include "framework/ResourceFork.h"
 #include "framework/Thread.h"
+#include "platform/Notices.h"
+#include "plist/plistFile.h"
 #include "settings/RecentDocuments.h"
 #include "settings/Settings.h"
 #include "settings/SettingsBlock.h"
@@ -299,6 +300,34 @@ QString MissingItemsText()
                             QStringLiteral("These pictures of the document could not be found and were left out:"));
 }
 
+// Every description the user types is written into the picture folder's
+// descriptions file at once, while the document keeps the texts it held when
+// it was saved. Where the two give an item different texts, the newer one
+// wins: the file's when the file was written after the document was saved,
+// else the document's. An item the file does not name keeps the document's
+// text. Answers how many texts came from the file.
+int TakeNewerDescriptions(const std::vector<KeptItem>& kept, const framework::FolderItem& folder,
+                          const framework::FolderItem& document) {
+    const framework::FolderItem file = DescriptionsFile(folder);
+    if (file.IsNil()) return 0;
+    const QDateTime written = file.ModificationDate();
+    const QDateTime saved = document.ModificationDate();
+    if (!written.isValid() || !saved.isValid() || written <= saved) return 0;
+    const std::unique_ptr<plist> descriptions = ReadDescriptionsFile(folder, QStringLiteral("LIRDOC"));
+    if (!descriptions || !descriptions->root) return 0;
+    int taken = 0;
+    for (const KeptItem& k : kept) {
+        const QString name = k.item->Chemin.Name();
+        if (!descriptions->root->Exists(name) || descriptions->root->GetType(name) != QLatin1String("string")) continue;
+        const QString text = descriptions->root->GetString(name);
+        if (text != k.item->Description) {
+            k.item->Description = text;
+            ++taken;
+        }
+    }
+    return taken;
+}
+
 void PostDocumentNotice()
 {
     DeclareLib::StartNotify(QStringLiteral("Document Read"), Constantes::EventTitle(),
@@ -407,6 +436,8 @@ bool LireDocWithTicket(quint64 ticket)
             }
         }
 
+        const int newerDescriptions = TakeNewerDescriptions(kept, folder, file);
+
         // Everything is read: the document takes it at once.
         taken = true;
         SettingsParDefaut();
@@ -442,10 +473,13 @@ bool LireDocWithTicket(quint64 ticket)
         if (!folderRecord.isEmpty()) {
             if (RI::WindowPort* port = RI::Port()) port->goToFolder(folder.AbsolutePath(), false);
         }
-        RizadiStrings::DirtyDoc = false;
+        // Texts taken from the descriptions file are not in the document's
+        // file yet.
+        RizadiStrings::DirtyDoc = newerDescriptions > 0;
 
         RI::FixNullProgress();
         RI::FixWindowName(file.Name());
+        RI::SetTheDocWindowModified(RizadiStrings::DirtyDoc);
         RI::EnableToolbarItem(QStringLiteral("step2"), true);
         FindMadeSite();
         for (const char* name : kReadToolbarItems)

@@ -9,9 +9,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 #include "document/DocumentState.h"
 #include "framework/FolderItem.h"
 #include "settings/FileFilters.h"
+
+class plist;
 
 namespace RizadiFichiers {
 
@@ -19,6 +23,12 @@ namespace RizadiFichiers {
 // settings/FileFilters.h.
 
 // --- Descriptions file ("descriptions.plist" of the picture folder) ------
+// The folder's descriptions file; nil when the folder has none (or is no
+// folder).
+framework::FolderItem DescriptionsFile(const framework::FolderItem& folder);
+// That file read; null when there is none. A file that is damaged or cut
+// short is reported under `code` (what it holds up to the damage is read).
+std::unique_ptr<plist> ReadDescriptionsFile(const framework::FolderItem& folder, const QString& code);
 // Writes every current item's description and check mark into the picture
 // folder's descriptions file.  Throws NilObjectException without a picture
 // folder, and FormatError (writing nothing) when the file exists but cannot

@@ -84,16 +84,7 @@ void ReadOrigin::Event_Run() {
         MyImageFiles.assign(static_cast<size_t>(count), nullptr);
 
         // The descriptions are read once, now; the file is never written here.
-        std::unique_ptr<plist> descriptions;
-        const framework::FolderItem descriptionsFile =
-            folder.Directory() ? folder.Child(QStringLiteral("descriptions.plist")) : framework::FolderItem();
-        if (!descriptionsFile.IsNil() && descriptionsFile.Exists() && !descriptionsFile.Directory()) {
-            descriptions = std::make_unique<plist>(descriptionsFile.AbsolutePath());
-            // A damaged file gives no descriptions; one cut short gives those
-            // before the cut. Either way the user learns that it is not whole.
-            if (const QString problem = descriptions->LoadReport(); !problem.isEmpty())
-                RizadiErreurs::Message(1, problem, QStringLiteral("READOR"));
-        }
+        const std::unique_ptr<plist> descriptions = ReadDescriptionsFile(folder, QStringLiteral("READOR"));
 
         RI::FixMaxProgress(count);
         RI::WindowPort* port = RI::Port();

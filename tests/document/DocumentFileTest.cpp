@@ -2,17 +2,20 @@
 
 #include "DocumentFixture.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QPair>
 #include <QtEndian>
 
+#include "TinyMovie.h"
 #include "document/DocumentFile.h"
 #include "document/OperationLayer.h"
 #include "framework/AliasRecord.h"
 #include "framework/AtomicFile.h"
 #include "framework/ResourceFork.h"
-#include "TinyMovie.h"
 #include "platform/MovieInfo.h"
+#include "plist/plistFile.h"
 #include "settings/SettingsBlock.h"
 
 using doctest::DocumentTest;
@@ -224,6 +227,62 @@ TEST_F(DocumentFile, SavedAndOpenedAgainGivesTheSameDocument)
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].name, QStringLiteral("Document Read"));
     EXPECT_EQ(notices[0].description, QStringLiteral("The document has been read correctly"));
+}
+
+TEST_F(DocumentFile, WhereTheDocumentAndTheDescriptionsFileDisagreeTheNewerTextWins) {
+    // The document holds "Sunrise" for a.jpg and "Harbour & boats" for
+    // c.jpg; the folder's descriptions file was written an hour before or
+    // an hour after it was saved.
+    const auto descriptions = [](const char* a, const char* c) {
+        return QByteArray(
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                   "\t<key>a.jpg</key>\n\t<string>") +
+               a + "</string>\n\t<key>c.jpg</key>\n\t<string>" + c +
+               "</string>\n\t<key>gone.jpg</key>\n\t<string>Nobody</string>\n</dict>\n</plist>\n";
+    };
+    const auto setModified = [](const QString& file, const QDateTime& when) {
+        QFile f(file);
+        return f.open(QIODevice::ReadWrite) && f.setFileTime(when, QFileDevice::FileModificationTime);
+    };
+    const struct {
+        const char* what;
+        int descriptionsAge;  // seconds after the document's save (negative: before)
+        const char* a;        // what the descriptions file holds for a.jpg
+        const char* readA;    // what the document has for a.jpg once read
+        bool changed;         // the document is marked changed
+    } cases[] = {
+        {"typed after the save", 3600, "Sunrise at the quay", "Sunrise at the quay", true},
+        {"older than the save", -3600, "Dawn (first try)", "Sunrise", false},
+        {"the same text", 3600, "Sunrise", "Sunrise", false},
+    };
+    for (const auto& c : cases) {
+        doctest::ResetDocumentState();
+        MakeThreeItems();
+        Save("trip.quillary");
+        const QString file = path("pics/descriptions.plist");
+        ASSERT_TRUE(testsupport::writeFile(file, descriptions(c.a, "Harbour & boats")));
+        const QDateTime saved = QFileInfo(path("trip.quillary")).lastModified();
+        ASSERT_TRUE(setModified(file, saved.addSecs(c.descriptionsAge)));
+
+        doctest::ResetDocumentState();
+        doctest::PortScope scope;
+        ASSERT_TRUE(Read("trip.quillary")) << c.what;
+        EXPECT_EQ(RizadiFichiers::ItemAt(0)->Description, QString::fromUtf8(c.readA)) << c.what;
+        EXPECT_EQ(scope.port.rows[0].description, QString::fromUtf8(c.readA)) << c.what;
+        EXPECT_EQ(RizadiFichiers::ItemAt(1)->Description, QString()) << c.what << ": b.png is not in the file";
+        EXPECT_EQ(RizadiFichiers::ItemAt(2)->Description, QStringLiteral("Harbour & boats")) << c.what;
+        EXPECT_EQ(bool(RizadiStrings::DirtyDoc), c.changed) << c.what << ": texts not in the document file yet";
+        EXPECT_EQ(scope.port.modified, c.changed) << c.what;
+
+        // The next description typed writes the file: never an older text.
+        RizadiFichiers::ItemAt(2)->Description = QStringLiteral("Harbour at night");
+        RizadiFichiers::DescriptionsSaveToFile();
+        plist written(file);
+        EXPECT_EQ(written.root->GetString("a.jpg"), QString::fromUtf8(c.readA)) << c.what;
+        EXPECT_EQ(written.root->GetString("c.jpg"), QStringLiteral("Harbour at night")) << c.what;
+        EXPECT_EQ(written.root->GetString("gone.jpg"), QStringLiteral("Nobody")) << c.what;
+        EXPECT_TRUE(scope.port.reports.empty()) << c.what;
+    }
 }
 
 TEST_F(DocumentFile, MovieItemKeepsItsSizeAcrossSaveAndOpen)
