@@ -203,6 +203,7 @@ void App::Event_Open() {
         beforeDate = file.fileTime(QFileDevice::FileModificationTime);
     }
     RizadiFichiers::PrefsRead();
+    preferencesRead_ = true;
     RizadiFichiers::PrefsWrite();
     // The recent lists just read get their menu members now, so that the
     // code adding to them finds the captions in step.
@@ -236,7 +237,11 @@ void App::Event_NewDocument() {
 
 void App::Event_OpenDocument(const FolderItem& item) {
     try {
-        RizadiFichiers::PrefsRead();
+        // Read once per run: the recent lists, the favorites and the window
+        // places live in memory from then on and reach the file at the next
+        // write. Reading the file again would put back the lists of the
+        // start while the menus show the later ones.
+        if (!preferencesRead_) RizadiFichiers::PrefsRead();
         ShowMainWindow();
         if (item.IsNil()) {
             RizadiInterface::InitWindow(false);

@@ -158,6 +158,8 @@ private:
     bool started_ = false;
     bool mustQuit_ = false;
     bool quitting_ = false;
+    // The Open event has read the preferences.
+    bool preferencesRead_ = false;
     // The document's changed flag when the quit command began.
     bool dirtyBeforeQuit_ = false;
     // The quit command cleared the changed flag (answer No).

@@ -72,17 +72,14 @@ FolderItem Entry(const std::vector<FolderItem>& list, qint32 index) {
     return list[static_cast<size_t>(index)];
 }
 
-// Closes members n down to 1 of the group with their entries; member 0
-// shows the empty marker again and entry 0 becomes nil.
+// Closes every member of the group but member 0, which shows the empty
+// marker again; the list keeps one nil entry.
 void ClearGroup(const QString& group, std::vector<FolderItem>& list) {
-    const qint32 upper = static_cast<qint32>(list.size()) - 1;
-    for (qint32 j = upper; j >= 1; --j) {
-        if (MenuItem* member = group == kDocuments ? Menu::LastItem(j) : Menu::LastDirItem(j)) member->Close();
-        list.erase(list.begin() + j);
-    }
+    if (framework::ApplicationMenuBar())
+        for (qint32 j = 1; MenuItem* member = group == kDocuments ? Menu::LastItem(j) : Menu::LastDirItem(j); ++j)
+            member->Close();
+    list.assign(1, FolderItem());
     RecentEntries::SetText(group, 0, Constantes::NoHistory());
-    if (list.empty()) list.emplace_back();
-    list[0] = FolderItem();
 }
 
 bool SendGalleryEvent(const QString& eventID) {

@@ -18,38 +18,7 @@ namespace RizadiFichiers {
 
 namespace {
 
-constexpr int kLastFolderUpper = 9;  // 10 entries
-
 const QString kGroup = QStringLiteral("LastDirItem");
-
-QString EntryText(int index) { return RecentEntries::Text(kGroup, LastFolder, index); }
-
-void SetEntryText(int index, const QString& text) { RecentEntries::SetText(kGroup, index, text); }
-
-void AppendEntry() { RecentEntries::Append(kGroup); }
-
-void RecordRecentFolder(const framework::FolderItem& folder) {
-    if (LastFolder.empty()) LastFolder.push_back(framework::FolderItem());
-    const int t = static_cast<int>(LastFolder.size()) - 1;
-    if (t >= kLastFolderUpper) {
-        LastFolder.resize(kLastFolderUpper + 1);
-        for (int i = kLastFolderUpper; i >= 1; --i) {
-            LastFolder[static_cast<size_t>(i)] = LastFolder[static_cast<size_t>(i - 1)];
-            SetEntryText(i, EntryText(i - 1));
-        }
-    } else if (EntryText(0) == Constantes::NoHistory()) {
-        // The list holds no folder yet: entry 0 takes it.
-    } else {
-        LastFolder.resize(static_cast<size_t>(t) + 2);
-        AppendEntry();
-        for (int i = t + 1; i >= 1; --i) {
-            LastFolder[static_cast<size_t>(i)] = LastFolder[static_cast<size_t>(i - 1)];
-            SetEntryText(i, EntryText(i - 1));
-        }
-    }
-    LastFolder[0] = folder;
-    SetEntryText(0, folder.AbsolutePath());
-}
 
 }  // namespace
 
@@ -85,7 +54,7 @@ void SaveOrigin(const framework::FolderItem& folder) {
     SelectedFolder = folder;
     if (SelectedFolder.IsNil()) BeginItemListRebuild();  // a read of the previous folder stops here
     RI::LoadOrigin();
-    if (!DirCalledFromHistory && !SelectedFolder.IsNil()) RecordRecentFolder(SelectedFolder);
+    if (!DirCalledFromHistory && !SelectedFolder.IsNil()) RecentEntries::PutFirst(kGroup, LastFolder, SelectedFolder);
     Doc = framework::FolderItem();
     if (RI::WindowPort* port = RI::Port()) port->imageListFocus();
 }

@@ -11,6 +11,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 namespace S = RizadiStrings;
@@ -24,6 +27,8 @@ const QString kReal = QStringLiteral("real");
 const QString kArray = QStringLiteral("array");
 
 bool loadFailureReported = false;
+
+constexpr int kRecentEntries = 10;
 
 plistDict& Root()
 {
@@ -75,13 +80,13 @@ framework::FolderItem ItemFromStoredPath(const QString& path)
     return framework::FolderItem();
 }
 
-// Fills `list` from the array under `key`; an empty or missing array leaves
-// the list as it is. With `trailingEmptySlot`, one empty slot follows.
-void ReadHistory(plistDict& root, const QString& key, std::vector<framework::FolderItem>& list,
-                 bool trailingEmptySlot)
-{
+// Fills `list` from the array under `key`, at most `limit` entries (the
+// first ones: the newest); an empty or missing array leaves the list as it
+// is. With `trailingEmptySlot`, one empty slot follows.
+void ReadHistory(plistDict& root, const QString& key, std::vector<framework::FolderItem>& list, bool trailingEmptySlot,
+                 int limit = std::numeric_limits<int>::max()) {
     const plistDictPtr node = root.FindChild(key);
-    const int n = node ? node->count() : 0;
+    const int n = node ? std::min(node->count(), limit) : 0;
     if (n == 0)
         return;
     std::vector<framework::FolderItem> items;
@@ -325,8 +330,9 @@ void PrefsRead()
         I::DoNotShowAssistantAtStartup = ReadBoolean(root, QStringLiteral("DoNotShowAssistantAtStartup"), false);
         I::DoNotShowFullscreenHelp = ReadBoolean(root, QStringLiteral("DoNotShowFullscreenHelp"), false);
 
-        ReadHistory(root, QStringLiteral("Last documents"), LastFile, false);
-        ReadHistory(root, QStringLiteral("Last directories"), LastFolder, false);
+        // The recent lists hold ten entries at most, as the menus show them.
+        ReadHistory(root, QStringLiteral("Last documents"), LastFile, false, kRecentEntries);
+        ReadHistory(root, QStringLiteral("Last directories"), LastFolder, false, kRecentEntries);
         ReadHistory(root, QStringLiteral("Favorites"), I::Favorites, true);
     } catch (const framework::NilObjectException&) {
         RizadiErreurs::Message(1, Constantes::ErreurReadPrefs(), QStringLiteral("RDPREF"));

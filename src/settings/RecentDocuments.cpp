@@ -13,12 +13,6 @@ using RizadiFichiers::LastFile;
 
 const QString kGroup = QStringLiteral("LastItem");
 
-QString EntryText(int i) { return RecentEntries::Text(kGroup, LastFile, i); }
-
-void SetEntryText(int i, const QString& text) { RecentEntries::SetText(kGroup, i, text); }
-
-void AppendEntry() { RecentEntries::Append(kGroup); }
-
 bool IsPage(const QString& name) {
     const QString ext = RizadiStrings::GetExtensionFromString(name);
     for (const char16_t* e : {u"html", u"htm", u"php", u"asp"})
@@ -38,33 +32,7 @@ bool IsPicture(const QString& name) {
 namespace RizadiFichiers {
 
 void AddMenuItemFor(const framework::FolderItem& doc) {
-    if (doc.IsNil()) return;
-    if (LastFile.empty()) LastFile.emplace_back();
-    const QString path = doc.AbsolutePath();
-    const int t = static_cast<int>(LastFile.size()) - 1;
-
-    if (t == 9) {
-        // Full: the oldest drops out.
-        for (int i = 9; i >= 1; --i) {
-            LastFile[static_cast<size_t>(i)] = LastFile[static_cast<size_t>(i - 1)];
-            SetEntryText(i, EntryText(i - 1));
-        }
-        SetEntryText(0, path);
-        LastFile[0] = doc;
-    } else if (EntryText(0) == Constantes::NoHistory()) {
-        // The list holds no document yet.
-        SetEntryText(0, path);
-        LastFile[0] = doc;
-    } else {
-        LastFile.resize(static_cast<size_t>(t) + 2);
-        AppendEntry();
-        for (int i = t + 1; i >= 1; --i) {
-            LastFile[static_cast<size_t>(i)] = LastFile[static_cast<size_t>(i - 1)];
-            SetEntryText(i, EntryText(i - 1));
-        }
-        LastFile[0] = doc;
-        SetEntryText(0, path);
-    }
+    if (!doc.IsNil()) RecentEntries::PutFirst(kGroup, LastFile, doc);
 }
 
 void AddMenuItem() {

@@ -40,7 +40,7 @@ public:
     QString chooseSaveFile(const QString&, const QString&, const QString&) override { return saveChoice; }
     QString chooseOpenFile(const QString&, const QString&) override {
         calls << QStringLiteral("chooseOpenFile");
-        return {};
+        return openChoice;
     }
     QString chooseFolder(const QString&, const QString&, QObject*) override {
         calls << QStringLiteral("chooseFolder");
@@ -78,6 +78,7 @@ public:
     QStringList calls;  // the other requests, in order
     std::deque<int> answers;
     QString saveChoice;
+    QString openChoice;
     bool modified = false;
     int mainWindowShown = 0;
     std::function<void()> onShowMainWindow;

@@ -7,6 +7,8 @@
 #include "document/OperationLayer.h"
 #include "framework/AppleEvent.h"
 #include "framework/Thread.h"
+#include "plist/plistFile.h"
+#include "settings/Preferences.h"
 #include "settings/RecentDocuments.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiStrings.h"
@@ -208,6 +210,85 @@ TEST_F(MenuCommandsTest, ChoosingARecentDocumentMovesItToTheTopAndReadsIt) {
     EXPECT_TRUE(port.questions[0].message.contains("(LSTITM)"));
     EXPECT_EQ(Captions("LastItem").value(3), gone.AbsolutePath());
     EXPECT_EQ(RizadiFichiers::LastFile[3], gone);
+}
+
+TEST_F(MenuCommandsTest, TheRecentDocumentsAndTheirMenuAgreeAfterOpensFromEveryRoute) {
+    App::Instance().Event_Open();  // the preferences of this test's home, read as at start-up
+    // Twelve gallery documents of one picture folder.
+    const FolderItem pictures = Made("pics");
+    ASSERT_TRUE(testsupport::makePicture(pictures.AbsolutePath() + "/a.jpg", 40, 30));
+    RizadiFichiers::SaveOrigin(pictures);
+    ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
+    QStringList documents;
+    for (int i = 1; i <= 12; ++i) {
+        documents << dir.path() + QString("/d%1.quillary").arg(i);
+        RizadiFichiers::Doc = framework::GetFolderItem(documents.last());
+        RizadiFichiers::EcrireDoc();
+        ASSERT_FALSE(RizadiStrings::DirtyDoc) << i;
+    }
+    // What the preferences held at start: one document.
+    App::Instance()._OpenRecentClearHistory_Action();
+    RizadiFichiers::AddMenuItemFor(framework::GetFolderItem(documents[0]));
+    RizadiFichiers::PrefsWrite();
+    Update();
+
+    QStringList expected{documents[0]};
+    const auto put = [&](const QString& document) {
+        expected.prepend(document);
+        expected = expected.mid(0, 10);
+    };
+    const auto listAndMenuAgree = [&](const std::string& route) {
+        ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; })) << route;
+        Update();
+        QStringList paths;
+        for (const FolderItem& f : RizadiFichiers::LastFile) paths << (f.IsNil() ? QString() : f.AbsolutePath());
+        EXPECT_EQ(paths, expected) << route;
+        EXPECT_EQ(Captions("LastItem"), expected) << route;
+    };
+    // The open request that a second launch sends, and the one a file
+    // dropped on the program's icon sends.
+    const auto openRequest = [](const QString& document) {
+        framework::AppleEvent event(QStringLiteral("aevt"), QStringLiteral("odoc"));
+        event.SetStringParam(QStringLiteral("----"), document);
+        App::Instance().Event_HandleAppleEvent(event, QStringLiteral("aevt"), QStringLiteral("odoc"));
+    };
+
+    port.openChoice = documents[1];
+    framework::ChooseMenuItem(*Menu::FileOpen(), nullptr);
+    put(documents[1]);
+    listAndMenuAgree("File > Open");
+    openRequest(documents[2]);
+    put(documents[2]);
+    listAndMenuAgree("a second launch");
+    framework::ChooseMenuItem(*Menu::LastItem(2), nullptr);
+    expected = QStringList{documents[0], documents[2], documents[1]};
+    listAndMenuAgree("Open Recent");
+    EXPECT_EQ(RizadiFichiers::Doc.AbsolutePath(), documents[0]);
+    for (int i = 3; i < 12; ++i) {
+        openRequest(documents[i]);
+        put(documents[i]);
+        listAndMenuAgree("open request " + std::to_string(i));
+    }
+    EXPECT_EQ(expected.size(), 10);
+    EXPECT_EQ(RizadiFichiers::Doc.AbsolutePath(), documents[11]);
+
+    // The preferences file keeps the same list.
+    RizadiFichiers::PrefsWrite();
+    plist saved(RizadiFichiers::PreferencesFile().AbsolutePath());
+    const plistDictPtr stored = saved.root->FindChild(QStringLiteral("Last documents"));
+    ASSERT_TRUE(stored);
+    QStringList storedPaths;
+    for (int i = 0; i < stored->count(); ++i) storedPaths << stored->GetValue(stored->types.Key(i));
+    EXPECT_EQ(storedPaths, expected);
+
+    // Clear History empties the list and the menu alike.
+    framework::ChooseMenuItem(*Menu::OpenRecentClearHistory(), nullptr);
+    expected = QStringList{QString()};
+    QStringList paths;
+    for (const FolderItem& f : RizadiFichiers::LastFile) paths << (f.IsNil() ? QString() : f.AbsolutePath());
+    EXPECT_EQ(paths, expected);
+    EXPECT_EQ(Captions("LastItem"), QStringList{Constantes::NoHistory()});
+    EXPECT_TRUE(port.questions.isEmpty()) << port.questions.value(0).explanation.toStdString();
 }
 
 TEST_F(MenuCommandsTest, GalleryCommandsSendTheirEventForTheSelectedFolderOnly) {

@@ -193,6 +193,29 @@ TEST_F(PreferencesTest, ValuesSurviveARestart)
     EXPECT_EQ(F::LastFolder[1].AbsolutePath(), QStringLiteral("/srv/photos/été"));
 }
 
+TEST_F(PreferencesTest, TheRecentListsComeBackWithTheirTenNewestEntries) {
+    StartUp();
+    // Lists longer than the menus hold (a file written by hand, or by an
+    // older version): the recent lists keep their first ten, the newest;
+    // the favorites have no such limit.
+    const auto many = [](const char* stem, int count) {
+        std::vector<FolderItem> list;
+        for (int i = 0; i < count; ++i) list.emplace_back(QStringLiteral("/srv/%1%2").arg(QLatin1String(stem)).arg(i));
+        return list;
+    };
+    F::LastFile = many("doc", 14);
+    F::LastFolder = many("folder", 11);
+    I::Favorites = many("favorite", 12);
+    F::PrefsWrite();
+
+    StartUpState();
+    StartUp();
+    EXPECT_EQ(F::LastFile, many("doc", 10));
+    EXPECT_EQ(F::LastFolder, many("folder", 10));
+    ASSERT_EQ(I::Favorites.size(), 13u);
+    EXPECT_EQ(I::Favorites[11].AbsolutePath(), QStringLiteral("/srv/favorite11"));
+}
+
 TEST_F(PreferencesTest, OpenDocumentRereadGoesBackToTheWrittenValues)
 {
     StartUp();

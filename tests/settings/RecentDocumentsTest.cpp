@@ -73,7 +73,7 @@ TEST_F(RecentMenu, AFullListDropsTheOldestAndKeepsTen) {
     EXPECT_EQ(Texts(), Paths());
 }
 
-TEST_F(RecentMenu, ALongerListFromThePreferencesGrows) {
+TEST_F(RecentMenu, ALongerListIsCutToTheTenNewest) {
     // Twelve documents, each with its member, as a menu update leaves them.
     F::LastFile.clear();
     for (int i = 1; i <= 12; ++i) {
@@ -82,10 +82,10 @@ TEST_F(RecentMenu, ALongerListFromThePreferencesGrows) {
         member->SetText(Doc(i).AbsolutePath());
     }
     F::AddMenuItemFor(Doc(99));
-    EXPECT_EQ(F::LastFile.size(), 13u);
+    EXPECT_EQ(F::LastFile.size(), 10u);
     EXPECT_EQ(F::LastFile.front(), Doc(99));
-    EXPECT_EQ(F::LastFile.back(), Doc(12));
-    EXPECT_EQ(Texts(), Paths());
+    EXPECT_EQ(F::LastFile.back(), Doc(9));
+    EXPECT_EQ(Texts(), Paths()) << "the members beyond the tenth go with their entries";
 }
 
 TEST_F(RecentMenu, NoDocumentFileChangesNothing) {

@@ -195,4 +195,35 @@ void Append(const QString& group) {
     if (framework::ApplicationMenuBar()) NewMember(group.toLatin1().constData());
 }
 
+void PutFirst(const QString& group, std::vector<framework::FolderItem>& list, const framework::FolderItem& item) {
+    constexpr int kUpper = 9;  // ten entries
+    if (list.empty()) list.emplace_back();
+    const int t = static_cast<int>(list.size()) - 1;
+    // Entry i and member i take what entry and member i - 1 held, from
+    // `from` down to 1.
+    const auto shift = [&](int from) {
+        for (int i = from; i >= 1; --i) {
+            list[static_cast<size_t>(i)] = list[static_cast<size_t>(i - 1)];
+            SetText(group, i, Text(group, list, i - 1));
+        }
+    };
+    if (t >= kUpper) {
+        // Full: the oldest drops out (and any beyond the tenth, with their
+        // members).
+        list.resize(kUpper + 1);
+        if (framework::ApplicationMenuBar())
+            for (qint32 j = kUpper + 1; MenuItem* member = FindMember(group.toLatin1().constData(), j); ++j)
+                member->Close();
+        shift(kUpper);
+    } else if (Text(group, list, 0) == Constantes::NoHistory()) {
+        // The list holds nothing yet: entry 0 takes the item.
+    } else {
+        list.resize(static_cast<size_t>(t) + 2);
+        Append(group);
+        shift(t + 1);
+    }
+    list[0] = item;
+    SetText(group, 0, item.AbsolutePath());
+}
+
 }  // namespace RecentEntries

@@ -104,4 +104,10 @@ namespace RecentEntries {
 QString Text(const QString& group, const std::vector<framework::FolderItem>& list, int index);
 void SetText(const QString& group, int index, const QString& text);
 void Append(const QString& group);
+// Puts `item` first in `list` and in the group: entries and captions move
+// down by one, the list growing by one entry and the group by one member up
+// to ten entries, beyond which the oldest drops out. A list whose member 0
+// shows "No History" counts as empty: entry 0 takes the item. It does not
+// look for the item in the list.
+void PutFirst(const QString& group, std::vector<framework::FolderItem>& list, const framework::FolderItem& item);
 }  // namespace RecentEntries
