@@ -316,7 +316,9 @@ void FilesBox::keyPressEvent(QKeyEvent* event) {
     // or the parent as well.
     const QPersistentModelIndex before = currentIndex();
     const bool wasExpanded = before.isValid() && isExpanded(before);
-    const int code = controls::KeyCode(event);
+    // Return in a name being edited reaches the list too (the editor does
+    // not take it): it ends the edit, and chooses nothing.
+    const int code = state() == QAbstractItemView::EditingState ? -1 : controls::KeyCode(event);
     if (code >= 0) emit KeyDown(QString(QChar(code)));
     const bool arrow = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
     if (arrow && before.isValid() && currentIndex() == before && isExpanded(before) != wasExpanded) {

@@ -87,7 +87,8 @@ signals:
     // (controls/KeyCodes.h), before the list's own handling, which still
     // runs (the arrows move the selection, open and close rows) unless a
     // handler opened or closed the current row with the left or right
-    // arrow: one key makes one move.
+    // arrow: one key makes one move. Keys that end the edit of a row's name
+    // belong to that edit and are not told.
     void KeyDown(const QString& key);
     void Error(const QString& message);
     void FileChosen(const framework::FolderItem& item, bool isFile);

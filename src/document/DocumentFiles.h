@@ -50,6 +50,12 @@ void EcrireDocSous();
 // --- Choosing the picture folder -----------------------------------------
 void SelectOrigin();
 void SaveOrigin(const framework::FolderItem& folder);
+// A folder was renamed from `before` to `after` (its absolute paths): the
+// picture folder, the document's items and files, and the special folders
+// that lay in it follow it to its new name. True when anything in use
+// followed; a document that has a file is then marked changed, since that
+// file names the old place.
+bool FolderRenamed(const QString& before, const QString& after);
 
 // --- File and folder helpers ---------------------------------------------
 // The folder a folder-name setting designates for the picture folder

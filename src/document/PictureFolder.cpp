@@ -59,4 +59,39 @@ void SaveOrigin(const framework::FolderItem& folder) {
     if (RI::WindowPort* port = RI::Port()) port->imageListFocus();
 }
 
+bool FolderRenamed(const QString& before, const QString& after) {
+    if (before.isEmpty() || after.isEmpty() || before == after) return false;
+    // An item in the renamed folder (or the folder itself) takes its path
+    // under the new name.
+    bool followed = false;
+    const auto follow = [&](framework::FolderItem& item) {
+        if (item.IsNil()) return;
+        const QString path = item.AbsolutePath();
+        if (path != before && !path.startsWith(before + QLatin1Char('/'))) return;
+        item = framework::GetFolderItem(after + path.mid(before.size()));
+        followed = true;
+    };
+    follow(SelectedFolder);
+    follow(OriginalsFolderItem);
+    follow(SkippedFolderItem);
+    follow(FilesFolderItem);
+    follow(index);
+    follow(Doc);
+    for (qint32 i = 0; i <= n; ++i) {
+        if (const MyImageItemRef item = ItemAt(i)) {
+            follow(item->Chemin);
+            follow(item->CheminHTML);
+            follow(item->Mini);
+        }
+    }
+    if (!followed) return false;
+    if (!Doc.IsNil()) {
+        RizadiStrings::DirtyDoc = true;
+        RI::SetTheDocWindowModified(true);
+    }
+    // The settings drawer names the picture folder.
+    RI::RefreshSettingsWindow();
+    return true;
+}
+
 }  // namespace RizadiFichiers

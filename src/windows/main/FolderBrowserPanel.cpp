@@ -172,7 +172,12 @@ void FolderBrowserPanel::ListBoxFolder_CellAction(int) {
     const QSignalBlocker quiet(browser_);
     // A name the disk refuses (not one name, or one already taken) leaves
     // the folder as it was: the row shows its real name again.
-    if (!browser_->RenameRow(row, typed) && !before.IsNil()) item->setText(0, before.Name());
+    if (browser_->RenameRow(row, typed)) {
+        // What the program uses in that folder follows it to its new name.
+        RizadiFichiers::FolderRenamed(before.AbsolutePath(), browser_->paths(row).AbsolutePath());
+    } else if (!before.IsNil()) {
+        item->setText(0, before.Name());
+    }
     browser_->viewport()->update();
 }
 

@@ -8,6 +8,9 @@
 // place (one name, never over another folder: a refused name puts the old
 // one back in the row) or adds it to the favorites.
 //
+// A rename changes nothing but the folder's name: what the program uses in
+// it follows the new name.
+//
 // Favorites: row k shows entry k of RizadiInterface::Favorites, whose last
 // entry is always the empty one. A double-click opens the favorite in the
 // browser (which then chooses it); the contextual menu removes it. Adding

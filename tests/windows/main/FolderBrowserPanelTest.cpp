@@ -4,6 +4,8 @@
 #include "windows/main/FolderBrowserPanel.h"
 
 #include "controls/FilesBox.h"
+#include "document/DocumentFiles.h"
+#include "document/DocumentState.h"
 #include "framework/Failure.h"
 #include "settings/Preferences.h"
 #include "settings/RizadiFichiersSettings.h"
@@ -13,7 +15,9 @@
 #include "texts/Constantes.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -275,6 +279,69 @@ TEST_F(Browser, ARenameTakesOneNameAndNeverAnotherFolders) {
         EXPECT_TRUE(QDir(path("Holidays/Alps")).exists()) << "the other folder keeps its contents";
         EXPECT_TRUE(chosen.isEmpty());
     }
+}
+
+TEST_F(Browser, ARenameChangesNothingButTheFoldersName) {
+    // The picture folder in use, with its items and a thumbnail, and the
+    // recent folders.
+    const auto picture = [this](const char* name) {
+        auto item = std::make_shared<MyImageItemType>();
+        item->Chemin = FolderItem(path(name));
+        item->Checked = true;
+        return item;
+    };
+    RizadiFichiers::SelectedFolder = FolderItem(path("Holidays"));
+    RizadiFichiers::MyImageFiles = {picture("Holidays/a.jpg"), picture("Holidays/Alps/b.jpg")};
+    RizadiFichiers::MyImageFiles[0]->Mini = FolderItem(path("Holidays/thumbs/a.jpg"));
+    RizadiFichiers::n = 1;
+    RizadiFichiers::Doc = FolderItem();
+    RizadiFichiers::LastFolder = {FolderItem(path("Work"))};
+    RizadiStrings::DirtyDoc = false;
+
+    // Renamed as a user does: the menu item, the new name typed, Return.
+    panel.ListBoxFolder_Open();
+    selectFolder("Holidays");
+    const int row = browser->ListIndex();
+    panel.ListBoxFolder_ContextualMenuAction(Constantes::TextRenameThisFolder());
+    auto* editor = browser->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "Holidays 2024");
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(testsupport::waitUntil([this] { return QDir(path("Holidays 2024")).exists(); }));
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(chosen.isEmpty()) << "Return ended the edit and chose nothing";
+    EXPECT_EQ(browser->ListIndex(), row);
+    EXPECT_EQ(browser->currentItem()->text(0), QStringLiteral("Holidays 2024"));
+    EXPECT_EQ(RizadiFichiers::SelectedFolder.AbsolutePath(), path("Holidays 2024"));
+    ASSERT_EQ(RizadiFichiers::n, 1);
+    EXPECT_EQ(RizadiFichiers::ItemAt(0)->Chemin.AbsolutePath(), path("Holidays 2024/a.jpg"));
+    EXPECT_EQ(RizadiFichiers::ItemAt(1)->Chemin.AbsolutePath(), path("Holidays 2024/Alps/b.jpg"));
+    EXPECT_EQ(RizadiFichiers::ItemAt(0)->Mini.AbsolutePath(), path("Holidays 2024/thumbs/a.jpg"));
+    ASSERT_EQ(RizadiFichiers::LastFolder.size(), 1u);
+    EXPECT_EQ(RizadiFichiers::LastFolder[0].AbsolutePath(), path("Work")) << "the recent folders gain nothing";
+    EXPECT_FALSE(RizadiStrings::DirtyDoc) << "no document file names the old place";
+
+    // A folder that is not in use changes nothing else either; a document
+    // file in use follows its folder and the document is marked changed
+    // (its file names the old place).
+    RizadiFichiers::Doc = FolderItem(path("Holidays 2024/Trip.quillary"));
+    RizadiFichiers::SelectedFolder = FolderItem(path("Work"));
+    EXPECT_TRUE(RizadiFichiers::FolderRenamed(path("Holidays 2024"), path("Holidays")));
+    EXPECT_EQ(RizadiFichiers::Doc.AbsolutePath(), path("Holidays/Trip.quillary"));
+    EXPECT_EQ(RizadiFichiers::SelectedFolder.AbsolutePath(), path("Work"));
+    EXPECT_EQ(RizadiFichiers::ItemAt(1)->Chemin.AbsolutePath(), path("Holidays/Alps/b.jpg"));
+    EXPECT_TRUE(RizadiStrings::DirtyDoc);
+    EXPECT_FALSE(RizadiFichiers::FolderRenamed(path("Hol"), path("Other"))) << "a name that only begins alike";
+    EXPECT_EQ(RizadiFichiers::ItemAt(0)->Chemin.AbsolutePath(), path("Holidays/a.jpg"));
+
+    RizadiFichiers::MyImageFiles.clear();
+    RizadiFichiers::n = -1;
+    RizadiFichiers::SelectedFolder = FolderItem();
+    RizadiFichiers::Doc = FolderItem();
+    RizadiFichiers::LastFolder = {FolderItem()};
+    RizadiStrings::DirtyDoc = false;
 }
 
 }  // namespace
