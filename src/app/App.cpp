@@ -303,20 +303,7 @@ bool App::_FileQuit_Action() {
     }
 }
 
-App::SaveAnswer App::AskToSaveDocument() {
-    if (!RizadiStrings::DirtyDoc || RizadiStrings::NeverSaveQLPDocs) return SaveAnswer::NothingToSave;
-    const QString name = RizadiFichiers::Doc.IsNil() ? Constantes::TextUntitledDoc() : RizadiFichiers::Doc.Name();
-    const int answer = RizadiInterface::AskUserWithin(Constantes::savemessage(),
-                                                      Constantes::StaticSaveThisDoc() + name + QStringLiteral(" ?"),
-                                                      Constantes::Oui(), Constantes::Non(), Constantes::TextUndo());
-    if (answer == 0) return SaveAnswer::DontSave;
-    if (answer != 1) return SaveAnswer::Cancelled;
-    RizadiFichiers::SauverDoc();
-    // No file chosen, or the save failed (the document is still marked
-    // changed): the changes are not on disk.
-    if (RizadiFichiers::Doc.IsNil() || RizadiStrings::DirtyDoc) return SaveAnswer::Cancelled;
-    return SaveAnswer::Saved;
-}
+App::SaveAnswer App::AskToSaveDocument() { return RizadiFichiers::AskToSaveDocument(QStringLiteral(" ?")); }
 
 bool App::QuitCommand() {
     clearedDirty_ = false;

@@ -7,6 +7,7 @@
 // window, the wizard and the preferences, closing them all for the quit,
 // ending the event loop) goes through the window port
 // (app/base/WindowPort.h); with no port installed those steps do nothing.
+#include "document/DocumentFiles.h"
 #include "framework/AppleEvent.h"
 #include "framework/FolderItem.h"
 #include "framework/MenuItem.h"
@@ -146,7 +147,7 @@ public:
     // or the never-save preference is set), and the save when the user says
     // yes. A save that did not reach the disk (no file chosen, or the write
     // failed) answers Cancelled. The main window's close asks it too.
-    enum class SaveAnswer { NothingToSave, Saved, DontSave, Cancelled };
+    using SaveAnswer = RizadiFichiers::SaveAnswer;
     SaveAnswer AskToSaveDocument();
 
 private:

@@ -183,17 +183,19 @@ bool App::_LastDirItem_Action(qint32 index) {
         RizadiErreurs::Message(1, Constantes::ErreurNoFile(), QStringLiteral("LSTDTM"));
         return false;
     }
-    MoveToTop(kFolders, RizadiFichiers::LastFolder, index);
-
     // The selection made below leaves the recent folders alone. The flag
     // is cleared however the selection ends, a failure included.
     const QScopedValueRollback<bool> fromHistory(RizadiFichiers::DirCalledFromHistory, true);
+    const quint64 chosenBefore = RizadiFichiers::FoldersChosen;
     RizadiInterface::WindowPort* port = RizadiInterface::Port();
     if (port) port->showMainWindow();
     if (port)
         port->goToFolder(chosen.AbsolutePath(), true);
     else
         RizadiFichiers::SaveOrigin(chosen);
+    // The entry goes to the top once its folder is the picture folder; a
+    // choice cancelled at the save question leaves the list as it was.
+    if (RizadiFichiers::FoldersChosen != chosenBefore) MoveToTop(kFolders, RizadiFichiers::LastFolder, index);
     return false;
 }
 

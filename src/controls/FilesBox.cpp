@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QSet>
 #include <QStorageInfo>
 #include <QStyle>
@@ -423,6 +424,34 @@ void FilesBox::Go2Folder(const QString& path, bool raise) {
     item->setSelected(true);
     scrollToItem(item, QAbstractItemView::PositionAtTop);
     if (raise) emit FileChosen(paths(row), false);
+}
+
+FilesBox::View FilesBox::CurrentView() const {
+    View view;
+    for (const QTreeWidgetItem* item : rows())
+        if (item->isExpanded()) view.expanded << item->data(0, kPathRole).toString();
+    const int selected = ListIndex();
+    if (selected >= 0) view.selected = paths(selected).AbsolutePath();
+    view.vertical = verticalScrollBar()->value();
+    view.horizontal = horizontalScrollBar()->value();
+    return view;
+}
+
+void FilesBox::ShowView(const View& view) {
+    setUpdatesEnabled(false);
+    ListVolumes();
+    for (const QString& path : view.expanded)
+        if (const int row = findRow(path); row >= 0) SetRowExpanded(row, true);
+    if (const int row = view.selected.isEmpty() ? -1 : findRow(view.selected); row >= 0) {
+        QTreeWidgetItem* item = rowItem(row);
+        setCurrentItem(item);
+        item->setSelected(true);
+    }
+    setUpdatesEnabled(true);
+    // The scroll bars reach as far as the rows once these are laid out.
+    doItemsLayout();
+    verticalScrollBar()->setValue(view.vertical);
+    horizontalScrollBar()->setValue(view.horizontal);
 }
 
 bool FilesBox::RenameRow(int row, const QString& name) {

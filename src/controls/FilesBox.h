@@ -76,6 +76,20 @@ public:
     void ListFolder(const framework::FolderItem& folder, bool show);
     // Writes the rows into `target`: "T"/"F", "L: " + level, "Path: " + path.
     void Debug(QTreeWidget* target) const;
+    // What the list shows, by folder: the open rows (in row order, so that a
+    // folder comes before the folders inside it), the selected row and the
+    // scroll positions.
+    struct View {
+        QStringList expanded;
+        QString selected;
+        int vertical = 0;
+        int horizontal = 0;
+    };
+    View CurrentView() const;
+    // Shows `view` again: the roots listed afresh, the rows that were open
+    // opened again (those still there) and the selected one selected.
+    // Nothing is reported as chosen.
+    void ShowView(const View& view);
     // Gives the folder of a row a new name on disk (one name, never one
     // already taken) and shows it under that name; the row is collapsed
     // first, so no row below it names the old place. False, with nothing

@@ -37,37 +37,33 @@ bool AskAboutPicture() {
     return true;
 }
 
-bool DocumentQuestionWanted() {
-    return RizadiStrings::DirtyDoc && !RizadiStrings::Quitting && !RizadiStrings::NeverSaveQLPDocs;
-}
-
-// The document question with its ending (" ?" or "?"): 1, 0 or -1.
-int AskAboutDocument(const QString& ending) {
-    const QString name = RizadiFichiers::Doc.IsNil() ? Constantes::TextUntitledDoc() : RizadiFichiers::Doc.Name();
-    return RI::AskUserWithin(Constantes::savemessage(), Constantes::StaticSaveThisDoc() + name + ending,
-                             Constantes::Oui(), Constantes::Non(), Constantes::TextUndo());
-}
-
 }  // namespace
 
 namespace RizadiFichiers {
 
-namespace {
-// The questions before the current document is left: the corrected picture,
-// then the document (its question ending with `ending`). False when the user
-// cancels or the save that was asked for did not happen.
-bool MayLeaveDocument(const QString& ending) {
-    if (!AskAboutPicture()) return false;
-    if (!DocumentQuestionWanted()) return true;
-    const int answer = AskAboutDocument(ending);
-    if (answer == -1) return false;
-    if (answer == 1) {
-        SauverDoc();
-        if (Doc.IsNil()) return false;
-    }
-    return true;
+SaveAnswer AskToSaveDocument(const QString& ending) {
+    if (!RizadiStrings::DirtyDoc || RizadiStrings::NeverSaveQLPDocs) return SaveAnswer::NothingToSave;
+    const QString name = Doc.IsNil() ? Constantes::TextUntitledDoc() : Doc.Name();
+    const int answer = RI::AskUserWithin(Constantes::savemessage(), Constantes::StaticSaveThisDoc() + name + ending,
+                                         Constantes::Oui(), Constantes::Non(), Constantes::TextUndo());
+    if (answer == 0) return SaveAnswer::DontSave;
+    if (answer != 1) return SaveAnswer::Cancelled;
+    SauverDoc();
+    // No file chosen, or the save failed (the document is still marked
+    // changed): the changes are not on disk.
+    if (Doc.IsNil() || RizadiStrings::DirtyDoc) return SaveAnswer::Cancelled;
+    return SaveAnswer::Saved;
 }
-}  // namespace
+
+bool MayLeaveDocument(const QString& ending, bool askAboutDocument) {
+    if (!AskAboutPicture()) return false;
+    if (!askAboutDocument || RizadiStrings::Quitting) return true;
+    return AskToSaveDocument(ending) != SaveAnswer::Cancelled;
+}
+
+bool DocumentChangedByUser() {
+    return RizadiStrings::DirtyDoc && RizadiStrings::DirtyDoc.MarkCount() != FolderAsReadMarks;
+}
 
 void NewDoc() {
     if (!MayLeaveDocument(QStringLiteral("?"))) return;

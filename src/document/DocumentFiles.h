@@ -42,6 +42,23 @@ void EcrireDoc();
 void LireDoc();
 
 // --- Document commands ---------------------------------------------------
+// What the question about the unsaved document came to.
+enum class SaveAnswer { NothingToSave, Saved, DontSave, Cancelled };
+// The question about the document's unsaved changes (none when nothing is
+// unsaved or the never-save preference is set), its text ending with
+// `ending`, and the save when the user says yes. A save that did not reach
+// the disk (no file chosen, or the write failed) answers Cancelled.
+SaveAnswer AskToSaveDocument(const QString& ending);
+// The questions before the current document is left for another: the
+// picture being corrected, then (unless the program is quitting) the
+// document, whose question ends with `ending`. With `askAboutDocument`
+// false only the picture is asked about. False when the user cancels or a
+// save that was asked for did not happen: the document is then to be kept.
+bool MayLeaveDocument(const QString& ending, bool askAboutDocument = true);
+// Whether the document holds changes of the user's: it is marked changed,
+// and not merely because its picture folder was just chosen and read.
+bool DocumentChangedByUser();
+
 void NewDoc();
 void OpenDoc();
 void SauverDoc();
@@ -49,7 +66,11 @@ void EcrireDocSous();
 
 // --- Choosing the picture folder -----------------------------------------
 void SelectOrigin();
-void SaveOrigin(const framework::FolderItem& folder);
+// Makes `folder` the picture folder. When the document holds changes of the
+// user's (or the picture being corrected has some), the questions that New
+// and Open ask come first; false when the user cancelled them (or another
+// choice is waiting for its answer), and then nothing has changed.
+bool SaveOrigin(const framework::FolderItem& folder);
 // A folder was renamed from `before` to `after` (its absolute paths): the
 // picture folder, the document's items and files, and the special folders
 // that lay in it follow it to its new name. True when anything in use

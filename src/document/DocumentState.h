@@ -39,6 +39,13 @@ inline framework::FolderItem index;
 
 // The folder being chosen comes from the recent-folder menu.
 inline bool DirCalledFromHistory = false;
+// How many times a folder was made the picture folder (SaveOrigin went
+// through): a caller tells by it whether its choice was taken.
+inline quint64 FoldersChosen = 0;
+// RizadiStrings::DirtyDoc's mark count when the document was last just the
+// picture folder as chosen and read, with nothing changed since: a document
+// marked changed no later than that holds no change of the user's.
+inline quint64 FolderAsReadMarks = 0;
 // Name of the slideshow movie's folder inside the picture folder.
 inline QString MovieDir;
 

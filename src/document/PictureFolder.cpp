@@ -12,6 +12,8 @@
 #include "settings/Settings.h"
 #include "texts/Constantes.h"
 
+#include <QScopedValueRollback>
+
 namespace RI = RizadiInterface;
 
 namespace RizadiFichiers {
@@ -48,15 +50,31 @@ void FindMadeSite() {
     RI::EnableToolbarItem(QStringLiteral("step3"), made);
 }
 
-void SaveOrigin(const framework::FolderItem& folder) {
+bool SaveOrigin(const framework::FolderItem& folder) {
+    // One choice at a time: another one that comes while the user answers
+    // the question (a second launch, say) is not taken.
+    static bool asking = false;
+    if (asking) return false;
+    {
+        const QScopedValueRollback<bool> answering(asking, true);
+        // A folder just read, with nothing changed since, is no work of the
+        // user's to lose: only the picture being corrected is asked about.
+        if (!MayLeaveDocument(QStringLiteral(" ?"), DocumentChangedByUser())) return false;
+    }
     RizadiStrings::LastIndex = -1;
     ReadSettings();
     SelectedFolder = folder;
-    if (SelectedFolder.IsNil()) BeginItemListRebuild();  // a read of the previous folder stops here
+    if (SelectedFolder.IsNil()) {
+        BeginItemListRebuild();  // a read of the previous folder stops here
+    } else {
+        ++FoldersChosen;
+        FolderAsReadMarks = RizadiStrings::DirtyDoc.MarkCount();
+    }
     RI::LoadOrigin();
     if (!DirCalledFromHistory && !SelectedFolder.IsNil()) RecentEntries::PutFirst(kGroup, LastFolder, SelectedFolder);
     Doc = framework::FolderItem();
     if (RI::WindowPort* port = RI::Port()) port->imageListFocus();
+    return true;
 }
 
 bool FolderRenamed(const QString& before, const QString& after) {

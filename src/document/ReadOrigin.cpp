@@ -149,7 +149,12 @@ void ReadOrigin::Event_Run() {
         if (RI::WindowPort* port = RI::Port()) port->resizeThenRefreshPicture();
         RI::FixWindowName(Doc.IsNil() ? Constantes::TextUntitledDoc() : Doc.Name());
         MyImageFiles.resize(static_cast<size_t>(n + 1));
+        // The document is the folder as read; it holds a change of the
+        // user's only when something marked it changed since the folder
+        // was chosen.
+        const bool untouched = RizadiStrings::DirtyDoc.MarkCount() == FolderAsReadMarks;
         RizadiStrings::DirtyDoc = true;
+        if (untouched) FolderAsReadMarks = RizadiStrings::DirtyDoc.MarkCount();
         RI::SetTheDocWindowModified(true);
         RI::FixNullProgress();
         // The settings drawer names the folder with its item count.

@@ -122,7 +122,29 @@ inline QString SelectedSettingsName;     // name of the selected named settings
 inline qint32 Version = 0;
 
 // ------------------------------------------------------------ run-time state
-inline bool DirtyDoc = false;            // the document has unsaved changes
+// The document's changed flag. It is read and assigned as a Boolean; it also
+// counts the times the document was marked changed, so that code can tell
+// whether anything marked it since a given moment (MarkCount).
+class DocumentChangedFlag {
+public:
+    DocumentChangedFlag() = default;
+    DocumentChangedFlag(const DocumentChangedFlag&) = delete;
+    DocumentChangedFlag& operator=(const DocumentChangedFlag&) = delete;
+    DocumentChangedFlag& operator=(bool changed) {
+        value_ = changed;
+        if (changed) ++marks_;
+        return *this;
+    }
+    operator bool() const { return value_; }
+    // How many times the document was marked changed since the program began.
+    quint64 MarkCount() const { return marks_; }
+
+private:
+    bool value_ = false;
+    quint64 marks_ = 0;
+};
+
+inline DocumentChangedFlag DirtyDoc;     // the document has unsaved changes
 inline bool Dirty = false;               // the previewed picture has unsaved corrections
 inline qint32 LastIndex = 0;             // item shown in the preview; -1 none
 inline QImage PicPreview;                // the previewed (corrected) picture

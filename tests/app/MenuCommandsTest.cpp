@@ -217,7 +217,7 @@ TEST_F(MenuCommandsTest, TheRecentDocumentsAndTheirMenuAgreeAfterOpensFromEveryR
     // Twelve gallery documents of one picture folder.
     const FolderItem pictures = Made("pics");
     ASSERT_TRUE(testsupport::makePicture(pictures.AbsolutePath() + "/a.jpg", 40, 30));
-    RizadiFichiers::SaveOrigin(pictures);
+    ASSERT_TRUE(RizadiFichiers::SaveOrigin(pictures));
     ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
     QStringList documents;
     for (int i = 1; i <= 12; ++i) {

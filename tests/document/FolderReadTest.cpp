@@ -5,6 +5,8 @@
 
 #include "DocumentFixture.h"
 
+#include <QFileInfo>
+
 #include "document/OperationLayer.h"
 #include "framework/Failure.h"
 #include "TinyMovie.h"
@@ -477,6 +479,94 @@ TEST_F(ChoosingFolder, FromHistoryTheListIsLeftAlone)
     RizadiFichiers::DirCalledFromHistory = false;
     ASSERT_TRUE(WaitForJobs());
     EXPECT_TRUE(RizadiFichiers::LastFolder[0].IsNil());
+}
+
+TEST_F(ChoosingFolder, AFolderJustReadIsLeftWithoutAQuestionAChangedDocumentIsAskedAbout) {
+    makeFolder("pics");
+    makePicture("pics/a.jpg");
+    makeFolder("other");
+    makePicture("other/b.jpg");
+    makePicture("other/c.jpg");
+    doctest::PortScope scope;
+    auto& questions = scope.port.questions;
+    const QString question = QStringLiteral("Do you want to save the document Untitled ?");
+
+    // Read, and nothing changed since: no work of the user's to lose.
+    ASSERT_TRUE(RizadiFichiers::SaveOrigin(item("pics")));
+    ASSERT_TRUE(WaitForJobs());
+    ASSERT_TRUE(RizadiStrings::DirtyDoc) << "a folder read marks the document";
+    EXPECT_FALSE(RizadiFichiers::DocumentChangedByUser());
+    ASSERT_TRUE(RizadiFichiers::SaveOrigin(item("other")));
+    ASSERT_TRUE(WaitForJobs());
+    EXPECT_TRUE(questions.isEmpty()) << questions.join('\n').toStdString();
+    EXPECT_EQ(ItemNames(), (QStringList{"b.jpg", "c.jpg"}));
+
+    // A change of the user's (a setting, a description, a check mark):
+    // Cancel keeps folder, items, document file and recent folders.
+    RizadiStrings::DirtyDoc = true;
+    RizadiFichiers::ItemAt(0)->Description = QStringLiteral("typed");
+    RizadiFichiers::Doc = FolderItem();
+    const std::vector<FolderItem> recent = RizadiFichiers::LastFolder;
+    const quint64 chosen = RizadiFichiers::FoldersChosen;
+    scope.port.answers = {-1};
+    EXPECT_FALSE(RizadiFichiers::SaveOrigin(item("pics")));
+    EXPECT_EQ(questions, QStringList{question});
+    EXPECT_EQ(framework::Thread::ActiveCount(), 0) << "no read is started";
+    EXPECT_EQ(RizadiFichiers::SelectedFolder, item("other"));
+    EXPECT_EQ(ItemNames(), (QStringList{"b.jpg", "c.jpg"}));
+    EXPECT_EQ(RizadiFichiers::ItemAt(0)->Description, QStringLiteral("typed"));
+    EXPECT_EQ(RizadiFichiers::LastFolder, recent);
+    EXPECT_EQ(RizadiFichiers::FoldersChosen, chosen);
+    EXPECT_TRUE(RizadiStrings::DirtyDoc);
+
+    // Yes with the save-as sheet cancelled: the changes are not on disk,
+    // so the document stays.
+    scope.port.answers = {1};
+    scope.port.fileToSave.clear();
+    EXPECT_FALSE(RizadiFichiers::SaveOrigin(item("pics")));
+    EXPECT_EQ(RizadiFichiers::SelectedFolder, item("other"));
+
+    // Yes with a file: the document is saved, then the folder chosen.
+    scope.port.answers = {1};
+    scope.port.fileToSave = path("trip.quillary");
+    EXPECT_TRUE(RizadiFichiers::SaveOrigin(item("pics")));
+    ASSERT_TRUE(WaitForJobs());
+    EXPECT_TRUE(QFileInfo::exists(path("trip.quillary")));
+    EXPECT_EQ(RizadiFichiers::SelectedFolder, item("pics"));
+    EXPECT_EQ(ItemNames(), QStringList{"a.jpg"});
+    EXPECT_EQ(questions.size(), 3);
+
+    // No: the changes are dropped, as the user said.
+    RizadiStrings::DirtyDoc = true;
+    scope.port.answers = {0};
+    EXPECT_TRUE(RizadiFichiers::SaveOrigin(item("other")));
+    ASSERT_TRUE(WaitForJobs());
+    EXPECT_EQ(RizadiFichiers::SelectedFolder, item("other"));
+    EXPECT_EQ(questions.size(), 4);
+}
+
+TEST_F(ChoosingFolder, AChangeMadeWhileTheFolderIsReadIsTheUsers) {
+    makeFolder("pics");
+    for (const char* name : {"pics/a.jpg", "pics/b.jpg", "pics/c.jpg"}) makePicture(QString::fromLatin1(name));
+    makeFolder("other");
+    doctest::PortScope scope;
+    ASSERT_TRUE(RizadiFichiers::SaveOrigin(item("pics")));
+    ASSERT_GT(framework::Thread::ActiveCount(), 0) << "the read goes on in the background";
+    RizadiStrings::DirtyDoc = true;  // a setting changed while the list fills
+    ASSERT_TRUE(WaitForJobs());
+    EXPECT_TRUE(RizadiFichiers::DocumentChangedByUser());
+    EXPECT_FALSE(RizadiFichiers::SaveOrigin(item("other")));
+    EXPECT_EQ(scope.port.questions.size(), 1);
+    EXPECT_EQ(RizadiFichiers::SelectedFolder, item("pics"));
+
+    // The picture being corrected is asked about whatever the document holds.
+    RizadiStrings::DirtyDoc = false;
+    RizadiStrings::Dirty = true;
+    RizadiStrings::LastIndex = 0;
+    scope.port.answers = {-1};
+    EXPECT_FALSE(RizadiFichiers::SaveOrigin(item("other")));
+    EXPECT_EQ(scope.port.questions.last(), QStringLiteral("Do you want to save changes to a.jpg ?"));
+    EXPECT_EQ(RizadiFichiers::SelectedFolder, item("pics"));
 }
 
 TEST_F(ChoosingFolder, TheChooserHandsTheFolderToTheBrowser)

@@ -358,8 +358,9 @@ void DialogPrev::Event_DropObject(const QList<QUrl>& items) {
     if (items.isEmpty() || !items.first().isLocalFile()) return;
     const framework::FolderItem dropped = framework::GetFolderItem(items.first().toLocalFile());
     if (dropped.IsNil() || !dropped.Directory()) return;
+    const qint32 shown = RizadiStrings::LastIndex;
     RizadiStrings::LastIndex = -1;
-    goToFolder(dropped.AbsolutePath(), true);
+    if (!goToFolder(dropped.AbsolutePath(), true)) RizadiStrings::LastIndex = shown;
 }
 
 void DialogPrev::moveEvent(QMoveEvent* event) {
@@ -598,16 +599,22 @@ void DialogPrev::imageListSetChecked(int row, bool) { ImageList()->RowChanged(ro
 void DialogPrev::imageListSelectRow(int row) { SetListIndex(row); }
 void DialogPrev::imageListFocus() { ListPreview()->setFocus(); }
 
-void DialogPrev::goToFolder(const QString& absolutePath, bool raise) {
+bool DialogPrev::goToFolder(const QString& absolutePath, bool raise) {
     // A folder to choose is chosen first: choosing it reads the settings
     // that name its output folders, which the browser then leaves out when
     // it opens down to the folder. A path that cannot be followed chooses
-    // nothing.
+    // nothing; a choice cancelled at the save question changes nothing, the
+    // browser included.
+    bool chosen = !raise;
     if (raise) {
         const framework::FolderItem folder = framework::GetFolderItem(absolutePath);
-        if (!folder.IsNil() && folder.Directory()) RizadiFichiers::SaveOrigin(folder);
+        if (!folder.IsNil() && folder.Directory()) {
+            if (!RizadiFichiers::SaveOrigin(folder)) return false;
+            chosen = true;
+        }
     }
     if (FilesBox* browser = ListBoxFolder()) browser->Go2Folder(absolutePath, false);
+    return chosen;
 }
 
 QWidget* DialogPrev::QuestionWindow(QObject* parent) const {

@@ -202,7 +202,11 @@ public:
     void imageListFocus();
     void showPreview() { ShowPreview(); }
     void refreshPreview() { RefreshPreview(); }
-    void goToFolder(const QString& absolutePath, bool raise);
+    // With `raise` the folder becomes the picture folder; the folder browser
+    // then opens down to it. Answers false when it did not become the
+    // picture folder (no such folder, or the save question was cancelled,
+    // and then the browser stays as it was).
+    bool goToFolder(const QString& absolutePath, bool raise);
     int askUser(const QString& message, const QString& explanation, const QString& action, const QString& alternate,
                 const QString& cancel, QObject* parent, bool sheet);
     // The window a question comes up on: the shown window of `parent`, the

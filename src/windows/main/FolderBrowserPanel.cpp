@@ -70,11 +70,10 @@ void FolderBrowserPanel::Attach(QTabWidget* tabs, FilesBox* browser, QTreeWidget
     }
 }
 
-void FolderBrowserPanel::choose(const framework::FolderItem& folder) {
-    if (ChooseFolder)
-        ChooseFolder(folder);
-    else
-        RizadiFichiers::SaveOrigin(folder);
+bool FolderBrowserPanel::choose(const framework::FolderItem& folder) {
+    if (!ChooseFolder) return RizadiFichiers::SaveOrigin(folder);
+    ChooseFolder(folder);
+    return true;
 }
 
 void FolderBrowserPanel::showMenu(QWidget* list, const QPoint& at, bool browser) {
@@ -112,7 +111,7 @@ bool FolderBrowserPanel::ListBoxFolder_KeyDown(const QString& key) {
 
 void FolderBrowserPanel::ListBoxFolder_FileChosen(const framework::FolderItem& item, bool isFile) {
     // The rows are volumes and folders only: nothing here is a file to open.
-    if (!isFile) choose(item);
+    if (!isFile) choiceTaken_ = choose(item);
 }
 
 bool FolderBrowserPanel::ListBoxFolder_ConstructContextualMenu(QMenu& menu) {
@@ -211,10 +210,19 @@ void FolderBrowserPanel::ListBoxFavorites_DoubleClick() {
     if (size_t(k) + 1 >= Favorites().size())
         throw framework::OutOfBoundsException(QStringLiteral("no favorite %1").arg(k));
     const framework::FolderItem favorite = Favorites()[size_t(k)];
+    // What a choice cancelled at the save question puts back.
+    const FilesBox::View view = browser_->CurrentView();
+    const int tab = tabs_ ? tabs_->currentIndex() : -1;
+    const qint32 shown = RizadiStrings::LastIndex;
     if (tabs_) tabs_->setCurrentIndex(kBrowserTab);
     RizadiStrings::LastIndex = -1;
     if (favorite.IsNil()) return;
+    choiceTaken_ = true;
     browser_->Go2Folder(favorite.AbsolutePath(), true);
+    if (choiceTaken_) return;
+    browser_->ShowView(view);
+    if (tabs_) tabs_->setCurrentIndex(tab);
+    RizadiStrings::LastIndex = shown;
 }
 
 bool FolderBrowserPanel::ListBoxFavorites_ConstructContextualMenu(QMenu& menu) {

@@ -8,8 +8,9 @@
 // place (one name, never over another folder: a refused name puts the old
 // one back in the row) or adds it to the favorites.
 //
-// A rename changes nothing but the folder's name: what the program uses in
-// it follows the new name.
+// A choice cancelled at the save question leaves the browser, the tabs and
+// the picture folder as they were. A rename changes nothing but the
+// folder's name: what the program uses in it follows the new name.
 //
 // Favorites: row k shows entry k of RizadiInterface::Favorites, whose last
 // entry is always the empty one. A double-click opens the favorite in the
@@ -75,7 +76,8 @@ public:
 
 private:
     void addFavoriteRow(const framework::FolderItem& folder);
-    void choose(const framework::FolderItem& folder);
+    // False when the choice was not taken (cancelled at the save question).
+    bool choose(const framework::FolderItem& folder);
     void showMenu(QWidget* list, const QPoint& at, bool browser);
     void endRename();
 
@@ -83,4 +85,5 @@ private:
     QPointer<FilesBox> browser_;
     QPointer<QTreeWidget> favorites_;
     QTreeWidgetItem* renaming_ = nullptr;  // the browser row whose name is being edited
+    bool choiceTaken_ = true;              // the browser's last chosen folder was taken
 };

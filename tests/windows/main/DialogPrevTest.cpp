@@ -518,6 +518,7 @@ TEST_F(DialogPrevTest, ViewIsOnWheneverThePictureFoldersSiteWasMade) {
     const QString otherSite = elsewhere.path() + "/index.html";
     ASSERT_TRUE(testsupport::writeFile(otherSite, "<html>another folder's site</html>"));
     RizadiFichiers::SettingsParDefaut();
+    RizadiStrings::DirtyDoc = false;  // a new document, as New leaves it: nothing to ask about
     layer.goToFolder(folder.path(), true);
     ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
     RizadiFichiers::Doc = framework::GetFolderItem(document);
