@@ -1,0 +1,142 @@
+#include "framework/RegularFiles.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace framework {
+
+namespace {
+
+QString sysText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+// Says why, and keeps errno as it was.
+bool fail(QString* error, const QString& why) {
+    const int err = errno;
+    if (error) *error = why;
+    errno = err;
+    return false;
+}
+
+// Why the item described by `st` is not read, or the empty text; errno
+// tells it too.
+QString refusal(const QString& path, const struct stat& st, qint64 maxBytes) {
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP;
+        return QStringLiteral("\"%1\" is not a regular file").arg(path);
+    }
+    if (st.st_size > maxBytes) {
+        errno = EFBIG;
+        return QStringLiteral("\"%1\" is larger than the %2 MB read at most").arg(path).arg(maxBytes >> 20);
+    }
+    return QString();
+}
+
+}  // namespace
+
+int OpenRegularFile(const QString& path, qint64 maxBytes, QString* error, qint64* size) {
+    const QByteArray name = QFile::encodeName(path);
+    if (path.isEmpty() || name.contains('\0')) {
+        fail(error, QStringLiteral("\"%1\" is no file name").arg(path));
+        errno = EINVAL;
+        return -1;
+    }
+    // Looked at first, so that a pipe or a device is not even opened...
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) {
+        fail(error, QStringLiteral("\"%1\" cannot be read: %2").arg(path, sysText(errno)));
+        return -1;
+    }
+    if (const QString why = refusal(path, st, maxBytes); !why.isEmpty()) {
+        fail(error, why);
+        return -1;
+    }
+    // ...then opened without waiting, and the descriptor looked at again: an
+    // item put in its place meanwhile is caught there.
+    int fd;
+    do {
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        fail(error, QStringLiteral("\"%1\" cannot be read: %2").arg(path, sysText(errno)));
+        return -1;
+    }
+    const bool looked = ::fstat(fd, &st) == 0;
+    const QString why =
+        looked ? refusal(path, st, maxBytes) : QStringLiteral("\"%1\" cannot be read: %2").arg(path, sysText(errno));
+    if (!why.isEmpty()) {
+        const int err = errno;
+        ::close(fd);
+        fail(error, why);
+        errno = err;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (size) *size = st.st_size;
+    return fd;
+}
+
+std::unique_ptr<QFile> OpenRegularQFile(const QString& path, qint64 maxBytes, QString* error) {
+    const int fd = OpenRegularFile(path, maxBytes, error);
+    if (fd < 0) return nullptr;
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        fail(error, QStringLiteral("\"%1\" cannot be read: %2").arg(path, file->errorString()));
+        return nullptr;
+    }
+    return file;
+}
+
+bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error) {
+    qint64 size = 0;
+    const int fd = OpenRegularFile(path, maxBytes, error, &size);
+    if (fd < 0) return false;
+    // One byte more than the bound is asked for, so that a file grown past
+    // it since it was measured is told from one that ends there.
+    QByteArray out(qsizetype(std::min(size, maxBytes) + 1), Qt::Uninitialized);
+    qint64 done = 0;
+    for (;;) {
+        if (done == out.size()) {
+            if (done > maxBytes) break;
+            out.resize(qsizetype(std::min<qint64>(maxBytes + 1, std::max<qint64>(done * 2, 4096))));
+        }
+        const ssize_t n = ::read(fd, out.data() + done, size_t(out.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            return fail(error, QStringLiteral("\"%1\" cannot be read: %2").arg(path, sysText(err)));
+        }
+        if (n == 0) break;
+        done += n;
+    }
+    ::close(fd);
+    if (done > maxBytes)
+        return fail(error,
+                    QStringLiteral("\"%1\" is larger than the %2 MB read at most").arg(path).arg(maxBytes >> 20));
+    out.truncate(qsizetype(done));
+    *bytes = std::move(out);
+    return true;
+}
+
+bool SameContents(const QString& a, const QString& b) {
+    const std::unique_ptr<QFile> fa = OpenRegularQFile(a, kMaxMovieBytes);
+    const std::unique_ptr<QFile> fb = OpenRegularQFile(b, kMaxMovieBytes);
+    if (!fa || !fb || fa->size() != fb->size()) return false;
+    while (!fa->atEnd())
+        if (fa->read(1 << 20) != fb->read(1 << 20)) return false;
+    return fb->atEnd();
+}
+
+bool IsRegularFile(const QString& path) {
+    struct stat st {};
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace framework

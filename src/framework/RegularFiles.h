@@ -1,0 +1,54 @@
+#pragma once
+// Reading the files a folder holds: the user's pictures, movies and
+// property lists, documents, settings and preferences. A folder may hold
+// anything under a picture's name (a named pipe, a device, a socket, or a
+// link to one), and reading such an item would wait for ever or never end.
+// So every outside file is opened here: only a regular file (a link to one
+// is followed), opened without waiting (the item is looked at before it is
+// opened, and the opened descriptor again, so that an item swapped in
+// between is caught too), and read whole only when its size is within a
+// bound given before anything is read.
+//
+//     QByteArray bytes;
+//     QString error;
+//     if (!framework::ReadRegularFile(path, framework::kMaxListBytes, &bytes, &error)) report(error);
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <memory>
+
+namespace framework {
+
+// The bounds of what is read, by kind of file.
+constexpr qint64 kMaxListBytes = qint64(64) << 20;       // property lists, journals, records, text tables
+constexpr qint64 kMaxDocumentBytes = qint64(512) << 20;  // gallery documents and settings files
+constexpr qint64 kMaxPictureBytes = qint64(2) << 30;     // pictures, decoration and copyright pictures
+constexpr qint64 kMaxMovieBytes = qint64(1) << 40;       // movies and sounds, read in pieces
+
+// Opens `path` for reading when it is a regular file of at most `maxBytes`
+// bytes. Returns the descriptor (close-on-exec, blocking reads: a regular
+// file never waits), or -1 with `error` (when given) saying why: no such
+// file, not a regular file (errno EISDIR for a folder, ENOTSUP for anything
+// else), too large (EFBIG), or the system's reason. `size`, when given,
+// receives the file's size.
+int OpenRegularFile(const QString& path, qint64 maxBytes, QString* error = nullptr, qint64* size = nullptr);
+
+// The same file as a QFile opened for reading (for the readers that want a
+// device, QImageReader among them); nullptr with `error` as above.
+std::unique_ptr<QFile> OpenRegularQFile(const QString& path, qint64 maxBytes, QString* error = nullptr);
+
+// Reads the whole regular file at `path` when it holds at most `maxBytes`
+// bytes; false with `error` as above (a file that grows past the bound
+// while it is read is refused too).
+bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error = nullptr);
+
+// Whether two regular files hold the same bytes (false when either is not a
+// regular file or cannot be read).
+bool SameContents(const QString& a, const QString& b);
+
+// Whether `path` is a regular file (links followed), looked at without
+// opening it: for the readers that open a file themselves (a media player).
+bool IsRegularFile(const QString& path);
+
+}  // namespace framework
