@@ -14,6 +14,7 @@
 #include "document/OperationLayer.h"
 #include "framework/AtomicFile.h"
 #include "framework/Failure.h"
+#include "framework/RegularFiles.h"
 #include "framework/Thread.h"
 #include "generator/MakeAllHTML.h"
 #include "jobs/ChangeNameImages.h"
@@ -198,9 +199,9 @@ void App::Event_Open() {
     const QString prefsPath = RizadiFichiers::pref.IsNil() ? QString() : RizadiFichiers::pref.AbsolutePath();
     QByteArray before;
     QDateTime beforeDate;
-    if (QFile file(prefsPath); !prefsPath.isEmpty() && file.open(QIODevice::ReadOnly)) {
-        before = file.readAll();
-        beforeDate = file.fileTime(QFileDevice::FileModificationTime);
+    if (const std::unique_ptr<QFile> file = framework::OpenRegularQFile(prefsPath, framework::kMaxListBytes)) {
+        before = file->readAll();
+        beforeDate = file->fileTime(QFileDevice::FileModificationTime);
     }
     RizadiFichiers::PrefsRead();
     preferencesRead_ = true;

@@ -1,6 +1,7 @@
 #include "app/InterfacePictures.h"
 
 #include "app/App.h"
+#include "framework/RegularFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,9 +19,10 @@ QImage Load(const char* file) {
     if (folder.isEmpty()) return {};
     // The file of exactly that name (a reader given a path would also try the
     // name with picture endings added).
-    QFile stream(QDir(folder).filePath(QString::fromLatin1(file)));
-    if (!stream.open(QIODevice::ReadOnly)) return {};
-    QImageReader reader(&stream);
+    const std::unique_ptr<QFile> stream =
+        framework::OpenRegularQFile(QDir(folder).filePath(QString::fromLatin1(file)), framework::kMaxPictureBytes);
+    if (!stream) return {};
+    QImageReader reader(stream.get());
     reader.setDecideFormatFromContent(true);
     return reader.read();
 }

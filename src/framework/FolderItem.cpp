@@ -2,6 +2,7 @@
 
 #include "framework/AtomicFile.h"
 #include "framework/Failure.h"
+#include "framework/RegularFiles.h"
 #include "framework/TextCompare.h"
 
 #include <QDesktopServices>
@@ -91,7 +92,7 @@ QString tempNameIn(const QString& folder, const QString& base) {
 // Copies one file's bytes, permissions, times and Finder info; the target
 // must not exist and is never replaced.
 int copyOneFile(const QString& from, const QString& to) {
-    const int in = ::open(enc(from).constData(), O_RDONLY | O_CLOEXEC);
+    const int in = OpenRegularFile(from, kMaxMovieBytes);
     if (in < 0) return errno;
     struct stat st {};
     ::fstat(in, &st);

@@ -2,6 +2,7 @@
 
 #include "framework/AtomicFile.h"
 #include "framework/Failure.h"
+#include "framework/RegularFiles.h"
 #include "framework/TextCompare.h"
 
 #include <QFile>
@@ -246,13 +247,12 @@ std::unique_ptr<ResourceFork> ResourceFork::FromBytes(const QByteArray& bytes) {
 std::unique_ptr<ResourceFork> ResourceFork::Open(const FolderItem& file, bool writable) {
     const QString path = file.AbsolutePath();  // nil item: NilObjectException
     if (!file.Exists() || file.Directory()) return nullptr;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw IOError(QStringLiteral("cannot read \"%1\": %2").arg(path, f.errorString()));
-    if (f.size() > kMaxFileSize) throw FormatError(QStringLiteral("\"%1\" is too large to be a resource file").arg(path));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw IOError(QStringLiteral("cannot read \"%1\": %2").arg(path, f.errorString()));
+    QByteArray bytes;
+    QString why;
+    if (!ReadRegularFile(path, kMaxFileSize, &bytes, &why)) {
+        if (errno == EFBIG) throw FormatError(QStringLiteral("\"%1\" is too large to be a resource file").arg(path));
+        throw IOError(why);
+    }
     std::unique_ptr<ResourceFork> fork(new ResourceFork);
     try {
         fork->parse(bytes);

@@ -1,7 +1,9 @@
 #include "framework/Streams.h"
+#include "framework/RegularFiles.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace framework {
@@ -10,11 +12,8 @@ namespace framework {
 
 std::unique_ptr<TextInputStream> TextInputStream::Open(const FolderItem& file) {
     const QString path = file.AbsolutePath();  // throws on the nil item
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return nullptr;
     std::unique_ptr<TextInputStream> s(new TextInputStream);
-    s->data_ = f.readAll();
-    if (f.error() != QFileDevice::NoError) return nullptr;
+    if (!ReadRegularFile(path, kMaxDocumentBytes, &s->data_)) return nullptr;
     return s;
 }
 
@@ -67,8 +66,13 @@ void TextInputStream::Close() {
 // --------------------------------------------------------------- text output
 
 namespace {
+// Only a regular file is read or written: a pipe or a device in its place
+// would hold the program up.
 std::unique_ptr<QIODevice> openFile(const FolderItem& file, QIODevice::OpenMode mode) {
-    auto f = std::make_unique<QFile>(file.AbsolutePath());
+    const QString path = file.AbsolutePath();
+    if (mode == QIODevice::ReadOnly) return OpenRegularQFile(path, kMaxMovieBytes);
+    if (QFileInfo::exists(path) && !IsRegularFile(path)) return nullptr;
+    auto f = std::make_unique<QFile>(path);
     if (!f->open(mode)) return nullptr;
     return f;
 }

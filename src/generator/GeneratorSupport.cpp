@@ -12,6 +12,7 @@
 #include "document/DocumentState.h"
 #include "framework/Failure.h"
 #include "framework/ProgramResources.h"
+#include "framework/RegularFiles.h"
 #include "pictures/Banner.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "texts/Constantes.h"
@@ -49,9 +50,8 @@ bool IsOurPage(const framework::FolderItem& page)
 {
     if (page.IsNil() || !page.Exists() || page.Directory() || page.IsAlias())
         return false;
-    QFile file(page.AbsolutePath());
-    return file.open(QIODevice::ReadOnly) &&
-           file.read(4096).contains("<META name=\"generator\" content=\"Quillary\">");
+    const std::unique_ptr<QFile> file = framework::OpenRegularQFile(page.AbsolutePath(), framework::kMaxListBytes);
+    return file && file->read(4096).contains("<META name=\"generator\" content=\"Quillary\">");
 }
 
 void MakeRoomForPage(const framework::FolderItem& page, const TrashFunction& trash)

@@ -2,6 +2,7 @@
 // and the caption under a picture.
 #include "generator/MakeAllHTML.h"
 
+#include <QFile>
 #include <QImageReader>
 
 #include "app/base/RizadiErreurs.h"
@@ -9,6 +10,7 @@
 #include "document/DocumentState.h"
 #include "framework/Failure.h"
 #include "framework/Fonts.h"
+#include "framework/RegularFiles.h"
 #include "generator/PageParts.h"
 #include "generator/RizadiHTML.h"
 #include "settings/RizadiFichiersSettings.h"
@@ -144,8 +146,10 @@ void MakeAllHTML::EcrireTitle(const FolderItem& folder, PageStream& stream, bool
                                      : FilesFolder;
         const FolderItem banner = files.IsNil() ? FolderItem() : files.Child(QStringLiteral("banner.png"));
         if (!banner.IsNil() && banner.Exists()) {
-            QImageReader reader(banner.AbsolutePath());
-            const QSize size = reader.size();
+            const std::unique_ptr<QFile> file =
+                framework::OpenRegularQFile(banner.AbsolutePath(), framework::kMaxPictureBytes);
+            QImageReader reader(file.get());
+            const QSize size = file ? reader.size() : QSize();
             if (size.isValid() && reader.canRead())
                 line = QLatin1String("<div align=\"center\"><IMG SRC=\"") +
                        RizadiHTML::OSize(filesPrefix + QLatin1String("banner.png")) + QLatin1String("\" width=\"") +

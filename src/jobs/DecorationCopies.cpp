@@ -2,6 +2,7 @@
 
 #include "document/DocumentFiles.h"
 #include "framework/Failure.h"
+#include "framework/RegularFiles.h"
 #include "pictures/Decorations.h"
 #include "pictures/RizadiFichiersPictures.h"
 #include "settings/RizadiFichiersSettings.h"
@@ -29,17 +30,7 @@ FolderItem PrepareFilesFolder(const FolderItem& pictureFolder)
 
 bool SameBytes(const FolderItem& a, const FolderItem& b)
 {
-    if (a.Length() != b.Length())
-        return false;
-    QFile fa(a.AbsolutePath());
-    QFile fb(b.AbsolutePath());
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
-        return false;
-    while (!fa.atEnd()) {
-        if (fa.read(1 << 16) != fb.read(1 << 16))
-            return false;
-    }
-    return true;
+    return framework::SameContents(a.AbsolutePath(), b.AbsolutePath());
 }
 
 // Whether `existing` in the files folder may be deleted to make room for a

@@ -3,6 +3,7 @@
 #include "document/DocumentFiles.h"
 #include "framework/AtomicFile.h"
 #include "framework/FolderItem.h"
+#include "framework/RegularFiles.h"
 #include "plist/plistFile.h"
 
 #include <QDir>
@@ -156,13 +157,21 @@ bool WriteJournal(const QString& folder, const Journal& journal, QString* error)
 }
 
 bool ReadJournal(const QString& folder, Journal* journal, QString* error) {
-    QFile file(JournalPath(folder));
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QString path = JournalPath(folder);
+    QByteArray bytes;
+    QString unreadable;
+    if (!framework::ReadRegularFile(path, framework::kMaxListBytes, &bytes, &unreadable)) {
+        // No journal is no fault; one that cannot be read (a pipe, a device,
+        // one too large) is said.
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && error) *error = unreadable;
+        return false;
+    }
+    const QList<QByteArray> lines = bytes.split('\n');
     Journal read;
     bool ended = false;
     const auto bad = [&](const QString& why) {
-        if (error) *error = QStringLiteral("%1: %2").arg(file.fileName(), why);
+        if (error) *error = QStringLiteral("%1: %2").arg(path, why);
         return false;
     };
     if (lines.isEmpty() || lines.first() != kJournalHead) return bad(QStringLiteral("not a journal of renames"));
@@ -278,9 +287,10 @@ void NoteRenameDone(const QString& folder) {
 
 QStringList RenamesUnderWay() {
     QStringList folders;
-    QFile file(UnderWayList());
-    if (UnderWayList().isEmpty() || !file.open(QIODevice::ReadOnly)) return folders;
-    for (const QByteArray& line : file.readAll().split('\n'))
+    QByteArray bytes;
+    if (UnderWayList().isEmpty() || !framework::ReadRegularFile(UnderWayList(), framework::kMaxListBytes, &bytes))
+        return folders;
+    for (const QByteArray& line : bytes.split('\n'))
         if (!line.isEmpty()) folders << Decoded(line);
     return folders;
 }

@@ -1,4 +1,5 @@
 #include "pictures/JpegLayout.h"
+#include "framework/RegularFiles.h"
 
 #include "pictures/PictureMetadata.h"
 
@@ -122,9 +123,9 @@ std::optional<JpegLayout> parseJpegLayout(QIODevice& device) {
 }
 
 std::optional<JpegLayout> readJpegLayout(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return parseJpegLayout(file);
+    const std::unique_ptr<QFile> file = framework::OpenRegularQFile(path, framework::kMaxPictureBytes);
+    if (!file) return std::nullopt;
+    return parseJpegLayout(*file);
 }
 
 }  // namespace pictures

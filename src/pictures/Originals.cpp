@@ -2,6 +2,7 @@
 
 #include "framework/AtomicFile.h"
 #include "framework/FolderItem.h"
+#include "framework/RegularFiles.h"
 #include "pictures/Banner.h"
 #include "pictures/Decorations.h"
 #include "texts/Localized.h"
@@ -41,22 +42,15 @@ QByteArray digestOf(const QByteArray& bytes) {
 }
 
 QByteArray digestOfFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    const std::unique_ptr<QFile> file = framework::OpenRegularQFile(path, framework::kMaxPictureBytes);
+    if (!file) return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file)) return {};
+    if (!hash.addData(file.get())) return {};
     return hash.result().toHex();
 }
 
 // Whether two files hold the same bytes.
-bool sameBytes(const QString& a, const QString& b) {
-    QFile fa(a), fb(b);
-    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
-    while (!fa.atEnd()) {
-        if (fa.read(1 << 20) != fb.read(1 << 20)) return false;
-    }
-    return true;
-}
+bool sameBytes(const QString& a, const QString& b) { return framework::SameContents(a, b); }
 
 QByteArray recordKey(const QString& name) {
     return QUrl::toPercentEncoding(QString::fromUtf8(QFile::encodeName(name)));
@@ -106,11 +100,12 @@ using Entries = QHash<QByteArray, RewriteRecord::Entry>;
 
 Entries readRecord(const QString& originalsFolder, int* lines = nullptr) {
     Entries entries;
-    QFile file(rewriteRecordPath(originalsFolder));
+    const std::unique_ptr<QFile> file =
+        framework::OpenRegularQFile(rewriteRecordPath(originalsFolder), framework::kMaxListBytes);
     if (lines) *lines = 0;
-    if (!file.open(QIODevice::ReadOnly)) return entries;
-    while (!file.atEnd()) {
-        QByteArray line = file.readLine(64 * 1024);
+    if (!file) return entries;
+    while (!file->atEnd()) {
+        QByteArray line = file->readLine(64 * 1024);
         if (!line.endsWith('\n')) break;
         line.chop(1);
         if (lines) ++*lines;
@@ -311,10 +306,12 @@ namespace {
 // source's permissions and times, still to be committed; none (with *error
 // set) when it cannot be made.
 std::shared_ptr<framework::AtomicFileWriter> copyWhole(const QString& source, const QString& target, QString* error) {
-    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    QString unreadable;
+    const int in = framework::OpenRegularFile(source, framework::kMaxPictureBytes, &unreadable);
     struct stat st {};
     if (in < 0 || ::fstat(in, &st) != 0) {
-        *error = QStringLiteral("it could not be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        *error = QStringLiteral("it could not be read: %1")
+                     .arg(in < 0 ? unreadable : QString::fromLocal8Bit(std::strerror(errno)));
         if (in >= 0) ::close(in);
         return {};
     }

@@ -2,6 +2,7 @@
 
 #include "framework/AtomicFile.h"
 #include "framework/FolderItem.h"
+#include "framework/RegularFiles.h"
 #include "pictures/DecodeCache.h"
 #include "pictures/JpegLayout.h"
 #include "pictures/PictureMetadata.h"
@@ -102,7 +103,9 @@ int orientationOf(QImageReader& reader, const QString& path, const QByteArray& f
 }  // namespace
 
 PictureSize measurePicture(const QString& path) {
-    QImageReader reader(path);
+    const std::unique_ptr<QFile> file = framework::OpenRegularQFile(path, framework::kMaxPictureBytes);
+    if (!file) return {};
+    QImageReader reader(file.get());
     reader.setAutoTransform(false);
     const QSize s = reader.size();
     if (!s.isValid() || s.isEmpty()) return {};
@@ -209,7 +212,13 @@ QImage decodeUpright(const QString& path, QSize atLeast, QString* error) {
     std::call_once(limitRaised, [] {
         if (QImageReader::allocationLimit() < 2048) QImageReader::setAllocationLimit(2048);
     });
-    QImageReader reader(path);
+    QString unreadable;
+    const std::unique_ptr<QFile> file = framework::OpenRegularQFile(path, framework::kMaxPictureBytes, &unreadable);
+    if (!file) {
+        if (error) *error = QStringLiteral("Not a readable picture: %1 (%2)").arg(path, unreadable);
+        return {};
+    }
+    QImageReader reader(file.get());
     reader.setAutoTransform(false);
     const QByteArray format = reader.format().toLower();
     if (format.isEmpty()) {
@@ -489,7 +498,9 @@ ThumbnailJob makeThumbnail(const ThumbnailRequest& request) {
 }
 
 QByteArray pictureFormat(const QString& path) {
-    QImageReader reader(path);
+    const std::unique_ptr<QFile> file = framework::OpenRegularQFile(path, framework::kMaxPictureBytes);
+    if (!file) return {};
+    QImageReader reader(file.get());
     reader.setDecideFormatFromContent(true);
     return reader.format().toLower();
 }

@@ -1,6 +1,7 @@
 #include "pictures/PngFile.h"
 
 #include "framework/AtomicFile.h"
+#include "framework/RegularFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -53,12 +54,12 @@ struct ErrorText {
 }  // namespace
 
 QImage readPng(const QString& path, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("Cannot open %1: %2").arg(path, file.errorString());
+    QByteArray bytes;
+    QString why;
+    if (!framework::ReadRegularFile(path, framework::kMaxPictureBytes, &bytes, &why)) {
+        if (error) *error = QStringLiteral("Cannot open %1: %2").arg(path, why);
         return {};
     }
-    const QByteArray bytes = file.readAll();
     if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.constData()), 0, 8) != 0) {
         if (error) *error = QStringLiteral("%1 is not a PNG file").arg(path);
         return {};

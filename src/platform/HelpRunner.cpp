@@ -2,6 +2,7 @@
 
 #include "app/base/RizadiInterface.h"
 #include "framework/FolderItem.h"
+#include "framework/RegularFiles.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -43,8 +44,7 @@ bool RegisterAppleHelp() {
         HelpError(QStringLiteral("Help Book was not successfully registered. (urlRef=0)"));
         return false;
     }
-    QFile first(QDir(folder).filePath(kFirstPage));
-    if (!first.open(QIODevice::ReadOnly)) {
+    if (!framework::OpenRegularQFile(QDir(folder).filePath(kFirstPage), framework::kMaxListBytes)) {
         HelpError(QStringLiteral("Help Book was not successfully registered."));
         return false;
     }

@@ -1,4 +1,5 @@
 #include "platform/LaunchFile.h"
+#include "framework/RegularFiles.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -78,9 +79,9 @@ QString UnescapeValue(const QString& value) {
 // file cannot be read.
 QHash<QString, QString> MainGroup(const QString& desktopEntryPath) {
     QHash<QString, QString> keys;
-    QFile file(desktopEntryPath);
-    if (!file.open(QIODevice::ReadOnly)) return keys;
-    const QString text = QString::fromUtf8(file.readAll());
+    QByteArray bytes;
+    if (!framework::ReadRegularFile(desktopEntryPath, framework::kMaxListBytes, &bytes)) return keys;
+    const QString text = QString::fromUtf8(bytes);
     bool inMainGroup = false;
     for (QString line : text.split(QLatin1Char('\n'))) {
         line = line.trimmed();

@@ -1,5 +1,7 @@
 #include "platform/MovieInfo.h"
+#include "framework/RegularFiles.h"
 
+#include <unistd.h>
 #include <cstring>
 
 #include <QFile>
@@ -48,11 +50,30 @@ struct SwsFree {
 
 using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
 
-// Opens the container and finds its first video stream; -1 when none.
+// The containers of the movies a gallery shows. Others (playlists, lists of
+// files, picture sequences) would have the library open further items of
+// their naming: a pipe, a device, a file elsewhere, a host.
+constexpr const char* kMovieContainers = "mov,mp4,avi,mpeg,mpegts,mpegvideo,m4v,dv,matroska,webm";
+
+// Opens the container and finds its first video stream; -1 when none. Only
+// a regular file is opened: the library reads it through the descriptor
+// looked at (its link in /proc names that very file, whatever the path
+// names meanwhile), and may open nothing else.
 FormatPtr openMovie(const QString& path, int* streamIndex, QString* error) {
+    QString unreadable;
+    const int fd = framework::OpenRegularFile(path, framework::kMaxMovieBytes, &unreadable);
+    if (fd < 0) {
+        if (error) *error = QStringLiteral("Cannot open the movie %1: %2").arg(path, unreadable);
+        return nullptr;
+    }
     AVFormatContext* raw = nullptr;
-    const QByteArray name = QFile::encodeName(path);
-    int rc = avformat_open_input(&raw, name.constData(), nullptr, nullptr);
+    const QByteArray name = "/proc/self/fd/" + QByteArray::number(fd);
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", kMovieContainers, 0);
+    int rc = avformat_open_input(&raw, name.constData(), nullptr, &options);
+    av_dict_free(&options);
+    ::close(fd);  // the library holds the file open itself
     if (rc < 0) {
         if (error) *error = QStringLiteral("Cannot open the movie %1: %2").arg(path, avError(rc));
         return nullptr;

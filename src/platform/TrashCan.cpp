@@ -1,6 +1,7 @@
 #include "platform/TrashCan.h"
 
 #include "framework/AtomicFile.h"
+#include "framework/RegularFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,10 +84,9 @@ void RecordCameFrom(const QString& trashed, const QString& cameFrom) {
         if (!top.cdUp() || (!trash.dirName().startsWith(QLatin1String(".Trash-")) && !top.cdUp())) return;
         path = top.relativeFilePath(path);
     }
-    QFile file(info);
-    if (file.size() > 64 * 1024 || !file.open(QIODevice::ReadOnly)) return;
-    QList<QByteArray> lines = file.readAll().split('\n');
-    file.close();
+    QByteArray bytes;
+    if (!framework::ReadRegularFile(info, 64 * 1024, &bytes)) return;
+    QList<QByteArray> lines = bytes.split('\n');
     for (QByteArray& line : lines) {
         if (!line.startsWith("Path=")) continue;
         line = "Path=" + QFile::encodeName(path).toPercentEncoding("/");

@@ -94,8 +94,9 @@ void plist::Load(const QString& file, const QString& alternative) {
         return;
     }
     QByteArray bytes;
-    if (!plistFiles::ReadWholeFile(absolute, bytes)) {
-        FailedLoad(LoadState::Unreadable, absolute + QStringLiteral(" could not be read"));
+    QString why;
+    if (!plistFiles::ReadWholeFile(absolute, bytes, &why)) {
+        FailedLoad(LoadState::Unreadable, why);
         return;
     }
     QString text;

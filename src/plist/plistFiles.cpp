@@ -1,5 +1,6 @@
 #include "plist/plistFiles.h"
 
+#include "framework/RegularFiles.h"
 #include "plist/plistDict.h"
 
 #include <QFile>
@@ -14,11 +15,8 @@
 
 namespace plistFiles {
 
-bool ReadWholeFile(const QString& path, QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+bool ReadWholeFile(const QString& path, QByteArray& bytes, QString* error) {
+    return framework::ReadRegularFile(path, framework::kMaxListBytes, &bytes, error);
 }
 
 QString DecodeText(const QByteArray& bytes, bool& latin1) {

@@ -11,7 +11,9 @@
 
 namespace plistFiles {
 
-bool ReadWholeFile(const QString& path, QByteArray& bytes);
+// The whole file, when it is a regular file of at most
+// framework::kMaxListBytes; false, with the reason in `error`, otherwise.
+bool ReadWholeFile(const QString& path, QByteArray& bytes, QString* error = nullptr);
 // UTF-8 when the bytes are valid UTF-8; otherwise Latin-1, so that every byte
 // comes back unchanged when the text is encoded the same way (`latin1` set).
 QString DecodeText(const QByteArray& bytes, bool& latin1);

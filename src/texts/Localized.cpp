@@ -1,5 +1,6 @@
 #include "texts/Localized.h"
 
+#include "framework/RegularFiles.h"
 #include "texts/ConstantesTable.h"
 
 #include <QDir>
@@ -197,14 +198,15 @@ bool LoadOneFile(const QString& language, const QString& path, QString* error, b
         if (error) *error = QStringLiteral("no language given for the translation file %1").arg(path);
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("cannot read the translation file %1: %2").arg(path, file.errorString());
+    QByteArray bytes;
+    QString why;
+    if (!framework::ReadRegularFile(path, framework::kMaxListBytes, &bytes, &why)) {
+        if (error) *error = QStringLiteral("cannot read the translation file %1: %2").arg(path, why);
         return false;
     }
     *opened = true;
     QList<int> bad;
-    const QHash<QString, QString> entries = ParseTranslation(file.readAll(), &bad);
+    const QHash<QString, QString> entries = ParseTranslation(bytes, &bad);
     SetTranslation(lang, entries);
     if (bad.isEmpty()) return true;
     if (error) {

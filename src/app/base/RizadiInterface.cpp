@@ -1,6 +1,7 @@
 #include "app/base/RizadiInterface.h"
 
 #include "app/base/AppIdentity.h"
+#include "framework/RegularFiles.h"
 #include "texts/Constantes.h"
 
 #include <QFile>
@@ -117,9 +118,9 @@ QString GetCrea(const framework::FolderItem& application) {
         // (package type, then creator); one that cannot be read gives nothing.
         const framework::FolderItem pkgInfo =
             application.Child(QStringLiteral("Contents")).Child(QStringLiteral("PkgInfo"));
-        QFile f(pkgInfo.AbsolutePath());
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        QString line = QString::fromLatin1(f.readLine());
+        const std::unique_ptr<QFile> f = framework::OpenRegularQFile(pkgInfo.AbsolutePath(), framework::kMaxListBytes);
+        if (!f) return {};
+        QString line = QString::fromLatin1(f->readLine(256));
         while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
         return line.mid(4);
     } catch (...) {

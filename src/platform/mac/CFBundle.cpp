@@ -2,6 +2,7 @@
 
 #include "app/base/AppIdentity.h"
 #include "framework/ProgramResources.h"
+#include "framework/RegularFiles.h"
 #include "platform/mac/CFArray.h"
 #include "platform/mac/CFString.h"
 #include "platform/mac/CFURL.h"
@@ -107,9 +108,9 @@ CFReference frameworkBundle() {
 }
 
 QByteArray readSmallFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxTableBytes) return {};
-    return file.readAll();
+    QByteArray bytes;
+    framework::ReadRegularFile(path, kMaxTableBytes, &bytes);
+    return bytes;
 }
 
 QString infoString(CFReference dictionary, const char* key) {

@@ -1,6 +1,7 @@
 #include "windows/drawer/FloatSettingsForm.h"
 
 #include "app/App.h"
+#include "framework/RegularFiles.h"
 #include "texts/Constantes.h"
 
 #include <QImageReader>
@@ -550,7 +551,10 @@ ControlRow FactoryRow(const ControlRow& row, QString* error) {
 QImage DrawerPicture(const QString& fileName) {
     const QString folder = App::Instance().ResourcesFolder();
     if (folder.isEmpty()) return {};
-    QImageReader reader(folder + QLatin1Char('/') + fileName);
+    const std::unique_ptr<QFile> file =
+        framework::OpenRegularQFile(folder + QLatin1Char('/') + fileName, framework::kMaxPictureBytes);
+    if (!file) return {};
+    QImageReader reader(file.get());
     return reader.read();
 }
 

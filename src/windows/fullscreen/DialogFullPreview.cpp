@@ -8,6 +8,7 @@
 #include "controls/MovieController.h"
 #include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
+#include "framework/RegularFiles.h"
 #include "pictures/PictureWork.h"
 #include "platform/MovieInfo.h"
 #include "settings/FileFilters.h"
@@ -406,7 +407,9 @@ void DialogFullPreview::LireImage() {
         controller_->hide();
         ObscureCursor();
     } else if (!MyMovie.isEmpty()) {
-        const QUrl source = QUrl::fromLocalFile(MyMovie);
+        // The media library opens the file itself: only a regular file is
+        // given to it (a pipe or a device would hold it up).
+        const QUrl source = framework::IsRegularFile(MyMovie) ? QUrl::fromLocalFile(MyMovie) : QUrl();
         if (Player()->source() != source) {
             stoppingMovie_ = true;
             player_->setSource(source);

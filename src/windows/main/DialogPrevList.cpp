@@ -15,6 +15,7 @@
 #include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
 #include "framework/Failure.h"
+#include "framework/RegularFiles.h"
 #include "framework/Thread.h"
 #include "framework/Ticks.h"
 #include "pictures/PictureOps.h"
@@ -49,8 +50,10 @@ QString SetDesktopPicture(const QString& file) {
     if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(service))
         return texts::Localized(QStringLiteral("DesktopPicture.NoPortal"),
                                 QStringLiteral("The desktop picture cannot be set here: no desktop portal runs."));
-    QFile picture(file);
-    if (!picture.open(QIODevice::ReadOnly)) return picture.errorString();
+    QString unreadable;
+    const std::unique_ptr<QFile> opened = framework::OpenRegularQFile(file, framework::kMaxPictureBytes, &unreadable);
+    if (!opened) return unreadable;
+    QFile& picture = *opened;
     QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/portal/desktop"),
                                                       QStringLiteral("org.freedesktop.portal.Wallpaper"),
                                                       QStringLiteral("SetWallpaperFile"));

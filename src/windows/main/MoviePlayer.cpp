@@ -2,6 +2,7 @@
 
 #include "controls/MediaBackend.h"
 #include "controls/MovieController.h"
+#include "framework/RegularFiles.h"
 #include "platform/MovieInfo.h"
 
 #include <QBoxLayout>
@@ -82,7 +83,10 @@ bool MoviePlayer::makePlayer() {
 
 int MoviePlayer::BarHeight() { return controls::MovieController::BarHeight(); }
 
-void MoviePlayer::SetMovie(const QUrl& file) {
+void MoviePlayer::SetMovie(const QUrl& given) {
+    // The media library opens the file itself: only a regular file is given
+    // to it (a pipe or a device would hold it up).
+    const QUrl file = given.isLocalFile() && !framework::IsRegularFile(given.toLocalFile()) ? QUrl() : given;
     if (file == movie_) return;
     if (player_) player_->stop();
     movie_ = file;

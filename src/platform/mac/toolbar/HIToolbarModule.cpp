@@ -3,6 +3,7 @@
 #include "platform/mac/toolbar/HIToolbar.h"
 #include "platform/mac/toolbar/HIToolbarItem.h"
 
+#include "framework/RegularFiles.h"
 #include "framework/Thread.h"
 #include "platform/mac/CFArray.h"
 #include "platform/mac/CFString.h"
@@ -146,9 +147,9 @@ mac::MemoryBlock AsMemoryBlock(const QImage& picture) {
 
 mac::MemoryBlock AsMemoryBlock(const framework::FolderItem& file) {
     if (file.IsNil()) return {};
-    QFile stream(file.AbsolutePath());
-    if (!stream.open(QIODevice::ReadOnly)) return {};
-    return mac::MemoryBlock::FromBytes(stream.readAll());
+    QByteArray bytes;
+    if (!framework::ReadRegularFile(file.AbsolutePath(), framework::kMaxPictureBytes, &bytes)) return {};
+    return mac::MemoryBlock::FromBytes(bytes);
 }
 
 void HasNoMetalSeparator(QMainWindow* window, bool value) {
