@@ -1,5 +1,6 @@
 #include "pictures/PictureMetadata.h"
 
+#include "framework/RegularFiles.h"
 #include "pictures/JpegLayout.h"
 
 #include <QBuffer>
@@ -479,18 +480,18 @@ int readOrientation(QIODevice& device, const QByteArray& format) {
 }
 
 int readOrientation(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return 1;
-    const QByteArray format = formatOfHead(file.peek(8));
-    return readOrientation(file, format);
+    const std::unique_ptr<QFile> file = framework::OpenRegularQFile(path, framework::kMaxPictureBytes);
+    if (!file) return 1;
+    const QByteArray format = formatOfHead(file->peek(8));
+    return readOrientation(*file, format);
 }
 
 PictureMetadata readPictureMetadata(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray format = formatOfHead(file.peek(8));
-    if (format == "jpeg") return readJpegMetadata(file);
-    if (format == "png") return readPngMetadata(file);
+    const std::unique_ptr<QFile> file = framework::OpenRegularQFile(path, framework::kMaxPictureBytes);
+    if (!file) return {};
+    const QByteArray format = formatOfHead(file->peek(8));
+    if (format == "jpeg") return readJpegMetadata(*file);
+    if (format == "png") return readPngMetadata(*file);
     return {};
 }
 

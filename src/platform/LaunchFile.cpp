@@ -140,10 +140,10 @@ QStringList MimeAppsLists() {
 // The desktop ids that group `group` of a list file gives for `mimeType`, in
 // their order.
 QStringList ListedIds(const QString& path, const QString& group, const QString& mimeType) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    QByteArray bytes;
+    if (!framework::ReadRegularFile(path, framework::kMaxListBytes, &bytes)) return {};
     bool inGroup = false;
-    for (QString line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+    for (QString line : QString::fromUtf8(bytes).split(QLatin1Char('\n'))) {
         line = line.trimmed();
         if (line.startsWith(QLatin1Char('['))) {
             inGroup = line == QLatin1Char('[') + group + QLatin1Char(']');
