@@ -92,6 +92,9 @@ public:
     bool _MenuWindowMenuBringAllToFront_Action();
     bool _MenuWindowMenuMinimize_Action();
     bool _MenuWindowMenuNoneOpen_Action();
+    // The help book's first page, in the user's browser (the item is on
+    // while the book is registered).
+    bool _HelpBook_Action();
     bool _WindowPreview_Action();
     // The recent-folder entry `index`: moves it to the top of the recent
     // folders and makes it the picture folder, leaving the list otherwise

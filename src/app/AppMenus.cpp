@@ -10,6 +10,7 @@
 #include "document/OperationLayer.h"
 #include "framework/AppleEvent.h"
 #include "framework/Failure.h"
+#include "platform/HelpRunner.h"
 #include "settings/RecentDocuments.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiStrings.h"
@@ -115,6 +116,7 @@ void App::_ApplicationAddMenuHandlers() {
              [this] { return _MenuWindowMenuBringAllToFront_Action(); });
     bind.Add(QStringLiteral("MenuWindowMenuMinimize"), [this] { return _MenuWindowMenuMinimize_Action(); });
     bind.Add(QStringLiteral("MenuWindowMenuNoneOpen"), [this] { return _MenuWindowMenuNoneOpen_Action(); });
+    bind.Add(QStringLiteral("HelpBook"), [this] { return _HelpBook_Action(); });
 }
 
 void App::Event_EnableMenuItems() {
@@ -130,6 +132,9 @@ void App::Event_EnableMenuItems() {
     if (!clear) throw framework::NilObjectException(QStringLiteral("menu item missing"));
     clear->SetEnabled(HasHistory(kFolders, RizadiFichiers::LastFolder) ||
                       HasHistory(kDocuments, RizadiFichiers::LastFile));
+    MenuItem* help = Menu::HelpBook();
+    if (!help) throw framework::NilObjectException(QStringLiteral("menu item missing"));
+    help->SetEnabled(HelpRunner::AHRegistered);
 }
 
 void App::MenuItemNotConsumed(const QString& name, MenuItem::Kind kind) {
@@ -237,6 +242,11 @@ bool App::_MenuWindowMenuBringAllToFront_Action() {
 bool App::_MenuWindowMenuMinimize_Action() {
     if (RizadiInterface::WindowPort* port = RizadiInterface::Port()) port->minimizeMainWindow();
     RizadiInterface::EnableMenuItems();
+    return false;
+}
+
+bool App::_HelpBook_Action() {
+    HelpRunner::ShowHelp();
     return false;
 }
 

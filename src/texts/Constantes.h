@@ -419,4 +419,8 @@ QString TemplateNameHidden();   // a name beginning with a dot
 QString TemplateNameControl();  // a control or direction character in the name
 QString TemplateNameTooLong();  // a name longer than a file name
 
+// The Help menu, last in the menu bar, and its item that opens the help book.
+QString MenuHelp();      // "Help"
+QString MenuHelpBook();  // "Quillary Pro Help"
+
 }  // namespace Constantes

@@ -403,6 +403,8 @@
     X(TemplateNameHidden, "A name cannot begin with a dot: the file would be hidden, and the list would never show it.") \
     X(TemplateNameControl, "A name cannot hold a control character (a tab, a line end...) nor one that turns the direction of the text around.") \
     X(TemplateNameTooLong, "The name is too long for a file name: 251 bytes at most, fewer letters where they carry accents or come from other scripts.") \
+    X(MenuHelp, "Help") \
+    X(MenuHelpBook, "Quillary Pro Help") \
 
 // Texts of the jobs' completion notices, keyed by class name and function:
 // Y(key, default).

@@ -7,6 +7,7 @@
 #include "document/OperationLayer.h"
 #include "framework/AppleEvent.h"
 #include "framework/Thread.h"
+#include "platform/HelpRunner.h"
 #include "plist/plistFile.h"
 #include "settings/Preferences.h"
 #include "settings/RecentDocuments.h"
@@ -18,7 +19,9 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <functional>
 
@@ -73,12 +76,13 @@ protected:
 };
 
 TEST_F(MenuCommandsTest, TheApplicationBindsItsCommandsByItemName) {
-    // All seventeen, in binding order.
-    EXPECT_EQ(App::Instance().Handlers().Names(),
-              (QStringList{"Edittitreprefs", "MenuAbout", "FileOpen", "WindowPreview", "FileNew", "FileQuit",
-                           "EditMakeAllHTM", "EditMakeAllHTML", "LastItem", "OpenRecentClearHistory",
-                           "EditHelpShowPages", "EditHelpSelectOrigin", "LastDirItem", "EditHelpReload",
-                           "MenuWindowMenuBringAllToFront", "MenuWindowMenuMinimize", "MenuWindowMenuNoneOpen"}));
+    // All eighteen, in binding order.
+    EXPECT_EQ(
+        App::Instance().Handlers().Names(),
+        (QStringList{"Edittitreprefs", "MenuAbout", "FileOpen", "WindowPreview", "FileNew", "FileQuit",
+                     "EditMakeAllHTM", "EditMakeAllHTML", "LastItem", "OpenRecentClearHistory", "EditHelpShowPages",
+                     "EditHelpSelectOrigin", "LastDirItem", "EditHelpReload", "MenuWindowMenuBringAllToFront",
+                     "MenuWindowMenuMinimize", "MenuWindowMenuNoneOpen", "HelpBook"}));
 }
 
 TEST_F(MenuCommandsTest, EmptyHistoryLeavesTheGroupsDisabledAndClearHistoryOff) {
@@ -102,6 +106,43 @@ TEST_F(MenuCommandsTest, TheCommandsOfTheApplicationAreEnabledEvenWithoutAFolder
     for (const char* name : {"FileSave", "FileClose", "EditUndo", "EditCut", "EditCopy", "EditPaste",
                              "MenuWindowMenuNoneOpen", "MenuWindowMenuBringAllToFront"})
         EXPECT_FALSE(Menu::Instance().FindItem(name)->Enabled()) << name;
+}
+
+// The Help menu's item opens the help book's first page, and is on only
+// while the book is registered.
+TEST_F(MenuCommandsTest, TheHelpItemOpensTheHelpBook) {
+    QList<QUrl> opened;
+    HelpRunner::SetUrlOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    // The browser and the program's own book come back, whatever happens.
+    const auto restore = qScopeGuard([] {
+        HelpRunner::SetUrlOpener(nullptr);
+        HelpRunner::SetHelpBookFolder(SourceResources() + "/help");
+        HelpRunner::RegisterAppleHelp();
+    });
+    const struct {
+        QString folder;
+        bool registered;
+    } cases[] = {{SourceResources() + "/help", true}, {dir.path() + "/no help", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        opened.clear();
+        port.questions.clear();
+        HelpRunner::SetHelpBookFolder(c.folder);
+        EXPECT_EQ(HelpRunner::RegisterAppleHelp(), c.registered);
+        Update();
+        EXPECT_EQ(Menu::HelpBook()->Enabled(), c.registered);
+        EXPECT_EQ(Menu::HelpBook()->KeyboardShortcut(), "F1");
+        framework::ChooseMenuItem(*Menu::HelpBook(), nullptr);
+        if (c.registered) {
+            EXPECT_EQ(opened,
+                      QList<QUrl>{QUrl::fromLocalFile(QDir::cleanPath(SourceResources() + "/help/index.html"))});
+        } else {
+            EXPECT_TRUE(opened.isEmpty());
+        }
+    }
 }
 
 TEST_F(MenuCommandsTest, ThePreviewItemIsCheckedExactlyWhenThePreviewIsShown) {

@@ -71,6 +71,8 @@ const Expected kBar[] = {
     {"MenuWindowMenu", "MenuWindowMenuBringAllToFront", Kind::Plain, "Bring all to front", "", false},
     {"MenuWindowMenu", "UntitledMenu1", Kind::Plain, "-", "", true},
     {"MenuWindowMenu", "MenuWindowMenuNoneOpen", Kind::Plain, "None", "", false},
+    {"", "HelpMenu", Kind::Plain, "Help", "", false},
+    {"HelpMenu", "HelpBook", Kind::Plain, "Quillary Pro Help", "F1", false},
 };
 // clang-format on
 
@@ -102,15 +104,17 @@ TEST_F(MenuTest, TheBarHoldsEveryItemInOrderWithItsCaptionShortcutKindAndEnablin
 }
 
 TEST_F(MenuTest, MenuSizesAsTheProgramShowsThem) {
-    ASSERT_EQ(bar.Count(), 4);
+    ASSERT_EQ(bar.Count(), 5);
     const struct {
         const char* menu;
         int items;
-    } sizes[] = {{"UntitledMenu10", 12}, {"FileHistory", 5}, {"EditMenu", 15}, {"ViewMenu", 4}, {"MenuWindowMenu", 5}};
+    } sizes[] = {{"UntitledMenu10", 12}, {"FileHistory", 5},    {"EditMenu", 15},
+                 {"ViewMenu", 4},        {"MenuWindowMenu", 5}, {"HelpMenu", 1}};
     for (const auto& size : sizes) EXPECT_EQ(bar.FindItem(size.menu)->Count(), size.items) << size.menu;
-    EXPECT_EQ(bar.AllItems().size(), 45u);
+    EXPECT_EQ(bar.AllItems().size(), 47u);
     EXPECT_EQ(bar.Item(0)->Name(), "UntitledMenu10");
     EXPECT_EQ(bar.Item(3)->Name(), "MenuWindowMenu");
+    EXPECT_EQ(bar.Item(4)->Name(), "HelpMenu");  // last, as a desktop's Help menu is
 }
 
 TEST_F(MenuTest, OpenRecentBeforeAnyHistory) {

@@ -75,7 +75,7 @@ TEST_F(MenuBarViewTest, OneBarOnTheWindowWithTheMenusAndItemsOfTheModel) {
     EXPECT_EQ(window.menuBar(), view);
     QStringList titles;
     for (QAction* action : view->actions()) titles << action->text();
-    EXPECT_EQ(titles, (QStringList{"File", "Edit", "View", "Window"}));
+    EXPECT_EQ(titles, (QStringList{"File", "Edit", "View", "Window", "Help"}));
     for (MenuItem* item : model.AllItems()) {
         QAction* action = view->ActionOf(*item);
         ASSERT_NE(action, nullptr) << item->Name().toStdString();
@@ -95,8 +95,13 @@ TEST_F(MenuBarViewTest, ShortcutsAreCtrlAndWorkInEveryWindow) {
     const struct {
         const char* item;
         const char* keys;
-    } cases[] = {{"FileSaveAs", "Ctrl+Shift+S"}, {"EditMakeAllHTML", "Ctrl+2"}, {"EditMakeAllHTM", "Ctrl+Shift+2"},
-                 {"Edittitreprefs", "Ctrl+,"},   {"FileQuit", "Ctrl+Q"},        {"MenuAbout", ""}};
+    } cases[] = {{"FileSaveAs", "Ctrl+Shift+S"},
+                 {"EditMakeAllHTML", "Ctrl+2"},
+                 {"EditMakeAllHTM", "Ctrl+Shift+2"},
+                 {"Edittitreprefs", "Ctrl+,"},
+                 {"FileQuit", "Ctrl+Q"},
+                 {"MenuAbout", ""},
+                 {"HelpBook", "F1"}};
     for (const auto& c : cases) {
         QAction* action = view->Action(c.item);
         ASSERT_NE(action, nullptr) << c.item;

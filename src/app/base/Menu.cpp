@@ -64,6 +64,9 @@ constexpr Menu::Row kRows[] = {
     {"MenuWindowMenu", "MenuWindowMenuBringAllToFront", P, Constantes::MenuBringAllToFront, "", false},
     {"MenuWindowMenu", "UntitledMenu1", P, Separator, "", true},
     {"MenuWindowMenu", "MenuWindowMenuNoneOpen", P, Constantes::MenuNoneOpen, "", false},
+    // Help, last: the help book
+    {"", "HelpMenu", P, Constantes::MenuHelp, "", false},
+    {"HelpMenu", "HelpBook", P, Constantes::MenuHelpBook, "F1", false},
 };
 // clang-format on
 
@@ -109,6 +112,7 @@ Menu::Menu() {
     Untitled2();
     Untitled3();
     Untitled4();
+    BuildMenu("HelpMenu");
 }
 
 void Menu::Untitled1() { BuildMenu("UntitledMenu10"); }
@@ -166,6 +170,7 @@ MenuItem* Menu::WindowFloatSettings() { return Find("WindowFloatSettings"); }
 MenuItem* Menu::WindowPreview() { return Find("WindowPreview"); }
 MenuItem* Menu::MenuWindowMenuBringAllToFront() { return Find("MenuWindowMenuBringAllToFront"); }
 MenuItem* Menu::MenuWindowMenuNoneOpen() { return Find("MenuWindowMenuNoneOpen"); }
+MenuItem* Menu::HelpBook() { return Find("HelpBook"); }
 
 MenuItem* LastItem::New() { return NewMember("LastItem"); }
 MenuItem* LastDirItem::New() { return NewMember("LastDirItem"); }

@@ -1,6 +1,6 @@
 #pragma once
-// The program's one menu bar, shared by all its windows: File, Edit, View
-// and Window, built once from the table of rows below. Item names are the
+// The program's one menu bar, shared by all its windows: File, Edit, View,
+// Window and Help, built once from the table of rows below. Item names are the
 // keys of the program's commands: handlers are bound to a name (App binds
 // the application's, a window its own), and code finds an item by its name
 // through the accessors here. Captions are the localized texts, looked up
@@ -75,6 +75,8 @@ public:
     static framework::MenuItem* WindowPreview();
     static framework::MenuItem* MenuWindowMenuBringAllToFront();
     static framework::MenuItem* MenuWindowMenuNoneOpen();
+    // The help book's item (F1) in the Help menu.
+    static framework::MenuItem* HelpBook();
 
 private:
     void BuildMenu(const char* title);

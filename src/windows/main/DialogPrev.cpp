@@ -26,7 +26,6 @@
 #include "document/DocumentState.h"
 #include "document/OperationLayer.h"
 #include "framework/FolderItem.h"
-#include "platform/HelpRunner.h"
 #include "settings/RizadiInterfacePrefs.h"
 #include "settings/RizadiStrings.h"
 #include "texts/Constantes.h"
@@ -179,10 +178,6 @@ DialogPrev::DialogPrev() {
     AddMenuHandlers();
     // The magnifier gives the preview its arrow back when it closes.
     ZoomWindow::Closed = [this] { CvPreview()->unsetCursor(); };
-    auto* help = new QAction(this);
-    help->setShortcut(QKeySequence::HelpContents);
-    addAction(help);
-    connect(help, &QAction::triggered, this, [] { HelpRunner::ShowHelp(); });
 
     // The content area at its design size, the window around it. The
     // toolbar's items come through the event loop: they are put in place

@@ -6,6 +6,7 @@
 #include "ProgramForWindows.h"
 #include "app/base/Menu.h"
 #include "framework/Commands.h"
+#include "platform/HelpRunner.h"
 #include "settings/RizadiStrings.h"
 #include "support/AccessibleCheck.h"
 #include "support/TestSupport.h"
@@ -20,11 +21,14 @@
 #include <QApplication>
 #include <QDBusVirtualObject>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 
 #include <functional>
 
@@ -83,6 +87,38 @@ TEST_F(ScreenReaderActions, MenuItemsReadTheirTrueStateWithTheMenusClosed) {
     DialogPrev::SaveFileChooser = [&](const QString&, const QString&, const QString&) { return document; };
     ASSERT_TRUE(testsupport::PressAsReader(MenuItem("FileSave")));
     EXPECT_TRUE(testsupport::waitUntil([&] { return QFile::exists(document); }));
+}
+
+// The help is found where a desktop program keeps it: the last menu of the
+// bar, read as "Help", whose item names its key (F1) and opens the help
+// pages, pressed by the reader as by the key.
+TEST_F(ScreenReaderActions, TheHelpMenuIsLastAndItsItemOpensTheHelpPages) {
+    QList<QUrl> opened;
+    HelpRunner::SetUrlOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    const auto browserBack = qScopeGuard([] { HelpRunner::SetUrlOpener(nullptr); });
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window->MenuBarShown());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_GT(bar->childCount(), 0);
+    EXPECT_EQ(bar->child(bar->childCount() - 1)->text(QAccessible::Name).toStdString(), "Help");
+
+    QAccessibleInterface* help = MenuItem("HelpBook");
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->text(QAccessible::Name).toStdString(), "Quillary Pro Help");
+    EXPECT_EQ(help->text(QAccessible::Accelerator).toStdString(), "F1");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return ReadsEnabled(MenuItem("HelpBook")); }));
+
+    const QUrl first = QUrl::fromLocalFile(QDir(HelpRunner::HelpBookFolder()).absoluteFilePath("index.html"));
+    ASSERT_TRUE(QFile::exists(first.toLocalFile()));
+    ASSERT_TRUE(testsupport::PressAsReader(MenuItem("HelpBook")));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return opened.size() == 1; }));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_F1);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return opened.size() == 2; }));
+    EXPECT_EQ(opened, (QList<QUrl>{first, first}));
 }
 
 TEST_F(ScreenReaderActions, AnActionThatOpensAModalWindowAnswersBeforeTheWindowOpens) {
