@@ -26,17 +26,18 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/ProgramResources.h"
 #include "app/base/RizadiInterface.h"
 #include "app/base/WindowPort.h"
 #include "document/DocumentFiles.h"
 #include "document/DocumentHooks.h"
 #include "document/DocumentState.h"
 #include "framework/FolderItem.h"
+#include "framework/ProgramResources.h"
 #include "framework/Thread.h"
 #include "generator/GeneratorSupport.h"
 #include "jobs/BatchJob.h"
 #include "jobs/JobLaunchers.h"
+#include "platform/Notices.h"
 #include "settings/NamedSettings.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiHTMLSettings.h"
@@ -44,7 +45,6 @@
 #include "settings/Settings.h"
 #include "settings/SettingsHooks.h"
 #include "support/TestSupport.h"
-#include "platform/Notices.h"
 
 namespace {
 
@@ -57,8 +57,7 @@ class RecordingPort : public RizadiInterface::WindowPort {
 public:
     QStringList reports;  // "message|explanation"
     int askUser(const QString& message, const QString& explanation, const QString&, const QString&,
-                const QString& cancel, QObject*, bool) override
-    {
+                const QString& cancel, QObject*, bool) override {
         reports << message + QLatin1Char('|') + explanation;
         return cancel.isEmpty() ? 1 : -1;
     }
@@ -67,34 +66,29 @@ public:
 // One way of publishing the gallery.
 struct SiteKind {
     const char* name;
-    qint32 imagesInHtml;     // 0 the picture file, 1 page per picture, 2 PHP page, 4 lightbox, 5 lightbox 2
-    qint32 targetWindow;     // 0 same window, 1 new window, 2 popup window through a script
-    bool banner;             // title as a banner picture (else styled text)
-    qint32 perIndexPage;     // pictures per index page
-    qint32 linksOnImages;    // what the big picture links to
-    const char* indexFolder; // ":" the picture folder itself; "/" a folder beside it, by absolute path
-    bool table = true;       // thumbnails in a table (else a list)
-    bool document = false;   // the folder is the document's, read by the folder job
-    qint32 earlierMode = -1; // imagesInHtml of a site made first in the same folder (-1: none)
+    qint32 imagesInHtml;      // 0 the picture file, 1 page per picture, 2 PHP page, 4 lightbox, 5 lightbox 2
+    qint32 targetWindow;      // 0 same window, 1 new window, 2 popup window through a script
+    bool banner;              // title as a banner picture (else styled text)
+    qint32 perIndexPage;      // pictures per index page
+    qint32 linksOnImages;     // what the big picture links to
+    const char* indexFolder;  // ":" the picture folder itself; "/" a folder beside it, by absolute path
+    bool table = true;        // thumbnails in a table (else a list)
+    bool document = false;    // the folder is the document's, read by the folder job
+    qint32 earlierMode = -1;  // imagesInHtml of a site made first in the same folder (-1: none)
 };
 
-void PrintTo(const SiteKind& k, std::ostream* os)
-{
-    *os << k.name;
-}
+void PrintTo(const SiteKind& k, std::ostream* os) { *os << k.name; }
 
 // A text as a property-list writer stores it: "&", "<" and ">" escaped,
 // quotes left as they are.
-QString xmlText(QString s)
-{
+QString xmlText(QString s) {
     return s.replace(QLatin1Char('&'), QStringLiteral("&amp;"))
         .replace(QLatin1Char('<'), QStringLiteral("&lt;"))
         .replace(QLatin1Char('>'), QStringLiteral("&gt;"));
 }
 
 // A "descriptions.plist": key the file name, value its description.
-QByteArray descriptionsPlist(const QList<QPair<QString, QString>>& entries)
-{
+QByteArray descriptionsPlist(const QList<QPair<QString, QString>>& entries) {
     QString xml = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
@@ -106,15 +100,13 @@ QByteArray descriptionsPlist(const QList<QPair<QString, QString>>& entries)
     return xml.toUtf8();
 }
 
-void copyTree(const QString& from, const QString& to)
-{
+void copyTree(const QString& from, const QString& to) {
     QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
         const QString target = to + file.mid(from.size());
         QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!QFileInfo::exists(target))
-            QFile::copy(file, target);
+        if (!QFileInfo::exists(target)) QFile::copy(file, target);
     }
 }
 
@@ -232,18 +224,16 @@ struct BrowserRun {
     QString log;  // Chromium's stderr
 };
 
-BrowserRun openInChromium(const QString& harness, const QString& profile)
-{
+BrowserRun openInChromium(const QString& harness, const QString& profile) {
     BrowserRun run;
     QProcess p;
-    p.start(kChromium,
-            {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-             QStringLiteral("--allow-file-access-from-files"), QStringLiteral("--disable-background-networking"),
-             QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
-             QStringLiteral("--no-first-run"), QStringLiteral("--user-data-dir=") + profile,
-             QStringLiteral("--enable-logging=stderr"), QStringLiteral("--v=0"),
-             QStringLiteral("--virtual-time-budget=10000"), QStringLiteral("--dump-dom"),
-             QUrl::fromLocalFile(harness).toString(QUrl::FullyEncoded)});
+    p.start(kChromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                        QStringLiteral("--allow-file-access-from-files"),
+                        QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-component-update"),
+                        QStringLiteral("--disable-sync"), QStringLiteral("--no-first-run"),
+                        QStringLiteral("--user-data-dir=") + profile, QStringLiteral("--enable-logging=stderr"),
+                        QStringLiteral("--v=0"), QStringLiteral("--virtual-time-budget=10000"),
+                        QStringLiteral("--dump-dom"), QUrl::fromLocalFile(harness).toString(QUrl::FullyEncoded)});
     if (!p.waitForFinished(90000)) {
         p.kill();
         p.waitForFinished();
@@ -253,28 +243,24 @@ BrowserRun openInChromium(const QString& harness, const QString& profile)
     const QString dom = QString::fromUtf8(p.readAllStandardOutput());
     const QString open = QStringLiteral("<pre id=\"findings\">");
     const qsizetype at = dom.indexOf(open);
-    if (at < 0)
-        return run;
+    if (at < 0) return run;
     const qsizetype from = at + open.size();
     const QString encoded = dom.mid(from, dom.indexOf(QLatin1Char('<'), from) - from);
-    if (encoded.isEmpty())
-        return run;
+    if (encoded.isEmpty()) return run;
     run.findings = QJsonDocument::fromJson(QUrl::fromPercentEncoding(encoded.toLatin1()).toUtf8()).object();
     run.ran = !run.findings.isEmpty();
     return run;
 }
 
 // A local file named by a file: URL (query and fragment dropped), or empty.
-QString localFile(const QString& url)
-{
+QString localFile(const QString& url) {
     const QUrl u(url);
     return u.isLocalFile() ? QDir::cleanPath(u.toLocalFile()) : QString();
 }
 
 class SiteInBrowserTest : public ::testing::TestWithParam<SiteKind> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         if (!QFileInfo(kChromium).isExecutable())
             GTEST_SKIP() << "no " << kChromium.toStdString() << " on this machine";
         ASSERT_TRUE(tmp.isValid());
@@ -301,8 +287,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(pics));
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; });
         RizadiInterface::SetWindowPort(nullptr);
         DeclareLib::SetNoticeObserver({});
@@ -325,20 +310,24 @@ protected:
     QStringList notices;
 };
 
-const QString kTitle = QStringLiteral("Nos \"vacances\" & <span data-injected=1>l'\u00E9t\u00E9</span><script>") + kRun +
-                       QStringLiteral("</script>");
+const QString kTitle = QStringLiteral("Nos \"vacances\" & <span data-injected=1>l'\u00E9t\u00E9</span><script>") +
+                       kRun + QStringLiteral("</script>");
 
-TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
-{
+TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected) {
     const SiteKind kind = GetParam();
 
     // ---- the fixture folder
     const QString tom = QStringLiteral("Tom & Jerry's \"best\".jpg");
     const QString imgName = QStringLiteral("x<img src=y onerror=") + kRun + QStringLiteral(">.jpg");
-    const QStringList names = {QStringLiteral("\u00E9t\u00E9 \u00E0 la plage.jpg"), tom, QStringLiteral("a b c.png"),
-                               QStringLiteral("100% <b>x<i>.jpg"), QStringLiteral("plan #2?.png"),
-                               QStringLiteral("it's ');") + kRun + QStringLiteral(";('.jpg"), imgName,
-                               QStringLiteral("plage.jpg"), QStringLiteral("plage.2.jpg")};
+    const QStringList names = {QStringLiteral("\u00E9t\u00E9 \u00E0 la plage.jpg"),
+                               tom,
+                               QStringLiteral("a b c.png"),
+                               QStringLiteral("100% <b>x<i>.jpg"),
+                               QStringLiteral("plan #2?.png"),
+                               QStringLiteral("it's ');") + kRun + QStringLiteral(";('.jpg"),
+                               imgName,
+                               QStringLiteral("plage.jpg"),
+                               QStringLiteral("plage.2.jpg")};
     int w = 64;
     QMap<QString, QByteArray> before;  // every picture's bytes as the user had them
     for (const QString& name : names) {
@@ -423,8 +412,7 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
         QStringList found;
         for (const QString& root : {pics, indexFolder}) {
             QDirIterator it(root, {QStringLiteral("*.html")}, QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext())
-                found << QDir::cleanPath(it.next());
+            while (it.hasNext()) found << QDir::cleanPath(it.next());
         }
         found.removeDuplicates();
         found.sort();
@@ -432,8 +420,7 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
     };
     QStringList stale;  // pages of the earlier site that the new one does not write again
     for (const qint32 mode : {kind.earlierMode, kind.imagesInHtml}) {
-        if (mode < 0)
-            continue;
+        if (mode < 0) continue;
         // The earlier site's pages are dated back, so the new ones stand out.
         for (const QString& page : sitePages()) {
             QFile f(page);
@@ -445,8 +432,7 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
         RizadiInterface::MakePages(framework::FolderItem(pics), false);
         ASSERT_TRUE(testsupport::waitUntil(
             [this] {
-                return framework::Thread::ActiveCount() == 0 &&
-                       notices.contains(QStringLiteral("Make all completed"));
+                return framework::Thread::ActiveCount() == 0 && notices.contains(QStringLiteral("Make all completed"));
             },
             std::chrono::seconds(30)));
         EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
@@ -470,8 +456,7 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
     const QString entry = QDir::cleanPath(indexFolder + QStringLiteral("/index.html"));
     ASSERT_TRUE(pages.contains(entry)) << pages.join(QLatin1Char('\n')).toStdString();
     QJsonArray urls;
-    for (const QString& page : pages)
-        urls.append(QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded));
+    for (const QString& page : pages) urls.append(QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded));
     QString list = QString::fromUtf8(QJsonDocument(urls).toJson(QJsonDocument::Compact));
     list.replace(QLatin1Char('<'), QStringLiteral("\\u003c"));
     const QString harness = tmp.path() + QStringLiteral("/harness.html");
@@ -489,8 +474,8 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
     EXPECT_EQ(seen.size(), pages.size());
     EXPECT_FALSE(run.findings.value(QStringLiteral("harnessPwned")).toBool());
 
-    QSet<QString> targets;       // every local file a page links to or shows
-    QSet<QString> linkedPages;   // pages reached from another page
+    QSet<QString> targets;      // every local file a page links to or shows
+    QSet<QString> linkedPages;  // pages reached from another page
     QString allText;
     int checked = 0;
     int opened = 0;
@@ -499,8 +484,7 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
     int serverLinks = 0;
     auto expectOnDisk = [&](const QString& url, const QString& page, const char* what) {
         const QString file = localFile(url);
-        if (file.isEmpty())
-            return;  // outside address (product page, QuickTime)
+        if (file.isEmpty()) return;  // outside address (product page, QuickTime)
         ++checked;
         targets.insert(file);
         EXPECT_TRUE(QFileInfo::exists(file)) << what << " of " << page.toStdString() << ": " << url.toStdString();
@@ -510,7 +494,8 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
         const QString url = r.value(QStringLiteral("url")).toString();
         const QString file = localFile(url);
         SCOPED_TRACE(file.toStdString());
-        ASSERT_TRUE(r.value(QStringLiteral("loaded")).toBool()) << r.value(QStringLiteral("error")).toString().toStdString();
+        ASSERT_TRUE(r.value(QStringLiteral("loaded")).toBool())
+            << r.value(QStringLiteral("error")).toString().toStdString();
         EXPECT_EQ(r.value(QStringLiteral("finalUrl")).toString(), url);
         EXPECT_FALSE(r.value(QStringLiteral("pwned")).toBool()) << "a payload ran";
         EXPECT_FALSE(r.value(QStringLiteral("injected")).toBool()) << "a payload became markup";
@@ -558,8 +543,9 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
             ++waysOn;
         }
         // A page shown in a popup window may only offer to close it.
-        if (kind.targetWindow == 2 && r.value(QStringLiteral("javascriptLinks")).toArray().contains(
-                                          QJsonValue(QStringLiteral("javascript:close()"))))
+        if (kind.targetWindow == 2 && r.value(QStringLiteral("javascriptLinks"))
+                                          .toArray()
+                                          .contains(QJsonValue(QStringLiteral("javascript:close()"))))
             ++waysOn;
         EXPECT_GT(waysOn, 0) << "a page that leads nowhere";
         const int scriptLinks = r.value(QStringLiteral("javascriptLinks")).toArray().size();
@@ -632,28 +618,27 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected)
             ADD_FAILURE() << line.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sites, SiteInBrowserTest,
-    ::testing::Values(
-        // A page per picture, banner title, big picture linked to the original.
-        SiteKind{"PicturePages", 1, 0, true, 2, 5, ":"},
-        // Pages opened in a popup window by the index pages' script, index
-        // pages in a folder of their own, text title.
-        SiteKind{"PopupWindows", 1, 2, false, 3, 2, "index pages"},
-        SiteKind{"Lightbox", 4, 0, false, 4, 3, ":"},
-        SiteKind{"Lightbox2", 5, 0, false, 4, 3, "index pages"},
-        // Thumbnails in a list linking straight to the pictures, in a new window.
-        SiteKind{"ListToFiles", 0, 1, false, 5, 1, ":", false},
-        // Index pages in a folder outside the picture folder, named by its path.
-        SiteKind{"IndexElsewhere", 5, 0, false, 3, 1, "/"},
-        // One PHP page for every picture (served, not opened here): the index
-        // pages tell it each picture's name.
-        SiteKind{"PhpPage", 2, 0, false, 4, 3, ":"},
-        // Made again over a site of the second lightbox: the scripts are
-        // those of the first one now, the pages the new ones.
-        SiteKind{"MadeAgain", 4, 0, false, 4, 3, ":", true, false, 5},
-        // The document's folder: only the checked pictures make the site.
-        SiteKind{"DocumentFolder", 1, 0, true, 3, 2, ":", true, true}),
-    [](const ::testing::TestParamInfo<SiteKind>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sites, SiteInBrowserTest,
+                         ::testing::Values(
+                             // A page per picture, banner title, big picture linked to the original.
+                             SiteKind{"PicturePages", 1, 0, true, 2, 5, ":"},
+                             // Pages opened in a popup window by the index pages' script, index
+                             // pages in a folder of their own, text title.
+                             SiteKind{"PopupWindows", 1, 2, false, 3, 2, "index pages"},
+                             SiteKind{"Lightbox", 4, 0, false, 4, 3, ":"},
+                             SiteKind{"Lightbox2", 5, 0, false, 4, 3, "index pages"},
+                             // Thumbnails in a list linking straight to the pictures, in a new window.
+                             SiteKind{"ListToFiles", 0, 1, false, 5, 1, ":", false},
+                             // Index pages in a folder outside the picture folder, named by its path.
+                             SiteKind{"IndexElsewhere", 5, 0, false, 3, 1, "/"},
+                             // One PHP page for every picture (served, not opened here): the index
+                             // pages tell it each picture's name.
+                             SiteKind{"PhpPage", 2, 0, false, 4, 3, ":"},
+                             // Made again over a site of the second lightbox: the scripts are
+                             // those of the first one now, the pages the new ones.
+                             SiteKind{"MadeAgain", 4, 0, false, 4, 3, ":", true, false, 5},
+                             // The document's folder: only the checked pictures make the site.
+                             SiteKind{"DocumentFolder", 1, 0, true, 3, 2, ":", true, true}),
+                         [](const ::testing::TestParamInfo<SiteKind>& info) { return std::string(info.param.name); });
 
 }  // namespace
