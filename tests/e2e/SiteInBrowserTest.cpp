@@ -7,9 +7,10 @@
 //
 // Chromium runs once per site: a harness page next to the picture folder
 // loads every page of the site in an iframe, inspects each frame when it has
-// loaded (and clicks its popup and lightbox links), and writes its findings
-// into its own DOM, which --dump-dom prints.
+// loaded (and clicks its popup and lightbox links), and hands its findings
+// to the test over Chromium's DevTools pipe once every frame is done.
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -25,6 +26,14 @@
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <cerrno>
 
 #include "app/base/RizadiInterface.h"
 #include "app/base/WindowPort.h"
@@ -110,8 +119,8 @@ void copyTree(const QString& from, const QString& to) {
     }
 }
 
-// The harness: loads every page in a frame, inspects it, writes the findings
-// (JSON, percent-encoded) into <pre id="findings">.
+// The harness: loads every page in a frame, inspects it, and hands the
+// findings (JSON) to harnessFindings(), the binding the test installed.
 const char* const kHarnessScript = R"JS(
 var out = {pages: [], harnessPwned: false};
 var left = pages.length;
@@ -121,6 +130,17 @@ function settled(img) {
   return new Promise(function (r) {
     if (img.complete && img.getAttribute('src')) { r(); return; }
     img.addEventListener('load', r); img.addEventListener('error', r);
+  });
+}
+// The "javascript:" addresses a page follows run in the order they were
+// followed, in one go: one more, followed last, tells when the page's own
+// have run.
+function linksRan(d, w) {
+  return new Promise(function (r) {
+    w.harnessLinksRan = r;
+    var a = d.createElement('a');
+    a.href = 'javascript:void(window.harnessLinksRan())';
+    a.click();
   });
 }
 function cssUrls(value) {
@@ -175,14 +195,15 @@ async function inspect(f, url) {
   d.querySelectorAll('a[href]').forEach(function (a) {
     if (/^\s*javascript:/i.test(a.getAttribute('href'))) a.click();
   });
+  if (r.javascriptLinks.length > 0) await linksRan(d, w);
   var lb = d.querySelector('a[rel^="lightbox"]');
   if (lb) {
     r.lightboxHref = abs(d, lb.getAttribute('href'));
     lb.click();
-    await wait(300);
+    // The lightbox opens within the click; its picture is then loading.
     var p = d.querySelector('.lightbox-picture'), o = d.querySelector('.lightbox-overlay');
     if (p && o) {
-      await Promise.race([settled(p), wait(3000)]);
+      await settled(p);
       r.lightbox = {src: abs(d, p.getAttribute('src') || ''), width: p.naturalWidth, shown: o.style.display};
     } else {
       r.lightbox = null;
@@ -199,7 +220,7 @@ async function inspect(f, url) {
 }
 function finish() {
   out.harnessPwned = !!document.querySelector('[data-pwned]');
-  document.getElementById('findings').textContent = encodeURIComponent(JSON.stringify(out));
+  harnessFindings(JSON.stringify(out));
 }
 pages.forEach(function (url) {
   var f = document.createElement('iframe');
@@ -221,33 +242,175 @@ if (pages.length === 0) finish();
 struct BrowserRun {
     bool ran = false;
     QJsonObject findings;
-    QString log;  // Chromium's stderr
+    QString log;  // Chromium's stderr, or what went wrong with it
 };
 
+// Chromium driven over its DevTools pipe: it reads the test's messages on
+// its descriptor 3 and writes its own on 4, each one JSON ended by a NUL.
+// Socket pairs rather than pipes: a browser that has ended makes a send
+// fail instead of raising SIGPIPE in the test.
+class DevToolsPipe {
+public:
+    DevToolsPipe() {
+        int in[2], out[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in) == 0) {
+            toBrowser_ = in[1];
+            browserIn_ = in[0];
+        }
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, out) == 0) {
+            fromBrowser_ = out[0];
+            browserOut_ = out[1];
+        }
+    }
+    ~DevToolsPipe() {
+        for (const int fd : {toBrowser_, browserIn_, fromBrowser_, browserOut_})
+            if (fd >= 0) ::close(fd);
+    }
+    bool isValid() const { return toBrowser_ >= 0 && fromBrowser_ >= 0; }
+
+    // In the browser's process, before it starts: its ends as 3 and 4.
+    void giveEndsToChild() const {
+        // Out of the way first: either end may itself be 3 or 4.
+        const int in = ::fcntl(browserIn_, F_DUPFD, 10);
+        const int out = ::fcntl(browserOut_, F_DUPFD, 10);
+        ::dup2(in, 3);
+        ::dup2(out, 4);
+    }
+    // In the test's process once the browser has started.
+    void closeChildEnds() {
+        ::close(browserIn_);
+        ::close(browserOut_);
+        browserIn_ = browserOut_ = -1;
+    }
+
+    // Sends a command (to the page of `session` when given) and waits for
+    // its answer; the answer's "result", or an empty object with `error` set.
+    QJsonObject call(const QString& method, const QJsonObject& params = {}, const QString& session = {}) {
+        QJsonObject message{
+            {QStringLiteral("id"), ++lastId_}, {QStringLiteral("method"), method}, {QStringLiteral("params"), params}};
+        if (!session.isEmpty()) message.insert(QStringLiteral("sessionId"), session);
+        QByteArray bytes = QJsonDocument(message).toJson(QJsonDocument::Compact);
+        bytes.append('\0');
+        for (qsizetype sent = 0; sent < bytes.size();) {
+            const ssize_t n = ::send(toBrowser_, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                error = QStringLiteral("the browser took no command: ") + method;
+                return {};
+            }
+            sent += n;
+        }
+        const QJsonObject answer =
+            next([&](const QJsonObject& m) { return m.value(QStringLiteral("id")).toInt() == lastId_; });
+        if (answer.contains(QStringLiteral("error")))
+            error = method + QStringLiteral(": ") +
+                    QString::fromUtf8(QJsonDocument(answer.value(QStringLiteral("error")).toObject()).toJson());
+        return answer.value(QStringLiteral("result")).toObject();
+    }
+
+    // The next message `wanted` accepts (others are passed over), or an
+    // empty object with `error` set when the browser ends or says nothing
+    // more before `deadline`.
+    QJsonObject next(const std::function<bool(const QJsonObject&)>& wanted) {
+        for (;;) {
+            for (qsizetype end = buffer_.indexOf('\0'); end >= 0; end = buffer_.indexOf('\0')) {
+                const QJsonObject m = QJsonDocument::fromJson(buffer_.left(end)).object();
+                buffer_.remove(0, end + 1);
+                if (wanted(m)) return m;
+            }
+            const qint64 left = deadline.remainingTime();
+            pollfd p{fromBrowser_, POLLIN, 0};
+            const int ready = left == 0 ? 0 : ::poll(&p, 1, int(left));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) {
+                error = QStringLiteral("the browser said nothing more in time");
+                return {};
+            }
+            char chunk[65536];
+            const ssize_t n = ::read(fromBrowser_, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                error = QStringLiteral("the browser ended");
+                return {};
+            }
+            buffer_.append(chunk, n);
+        }
+    }
+
+    QDeadlineTimer deadline{std::chrono::minutes(3)};  // a browser that hangs fails the test, no more
+    QString error;
+
+private:
+    int toBrowser_ = -1, browserIn_ = -1, fromBrowser_ = -1, browserOut_ = -1;
+    int lastId_ = 0;
+    QByteArray buffer_;
+};
+
+// Opens the harness and waits until it hands over its findings.
 BrowserRun openInChromium(const QString& harness, const QString& profile) {
     BrowserRun run;
-    QProcess p;
-    p.start(kChromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-                        QStringLiteral("--allow-file-access-from-files"),
-                        QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-component-update"),
-                        QStringLiteral("--disable-sync"), QStringLiteral("--no-first-run"),
-                        QStringLiteral("--user-data-dir=") + profile, QStringLiteral("--enable-logging=stderr"),
-                        QStringLiteral("--v=0"), QStringLiteral("--virtual-time-budget=10000"),
-                        QStringLiteral("--dump-dom"), QUrl::fromLocalFile(harness).toString(QUrl::FullyEncoded)});
-    if (!p.waitForFinished(90000)) {
-        p.kill();
-        p.waitForFinished();
+    DevToolsPipe devtools;
+    if (!devtools.isValid()) {
+        run.log = QStringLiteral("no pipe for the browser");
         return run;
     }
-    run.log = QString::fromUtf8(p.readAllStandardError());
-    const QString dom = QString::fromUtf8(p.readAllStandardOutput());
-    const QString open = QStringLiteral("<pre id=\"findings\">");
-    const qsizetype at = dom.indexOf(open);
-    if (at < 0) return run;
-    const qsizetype from = at + open.size();
-    const QString encoded = dom.mid(from, dom.indexOf(QLatin1Char('<'), from) - from);
-    if (encoded.isEmpty()) return run;
-    run.findings = QJsonDocument::fromJson(QUrl::fromPercentEncoding(encoded.toLatin1()).toUtf8()).object();
+    const QString logFile = profile + QStringLiteral(".log");
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(logFile);
+    p.setChildProcessModifier([&devtools] { devtools.giveEndsToChild(); });
+    p.start(kChromium,
+            {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+             QStringLiteral("--allow-file-access-from-files"), QStringLiteral("--disable-background-networking"),
+             QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
+             QStringLiteral("--no-first-run"), QStringLiteral("--user-data-dir=") + profile,
+             QStringLiteral("--enable-logging=stderr"), QStringLiteral("--v=0"),
+             QStringLiteral("--remote-debugging-pipe"), QStringLiteral("about:blank")});
+    const bool started = p.waitForStarted(30000);
+    devtools.closeChildEnds();
+    if (!started) {
+        run.log = QStringLiteral("the browser does not start");
+        return run;
+    }
+    // The harness's page, its findings binding in place before it loads.
+    const QString target =
+        devtools.call(QStringLiteral("Target.createTarget"), {{QStringLiteral("url"), QStringLiteral("about:blank")}})
+            .value(QStringLiteral("targetId"))
+            .toString();
+    const QString session = target.isEmpty()
+                                ? QString()
+                                : devtools
+                                      .call(QStringLiteral("Target.attachToTarget"),
+                                            {{QStringLiteral("targetId"), target}, {QStringLiteral("flatten"), true}})
+                                      .value(QStringLiteral("sessionId"))
+                                      .toString();
+    QString findings;
+    if (!session.isEmpty() && devtools.error.isEmpty()) {
+        devtools.call(QStringLiteral("Runtime.enable"), {}, session);
+        devtools.call(QStringLiteral("Runtime.addBinding"),
+                      {{QStringLiteral("name"), QStringLiteral("harnessFindings")}}, session);
+        devtools.call(QStringLiteral("Page.navigate"),
+                      {{QStringLiteral("url"), QUrl::fromLocalFile(harness).toString(QUrl::FullyEncoded)}}, session);
+        if (devtools.error.isEmpty()) {
+            const QJsonObject called = devtools.next([](const QJsonObject& m) {
+                return m.value(QStringLiteral("method")).toString() == QStringLiteral("Runtime.bindingCalled") &&
+                       m.value(QStringLiteral("params")).toObject().value(QStringLiteral("name")).toString() ==
+                           QStringLiteral("harnessFindings");
+            });
+            findings = called.value(QStringLiteral("params")).toObject().value(QStringLiteral("payload")).toString();
+        }
+    }
+    const QString failure = devtools.error;
+    devtools.error.clear();
+    devtools.deadline.setRemainingTime(std::chrono::seconds(30));
+    devtools.call(QStringLiteral("Browser.close"));
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    run.log = QString::fromUtf8(testsupport::readFile(logFile));
+    if (!failure.isEmpty()) run.log += QLatin1Char('\n') + failure;
+    run.findings = QJsonDocument::fromJson(findings.toUtf8()).object();
     run.ran = !run.findings.isEmpty();
     return run;
 }
@@ -462,7 +625,7 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected) {
     const QString harness = tmp.path() + QStringLiteral("/harness.html");
     ASSERT_TRUE(testsupport::writeFile(
         harness, (QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n"
-                                 "<pre id=\"findings\"></pre>\n<script>\nvar pages = ") +
+                                 "<script>\nvar pages = ") +
                   list + QStringLiteral(";\n") + QString::fromLatin1(kHarnessScript) +
                   QStringLiteral("</script>\n</body></html>\n"))
                      .toUtf8()));
