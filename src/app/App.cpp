@@ -256,6 +256,11 @@ void App::Event_OpenDocument(const FolderItem& item) {
             return;
         }
         if (IsGalleryDocument(item)) {
+            // The questions that Open asks come first when the document
+            // holds changes of the user's: cancelled, the document in use
+            // stays.
+            if (!RizadiFichiers::MayLeaveDocument(QStringLiteral(" ?"), RizadiFichiers::DocumentChangedByUser()))
+                return;
             RizadiFichiers::Doc = item;
             RizadiFichiers::LireDoc();
             RizadiInterface::EnableMenuItems();  // the recent captions in step with the list

@@ -174,6 +174,10 @@ bool App::_LastItem_Action(qint32 index) {
         RizadiErreurs::Message(1, Constantes::ErreurNoFile(), QStringLiteral("LSTITM"));
         return false;
     }
+    // The questions that Open asks when the document holds changes of the
+    // user's (a folder just read is none): cancelled, nothing changes, the
+    // list included.
+    if (!RizadiFichiers::MayLeaveDocument(QStringLiteral(" ?"), RizadiFichiers::DocumentChangedByUser())) return false;
     MoveToTop(kDocuments, RizadiFichiers::LastFile, index);
     const FolderItem previous = RizadiFichiers::Doc;
     RizadiFichiers::Doc = chosen;

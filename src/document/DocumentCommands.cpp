@@ -1,5 +1,7 @@
 // New, Open, Save and Save As, and the document-reading job.
 
+#include <QScopedValueRollback>
+
 #include <memory>
 
 #include "app/base/RizadiErreurs.h"
@@ -56,6 +58,11 @@ SaveAnswer AskToSaveDocument(const QString& ending) {
 }
 
 bool MayLeaveDocument(const QString& ending, bool askAboutDocument) {
+    // One question at a time: a request that comes while the user answers
+    // (a second launch, say) is not taken.
+    static bool asking = false;
+    if (asking) return false;
+    const QScopedValueRollback<bool> answering(asking, true);
     if (!AskAboutPicture()) return false;
     if (!askAboutDocument || RizadiStrings::Quitting) return true;
     return AskToSaveDocument(ending) != SaveAnswer::Cancelled;

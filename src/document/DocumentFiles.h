@@ -54,6 +54,8 @@ SaveAnswer AskToSaveDocument(const QString& ending);
 // document, whose question ends with `ending`. With `askAboutDocument`
 // false only the picture is asked about. False when the user cancels or a
 // save that was asked for did not happen: the document is then to be kept.
+// Also false, with nothing asked, while another of these questions waits
+// for its answer.
 bool MayLeaveDocument(const QString& ending, bool askAboutDocument = true);
 // Whether the document holds changes of the user's: it is marked changed,
 // and not merely because its picture folder was just chosen and read.

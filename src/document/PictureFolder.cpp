@@ -12,8 +12,6 @@
 #include "settings/Settings.h"
 #include "texts/Constantes.h"
 
-#include <QScopedValueRollback>
-
 namespace RI = RizadiInterface;
 
 namespace RizadiFichiers {
@@ -51,16 +49,9 @@ void FindMadeSite() {
 }
 
 bool SaveOrigin(const framework::FolderItem& folder) {
-    // One choice at a time: another one that comes while the user answers
-    // the question (a second launch, say) is not taken.
-    static bool asking = false;
-    if (asking) return false;
-    {
-        const QScopedValueRollback<bool> answering(asking, true);
-        // A folder just read, with nothing changed since, is no work of the
-        // user's to lose: only the picture being corrected is asked about.
-        if (!MayLeaveDocument(QStringLiteral(" ?"), DocumentChangedByUser())) return false;
-    }
+    // A folder just read, with nothing changed since, is no work of the
+    // user's to lose: only the picture being corrected is asked about.
+    if (!MayLeaveDocument(QStringLiteral(" ?"), DocumentChangedByUser())) return false;
     RizadiStrings::LastIndex = -1;
     ReadSettings();
     SelectedFolder = folder;

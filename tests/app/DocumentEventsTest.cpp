@@ -19,6 +19,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 class DocumentEventsTest : public ::testing::Test {
@@ -79,11 +81,11 @@ TEST_F(DocumentEventsTest, OpeningAGalleryDocumentReadsItAtOnce) {
     RizadiFichiers::EcrireDoc();
     ASSERT_TRUE(QFileInfo(path).isFile());
 
-    // Another document is open, with unsaved changes: no question is asked.
+    // Another document is open, with nothing unsaved: no question is asked.
     RizadiFichiers::SelectedFolder = framework::FolderItem();
     RizadiFichiers::Doc = framework::FolderItem();
     RizadiFichiers::n = -1;
-    RizadiStrings::DirtyDoc = true;
+    RizadiStrings::DirtyDoc = false;
     RecordingPort watching;
     App::Instance().Event_OpenDocument(framework::GetFolderItem(path));
     testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; });
@@ -92,6 +94,62 @@ TEST_F(DocumentEventsTest, OpeningAGalleryDocumentReadsItAtOnce) {
     EXPECT_EQ(RizadiFichiers::n, 1);
     EXPECT_EQ(RizadiFichiers::LastFile.front().AbsolutePath(), path);
     EXPECT_TRUE(watching.questions.isEmpty());
+}
+
+TEST_F(DocumentEventsTest, AnotherDocumentOpenedOverUnsavedChangesAsksFirst) {
+    // A document saved for the picture folder, and another one beside it.
+    RizadiInterface::SetWindowPort(nullptr);
+    RizadiFichiers::SaveOrigin(framework::GetFolderItem(pictures.path()));
+    ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
+    QTemporaryDir dir;
+    const QString trip = dir.path() + "/Trip.quillary", other = dir.path() + "/Other.quillary";
+    for (const QString& path : {trip, other}) {
+        RizadiFichiers::Doc = framework::GetFolderItem(path);
+        RizadiFichiers::EcrireDoc();
+        ASSERT_TRUE(QFileInfo(path).isFile());
+    }
+    RecordingPort watching;
+
+    const struct {
+        const char* route;
+        std::function<void()> open;  // opens Trip
+    } routes[] = {
+        {"an open request (a second launch, the desktop)",
+         [&] { App::Instance().Event_OpenDocument(framework::GetFolderItem(trip)); }},
+        {"Open Recent", [] { App::Instance()._LastItem_Action(1); }},
+    };
+    for (const auto& r : routes) {
+        // The untitled document of the folder, with a change of the user's.
+        RizadiFichiers::Doc = framework::FolderItem();
+        RizadiFichiers::LastFile = {framework::GetFolderItem(other), framework::GetFolderItem(trip)};
+        framework::EnableMenuItems(nullptr);
+        RizadiStrings::DirtyDoc = true;
+        const QString question = Constantes::StaticSaveThisDoc() + Constantes::TextUntitledDoc() + " ?";
+
+        // Cancel: the document, its changes and the recent list stay.
+        watching.questions.clear();
+        watching.answers = {-1};
+        r.open();
+        ASSERT_EQ(watching.questions.size(), 1) << r.route;
+        EXPECT_EQ(watching.questions[0].explanation, question) << r.route;
+        EXPECT_EQ(framework::Thread::ActiveCount(), 0) << r.route << ": no read started";
+        EXPECT_TRUE(RizadiFichiers::Doc.IsNil()) << r.route;
+        EXPECT_TRUE(RizadiStrings::DirtyDoc) << r.route;
+        EXPECT_EQ(RizadiFichiers::n, 1) << r.route;
+        EXPECT_EQ(RizadiFichiers::LastFile.front().AbsolutePath(), other) << r.route;
+        EXPECT_EQ(Captions("LastItem"), (QStringList{other, trip})) << r.route;
+
+        // Don't Save: the changes go as the user said, and Trip is read.
+        watching.answers = {0};
+        r.open();
+        ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
+        EXPECT_EQ(watching.questions.size(), 2) << r.route;
+        EXPECT_EQ(RizadiFichiers::Doc.AbsolutePath(), trip) << r.route;
+        EXPECT_FALSE(RizadiStrings::DirtyDoc) << r.route;
+        EXPECT_EQ(RizadiFichiers::LastFile.front().AbsolutePath(), trip) << r.route;
+        EXPECT_EQ(Captions("LastItem").value(0), trip) << r.route;
+        App::Instance()._OpenRecentClearHistory_Action();
+    }
 }
 
 TEST_F(DocumentEventsTest, FilesThatAreNoGalleryDocumentAreIgnored) {

@@ -233,7 +233,7 @@ TEST_F(MenuCommandsTest, ChoosingARecentDocumentMovesItToTheTopAndReadsIt) {
     const FolderItem a = Made("a.quillary", false), b = Made("b.quillary", false), c = Made("c.quillary", false),
                      gone = FolderItem(dir.path() + "/gone.quillary");
     RizadiFichiers::LastFile = {a, b, c, gone};
-    RizadiStrings::DirtyDoc = true;
+    RizadiStrings::DirtyDoc = false;
     Update();
     framework::ChooseMenuItem(*Menu::LastItem(2), nullptr);
     EXPECT_EQ(Captions("LastItem"),
@@ -242,7 +242,7 @@ TEST_F(MenuCommandsTest, ChoosingARecentDocumentMovesItToTheTopAndReadsIt) {
     EXPECT_EQ(RizadiFichiers::LastFile[3], gone);
     testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; });
     for (const ShownQuestion& question : port.questions)
-        EXPECT_NE(question.message, Constantes::savemessage()) << "no question before the document is replaced";
+        EXPECT_NE(question.message, Constantes::savemessage()) << "nothing unsaved: no question";
 
     // One that was deleted is reported and nothing moves.
     port.questions.clear();

@@ -165,6 +165,42 @@ TEST_F(FolderChoice, EveryWayOfChoosingAFolderAsksFirstAndCancelKeepsEverything)
     }
 }
 
+TEST_F(FolderChoice, ARequestThatComesWhileTheQuestionWaitsIsNotTaken) {
+    ASSERT_TRUE(window->goToFolder(path("First"), true));
+    ASSERT_TRUE(JobsEnd());
+    ImageListModel* list = window->ImageList();
+    list->setData(list->index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
+    const auto openRequest = [](const QString& folder) {
+        framework::AppleEvent event(QStringLiteral("aevt"), QStringLiteral("odoc"));
+        event.SetStringParam(QStringLiteral("----"), folder);
+        App::Instance().Event_HandleAppleEvent(event, QStringLiteral("aevt"), QStringLiteral("odoc"));
+    };
+    // While the user reads the question, a third launch names another
+    // folder: it brings no second question and chooses nothing.
+    DialogPrev::QuestionAnswerer = [&](const QString&, const QString& explanation, const QString&, const QString&,
+                                       const QString&) {
+        asked << explanation;
+        if (asked.size() == 1) openRequest(path("Second"));
+        return -1;
+    };
+    openRequest(path("Second"));
+    EXPECT_EQ(asked.size(), 1) << asked.join('\n').toStdString();
+    EXPECT_EQ(RizadiFichiers::SelectedFolder.AbsolutePath(), path("First"));
+    EXPECT_EQ(Items(), (QStringList{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(framework::Thread::ActiveCount(), 0) << "no read started";
+
+    // Once it is answered, the next request asks again.
+    DialogPrev::QuestionAnswerer = [&](const QString&, const QString& explanation, const QString&, const QString&,
+                                       const QString&) {
+        asked << explanation;
+        return 0;
+    };
+    openRequest(path("Second"));
+    EXPECT_EQ(asked.size(), 2);
+    ASSERT_TRUE(JobsEnd());
+    EXPECT_EQ(Items(), QStringList{"c.jpg"});
+}
+
 TEST_F(FolderChoice, AFolderJustReadGoesWithoutAQuestion) {
     ASSERT_TRUE(window->goToFolder(path("First"), true));
     ASSERT_TRUE(JobsEnd());
