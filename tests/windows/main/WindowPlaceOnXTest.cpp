@@ -272,6 +272,10 @@ TEST_F(WindowPlaceOnX, TheWindowComesBackWhereItWasLeft) {
                 Barrier();  // its opening steps are done
                 screen.Tool("xdotool",
                             {"windowmove", "--sync", shown->id, QString::number(left.x()), QString::number(left.y())});
+                // The screen shows the move at once; the program learns of it
+                // from the news the screen sent it, which it reads before the
+                // request that follows.
+                Barrier();
             }
             const auto window =
                 WaitForWindow(screen, windowManager, [&](const auto& w) { return w.client.topLeft() == left; });
