@@ -32,6 +32,7 @@
 #include <unistd.h>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -123,6 +124,19 @@ protected:
 
     QString Output() { return QString::fromUtf8(program.readAllStandardError()); }
 
+    // How the program ended, once it has: the signal that stopped it or
+    // the code it quit with.
+    std::string Ended() const {
+        if (program.state() != QProcess::NotRunning) return {};
+        if (program.exitStatus() == QProcess::CrashExit) {
+            const int signal = program.exitCode();
+            const char* name = ::sigabbrev_np(signal);
+            return "the program was stopped by signal " + std::to_string(signal) + " (SIG" + (name ? name : "?") +
+                   ")\n";
+        }
+        return "the program quit with code " + std::to_string(program.exitCode()) + "\n";
+    }
+
     QTemporaryDir root;
     QString pics;
     RecordingNotifications notices;
@@ -147,7 +161,7 @@ TEST_F(EndToEnd, SiteOfAFolderMadeOnRequestOverTheBus) {
         },
         std::chrono::seconds(60));
     ASSERT_TRUE(noticed);
-    ASSERT_EQ(program.state(), QProcess::Running) << Output().toStdString();
+    ASSERT_EQ(program.state(), QProcess::Running) << Ended() << Output().toStdString();
     const RecordedNotice done = [&] {
         for (const RecordedNotice& n : notices.received)
             if (n.name == "Make all completed") return n;
@@ -227,7 +241,7 @@ TEST_F(EndToEnd, SitesOfTwoFoldersAskedAtOnceAreMadeOnOneCore) {
         },
         std::chrono::seconds(90));
     ASSERT_TRUE(bothDone);
-    ASSERT_EQ(program.state(), QProcess::Running) << Output().toStdString();
+    ASSERT_EQ(program.state(), QProcess::Running) << Ended() << Output().toStdString();
     // Each site whole: its index, a thumbnail and a backup of every picture.
     for (const auto& [folder, pictures] : {std::pair{pics, 3}, std::pair{second, 2}}) {
         SCOPED_TRACE(folder.toStdString());
@@ -286,7 +300,7 @@ TEST_F(EndToEnd, ResizeAndRestoreSentAtOnceLoseNoOriginal) {
         },
         std::chrono::seconds(120));
     ASSERT_TRUE(done);
-    ASSERT_EQ(program.state(), QProcess::Running) << Output().toStdString();
+    ASSERT_EQ(program.state(), QProcess::Running) << Ended() << Output().toStdString();
     // In the order they were sent.
     QStringList order;
     for (const RecordedNotice& notice : notices.received)
@@ -328,7 +342,7 @@ TEST_F(EndToEnd, SigtermWithAChangedDocumentEndsWithoutAQuestionAndLeavesTheFile
             return program.state() == QProcess::NotRunning;
         },
         std::chrono::seconds(60)));
-    ASSERT_EQ(program.state(), QProcess::Running) << Output().toStdString();
+    ASSERT_EQ(program.state(), QProcess::Running) << Ended() << Output().toStdString();
     QMap<QString, QByteArray> before;
     QDirIterator it(pics, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -397,7 +411,7 @@ TEST_F(EndToEnd, BadRequestIsRefusedAndASecondLaunchHandsItsFolderOver) {
     EXPECT_TRUE(testsupport::waitUntil([&] { return second.state() == QProcess::NotRunning; }));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
-    EXPECT_EQ(program.state(), QProcess::Running);
+    EXPECT_EQ(program.state(), QProcess::Running) << Ended();
 
     // Nothing was renamed.
     QStringList names = QDir(pics).entryList(QDir::Files);
@@ -449,10 +463,10 @@ TEST_F(EndToEnd, AsRootTheHtmlPreviewOpensWithNothingSet) {
         },
         std::chrono::seconds(60));
     ASSERT_TRUE(engineStarted);
-    ASSERT_EQ(program.state(), QProcess::Running) << Output().toStdString();
+    ASSERT_EQ(program.state(), QProcess::Running) << Ended() << Output().toStdString();
     const QDBusMessage reply = SendWhenReady("aevt", "rapp", {});
     EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-    EXPECT_EQ(program.state(), QProcess::Running) << Output().toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running) << Ended() << Output().toStdString();
 }
 
 // A script waits for the program's name on the bus and calls at once: the
@@ -541,7 +555,7 @@ TEST_F(EndToEnd, LinkedSpecialFoldersAreRefusedAndNothingChanges) {
         const QDBusMessage reply = SendWhenReady("QuLa", r.id, {{"----", pics}});
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         ASSERT_TRUE(reported(r.code));
-        ASSERT_EQ(program.state(), QProcess::Running) << errors.toStdString();
+        ASSERT_EQ(program.state(), QProcess::Running) << Ended() << errors.toStdString();
         EXPECT_TRUE(errors.contains(QStringLiteral("\"%1\" leads to %2").arg(QLatin1String(r.link), elsewhere)))
             << errors.toStdString();
         // A moment for anything that would have followed the refusal.
@@ -608,7 +622,7 @@ TEST_F(EndToEnd, RenamingKilledAtAnyMomentIsFinishedAtTheNextStart) {
             [&] { return !QFileInfo::exists(many + "/.quillary-renaming") && !QFileInfo::exists(underWay); },
             std::chrono::seconds(30)))
             << Output().toStdString();
-        ASSERT_EQ(program.state(), QProcess::Running) << Output().toStdString();
+        ASSERT_EQ(program.state(), QProcess::Running) << Ended() << Output().toStdString();
 
         QStringList present = QDir(many).entryList(QDir::Files | QDir::Hidden);
         present.removeAll("descriptions.plist");
@@ -668,7 +682,7 @@ TEST_F(EndToEnd, ANewPhotographUnderABackedUpNameIsKeptWhole) {
     ASSERT_TRUE(testsupport::waitUntil(
         [&] { return NoticesNamed(notices, "All images resized") == 1 || program.state() == QProcess::NotRunning; },
         std::chrono::seconds(60)));
-    ASSERT_EQ(program.state(), QProcess::Running) << Output().toStdString();
+    ASSERT_EQ(program.state(), QProcess::Running) << Ended() << Output().toStdString();
     for (auto it = originals.cbegin(); it != originals.cend(); ++it)
         ASSERT_EQ(testsupport::readFile(photos + "/originals/" + it.key()), it.value()) << it.key().toStdString();
 
@@ -689,7 +703,7 @@ TEST_F(EndToEnd, ANewPhotographUnderABackedUpNameIsKeptWhole) {
             return errors.contains("(RSZIMG)") || program.state() == QProcess::NotRunning;
         },
         std::chrono::seconds(60)));
-    ASSERT_EQ(program.state(), QProcess::Running) << errors.toStdString();
+    ASSERT_EQ(program.state(), QProcess::Running) << Ended() << errors.toStdString();
     // The report names the picture kept whole, and only it.
     EXPECT_TRUE(errors.contains("DSC_0002.jpg: the originals folder already holds another picture"))
         << errors.toStdString();
@@ -765,12 +779,7 @@ TEST_F(EndToEnd, ASiteMadeTwiceGivesEachPictureItsOwnPageAndAddsNothing) {
             },
             std::chrono::seconds(60)))
             << errors.toStdString();
-        ASSERT_EQ(program.state(), QProcess::Running)
-            << (program.exitStatus() == QProcess::CrashExit
-                    ? "the program crashed"
-                    : "the program quit with code " + std::to_string(program.exitCode()))
-            << "\n"
-            << errors.toStdString();
+        ASSERT_EQ(program.state(), QProcess::Running) << Ended() << errors.toStdString();
 
         // Beside the pictures, only the site's own pages: no JPEG copy of a
         // picture under another name.
