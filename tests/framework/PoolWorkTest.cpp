@@ -207,12 +207,18 @@ TEST(PoolWork, LookAheadIsBoundedByTheMemoryBudgetAndTheCount) {
         qint64 heldAtMost = 0;
         PipelineOptions options;
         options.piecesAhead = c.piecesAhead;
+        const auto sideBySideBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         RunAs(true, [&] {
             RunPipeline<int>(
                 16,
                 [&](qsizetype) -> PoolStep<int> {
-                    return {[&running] {
+                    return {[&running, &c, sideBySideBy] {
                                 running.enter();
+                                // Where two may run at once, a piece also waits until a second one
+                                // has started (as long as a loaded machine needs).
+                                while (c.most > 1 && running.most.load() < 2 &&
+                                       std::chrono::steady_clock::now() < sideBySideBy)
+                                    QThread::usleep(200);
                                 QThread::usleep(2000);
                                 running.leave();
                                 return 0;
