@@ -238,17 +238,33 @@ FolderItem FolderItem::Parent() const {
     return FolderItem(slash == 0 ? QStringLiteral("/") : path_.left(slash));
 }
 
-FolderItem FolderItem::Child(const QString& name) const {
+FolderItem FolderItem::Child(const QString& name) const { return childAmong(name, nullptr); }
+
+FolderItem FolderItem::childAmong(const QString& name, const QStringList* listing) const {
     requireItem("Child");
     if (!IsSingleComponent(name) || !Directory()) return {};
     const QString exact = joinPath(path_, name);
     struct stat st {};
     if (lstatPath(exact, st)) return FolderItem(exact);
-    const QStringList names = readFolder(path_, nullptr);
-    for (const QString& entry : names)
-        if (EqualsIgnoreCase(entry, name)) return FolderItem(joinPath(path_, entry));
+    const QStringList fresh = listing ? QStringList() : readFolder(path_, nullptr);
+    const QStringList& names = listing ? *listing : fresh;
+    // Listings are in case-insensitive order: the names equal to `name`
+    // without regard to case stand together, the first one first.
+    auto it = std::lower_bound(names.begin(), names.end(), name, [](const QString& entry, const QString& wanted) {
+        return CompareIgnoreCase(entry, wanted) < 0;
+    });
+    for (; it != names.end() && EqualsIgnoreCase(*it, name); ++it) {
+        const QString match = joinPath(path_, *it);
+        if (!listing || lstatPath(match, st)) return FolderItem(match);
+    }
     return FolderItem(exact);
 }
+
+FolderNames::FolderNames(const FolderItem& folder) : folder_(folder) {
+    if (!folder_.IsNil() && folder_.Directory()) names_ = readFolder(folder_.path_, nullptr);
+}
+
+FolderItem FolderNames::Child(const QString& name) const { return folder_.childAmong(name, &names_); }
 
 bool FolderItem::SetName(const QString& newName) {
     requireItem("Name");

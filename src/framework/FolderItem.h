@@ -136,12 +136,40 @@ private:
     void setError(int code, const QString& message) const;
     void setErrorFromErrno(int err, const QString& what) const;
     void clearError() const;
+    friend class FolderNames;
+    // Child(name), the names in other cases taken from `listing` (this
+    // folder's names as readFolder sorts them) when given, else read now.
+    FolderItem childAmong(const QString& name, const QStringList* listing) const;
 
     QString path_;
     struct Listing;
     mutable std::shared_ptr<Listing> listing_;
     mutable int lastError_ = 0;
     mutable QString lastErrorMessage_;
+};
+
+// A folder's names as one reading found them, for looking up many names in
+// it: FolderItem::Child reads the whole folder again for every name that is
+// not there as written, so a loop over a large folder would read it once per
+// item.
+class FolderNames {
+public:
+    FolderNames() = default;
+    // Reads `folder` now (no names for a nil item or one that is no folder).
+    explicit FolderNames(const FolderItem& folder);
+
+    const FolderItem& Folder() const { return folder_; }
+    // FolderItem::Child of the folder, but the entries whose names differ
+    // from `name` only in case are those of the reading that are still
+    // there: one that appeared since is not found. (A writer that names its
+    // files apart without regard to case never looks for a name in another
+    // case than the one it wrote.) Throws NilObjectException when made
+    // without a folder.
+    FolderItem Child(const QString& name) const;
+
+private:
+    FolderItem folder_;
+    QStringList names_;
 };
 
 // The item at an absolute POSIX path; nil for an empty or relative path.

@@ -59,10 +59,11 @@ void ReportUnableToCreate(const QString& cause = QString())
 // place; any other item of that name goes to the Trash first. Nil when the
 // page cannot be had (the name is not one file name, the index folder is
 // missing, or an item that is not ours could not be moved out of the way:
-// it is never written over).
-framework::FolderItem PageFile(const IndexRun& run, const QString& name)
+// it is never written over). `names` is the index folder read once for the
+// run's pages, which are named apart without regard to case.
+framework::FolderItem PageFile(const IndexRun& run, const framework::FolderNames& names, const QString& name)
 {
-    framework::FolderItem file = run.MyIndexFolder.Child(name);
+    framework::FolderItem file = names.Child(name);
     if (file.IsNil())
         return file;
     try {
@@ -74,7 +75,7 @@ framework::FolderItem PageFile(const IndexRun& run, const QString& name)
         return framework::FolderItem();
     }
     // The Trash may have renamed the item before it took it.
-    return run.MyIndexFolder.Child(name);
+    return names.Child(name);
 }
 
 // Header and footer: the user's HTML as it is, or plain text escaped.
@@ -84,7 +85,8 @@ QString UserText(const QString& text)
 }
 
 // Writes page `pageIndex`. False when its file could not be had (reported).
-bool WritePage(IndexRun& run, qint32 pageIndex, std::unique_ptr<RizadiHTML::PageStream>& stream)
+bool WritePage(IndexRun& run, const framework::FolderNames& names, qint32 pageIndex,
+               std::unique_ptr<RizadiHTML::PageStream>& stream)
 {
     const PageRange range = ItemsOfPage(pageIndex, run.NumberPages, run.z);
 
@@ -99,7 +101,7 @@ bool WritePage(IndexRun& run, qint32 pageIndex, std::unique_ptr<RizadiHTML::Page
                 RizadiHTML::NumeroteIndex(RizadiHTML::NumeroIndex(run.NumberPages, pageIndex + 2)));
     }
 
-    const framework::FolderItem file = PageFile(run, RizadiHTML::NumeroteIndex(run.PageNum));
+    const framework::FolderItem file = PageFile(run, names, RizadiHTML::NumeroteIndex(run.PageNum));
     stream = std::make_unique<RizadiHTML::PageStream>();
     if (file.IsNil() || !stream->Open(file.AbsolutePath())) {
         const QString cause = file.IsNil() ? QString() : stream->LastError();
@@ -173,8 +175,9 @@ void WriteIndexPages(IndexRun& run)
                 throw framework::NilObjectException(QStringLiteral("no lightbox copy"));
             copy(run.MyImagesFolder);
         }
+        const framework::FolderNames names(run.MyIndexFolder);
         for (qint32 pageIndex = 0; pageIndex < run.NumberPages; ++pageIndex) {
-            if (!WritePage(run, pageIndex, stream))
+            if (!WritePage(run, names, pageIndex, stream))
                 return;
             RizadiInterface::FixNullProgress();
             framework::Thread::Yield();

@@ -132,11 +132,19 @@ public:
     QStringList LeaveOutUnreadable();
     // Item i of the run (0..z); throws OutOfBoundsException / NilObjectException.
     MyImageItemType& Item(qint32 i);
+    // FolderItem::Child of `folder`, each folder read once for a page
+    // writer (framework::FolderNames): the pages and the pictures' sounds
+    // are looked up by name once per item. The writers' own files are named
+    // apart without regard to case, so none is looked up in another case.
+    framework::FolderItem ChildOf(const framework::FolderItem& folder, const QString& name);
+    // Each page writer starts with the folders as they are then.
+    void ForgetFolderNames() { folderNames_.clear(); }
     // True once a run has gone through to its end (its notice posted unless
     // it reported a failure on the way).
     bool Completed = false;
 
 private:
+    QHash<QString, framework::FolderNames> folderNames_;  // by folder path
     void ApplyMeasure(MyImageItemType& item, const generator::ItemMeasure& m);
     void NameThumbnails();
     void NamePages();

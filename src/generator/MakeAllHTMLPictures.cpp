@@ -28,7 +28,7 @@ QString link(const QString& href, const QString& text, const QString& title, con
 // The sound file that goes with a picture: the same name up to its first
 // dot with ".wav", beside the picture (in a run for the document's folder
 // that is the document's folder; in a run for another folder, that folder).
-FolderItem soundOf(const FolderItem& file)
+FolderItem soundOf(MakeAllHTML& job, const FolderItem& file)
 {
     const FolderItem folder = file.Parent();
     if (folder.IsNil())
@@ -36,7 +36,7 @@ FolderItem soundOf(const FolderItem& file)
     const QString body = RizadiStrings::GetBodyFromString(file.Name());
     if (body.isEmpty())
         return FolderItem();
-    const FolderItem wav = folder.Child(body + QLatin1String(".wav"));
+    const FolderItem wav = job.ChildOf(folder, body + QLatin1String(".wav"));
     return (!wav.IsNil() && wav.Exists() && !wav.Directory()) ? wav : FolderItem();
 }
 
@@ -59,6 +59,7 @@ void MakeAllHTML::MakeImagesPages()
         if (mode != 1)
             return;
         RizadiInterface::FixMaxProgress(maxi);
+        ForgetFolderNames();
         for (qint32 i = 0; i <= z; ++i) {
             RizadiInterface::FixValueProgress(i);
             WritePicturePage(i);
@@ -150,7 +151,7 @@ void MakeAllHTML::WritePicturePage(qint32 i)
             }
         }
         QString caption = LegendeInImage(i, pageName, item.Width, item.Height, item.Size, item.Description);
-        const FolderItem sound = soundOf(item.Chemin);
+        const FolderItem sound = soundOf(*this, item.Chemin);
         if (!sound.IsNil()) {
             const QString soundAddress = RizadiHTML::OSize(DifFold(MyHTMLFolder, sound));
             caption = generator::SoundBlock(soundAddress, item.Width, RizadiHTML::ImagesBorder) +
@@ -163,7 +164,7 @@ void MakeAllHTML::WritePicturePage(qint32 i)
     }
 
     PageStream stream;
-    const FolderItem page = MyHTMLFolder.Child(pageName);
+    const FolderItem page = ChildOf(MyHTMLFolder, pageName);
     if (page.IsNil())
         throw framework::NilObjectException(QStringLiteral("no page file"));
     generator::MakeRoomForPage(page);

@@ -221,6 +221,16 @@ MyImageItemType& MakeAllHTML::Item(qint32 i)
     return *MyImgFiles[static_cast<size_t>(i)];
 }
 
+framework::FolderItem MakeAllHTML::ChildOf(const FolderItem& folder, const QString& name)
+{
+    if (folder.IsNil())
+        throw framework::NilObjectException(QStringLiteral("no folder"));
+    auto names = folderNames_.find(folder.AbsolutePath());
+    if (names == folderNames_.end())
+        names = folderNames_.insert(folder.AbsolutePath(), framework::FolderNames(folder));
+    return names->Child(name);
+}
+
 QString MakeAllHTML::DifFold(const FolderItem& from, const FolderItem& to)
 {
     return RelativeLink(from, to, false);

@@ -47,6 +47,7 @@ void MakeAllHTML::MakeSlideShowFiles()
         return;
     try {
         RizadiInterface::FixMaxProgress(maxi);
+        ForgetFolderNames();
         for (qint32 i = 0; i <= z; ++i) {
             RizadiInterface::FixValueProgress(i);
             WriteSlideshowPage(i);
@@ -106,7 +107,7 @@ void MakeAllHTML::WriteSlideshowPage(qint32 i)
                    QLatin1String("</P>");
     }
 
-    const FolderItem page = MyHTMLFolder.Child(pageName);
+    const FolderItem page = ChildOf(MyHTMLFolder, pageName);
     if (page.IsNil())
         throw framework::NilObjectException(QStringLiteral("no page file"));
     generator::MakeRoomForPage(page);

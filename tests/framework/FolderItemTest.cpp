@@ -123,6 +123,59 @@ TEST_F(FolderItemTest, ChildPrefersTheExactNameThenIgnoresCase) {
     EXPECT_EQ(missing.AbsolutePath(), path("Nothing.txt"));
 }
 
+TEST_F(FolderItemTest, ChildTakesTheFirstEntryInListingOrderAmongOtherCases) {
+    // Many names around, so that a search over the listing must find the
+    // entries that differ only in case wherever they stand.
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(writeFile(path(QString("p%1.jpg").arg(i, 2, 10, QChar('0'))), "x"));
+    for (const char* name : {"photo.JPG", "PHOTO.jpg", "Photo.Jpg"}) ASSERT_TRUE(writeFile(path(name), name));
+    const QStringList listing = names(root());
+    QString first;
+    for (const QString& name : listing)
+        if (framework::EqualsIgnoreCase(name, QStringLiteral("photo.jpg"))) {
+            first = name;
+            break;
+        }
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(root().Child("photo.jpg").AbsolutePath(), path(first));
+    EXPECT_EQ(root().Child("p07.JPG").AbsolutePath(), path("p07.jpg"));
+    EXPECT_EQ(root().Child("p99.jpg").AbsolutePath(), path("p99.jpg"));
+}
+
+TEST_F(FolderItemTest, FolderNamesLooksUpLikeChildInTheFolderAsItWasRead) {
+    ASSERT_TRUE(QDir().mkpath(path("Frames")));
+    for (const char* name : {"Photo.JPG", "photo.jpg", "Old.HTML", "Gone.TXT", "GONE.txt"})
+        ASSERT_TRUE(writeFile(path(name), name));
+    const framework::FolderNames folder(root());
+    EXPECT_EQ(folder.Folder(), root());
+    // As Child: the exact name first, then another case, then the name itself.
+    EXPECT_EQ(folder.Child("frames").AbsolutePath(), path("Frames"));
+    EXPECT_EQ(folder.Child("photo.jpg").AbsolutePath(), path("photo.jpg"));
+    EXPECT_EQ(folder.Child("Photo.JPG").AbsolutePath(), path("Photo.JPG"));
+    EXPECT_EQ(folder.Child("old.html").AbsolutePath(), path("Old.HTML"));
+    EXPECT_EQ(folder.Child("Nothing.txt").AbsolutePath(), path("Nothing.txt"));
+    for (const QString& bad : {QString(), QStringLiteral(".."), QStringLiteral("a/b")})
+        EXPECT_TRUE(folder.Child(bad).IsNil()) << bad.toStdString();
+
+    // Entries changed since the reading: an exact name is always seen; one
+    // in another case that went is passed over; one in another case that
+    // came is not seen (a writer never asks for its own files in another
+    // case).
+    ASSERT_TRUE(writeFile(path("New.txt"), "new"));
+    ASSERT_TRUE(QFile::remove(path("Old.HTML")));
+    EXPECT_EQ(folder.Child("New.txt").AbsolutePath(), path("New.txt"));
+    EXPECT_EQ(folder.Child("new.txt").AbsolutePath(), path("new.txt"));
+    EXPECT_EQ(folder.Child("old.html").AbsolutePath(), path("old.html"));
+    const QString firstGone = names(root()).filter("gone", Qt::CaseInsensitive).first();
+    ASSERT_TRUE(QFile::remove(path(firstGone)));
+    const QString left = firstGone == "GONE.txt" ? "Gone.TXT" : "GONE.txt";
+    EXPECT_EQ(folder.Child("gone.txt").AbsolutePath(), path(left));
+
+    // A folder that is not one reads no names; no folder at all is a nil object.
+    ASSERT_TRUE(writeFile(path("file"), "x"));
+    EXPECT_TRUE(framework::FolderNames(FolderItem(path("file"))).Child("x").IsNil());
+    EXPECT_THROW(framework::FolderNames().Child("a"), framework::NilObjectException);
+}
+
 TEST_F(FolderItemTest, ChildRefusesWhatIsNotOneComponentAndNeedsAFolder) {
     ASSERT_TRUE(writeFile(path("file"), "x"));
     for (const QString& bad : {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("a/b"),
