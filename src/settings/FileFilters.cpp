@@ -119,7 +119,9 @@ bool CheckLength(const framework::FolderItem& folder)
     const qint32 count = folder.Count();
     for (qint32 i = 1; i <= count; ++i) {
         const framework::FolderItem entry = folder.TrueItem(i);
-        if (Filtrer(entry) && affix + entry.Name().toUcs4().size() > 254)
+        // The name first: reading a file's kind costs far more, and it is
+        // asked only of a name too long.
+        if (affix + entry.Name().toUcs4().size() > 254 && Filtrer(entry))
             return true;
         framework::Thread::Yield();
     }
