@@ -3,11 +3,12 @@
 #include <QDir>
 #include <QHash>
 
-#include <algorithm>
-#include <deque>
-#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <iterator>
+#include <list>
+#include <mutex>
 
 namespace pictures::decodecache {
 
@@ -40,8 +41,11 @@ struct Entry {
     QImage image;
 };
 
+// The entries, oldest first, and where each path's entry stands: a picture
+// is offered and taken by its path, once each, whatever the number held.
 std::mutex mutex;
-std::deque<Entry> entries;  // oldest first
+std::list<Entry> entries;
+QHash<QString, std::list<Entry>::iterator> byPath;
 qint64 held = 0;
 QHash<QString, int> producers;
 
@@ -57,8 +61,9 @@ qint64 defaultBudget() {
     return std::clamp<qint64>(memory / 8, 256 * MiB, 1536 * MiB);
 }
 
-void removeAt(std::deque<Entry>::iterator it) {
+void removeAt(std::list<Entry>::iterator it) {
     held -= bytesOf(it->image);
+    byPath.remove(it->path);
     entries.erase(it);
 }
 
@@ -90,14 +95,10 @@ void Offer(const QString& path, const QImage& decoded) {
     if (!versionOf(path, &v)) return;
     const QString key = QDir::cleanPath(path);
     std::lock_guard<std::mutex> lock(mutex);
-    for (auto it = entries.begin(); it != entries.end(); ++it) {
-        if (it->path == key) {
-            removeAt(it);
-            break;
-        }
-    }
+    if (const auto known = byPath.constFind(key); known != byPath.constEnd()) removeAt(*known);
     while (!entries.empty() && held + bytes > budget) removeAt(entries.begin());
     entries.push_back({key, v, decoded});
+    byPath.insert(key, std::prev(entries.end()));
     held += bytes;
 }
 
@@ -106,27 +107,23 @@ QImage Take(const QString& path, QSize atLeast) {
     Version now;
     const bool exists = versionOf(path, &now);
     std::lock_guard<std::mutex> lock(mutex);
-    for (auto it = entries.begin(); it != entries.end(); ++it) {
-        if (it->path != key) continue;
-        QImage image = it->image;
-        const bool current = exists && it->version == now;
-        removeAt(it);
-        if (!current) return {};
-        if (atLeast.isValid() && (image.width() < atLeast.width() || image.height() < atLeast.height())) return {};
-        return image;
-    }
-    return {};
+    const auto known = byPath.constFind(key);
+    if (known == byPath.constEnd()) return {};
+    const auto it = *known;
+    QImage image = it->image;
+    const bool current = exists && it->version == now;
+    removeAt(it);
+    if (!current) return {};
+    if (atLeast.isValid() && (image.width() < atLeast.width() || image.height() < atLeast.height())) return {};
+    return image;
 }
 
 void Discard(const QString& folder) {
     std::lock_guard<std::mutex> lock(mutex);
     for (auto it = entries.begin(); it != entries.end();) {
-        if (inside(it->path, folder)) {
-            held -= bytesOf(it->image);
-            it = entries.erase(it);
-        } else {
-            ++it;
-        }
+        const auto next = std::next(it);
+        if (inside(it->path, folder)) removeAt(it);
+        it = next;
     }
 }
 
