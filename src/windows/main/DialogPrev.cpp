@@ -284,7 +284,12 @@ FilesBox* DialogPrev::ListBoxFolder() const { return controls_.As<FilesBox>(QStr
 QTreeWidget* DialogPrev::ListBoxFavorites() const { return controls_.As<QTreeWidget>(QStringLiteral("ListBoxFavorites")); }
 CvDblClk* DialogPrev::CvPreview() const { return controls_.As<CvDblClk>(QStringLiteral("CvPreview")); }
 ImageListView* DialogPrev::ListPreview() const { return controls_.As<ImageListView>(QStringLiteral("ListPreview")); }
-ImageListModel* DialogPrev::ImageList() const { return ListPreview()->Model(); }
+ImageListModel* DialogPrev::ImageList() const {
+    // Whoever asks for the list sees every row added.
+    ImageListModel* list = ListPreview()->Model();
+    list->FlushRows();
+    return list;
+}
 MoviePlayer* DialogPrev::MoviePlayerPreview() const {
     return controls_.As<MoviePlayer>(QStringLiteral("MoviePlayerPreview"));
 }
@@ -584,13 +589,14 @@ bool DialogPrev::setToolbarItemSelected(const QString& identifier, bool selected
     return true;
 }
 
-void DialogPrev::imageListRemoveAllRows() { ImageList()->RemoveAllRows(); }
-void DialogPrev::imageListAddRow() { ImageList()->AddRow(); }
+void DialogPrev::imageListRemoveAllRows() { ListPreview()->Model()->RemoveAllRows(); }
+// A reader adds its rows in batches (ImageListModel::AddRow).
+void DialogPrev::imageListAddRow() { ListPreview()->Model()->AddRow(); }
 // The rows show their items as they are: a cell written by the program
-// only draws its row again.
-void DialogPrev::imageListSetCellText(int row, int, const QString&) { ImageList()->RowChanged(row); }
-void DialogPrev::imageListSetRowPicture(int row, const QImage&) { ImageList()->RowChanged(row); }
-void DialogPrev::imageListSetChecked(int row, bool) { ImageList()->RowChanged(row); }
+// only draws its row again (a row still to insert is drawn as it comes).
+void DialogPrev::imageListSetCellText(int row, int, const QString&) { ListPreview()->Model()->RowChanged(row); }
+void DialogPrev::imageListSetRowPicture(int row, const QImage&) { ListPreview()->Model()->RowChanged(row); }
+void DialogPrev::imageListSetChecked(int row, bool) { ListPreview()->Model()->RowChanged(row); }
 void DialogPrev::imageListSelectRow(int row) { SetListIndex(row); }
 void DialogPrev::imageListFocus() { ListPreview()->setFocus(); }
 

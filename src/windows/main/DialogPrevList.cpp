@@ -82,7 +82,7 @@ void DialogPrev::RefreshPreview() {
         if (!RizadiFichiers::SelectedFolder.IsNil()) {
             for (qint32 i = 0; i <= RizadiFichiers::n; ++i) {
                 if (!RizadiFichiers::ItemAt(i)) break;
-                ImageList()->AddRow();
+                ListPreview()->Model()->AddRow();
                 if (i == 0) SetListIndex(0);
                 framework::Thread::Yield();
             }

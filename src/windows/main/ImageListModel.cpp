@@ -1,6 +1,7 @@
 #include "windows/main/ImageListModel.h"
 
 #include "document/DocumentState.h"
+#include "framework/Thread.h"
 #include "texts/Constantes.h"
 
 #include <QApplication>
@@ -41,7 +42,10 @@ protected:
 
 }  // namespace
 
-ImageListModel::ImageListModel(QObject* parent) : QAbstractTableModel(parent) {}
+ImageListModel::ImageListModel(QObject* parent) : QAbstractTableModel(parent), flushTimer_(new QTimer(this)) {
+    flushTimer_->setSingleShot(true);
+    connect(flushTimer_, &QTimer::timeout, this, &ImageListModel::FlushRows);
+}
 
 int ImageListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
@@ -119,6 +123,8 @@ bool ImageListModel::setData(const QModelIndex& index, const QVariant& value, in
 }
 
 void ImageListModel::RemoveAllRows() {
+    pending_ = 0;
+    flushTimer_->stop();
     beginResetModel();
     rows_ = 0;
     renaming_ = -1;
@@ -126,8 +132,21 @@ void ImageListModel::RemoveAllRows() {
 }
 
 void ImageListModel::AddRow() {
-    beginInsertRows({}, rows_, rows_);
-    ++rows_;
+    ++pending_;
+    // Rows added outside a job come all at once, before the list is drawn.
+    if (!framework::Thread::Current() || !flushed_.isValid() || flushed_.elapsed() >= kBatchMilliseconds)
+        FlushRows();
+    else if (!flushTimer_->isActive())
+        flushTimer_->start(int(kBatchMilliseconds - flushed_.elapsed()));
+}
+
+void ImageListModel::FlushRows() {
+    flushTimer_->stop();
+    if (pending_ == 0) return;
+    flushed_.start();
+    beginInsertRows({}, rows_, rows_ + pending_ - 1);
+    rows_ += pending_;
+    pending_ = 0;
     endInsertRows();
 }
 
@@ -141,6 +160,7 @@ void ImageListModel::AllRowsChanged() {
 }
 
 void ImageListModel::MoveItem(int from, int to) {
+    FlushRows();
     auto& items = RizadiFichiers::MyImageFiles;
     const int count = std::min<int>(int(items.size()), RizadiFichiers::n + 1);
     if (from < 0 || to < 0 || from >= count || to >= count || from == to) return;
@@ -156,6 +176,7 @@ void ImageListModel::MoveItem(int from, int to) {
 }
 
 void ImageListModel::RemoveItem(int row) {
+    FlushRows();
     auto& items = RizadiFichiers::MyImageFiles;
     if (row < 0 || row > RizadiFichiers::n || size_t(row) >= items.size()) return;
     const bool shown = row < rows_;
@@ -326,6 +347,7 @@ int ImageListView::ListIndex() const {
 }
 
 void ImageListView::SetListIndex(int row) {
+    model_->FlushRows();
     if (row < 0 || row >= model_->rowCount()) {
         selectionModel()->clearSelection();
         return;

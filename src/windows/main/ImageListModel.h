@@ -4,6 +4,14 @@
 // description). The rows are those the program has added (a folder being
 // read adds them one by one); each row shows its item as it is now.
 //
+// Rows that a job adds come in batches: a folder being read adds a row at
+// each turn of the event loop, and a list laid out and drawn again for each
+// of thousands of pictures would take the square of the folder. AddRow in a
+// job counts a row; the rows counted are inserted together at most
+// kBatchMilliseconds after the first of them, and at once when the rows are
+// asked for (FlushRows: the window does so before it hands the list out).
+// Rows added outside a job are inserted at once.
+//
 // Edits go through the model: a changed check box, a name typed after a
 // double-click and a typed description reach the window's handler
 // (CellEdited) with the row, the column and the new value; the handler
@@ -13,7 +21,9 @@
 // Names and descriptions are shown as plain text everywhere, tooltips
 // included.
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QTimer>
 #include <QTreeView>
 
 #include <functional>
@@ -34,8 +44,13 @@ public:
     Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
 
     // The rows the program adds and clears (the document's readers).
+    static constexpr int kBatchMilliseconds = 100;
     void RemoveAllRows();
     void AddRow();
+    // Inserts the rows added and not inserted yet.
+    void FlushRows();
+    // Rows added and not inserted yet.
+    int PendingRows() const { return pending_; }
     // The item of a row changed: its row is drawn again.
     void RowChanged(int row);
     // Every row is drawn again (the items changed under the list).
@@ -57,6 +72,9 @@ public:
 
 private:
     int rows_ = 0;
+    int pending_ = 0;        // rows added, still to insert
+    QTimer* flushTimer_;     // inserts them at the latest after a batch's time
+    QElapsedTimer flushed_;  // since the last insertion
     int renaming_ = -1;
 };
 

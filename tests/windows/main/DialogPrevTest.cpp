@@ -31,6 +31,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -355,6 +356,36 @@ TEST_F(DialogPrevTest, StepOneReadsTheChosenFolderIntoTheList) {
     EXPECT_TRUE(RizadiStrings::DirtyDoc);
     EXPECT_TRUE(window->isWindowModified());
     EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+}
+
+TEST_F(DialogPrevTest, AFolderOfManyPicturesFillsTheListInBatches) {
+    // A row per picture at each turn of the event loop would have the list
+    // laid out and drawn again per picture; the rows come in batches.
+    const int count = 400;
+    const QString model = folder.path() + "/model.jpg";
+    ASSERT_TRUE(testsupport::makePicture(model, 16, 12));
+    for (int i = 1; i <= count; ++i)
+        ASSERT_TRUE(QFile::copy(model, QString("%1/IMG_%2.jpg").arg(folder.path()).arg(i, 4, 10, QChar('0'))));
+    ASSERT_TRUE(QFile::remove(model));
+    ImageListModel* rows = window->ListPreview()->Model();
+    int insertions = 0, inserted = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(rows, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int last) {
+            EXPECT_EQ(first, inserted) << "rows are inserted in order, at the end";
+            ++insertions;
+            inserted += last - first + 1;
+        });
+    DialogPrev::FolderChooser = [this](const QString&) { return folder.path(); };
+    window->ToolbarAction("step1")->trigger();
+    ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
+    // The window hands the list out with every row read.
+    EXPECT_EQ(window->ImageList()->rowCount(), count);
+    QObject::disconnect(counting);
+    EXPECT_EQ(inserted, count);
+    EXPECT_LT(insertions, count / 4) << insertions << " insertions for " << count << " rows";
+    EXPECT_EQ(rows->index(0, ImageListModel::NameColumn).data().toString(), "IMG_0001.jpg");
+    EXPECT_EQ(rows->index(count - 1, ImageListModel::NameColumn).data().toString(), "IMG_0400.jpg");
+    EXPECT_EQ(window->ListIndex(), 0) << "the first picture is chosen as the read starts";
 }
 
 TEST_F(DialogPrevTest, AtStartUpTheBrowserLeavesOutTheOutputFoldersTheSettingsName) {
