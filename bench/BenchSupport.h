@@ -1,16 +1,30 @@
 #pragma once
-// Shared by the benchmarks: photograph-like test pictures and medians.
+// Shared by the benchmarks: photograph-like test pictures, medians, and what
+// the process used (CPU time, peak memory, the event loop's stalls).
+#include "framework/Thread.h"
+
 #include <QColor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QString>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentMap>
 
+#include <sys/resource.h>
+#include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace bench {
@@ -19,6 +33,82 @@ inline double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
+
+inline double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The peak resident size is reset so that each run measures its own.
+inline void resetPeakMemory() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+// A line of /proc/<pid>/status in KiB ("VmHWM:", "VmRSS:").
+inline long statusKiB(const QString& path, const char* key) {
+    QFile status(path);
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(int(std::strlen(key))).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+inline long peakMiB() { return statusKiB(QStringLiteral("/proc/self/status"), "VmHWM:") / 1024; }
+
+// How loaded the machine is: the load averages over 1, 5 and 15 minutes.
+inline QString loadAverage() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromLatin1(f.readAll()).section(' ', 0, 2);
+}
+
+// Waits in the event loop until no job runs any more.
+inline void waitForJobs() {
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (framework::Thread::ActiveCount() == 0) loop.quit();
+    });
+    check.start(2);
+    if (framework::Thread::ActiveCount() > 0) loop.exec();
+}
+
+// The event loop's stalls: a 2 ms timer that notes how late it comes.
+class StallWatch {
+public:
+    StallWatch() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const qint64 gap = tick_.nsecsElapsed();
+            if (gap > longest_) {
+                longest_ = gap;
+                longestAt_ = clock_.elapsed();
+            }
+            tick_.restart();
+        });
+    }
+    void start() {
+        longest_ = 0;
+        longestAt_ = 0;
+        clock_.start();
+        tick_.start();
+        timer_.start(2);
+    }
+    void stop() { timer_.stop(); }
+    // The longest stall (beyond the timer's own period), and when it ended
+    // from the start, in milliseconds and seconds.
+    double longestMs() const { return std::max(0.0, longest_ / 1e6 - 2.0); }
+    double longestAt() const { return longestAt_ / 1000.0; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    QElapsedTimer tick_;
+    qint64 longest_ = 0;
+    qint64 longestAt_ = 0;
+};
 
 // A JPEG of gradients and soft shapes, so that it compresses like a real
 // photograph rather than a flat colour.
@@ -111,6 +201,49 @@ inline bool makeRealisticPhoto(const QString& path, int w, int h, bool progressi
     writer.setQuality(92);
     writer.setProgressiveScanWrite(progressive);
     return writer.write(img);
+}
+
+// A pool of 40 small photographs like a camera's (0.08 to 0.5 megapixels,
+// 4:3 and 3:2, some portrait, a third progressive), made once into `folder`
+// or kept in and taken from `reuse` when given. Their paths.
+inline QStringList makeSmallPhotoPool(const QString& folder, const QString& reuse) {
+    constexpr int kPool = 40;
+    const QString keep = reuse.isEmpty() ? folder : reuse + QStringLiteral("/small-photos");
+    QDir().mkpath(keep);
+    std::vector<int> indexes(kPool);
+    for (int i = 0; i < kPool; ++i) indexes[size_t(i)] = i;
+    QStringList pool;
+    for (int i = 0; i < kPool; ++i) pool << keep + QStringLiteral("/pool_%1.jpg").arg(i, 2, 10, QChar('0'));
+    QtConcurrent::blockingMap(indexes, [&](int i) {
+        const double megapixels = 0.08 + 0.42 * double((i * 7) % kPool) / (kPool - 1);
+        const double shape = (i % 3 == 0) ? 3.0 / 2.0 : 4.0 / 3.0;
+        int w = int(std::sqrt(megapixels * 1e6 * shape)) & ~7;
+        int h = int(w / shape) & ~7;
+        if (i % 5 == 2) std::swap(w, h);
+        const QString path = pool.at(i);
+        if (QImageReader(path).size() == QSize(w, h)) return;
+        makeRealisticPhoto(path, w, h, i % 3 == 1, quint32(i * 7919 + 17));
+    });
+    return pool;
+}
+
+// Fills `folder` with `count` pictures of the pool under camera names
+// ("IMG_00001.JPG"...): copies, or hard links to the pool's files for a
+// folder that is only read.
+inline bool fillFolder(const QStringList& pool, int count, const QString& folder, bool hardLinks = false) {
+    QDir().mkpath(folder);
+    std::vector<int> indexes(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) indexes[size_t(i)] = i;
+    std::atomic<bool> ok{true};
+    QtConcurrent::blockingMap(indexes, [&](int i) {
+        const QString from = pool.at(i % pool.size());
+        const QString to = folder + QStringLiteral("/IMG_%1.JPG").arg(i + 1, 5, 10, QChar('0'));
+        const bool made = hardLinks
+                              ? ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0
+                              : QFile::copy(from, to);
+        if (!made) ok = false;
+    });
+    return ok;
 }
 
 }  // namespace bench

@@ -89,32 +89,6 @@ long minorFaults() {
     return usage.ru_minflt;
 }
 
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// The peak resident size is reset so that each run measures its own.
-void resetPeakMemory() {
-    QFile f("/proc/self/clear_refs");
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-
-long statusKiB(const QString& path, const char* key) {
-    QFile status(path);
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(int(strlen(key))).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
-QString loadAverage() {
-    QFile f("/proc/loadavg");
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QString::fromLatin1(f.readAll()).section(' ', 0, 2);
-}
-
 // The main window's progress bar, as far as the bench cares: when it last moved.
 class ProgressWatch : public RizadiInterface::WindowPort {
 public:
@@ -148,17 +122,6 @@ struct SiteRun {
     long faults = 0;        // page faults (fresh memory touched)
 };
 
-// Waits in the event loop until no job runs any more.
-void waitForJobs() {
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (framework::Thread::ActiveCount() == 0) loop.quit();
-    });
-    check.start(2);
-    if (framework::Thread::ActiveCount() > 0) loop.exec();
-}
-
 SiteRun runSite(const QString& folder, int pictures, ProgressWatch& progress) {
     RizadiFichiers::PrefsParDefaut();
     RizadiFichiers::SettingsParDefaut();
@@ -173,53 +136,40 @@ SiteRun runSite(const QString& folder, int pictures, ProgressWatch& progress) {
         if (name == QStringLiteral("All images resized")) run.resizedAt = clock.elapsed() / 1000.0;
         if (name == QStringLiteral("Thumbs created") && thumbsDoneAt < 0) {
             thumbsDoneAt = clock.elapsed() / 1000.0;
-            thumbsCpu = cpuSeconds();
+            thumbsCpu = bench::cpuSeconds();
         }
     });
-    // The event loop's stalls: a 2 ms timer that notes how late it comes.
-    QElapsedTimer tick;
-    qint64 longestGap = 0;
-    qint64 longestGapAt = 0;
-    QTimer stall;
-    stall.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&stall, &QTimer::timeout, [&] {
-        if (tick.nsecsElapsed() > longestGap) {
-            longestGap = tick.nsecsElapsed();
-            longestGapAt = clock.elapsed();
-        }
-        tick.restart();
-    });
+    bench::StallWatch stall;
 
-    resetPeakMemory();
-    const double cpu0 = cpuSeconds();
+    bench::resetPeakMemory();
+    const double cpu0 = bench::cpuSeconds();
     const long faults0 = minorFaults();
     progress.clock.start();
     progress.last = 0;
     progress.longest = 0;
     progress.on = true;
     clock.start();
-    tick.start();
-    stall.start(2);
+    stall.start();
     RizadiInterface::MakePages(item, false);
     // The operation starts its jobs back to back; the site is done when the
     // last one has ended.
-    waitForJobs();
+    bench::waitForJobs();
     run.seconds = clock.elapsed() / 1000.0;
-    const double cpu1 = cpuSeconds();
+    const double cpu1 = bench::cpuSeconds();
     run.faults = minorFaults() - faults0;
     stall.stop();
     progress.on = false;
     DeclareLib::SetNoticeObserver({});
 
-    run.peakMiB = statusKiB("/proc/self/status", "VmHWM:") / 1024;
+    run.peakMiB = bench::peakMiB();
     run.cpuSeconds = cpu1 - cpu0;
     run.cpuBusy = (cpu1 - cpu0) / (run.seconds * cores);
     if (thumbsDoneAt > 0) {
         run.decodeSeconds = thumbsDoneAt;
         run.decodeBusy = (thumbsCpu - cpu0) / (thumbsDoneAt * cores);
     }
-    run.stallMs = std::max(0.0, longestGap / 1e6 - 2.0);
-    run.stallAt = longestGapAt / 1000.0;
+    run.stallMs = stall.longestMs();
+    run.stallAt = stall.longestAt();
     run.stillMs = double(progress.longest);
 
     int pages = 0;
@@ -271,7 +221,8 @@ VipsRun runVips(const QStringList& files, const QString& outFolder) {
     while (remaining > 0) {
         for (size_t i = 0; i < pids.size(); ++i) {
             if (done[i]) continue;
-            result.peakKiB = std::max(result.peakKiB, statusKiB(QStringLiteral("/proc/%1/status").arg(pids[i]), "VmHWM:"));
+            result.peakKiB =
+                std::max(result.peakKiB, bench::statusKiB(QStringLiteral("/proc/%1/status").arg(pids[i]), "VmHWM:"));
             int wstatus = 0;
             rusage usage{};
             if (wait4(pids[i], &wstatus, WNOHANG, &usage) == pids[i]) {
@@ -356,7 +307,7 @@ bool measure(const char* label, const std::vector<Picture>& list, const QString&
     }
     std::printf("\n%s: %zu JPEGs, %.0f MB, %.1f to %.1f MP (%.1f on average), %d progressive; load %s\n", label,
                 list.size(), bytes / 1e6, smallest, largest, megapixels / double(list.size()), progressive,
-                qPrintable(loadAverage()));
+                qPrintable(bench::loadAverage()));
     std::vector<double> site, vips, ratio, busy, decodeBusy, vipsBusy, stall, still, peak;
     long vipsPeak = 0;
     for (int run = 0; run < runs; ++run) {
@@ -397,10 +348,14 @@ bool measure(const char* label, const std::vector<Picture>& list, const QString&
         stall.push_back(s.stallMs);
         still.push_back(s.stillMs);
         peak.push_back(double(s.peakMiB));
-        std::printf("  run %d: site %.2f s (thumbnails done at %.2f s, resized at %.2f s; CPU %.1f s), vips %.2f s (CPU %.1f s), ratio %.2f; CPU busy %.0f %% (decoding "
-                    "%.0f %%; vips %.0f %%); peak %ld MiB, %ld page faults; longest stall %.0f ms (at %.2f s); progress still at most %.0f ms; load %s\n",
-                    run + 1, s.seconds, s.decodeSeconds, s.resizedAt, s.cpuSeconds, v.seconds, v.cpuSeconds, s.seconds / v.seconds, 100 * s.cpuBusy,
-                    100 * s.decodeBusy, 100 * vipsShare, s.peakMiB, s.faults, s.stallMs, s.stallAt, s.stillMs, qPrintable(loadAverage()));
+        std::printf(
+            "  run %d: site %.2f s (thumbnails done at %.2f s, resized at %.2f s; CPU %.1f s), vips %.2f s (CPU %.1f "
+            "s), ratio %.2f; CPU busy %.0f %% (decoding "
+            "%.0f %%; vips %.0f %%); peak %ld MiB, %ld page faults; longest stall %.0f ms (at %.2f s); progress still "
+            "at most %.0f ms; load %s\n",
+            run + 1, s.seconds, s.decodeSeconds, s.resizedAt, s.cpuSeconds, v.seconds, v.cpuSeconds,
+            s.seconds / v.seconds, 100 * s.cpuBusy, 100 * s.decodeBusy, 100 * vipsShare, s.peakMiB, s.faults, s.stallMs,
+            s.stallAt, s.stillMs, qPrintable(bench::loadAverage()));
         QDir(folder).removeRecursively();
         QDir(copy).removeRecursively();
     }
@@ -431,12 +386,12 @@ bool measureCopyright(const std::vector<Picture>& list, const QString& source, c
         DeclareLib::SetNoticeObserver([&](const QString& name, const QString&, const QString&) {
             if (name == QStringLiteral("Copyrights inserted into images")) stamped = true;
         });
-        resetPeakMemory();
-        const double cpu0 = cpuSeconds();
+        bench::resetPeakMemory();
+        const double cpu0 = bench::cpuSeconds();
         QElapsedTimer clock;
         clock.start();
         RizadiInterface::MakeAddCopyright(framework::FolderItem(folder), RizadiFichiers::CopyrightString);
-        waitForJobs();
+        bench::waitForJobs();
         const double s = clock.elapsed() / 1000.0;
         DeclareLib::SetNoticeObserver({});
         if (!stamped) {
@@ -444,8 +399,8 @@ bool measureCopyright(const std::vector<Picture>& list, const QString& source, c
             return false;
         }
         seconds.push_back(s);
-        busy.push_back((cpuSeconds() - cpu0) / (s * QThread::idealThreadCount()));
-        peak.push_back(double(statusKiB("/proc/self/status", "VmHWM:") / 1024));
+        busy.push_back((bench::cpuSeconds() - cpu0) / (s * QThread::idealThreadCount()));
+        peak.push_back(double(bench::peakMiB()));
         QDir(folder).removeRecursively();
     }
     std::printf("copyright stamp, %zu pictures, medians of %d runs: %.2f s (%.1f ms a picture); CPU busy %.0f %% of %d "
