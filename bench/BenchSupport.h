@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -32,6 +33,19 @@ namespace bench {
 inline double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Points the home and the freedesktop folders into `home`, so that a bench
+// never reads or writes the user's own, and the program at its resources in
+// the source tree unless QUILLARY_RESOURCES names others. Called before the
+// application object is made.
+inline void usePrivateHome(const QTemporaryDir& home) {
+    for (const char* var : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+        const QString path = home.path() + QLatin1Char('/') + QLatin1String(var);
+        QDir().mkpath(path);
+        qputenv(var, path.toUtf8());
+    }
+    if (qEnvironmentVariableIsEmpty("QUILLARY_RESOURCES")) qputenv("QUILLARY_RESOURCES", QUILLARY_RESOURCES_DIR);
 }
 
 inline double cpuSeconds() {

@@ -156,12 +156,7 @@ bool measure(const QStringList& pool, int count, int runs, const QString& work, 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    for (const char* var : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
-        const QString path = home.path() + "/" + var;
-        QDir().mkpath(path);
-        qputenv(var, path.toUtf8());
-    }
-    if (qEnvironmentVariableIsEmpty("QUILLARY_RESOURCES")) qputenv("QUILLARY_RESOURCES", QUILLARY_RESOURCES_DIR);
+    bench::usePrivateHome(home);
     QGuiApplication app(argc, argv);
     const int small = argc > 1 ? std::max(8, atoi(argv[1])) : 1250;
     const int large = argc > 2 ? std::max(8, atoi(argv[2])) : 5000;

@@ -51,14 +51,14 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentMap>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <spawn.h>
-#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 extern char** environ;
@@ -78,8 +78,7 @@ void warm(const QString& folder) {
     for (const QString& name : QDir(folder).entryList(QDir::Files)) {
         QFile f(folder + "/" + name);
         if (f.open(QIODevice::ReadOnly))
-            while (!f.read(1 << 20).isEmpty()) {
-            }
+            while (!f.read(1 << 20).isEmpty()) {}
     }
 }
 
@@ -114,12 +113,12 @@ struct SiteRun {
     double cpuBusy = 0;     // whole site, share of all cores
     double decodeBusy = 0;  // while the thumbnail job ran
     double decodeSeconds = 0;
-    double resizedAt = 0;   // the resize step's notice
+    double resizedAt = 0;  // the resize step's notice
     long peakMiB = 0;
-    double stallMs = 0;     // longest event-loop stall
-    double stallAt = 0;     // when it ended, from the start of the site
-    double stillMs = 0;     // longest time without a progress change
-    long faults = 0;        // page faults (fresh memory touched)
+    double stallMs = 0;  // longest event-loop stall
+    double stallAt = 0;  // when it ended, from the start of the site
+    double stillMs = 0;  // longest time without a progress change
+    long faults = 0;     // page faults (fresh memory touched)
 };
 
 SiteRun runSite(const QString& folder, int pictures, ProgressWatch& progress) {
@@ -190,7 +189,7 @@ SiteRun runSite(const QString& folder, int pictures, ProgressWatch& progress) {
 struct VipsRun {
     double seconds = -1;
     double cpuSeconds = 0;  // of all 8 processes
-    long peakKiB = 0;  // largest of the 8 processes
+    long peakKiB = 0;       // largest of the 8 processes
 };
 
 VipsRun runVips(const QStringList& files, const QString& outFolder) {
@@ -359,14 +358,15 @@ bool measure(const char* label, const std::vector<Picture>& list, const QString&
         QDir(folder).removeRecursively();
         QDir(copy).removeRecursively();
     }
-    std::printf("%s, medians of %d runs: site %.2f s, vipsthumbnail x8 %.2f s, ratio site/vips %.2f (goal <= 1.0); "
-                "CPU busy %.0f %% of %d cores (%.0f %% while decoding; vips %.0f %%); peak memory %.0f MiB (vips %ld MiB "
-                "per process); longest event-loop stall %.0f ms (%.0f ms in the worst run); progress bar still at most "
-                "%.0f ms\n",
-                label, runs, bench::median(site), bench::median(vips), bench::median(ratio), 100 * bench::median(busy),
-                QThread::idealThreadCount(), 100 * bench::median(decodeBusy), 100 * bench::median(vipsBusy),
-                bench::median(peak), vipsPeak / 1024, bench::median(stall),
-                stall.empty() ? 0.0 : *std::max_element(stall.begin(), stall.end()), bench::median(still));
+    std::printf(
+        "%s, medians of %d runs: site %.2f s, vipsthumbnail x8 %.2f s, ratio site/vips %.2f (goal <= 1.0); "
+        "CPU busy %.0f %% of %d cores (%.0f %% while decoding; vips %.0f %%); peak memory %.0f MiB (vips %ld MiB "
+        "per process); longest event-loop stall %.0f ms (%.0f ms in the worst run); progress bar still at most "
+        "%.0f ms\n",
+        label, runs, bench::median(site), bench::median(vips), bench::median(ratio), 100 * bench::median(busy),
+        QThread::idealThreadCount(), 100 * bench::median(decodeBusy), 100 * bench::median(vipsBusy),
+        bench::median(peak), vipsPeak / 1024, bench::median(stall),
+        stall.empty() ? 0.0 : *std::max_element(stall.begin(), stall.end()), bench::median(still));
     return true;
 }
 
@@ -403,10 +403,11 @@ bool measureCopyright(const std::vector<Picture>& list, const QString& source, c
         peak.push_back(double(bench::peakMiB()));
         QDir(folder).removeRecursively();
     }
-    std::printf("copyright stamp, %zu pictures, medians of %d runs: %.2f s (%.1f ms a picture); CPU busy %.0f %% of %d "
-                "cores; peak memory %.0f MiB\n",
-                list.size(), runs, bench::median(seconds), 1000 * bench::median(seconds) / double(list.size()),
-                100 * bench::median(busy), QThread::idealThreadCount(), bench::median(peak));
+    std::printf(
+        "copyright stamp, %zu pictures, medians of %d runs: %.2f s (%.1f ms a picture); CPU busy %.0f %% of %d "
+        "cores; peak memory %.0f MiB\n",
+        list.size(), runs, bench::median(seconds), 1000 * bench::median(seconds) / double(list.size()),
+        100 * bench::median(busy), QThread::idealThreadCount(), bench::median(peak));
     return true;
 }
 
@@ -415,12 +416,7 @@ bool measureCopyright(const std::vector<Picture>& list, const QString& source, c
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    for (const char* var : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
-        const QString path = home.path() + "/" + var;
-        QDir().mkpath(path);
-        qputenv(var, path.toUtf8());
-    }
-    if (qEnvironmentVariableIsEmpty("QUILLARY_RESOURCES")) qputenv("QUILLARY_RESOURCES", QUILLARY_RESOURCES_DIR);
+    bench::usePrivateHome(home);
     QGuiApplication app(argc, argv);
     const int count = argc > 1 ? std::max(8, atoi(argv[1])) : 115;
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
