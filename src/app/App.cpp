@@ -15,10 +15,12 @@
 #include "framework/AtomicFile.h"
 #include "framework/Failure.h"
 #include "framework/RegularFiles.h"
+#include "framework/TemporaryFiles.h"
 #include "framework/Thread.h"
 #include "generator/MakeAllHTML.h"
 #include "jobs/ChangeNameImages.h"
 #include "platform/HelpRunner.h"
+#include "platform/IconThumbnailCache.h"
 #include "platform/Notices.h"
 #include "platform/SystemChecks.h"
 #include "settings/Preferences.h"
@@ -35,6 +37,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThreadPool>
+#include <QtConcurrent>
 
 using framework::FolderItem;
 
@@ -158,6 +161,16 @@ void App::Event_Open() {
     if (!program.Exists()) program.CreateAsFolder();
     program = data.Child(kMakerFolder).Child(kProgramFolder);
     if (program.IsNil()) throw framework::NilObjectException(QStringLiteral("no program folder"));
+
+    // The temporary files an earlier run left behind when it ended by a
+    // crash or a kill go now, in the background: in the folders it wrote in
+    // (the program keeps their list), the program's own folders, the
+    // thumbnail cache and the temporary folder.
+    framework::SetTemporaryFolderList(
+        program.AbsolutePath() + QStringLiteral("/Temporary files"),
+        {maker.AbsolutePath(), program.AbsolutePath(), platform::ThumbnailFolder(platform::ThumbnailSize::Normal),
+         platform::ThumbnailFolder(platform::ThumbnailSize::Large), QDir::tempPath()});
+    (void)QtConcurrent::run(framework::FileSystemPool(), [] { framework::RemoveLeftoversOfEarlierRuns(); });
 
     // 4. Shared folders, copied once and never brought up to date. The copy
     // is made under a temporary name and renamed, so a copy cut short never

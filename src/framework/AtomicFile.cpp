@@ -1,5 +1,7 @@
 #include "framework/AtomicFile.h"
 
+#include "framework/TemporaryFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -13,7 +15,6 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <mutex>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,16 +38,6 @@ bool faultFor(const QString& target) {
     return fault && fault(target);
 }
 QString sysText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
-
-// The temporary files of the writers not yet committed nor cancelled.
-std::mutex& unfinishedMutex() {
-    static std::mutex m;
-    return m;
-}
-std::set<QByteArray>& unfinished() {
-    static std::set<QByteArray> files;
-    return files;
-}
 
 void syncFolder(const QString& folder) {
     const int dfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -87,16 +78,9 @@ bool AtomicFileWriter::Open() {
     folder_ = info.absolutePath();
     target_ = QFile::encodeName(info.absoluteFilePath());
 
-    QByteArray tmpl = QFile::encodeName(folder_ + QStringLiteral("/.") + info.fileName().left(40) +
-                                        QStringLiteral(".tmp-XXXXXX"));
-    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    const int fd = CreateTemporaryFile(folder_, info.fileName(), &temp_);
     if (fd < 0) return Fail(errno, QStringLiteral("cannot write in \"%1\"").arg(folder_));
     fd_ = fd;
-    temp_ = tmpl;
-    {
-        std::lock_guard lock(unfinishedMutex());
-        unfinished().insert(temp_);
-    }
     struct stat st {};
     if (::stat(target_.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
         ::fchmod(fd_, st.st_mode & 07777);
@@ -247,15 +231,8 @@ void AtomicFileWriter::Cancel() {
 
 void AtomicFileWriter::DropTemp() {
     if (temp_.isEmpty()) return;
-    std::lock_guard lock(unfinishedMutex());
-    unfinished().erase(temp_);
+    ForgetUnfinished(temp_);
     temp_.clear();
-}
-
-void RemoveUnfinishedTemporaryFiles() {
-    std::lock_guard lock(unfinishedMutex());
-    for (const QByteArray& temp : unfinished()) ::unlink(temp.constData());
-    unfinished().clear();
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error, bool durable) {

@@ -1,9 +1,10 @@
 #pragma once
 // Writing a whole file so that a reader sees either the old content or the
 // new one, never a half-written file: the bytes go to a temporary file in the
-// same folder, are flushed to disk, and the temporary file then takes the
-// target's name. Every file the program writes goes through here, so one
-// fault hook can make any write fail as a full disk would.
+// same folder (named as TemporaryFiles.h says), are flushed to disk, and the
+// temporary file then takes the target's name. Every file the program writes
+// goes through here, so one fault hook can make any write fail as a full disk
+// would.
 #include <QByteArray>
 #include <QString>
 
@@ -94,11 +95,6 @@ private:
 // file it replaces (0644 less the umask for a new file).
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
                          bool durable = true);
-
-// Removes the temporary files of every writer not yet committed or cancelled,
-// parked ones included: for an end of the program that runs no destructors.
-// Their targets stay as they were; a later Commit of such a writer fails.
-void RemoveUnfinishedTemporaryFiles();
 
 // Test seam: when set, called with the target's path before any file written
 // through AtomicFileWriter takes its name; returning true makes that write

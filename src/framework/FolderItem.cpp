@@ -3,6 +3,7 @@
 #include "framework/AtomicFile.h"
 #include "framework/Failure.h"
 #include "framework/RegularFiles.h"
+#include "framework/TemporaryFiles.h"
 #include "framework/TextCompare.h"
 
 #include <QDesktopServices>
@@ -76,17 +77,6 @@ QStringList readFolder(const QString& path, bool* ok, QStringList* unnamed = nul
     if (unnamed) std::sort(unnamed->begin(), unnamed->end(), NameLess);
     if (ok) *ok = true;
     return names;
-}
-
-QString tempNameIn(const QString& folder, const QString& base) {
-    // A name nobody uses, beside the destination.
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        const QString candidate = joinPath(
-            folder, QStringLiteral(".%1.part-%2-%3").arg(base.left(40)).arg(::getpid()).arg(attempt));
-        struct stat st {};
-        if (!lstatPath(candidate, st)) return candidate;
-    }
-    return {};
 }
 
 // Copies one file's bytes, permissions, times and Finder info; the target
@@ -458,21 +448,18 @@ bool FolderItem::CopyFileTo(const FolderItem& dest) {
         setError(InvalidName, QStringLiteral("cannot copy \"%1\" into itself").arg(path_));
         return false;
     }
-    const QString folder = QFileInfo(target).absolutePath();
-    const QString temp = tempNameIn(folder, Name());
-    if (temp.isEmpty()) {
-        setError(OtherError, QStringLiteral("no temporary name in \"%1\"").arg(folder));
-        return false;
-    }
-    if (const int err = copyTree(path_, temp)) {
+    // The copy is made under a temporary name beside the destination, and
+    // named only when whole.
+    const QString temp = TemporaryName(QFileInfo(target).absolutePath(), Name());
+    const QByteArray tempBytes = enc(temp);
+    int err = NoteUnfinished(tempBytes) ? copyTree(path_, temp) : EINTR;
+    if (!err) err = renameNoReplace(temp, target);
+    if (err) {
         std::error_code ec;
-        std::filesystem::remove_all(std::filesystem::path(enc(temp).toStdString()), ec);
-        setErrorFromErrno(err, QStringLiteral("cannot copy \"%1\" to \"%2\"").arg(path_, target));
-        return false;
+        std::filesystem::remove_all(std::filesystem::path(tempBytes.toStdString()), ec);
     }
-    if (const int err = renameNoReplace(temp, target)) {
-        std::error_code ec;
-        std::filesystem::remove_all(std::filesystem::path(enc(temp).toStdString()), ec);
+    ForgetUnfinished(tempBytes);
+    if (err) {
         setErrorFromErrno(err, QStringLiteral("cannot copy \"%1\" to \"%2\"").arg(path_, target));
         return false;
     }

@@ -1,10 +1,17 @@
 #include "jobs/FolderJobs.h"
 
 #include "app/base/RizadiInterface.h"
+#include "document/DocumentFiles.h"
+#include "document/DocumentState.h"
+#include "framework/TemporaryFiles.h"
+#include "framework/Thread.h"
+#include "settings/RizadiFichiersSettings.h"
+#include "settings/RizadiStrings.h"
 #include "texts/Localized.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QtConcurrent>
 
 #include <deque>
 #include <map>
@@ -67,6 +74,36 @@ void StartFront(const QString& key)
         Queues().erase(it);
 }
 
+// The temporary files an earlier run left where a job on `folder` writes go
+// before the first job there: in the folder and the folders it holds (the
+// originals, thumbnails and pages folders named inside it), and in the
+// folders the settings name elsewhere. In the background: nothing of the
+// folder holds up the program, and the files of this program's own work
+// under way are never touched.
+void RemoveLeftovers(const FolderItem& folder)
+{
+    QStringList elsewhere;
+    for (const QString* setting : {&RizadiFichiers::FilesFolderName, &RizadiFichiers::SkippedFolderName,
+                                   &RizadiFichiers::OriginalsFolderName, &RizadiFichiers::IndexFolder,
+                                   &RizadiStrings::htmldir, &RizadiStrings::minidir, &RizadiFichiers::MovieDir}) {
+        if (!setting->startsWith(QLatin1Char('/')))
+            continue;  // inside the folder, or the folder itself
+        try {
+            const FolderItem special = RizadiFichiers::CalculerDossierSpecial(*setting, folder);
+            if (!special.IsNil())
+                elsewhere << special.AbsolutePath();
+        } catch (...) {
+        }
+    }
+    const QString path = folder.AbsolutePath();
+    (void)QtConcurrent::run(framework::FileSystemPool(), [path, elsewhere] {
+        QStringList folders{path};
+        for (const QString& name : QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+            folders << path + QLatin1Char('/') + name;
+        framework::RemoveLeftoverTemporaryFiles(folders + elsewhere);
+    });
+}
+
 }  // namespace
 
 QString FolderKey(const FolderItem& folder)
@@ -89,6 +126,8 @@ void Start(const std::shared_ptr<framework::Thread>& job, const FolderItem& fold
     }
     Queue& queue = Queues()[key];
     queue.name = folder.Name().isEmpty() ? key : folder.Name();
+    if (queue.jobs.empty())
+        RemoveLeftovers(folder);
     queue.jobs.push_back(job);
     if (queue.jobs.size() == 1)
         StartFront(key);

@@ -4,6 +4,7 @@
 #include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentFiles.h"
+#include "framework/TemporaryFiles.h"
 #include "framework/Failure.h"
 #include "framework/Thread.h"
 #include "jobs/MovieCompression.h"
@@ -15,9 +16,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,18 +30,44 @@ namespace {
 
 const QString kCode = QStringLiteral("MAKMOV");
 
-// The movie's temporary file in the movies folder: a hidden name of its own,
-// removed when the job ends without completing the movie.
-std::unique_ptr<QTemporaryFile> MakeTemporaryMovie(const FolderItem& folder, const QString& movieName)
-{
-    auto file = std::make_unique<QTemporaryFile>(QDir(folder.AbsolutePath())
-                                                     .filePath(QLatin1Char('.') + movieName + QStringLiteral(".XXXXXX")));
-    file->setAutoRemove(true);
-    if (!file->open())
-        return nullptr;
-    file->close();
-    return file;
-}
+// The movie's temporary file in the movies folder, named as every temporary
+// file of the program: removed when the job ends without completing the
+// movie, else it takes the movie's name.
+class TemporaryMovie {
+public:
+    TemporaryMovie(const FolderItem& folder, const QString& movieName)
+    {
+        const int fd = framework::CreateTemporaryFile(folder.AbsolutePath(), movieName, &path_);
+        if (fd >= 0)
+            ::close(fd);
+        else
+            path_.clear();
+    }
+    ~TemporaryMovie()
+    {
+        if (path_.isEmpty())
+            return;
+        ::unlink(path_.constData());
+        framework::ForgetUnfinished(path_);
+    }
+    TemporaryMovie(const TemporaryMovie&) = delete;
+    TemporaryMovie& operator=(const TemporaryMovie&) = delete;
+
+    bool Made() const { return !path_.isEmpty(); }
+    QString Path() const { return QFile::decodeName(path_); }
+    // Names the complete movie `target` (replacing an earlier one).
+    bool Rename(const QString& target)
+    {
+        if (std::rename(path_.constData(), QFile::encodeName(target).constData()) != 0)
+            return false;
+        framework::ForgetUnfinished(path_);
+        path_.clear();
+        return true;
+    }
+
+private:
+    QByteArray path_;
+};
 
 // Gives a finished movie the permissions of a new file of the user's.
 void SetNewFilePermissions(const QString& path)
@@ -151,10 +178,10 @@ void MakeMovie::Body()
         return;
     }
 
-    const std::unique_ptr<QTemporaryFile> temporary = MakeTemporaryMovie(movies, movieName);
-    if (!temporary)
+    TemporaryMovie temporary(movies, movieName);
+    if (!temporary.Made())
         WriteFailed(QStringLiteral("no temporary file in %1").arg(movies.AbsolutePath()));
-    const QString temporaryPath = temporary->fileName();
+    const QString temporaryPath = temporary.Path();
 
     platform::MovieFormat format;
     format.width = frameSize.width();
@@ -206,11 +233,8 @@ void MakeMovie::Body()
         WriteFailed(error);
 
     // The complete movie takes its name (replacing the movie of an earlier run).
-    if (std::rename(QFile::encodeName(temporaryPath).constData(),
-                    QFile::encodeName(movie.AbsolutePath()).constData())
-        != 0)
+    if (!temporary.Rename(movie.AbsolutePath()))
         WriteFailed(QStringLiteral("the movie cannot take the name %1").arg(movie.AbsolutePath()));
-    temporary->setAutoRemove(false);
     SetNewFilePermissions(movie.AbsolutePath());
 
     if (OpenMovie)

@@ -4,6 +4,7 @@
 #include "framework/AtomicFile.h"
 #include "framework/FolderItem.h"
 #include "framework/RegularFiles.h"
+#include "framework/TemporaryFiles.h"
 #include "plist/plistFile.h"
 
 #include <QDir>
@@ -298,10 +299,7 @@ QStringList RenamesUnderWay() {
 QStringList FinishInterruptedRename(const QString& folder) {
     // The journal or the descriptions file being written when the program
     // stopped leaves its temporary copy (the file itself is whole or absent).
-    const QStringList patterns = {QStringLiteral(".%1.tmp-*").arg(QString::fromLatin1(kJournalName)),
-                                  QStringLiteral(".descriptions.plist.tmp-*")};
-    for (const QString& stale : QDir(folder).entryList(patterns, QDir::Files | QDir::Hidden | QDir::System))
-        QFile::remove(PathIn(folder, stale));
+    framework::RemoveLeftoverTemporaryFiles({folder});
     Journal journal;
     QString error;
     if (!ReadJournal(folder, &journal, &error)) {

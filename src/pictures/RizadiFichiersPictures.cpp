@@ -4,6 +4,7 @@
 #include "app/base/RizadiInterface.h"
 #include "framework/Failure.h"
 #include "framework/Fonts.h"
+#include "framework/TemporaryFiles.h"
 #include "framework/TextCompare.h"
 #include "pictures/Banner.h"
 #include "pictures/DecorationPictures.h"
@@ -19,10 +20,12 @@
 #include "texts/Constantes.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QFileInfo>
 
+#include <cstdio>
 #include <exception>
 
 namespace RizadiFichiers {
@@ -265,18 +268,16 @@ void CopyFileAndRenameDestination(const FolderItem& source, const FolderItem& fo
     RequireItem(folder, "destination folder");
     if (!framework::IsSingleComponent(newName))
         throw framework::NilObjectException(QStringLiteral("not a file name: %1").arg(newName));
-    // Copy under a private name first, so the old copy goes only once the
-    // new one is complete.
-    FolderItem temp(QDir(folder.AbsolutePath()).filePath(QStringLiteral(".copy-") + newName));
-    if (temp.Exists()) temp.Delete();
+    // Copy under a temporary name first, so the old copy goes only once the
+    // new one is complete: the new one then takes its place in one rename.
+    const QString tempPath = framework::TemporaryName(folder.AbsolutePath(), newName);
+    const QByteArray tempBytes = QFile::encodeName(tempPath);
+    if (!framework::NoteUnfinished(tempBytes)) return;
     FolderItem src = source;
-    if (!src.CopyFileTo(temp)) return;
-    FolderItem target(QDir(folder.AbsolutePath()).filePath(newName));
-    if (target.Exists() && !target.Delete()) {
-        temp.Delete();
-        return;
-    }
-    temp.SetName(newName);
+    const FolderItem temp(tempPath);
+    const FolderItem target(QDir(folder.AbsolutePath()).filePath(newName));
+    if (src.CopyFileTo(temp)) ::rename(tempBytes.constData(), QFile::encodeName(target.AbsolutePath()).constData());
+    framework::RemoveTemporaryItem(tempPath);  // nothing left there once renamed
 }
 
 // ------------------------------------------------------------ decorations

@@ -3,11 +3,11 @@
 #include "preview/PreviewHTMLPage.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 
 #include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
 #include "framework/Failure.h"
+#include "framework/TemporaryFiles.h"
 #include "framework/Thread.h"
 #include "generator/GeneratorSupport.h"
 #include "generator/IndexRun.h"
@@ -44,7 +44,7 @@ private:
 }  // namespace
 
 PreviewHTMLPage::PreviewHTMLPage() = default;
-PreviewHTMLPage::~PreviewHTMLPage() = default;
+PreviewHTMLPage::~PreviewHTMLPage() { framework::RemoveTemporaryItem(temporary_); }
 
 PreviewHTMLPage::Result PreviewHTMLPage::Build()
 {
@@ -173,7 +173,6 @@ void PreviewHTMLPage::EcrireSupport(PageStream& page, const FolderItem& /*folder
 
 QString PreviewHTMLPage::PrivateFolder()
 {
-    if (!temporary_)
-        temporary_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quillary-preview-XXXXXX"));
-    return temporary_->isValid() ? temporary_->path() : QString();
+    if (temporary_.isEmpty()) temporary_ = framework::MakeTemporaryFolder(QDir::tempPath(), QStringLiteral("preview"));
+    return temporary_;
 }

@@ -26,8 +26,6 @@
 #include "framework/FolderItem.h"
 #include "generator/PageStream.h"
 
-class QTemporaryDir;
-
 class PreviewHTMLPage {
 public:
     PreviewHTMLPage();
@@ -82,7 +80,7 @@ public:
 private:
     void BuildPage();
 
-    std::unique_ptr<QTemporaryDir> temporary_;
+    QString temporary_;
     bool building_ = false;
     // Prefixes of the links: the page stands nowhere, so both stay empty.
     QString Dif_IdxF_PictF;

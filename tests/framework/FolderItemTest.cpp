@@ -1,6 +1,7 @@
 #include "framework/AtomicFile.h"
 #include "framework/Failure.h"
 #include "framework/FolderItem.h"
+#include "framework/TemporaryFiles.h"
 #include "framework/TextCompare.h"
 #include "support/TestSupport.h"
 

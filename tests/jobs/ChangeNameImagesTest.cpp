@@ -389,7 +389,9 @@ TEST_F(ChangeNameImagesTest, ARenameCutShortAnywhereIsFinishedAtTheNextStartOrRe
             EXPECT_TRUE(exists(QStringLiteral(".quillary-renaming")));
             EXPECT_TRUE(notices.isEmpty());
             // and the copy of a journal being written when the program stopped
-            ASSERT_TRUE(write(QStringLiteral("..quillary-renaming.tmp-Ab12Cd"), "half a journal"));
+            const QString halfJournal =
+                testsupport::temporaryNameOf(testsupport::endedProcessId(), QStringLiteral(".quillary-renaming"));
+            ASSERT_TRUE(write(halfJournal, "half a journal"));
 
             if (sc.finishedByTheNextRename) {
                 Rename(QStringLiteral("H"));

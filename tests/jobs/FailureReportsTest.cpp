@@ -3,6 +3,7 @@
 // succeeded. The failure is injected in the one atomic writer, so the test
 // means the same when it runs as root.
 #include "JobsFixture.h"
+#include "framework/TemporaryFiles.h"
 
 #include "framework/AtomicFile.h"
 #include "jobs/JobLaunchers.h"
@@ -78,7 +79,7 @@ TEST_F(FailureReportsTest, FullDiskGivesOneReportPerJobWithTheRealCauseAndNoSucc
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
     for (const QString& name : after.keys())
-        EXPECT_FALSE(name.contains(QStringLiteral(".tmp-"))) << name.toStdString();
+        EXPECT_FALSE(framework::IsTemporaryName(QFileInfo(name).fileName())) << name.toStdString();
 }
 
 TEST_F(FailureReportsTest, PagesThatCannotBeWrittenAreToldOnceByTheirOwnCause)

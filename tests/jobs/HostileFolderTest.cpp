@@ -1,8 +1,10 @@
-// Folders holding what is no picture under a picture's name: the site is
-// made without waiting on anything.
+// Folders holding what is no picture under a picture's name, and what a
+// killed run left: the site is made without waiting on anything, and the
+// next job on a folder removes the leftovers of ended runs there.
 #include "JobsFixture.h"
 
 #include "framework/ProgramResources.h"
+#include "framework/TemporaryFiles.h"
 #include "framework/Thread.h"
 #include "jobs/JobLaunchers.h"
 
@@ -58,4 +60,38 @@ TEST_F(HostileFolderTest, PipesAndDevicesAmongThePicturesHoldNothingUp) {
         ASSERT_EQ(::stat(QFile::encodeName(path("fifo.jpg")).constData(), &st), 0);
         EXPECT_TRUE(S_ISFIFO(st.st_mode));
     }
+}
+
+// What a run killed in the middle of a job left (its temporary files, a
+// half-made copy of a folder) goes when the next job on the folder starts:
+// in the folder, the folders it holds and the originals folder the settings
+// name elsewhere. A temporary file of this program's own, and anything that
+// is not one, stays.
+TEST_F(HostileFolderTest, TheNextJobOnAFolderRemovesWhatAKilledRunLeftThere) {
+    Pictures();
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    RizadiFichiers::OriginalsFolderName = elsewhere.path();
+    const qint64 ended = testsupport::endedProcessId();
+    const QString left = testsupport::temporaryNameOf(ended, QStringLiteral("alpha.jpg"));
+    const QString own = testsupport::temporaryNameOf(::getpid(), QStringLiteral("gamma.jpg"));
+    for (const QString& folder : {pics, pics + QStringLiteral("/mini"), pics + QStringLiteral("/originals")}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(testsupport::writeFile(folder + QLatin1Char('/') + left, "half written"));
+    }
+    ASSERT_TRUE(testsupport::writeFile(elsewhere.filePath(left), "half written"));
+    ASSERT_TRUE(QDir().mkpath(path(testsupport::temporaryNameOf(ended, QStringLiteral("Frames")) + "/Wood")));
+    ASSERT_TRUE(write(own, "being written"));
+    ASSERT_TRUE(write(".alpha.jpg.tmp-Ab12Cd", "not unmistakably the program's"));
+
+    RizadiInterface::MakeThumbs(folder());
+    ASSERT_TRUE(WaitForJobs());
+    framework::FileSystemPool()->waitForDone();
+    for (const QString& folder :
+         {pics, pics + QStringLiteral("/mini"), pics + QStringLiteral("/originals"), elsewhere.path()})
+        EXPECT_FALSE(QFileInfo::exists(folder + QLatin1Char('/') + left)) << folder.toStdString();
+    EXPECT_FALSE(exists(testsupport::temporaryNameOf(ended, QStringLiteral("Frames"))));
+    EXPECT_EQ(read(own), QByteArray("being written"));
+    EXPECT_EQ(read(".alpha.jpg.tmp-Ab12Cd"), QByteArray("not unmistakably the program's"));
+    EXPECT_TRUE(exists("mini/alphasmall.jpg"));
 }

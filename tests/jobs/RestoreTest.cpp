@@ -1,5 +1,6 @@
 // Resizing with backups, and restoring the originals.
 #include "JobsFixture.h"
+#include "framework/TemporaryFiles.h"
 
 #include "jobs/CopyrightJob.h"
 #include "jobs/JobLaunchers.h"
@@ -499,5 +500,6 @@ TEST_F(RestoreTest, AnOriginalsFolderOnAnotherDiskIsCopiedBack) {
     EXPECT_EQ(QFileInfo(path("b.jpg")).lastModified(), modified);
     EXPECT_FALSE(QFileInfo::exists(elsewhere.path() + QStringLiteral("/originals")));
     EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(QDir(pics).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral(".tmp-")).isEmpty());
+    for (const QString& name : QDir(pics).entryList(QDir::Hidden | QDir::Files))
+        EXPECT_FALSE(framework::IsTemporaryName(name)) << name.toStdString();
 }

@@ -11,6 +11,9 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace testsupport {
 
 QString sourceDir() { return QStringLiteral(QUILLARY_SOURCE_DIR); }
@@ -92,6 +95,18 @@ bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds time
         QThread::msleep(1);
     }
     return true;
+}
+
+qint64 endedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+QString temporaryNameOf(qint64 pid, const QString& name) {
+    return QStringLiteral(".quillary-tmp-%1-%2-Ab12Cd").arg(pid).arg(name);
 }
 
 }  // namespace testsupport

@@ -42,4 +42,12 @@ QSize testScreenSize();
 bool waitUntil(const std::function<bool()>& pred,
                std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
+// The id of a process that has ended (a child that ended at once): what a
+// program killed earlier leaves in the names of its temporary files.
+qint64 endedProcessId();
+
+// A temporary name of the program's form, as a program of process `pid`
+// would have made it for an item called `name`.
+QString temporaryNameOf(qint64 pid, const QString& name);
+
 }  // namespace testsupport

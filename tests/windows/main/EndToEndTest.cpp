@@ -2,6 +2,7 @@
 // session bus, asked over the bus to make the site of a folder: the site is
 // on disk and the completion notice reaches the desktop notification service.
 #include "RecordingNotifications.h"
+#include "framework/TemporaryFiles.h"
 
 #include "support/HtmlCheck.h"
 #include "support/TestSupport.h"
@@ -323,7 +324,7 @@ QStringList LeftoverTemporaryFiles(const QString& folder) {
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
-        if (it.fileName().contains(".tmp-")) found << file;
+        if (framework::IsTemporaryName(it.fileName())) found << file;
     }
     return found;
 }
