@@ -8,6 +8,7 @@
 #include "app/base/AppIdentity.h"
 #include "app/base/RizadiInterface.h"
 #include "framework/AppleEvent.h"
+#include "framework/TemporaryFiles.h"
 #include "platform/BusAppleEvents.h"
 #include "windows/main/DialogPrev.h"
 #include "windows/main/QuillaryApplication.h"
@@ -75,6 +76,8 @@ void WatchQuitSignals() {
             // Whatever loop is running (a dialog's included), nothing of
             // the program runs after this.
             const int code = App::Instance().Terminate();
+            // Work still running may not start a file of its own after this.
+            framework::RemoveUnfinishedTemporaryFiles(/*stop=*/true);
             std::fflush(nullptr);
             ::_exit(code);
         }
@@ -137,5 +140,7 @@ int main(int argc, char** argv) {
     BusAppleEvents::WithdrawService();
     RizadiInterface::SetWindowPort(nullptr);
     delete DialogPrev::Existing();
+    // Jobs stopped at the end never finish the files they were writing.
+    framework::RemoveUnfinishedTemporaryFiles(/*stop=*/true);
     return code;
 }

@@ -362,9 +362,11 @@ int App::Terminate() {
         pool->waitForDone(kTerminateWorkWait);
     }
     // The jobs never resume: the copies they kept aside for later (backups
-    // waiting to be put in place together) are removed, not left as litter.
+    // waiting to be put in place together) and every file they were writing
+    // are removed, not left as litter.
     framework::RemoveUnfinishedTemporaryFiles();
     RunGuarded([this] { Event_Close(); });
+    framework::RemoveUnfinishedTemporaryFiles();
     return 0;
 }
 

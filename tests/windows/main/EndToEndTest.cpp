@@ -397,6 +397,66 @@ TEST_F(EndToEnd, SigtermDuringAResizeLeavesEveryPictureWhole) {
     EXPECT_EQ(LeftoverTemporaryFiles(root.path()), QStringList());
 }
 
+// The hidden files under `folder` (its subfolders included) that were not
+// among `before`: what a job that never finished could leave behind.
+QStringList NewHiddenFiles(const QString& folder, const QStringList& before = {}) {
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (it.fileName().startsWith('.') && !before.contains(file)) found << file;
+    }
+    found.sort();
+    return found;
+}
+
+// SIGTERM in the middle of each job that writes: the orderly end removes
+// every file the job had not finished, in the picture folder, the folders
+// it writes in and the thumbnail cache.
+TEST_F(EndToEnd, SigtermDuringEachJobLeavesNoUnfinishedFile) {
+    const QString source = root.path() + "/source";
+    for (int i = 0; i < 24; ++i)
+        ASSERT_TRUE(testsupport::makePhotograph(source + QString("/photo_%1.jpg").arg(i, 2, 10, QChar('0')), 1600, 1200,
+                                                quint32(5100 + i)));
+    const struct {
+        const char* id;
+        QMap<QString, QString> extra;
+    } jobs[] = {
+        {"RSZI", {}}, {"MKPG", {}}, {"MKTS", {}}, {"MKCP", {{"NAME", "Taken by us"}}}, {"MKIC", {}}, {"MKQT", {}},
+    };
+    for (const auto& job : jobs) {
+        SCOPED_TRACE(job.id);
+        const QString folder = root.path() + "/" + job.id;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const QString& name : QDir(source).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(source + "/" + name, folder + "/" + name));
+        const QStringList before = NewHiddenFiles(root.path());
+        const QStringList pictures = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        StartProgram();
+        QMap<QString, QString> params = job.extra;
+        params["----"] = folder;
+        const QDBusMessage reply = SendWhenReady("QuLa", job.id, params);
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        // Once the job has written something, it is at work.
+        testsupport::waitUntil(
+            [&] {
+                return NewHiddenFiles(root.path(), before).size() > 0 ||
+                       QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot) != pictures;
+            },
+            std::chrono::seconds(30));
+        program.terminate();
+        ASSERT_TRUE(program.waitForFinished(20000)) << "still running after SIGTERM";
+        EXPECT_EQ(program.exitCode(), 0) << Output().toStdString();
+        QStringList left = NewHiddenFiles(root.path(), before);
+        // What the program keeps on purpose: the record of the originals it
+        // rewrote.
+        left.removeIf([](const QString& file) { return file.endsWith("/.quillary-rewrites"); });
+        EXPECT_EQ(left, QStringList());
+        testsupport::waitUntil(
+            [] { return !QDBusConnection::sessionBus().interface()->isServiceRegistered("com.tervane.quillary"); });
+    }
+}
+
 TEST_F(EndToEnd, BadRequestIsRefusedAndASecondLaunchHandsItsFolderOver) {
     StartProgram();
     const QDBusMessage refused = SendWhenReady("QuLa", "RIMG", {{"----", pics}, {"NAME", "../escape"}});
