@@ -31,12 +31,16 @@ class NameDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    QStyleOptionViewItem CellOption(QStyleOptionViewItem option, const QModelIndex& index) const {
+        initStyleOption(&option, index);
+        return option;
+    }
+
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
-        const QStyle* style = option->widget ? option->widget->style() : QApplication::style();
-        const int width = style->subElementRect(QStyle::SE_ItemViewItemText, option, option->widget).width();
-        option->textElideMode = ImageListView::NameElideMode(option->text, option->fontMetrics, width);
+        option->textElideMode =
+            ImageListView::NameElideMode(option->text, option->fontMetrics, ImageListView::NameTextRoom(*option));
     }
 };
 
@@ -67,8 +71,7 @@ QVariant ImageListModel::data(const QModelIndex& index, int role) const {
         break;
     }
     case DescriptionColumn:
-        if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::AccessibleTextRole)
-            return item->Description;
+        if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::AccessibleTextRole) return item->Description;
         if (role == Qt::ToolTipRole) return PlainTooltip(item->Description);
         break;
     default:
@@ -171,8 +174,10 @@ void ImageListModel::MoveItem(int from, int to) {
         std::rotate(items.begin() + from, items.begin() + from + 1, items.begin() + to + 1);
     else
         std::rotate(items.begin() + to, items.begin() + from, items.begin() + from + 1);
-    if (rowsMove) endMoveRows();
-    else AllRowsChanged();
+    if (rowsMove)
+        endMoveRows();
+    else
+        AllRowsChanged();
 }
 
 void ImageListModel::RemoveItem(int row) {
@@ -185,8 +190,10 @@ void ImageListModel::RemoveItem(int row) {
     --RizadiFichiers::n;
     if (shown) {
         --rows_;
-        if (renaming_ == row) renaming_ = -1;
-        else if (renaming_ > row) --renaming_;
+        if (renaming_ == row)
+            renaming_ = -1;
+        else if (renaming_ > row)
+            --renaming_;
         endRemoveRows();
     }
 }
@@ -296,6 +303,23 @@ int ImageListView::CheckColumnWidth() const {
            2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
 }
 
+QString ImageListView::ShownName(int row) const {
+    const QModelIndex index = model_->index(row, ImageListModel::NameColumn);
+    QStyleOptionViewItem base;
+    initViewItemOption(&base);
+    base.rect = visualRect(index);
+    const auto* delegate = static_cast<const NameDelegate*>(itemDelegateForColumn(ImageListModel::NameColumn));
+    const QStyleOptionViewItem option = delegate->CellOption(base, index);
+    return option.fontMetrics.elidedText(option.text, option.textElideMode, NameTextRoom(option));
+}
+
+int ImageListView::NameTextRoom(const QStyleOptionViewItem& option) {
+    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    // As the style draws an item's text: within its text margins.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
+    return style->subElementRect(QStyle::SE_ItemViewItemText, &option, option.widget).width() - 2 * margin;
+}
+
 Qt::TextElideMode ImageListView::NameElideMode(const QString& name, const QFontMetrics& metrics, int width) {
     if (metrics.horizontalAdvance(name) <= width) return Qt::ElideMiddle;
     // The end that tells pictures apart: the last characters before the
@@ -384,7 +408,7 @@ void ImageListView::dropEvent(QDropEvent* event) {
 }
 
 QItemSelectionModel::SelectionFlags ImageListView::selectionCommand(const QModelIndex& index,
-                                                                      const QEvent* event) const {
+                                                                    const QEvent* event) const {
     QItemSelectionModel::SelectionFlags flags = QTreeView::selectionCommand(index, event);
     // One row is always chosen once there is one: a click never clears it.
     if (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)) {

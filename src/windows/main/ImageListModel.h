@@ -23,6 +23,7 @@
 #include <QAbstractTableModel>
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QTreeView>
 
@@ -105,6 +106,11 @@ public:
     // characters before the extension.
     static constexpr int kNameEndKept = 3;
     static Qt::TextElideMode NameElideMode(const QString& name, const QFontMetrics& metrics, int width);
+    // The room a name cell's text is drawn in: the style's text rectangle
+    // less the text margins it keeps at each side.
+    static int NameTextRoom(const QStyleOptionViewItem& option);
+    // A row's name as its cell shows it now.
+    QString ShownName(int row) const;
 
     // The width the name column needs to show every name whole.
     int NameWidthNeeded() const;

@@ -538,6 +538,22 @@ TEST_F(MainWindow, NamesTooLongForTheirCellKeepTheEndThatTellsThemApart) {
     }
 }
 
+TEST_F(MainWindow, NamesShownInTheirCellsTellThePicturesApartAtEveryWidth) {
+    // The elision is chosen for the room the text is drawn in: a name that
+    // fits the cell but not within the text's margins still keeps its number.
+    showFolder({{"photo_01.jpg", 40, 30}, {"photo_02.jpg", 40, 30}, {"photo_03.jpg", 40, 30}});
+    ImageListView* list = window->ListPreview();
+    const int whole = list->NameWidthNeeded();
+    for (int width = whole - 30; width <= whole; ++width) {
+        list->header()->resizeSection(ImageListModel::NameColumn, width);
+        const QStringList shown = {list->ShownName(0), list->ShownName(1), list->ShownName(2)};
+        EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), 3)
+            << "column " << width << ": " << shown.join(" | ").toStdString();
+    }
+    list->header()->resizeSection(ImageListModel::NameColumn, whole);
+    EXPECT_EQ(list->ShownName(0), "photo_01.jpg");
+}
+
 TEST_F(MainWindow, TheColumnsAsTheUserSizedThemAreKept) {
     showFolder({{"IMG_20230714_182233_HDR.jpg", 40, 30}, {"DSC_0001.jpg", 40, 30}});
     ImageListView* list = window->ListPreview();
