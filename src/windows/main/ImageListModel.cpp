@@ -44,6 +44,12 @@ protected:
     }
 };
 
+// The margin an item view's style keeps at each side of a cell's text or
+// check box.
+int CellTextMargin(const QStyle* style, const QWidget* widget) {
+    return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+}
+
 }  // namespace
 
 ImageListModel::ImageListModel(QObject* parent) : QAbstractTableModel(parent), flushTimer_(new QTimer(this)) {
@@ -299,8 +305,7 @@ int ImageListView::NameWidthNeeded() const {
 
 int ImageListView::CheckColumnWidth() const {
     // As the item delegate lays a check box out: a text margin at each side.
-    return style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) +
-           2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    return style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 2 * CellTextMargin(style(), this);
 }
 
 QString ImageListView::ShownName(int row) const {
@@ -316,8 +321,8 @@ QString ImageListView::ShownName(int row) const {
 int ImageListView::NameTextRoom(const QStyleOptionViewItem& option) {
     const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
     // As the style draws an item's text: within its text margins.
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
-    return style->subElementRect(QStyle::SE_ItemViewItemText, &option, option.widget).width() - 2 * margin;
+    return style->subElementRect(QStyle::SE_ItemViewItemText, &option, option.widget).width() -
+           2 * CellTextMargin(style, option.widget);
 }
 
 Qt::TextElideMode ImageListView::NameElideMode(const QString& name, const QFontMetrics& metrics, int width) {
