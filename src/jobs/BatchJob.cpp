@@ -108,12 +108,16 @@ void BatchJob::WorkThroughList(const std::vector<FolderItem>& files,
     }
 }
 
+QString BatchJob::FilesLeftText(const QString& heading, const QStringList& lines) {
+    if (lines.isEmpty()) return {};
+    return heading + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+}
+
 void BatchJob::ReportFilesLeft(const char* key, const char* heading, const QStringList& lines) const {
     if (lines.isEmpty()) return;
-    RizadiErreurs::Message(1,
-                           texts::Localized(QString::fromLatin1(key), QString::fromUtf8(heading)) + QLatin1Char('\n') +
-                               lines.join(QLatin1Char('\n')),
-                           LocationCode());
+    RizadiErreurs::Message(
+        1, FilesLeftText(texts::Localized(QString::fromLatin1(key), QString::fromUtf8(heading)), lines),
+        LocationCode());
 }
 
 void BatchJob::MarkDocumentChanged()

@@ -3,6 +3,7 @@
 #include "app/base/RizadiErreurs.h"
 #include "document/DocumentFiles.h"
 #include "framework/Failure.h"
+#include "framework/TemporaryFiles.h"
 #include "pictures/Originals.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiStrings.h"
@@ -65,6 +66,34 @@ QString RestoreAllImages::Reason(const pictures::RestorePlan& plan, const QStrin
     return {};
 }
 
+QStringList RestoreAllImages::LeftInOriginals(const QString& originalsFolder) {
+    QStringList left;
+    const QString record = QFileInfo(pictures::rewriteRecordPath(originalsFolder)).fileName();
+    for (const QString& name :
+         QDir(originalsFolder)
+             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        // Our own record, and the copies a resize under way is still writing.
+        if (name == record || framework::IsTemporaryName(name)) continue;
+        left << name;
+    }
+    return left;
+}
+
+QString RestoreAllImages::Left(const QString& pictureFolder, const QString& name, bool listed) {
+    const QFileInfo picture(QDir(pictureFolder).filePath(name));
+    const auto line = [&name](const char* key, const char* text) {
+        return texts::Localized(QString::fromLatin1(key), QString::fromUtf8(text)).arg(name);
+    };
+    if (!picture.exists() && !picture.isSymLink())
+        return line("RestoreAllImages.NoPicture", "%1: no picture of that name is in the folder.");
+    if (picture.isDir() && !picture.isSymLink())
+        return line("RestoreAllImages.PictureIsAFolder", "%1: a folder bears that name now, not a picture.");
+    if (!listed)
+        return line("RestoreAllImages.NotListed",
+                    "%1: that picture was not among those to restore (an unchecked item, or not a picture).");
+    return name;  // a backup made while the restore went on
+}
+
 void RestoreAllImages::Body() {
     if (MyImagesFolder.IsNil()) throw framework::NilObjectException(QStringLiteral("the restore job has no folder"));
     // Backups are never taken from, nor pictures moved through, a link.
@@ -91,8 +120,8 @@ void RestoreAllImages::Body() {
     // picture folders too: the checks are the same.
     const pictures::RewriteRecord record(working ? originals.AbsolutePath() : QString());
     const QString pictureFolder = MyImagesFolder.AbsolutePath();
-    QSet<QString> handled;
-    QStringList notRestored;
+    QSet<QString> handled, listed;
+    QStringList notRestored, left;
     const auto restore = [&](const QString& name) {
         if (handled.contains(name)) return;
         handled.insert(name);
@@ -106,16 +135,31 @@ void RestoreAllImages::Body() {
         notRestored << Reason(plan, error);
     };
     ScanFiles([&](const FolderItem& file) {
+        listed.insert(file.Name());
         if (!working) return;
         for (const QString& name : record.backupsFor(file.Name())) restore(name);
     });
 
     if (working) {
         pictures::tidyRewriteRecord(originals.AbsolutePath());
+        // Every backup still there is named, with why it stayed: no notice
+        // says all originals were restored while one is left.
+        for (const QString& name : LeftInOriginals(originals.AbsolutePath()))
+            if (!handled.contains(name)) left << Left(pictureFolder, name, listed.contains(name));
         if (originals.Count() == 0) originals.Delete();
     }
-    ReportFilesLeft("RestoreAllImages.NotRestored",
-                    "These pictures could not be restored and are as they were:", notRestored);
+    const auto text = [](const char* key, const char* text) {
+        return texts::Localized(QString::fromLatin1(key), QString::fromUtf8(text));
+    };
+    QStringList report{
+        FilesLeftText(
+            text("RestoreAllImages.NotRestored", "These pictures could not be restored and are as they were:"),
+            notRestored),
+        FilesLeftText(
+            text("RestoreAllImages.Left", "These files stay in the originals folder %1:").arg(originals.AbsolutePath()),
+            left)};
+    report.removeAll(QString());
+    if (!report.isEmpty()) RizadiErreurs::Message(1, report.join(QLatin1Char('\n')), LocationCode());
 
     EndSteps end;
     end.refreshList = true;

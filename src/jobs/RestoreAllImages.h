@@ -8,7 +8,9 @@
 // the picture itself or what the program wrote over it; a JPEG file written
 // from a picture of another name (the copyright stamp's a.jpg from a.png)
 // goes once that picture is back. Any other picture is left as it is with
-// its backup, and named in the report; then no success notice is posted.
+// its backup, and named in the report; so is every item left in the
+// originals folder (a backup whose picture was deleted, or is not among
+// those restored); then no success notice is posted.
 //
 // The picture is replaced in one step (one rename, or a whole copy that
 // takes its name when the originals folder is on another disk), so a move
@@ -36,4 +38,10 @@ protected:
 private:
     // The report's line for a picture left as it was.
     static QString Reason(const pictures::RestorePlan& plan, const QString& error);
+    // What the originals folder still holds but for the program's own files.
+    static QStringList LeftInOriginals(const QString& originalsFolder);
+    // The report's line for an item left in the originals folder whose
+    // picture the restore did not meet; `listed`: a picture of that name was
+    // among those the restore went through.
+    static QString Left(const QString& pictureFolder, const QString& name, bool listed);
 };

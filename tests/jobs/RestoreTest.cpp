@@ -503,3 +503,58 @@ TEST_F(RestoreTest, AnOriginalsFolderOnAnotherDiskIsCopiedBack) {
     for (const QString& name : QDir(pics).entryList(QDir::Hidden | QDir::Files))
         EXPECT_FALSE(framework::IsTemporaryName(name)) << name.toStdString();
 }
+
+// What a restore leaves in the originals folder is named in its report,
+// each with why it stayed, and then no notice says that all originals were
+// restored; the pictures it could restore are restored.
+TEST_F(RestoreTest, EveryItemARestoreLeavesInTheOriginalsFolderIsNamed) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;  // after the resize
+        QString left;                   // the item left in the originals folder
+        QString line;                   // the report's line for it
+    };
+    const Case cases[] = {
+        {"a picture deleted after the resize", [&] { ASSERT_TRUE(QFile::remove(path("b.jpg"))); }, "b.jpg",
+         "\nb.jpg: no picture of that name is in the folder"},
+        {"a picture replaced by a folder",
+         [&] {
+             ASSERT_TRUE(QFile::remove(path("b.jpg")));
+             ASSERT_TRUE(QDir().mkpath(path("b.jpg")));
+         },
+         "b.jpg", "\nb.jpg: a folder bears that name now, not a picture"},
+        {"a file of the originals folder that no picture's name bears",
+         [&] { ASSERT_TRUE(write("originals/zzz.jpg", "kept by another program")); }, "zzz.jpg",
+         "\nzzz.jpg: no picture of that name is in the folder"},
+        {"an unchecked item of the document",
+         [&] {
+             MakeDocument({"a.png", "b.jpg"}, {true, false});
+         },
+         "b.jpg", "\nb.jpg: that picture was not among those to restore"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(path("originals")).removeRecursively();
+        QDir(path("b.jpg")).removeRecursively();
+        ASSERT_TRUE(write("a.png", pngBytes));
+        ASSERT_TRUE(write("b.jpg", jpgBytes));
+        Resize();
+        c.arrange();
+        const QByteArray leftBytes = read("originals/" + c.left);
+        port.reports.clear();
+        notices.clear();
+        Restore();
+        RizadiFichiers::SelectedFolder = FolderItem();
+        EXPECT_EQ(read("a.png"), pngBytes);
+        EXPECT_EQ(read("originals/" + c.left), leftBytes);
+        ASSERT_EQ(port.reports.size(), 1);
+        EXPECT_TRUE(port.reports[0].startsWith(QStringLiteral("An error has occured (RESIMG)")))
+            << port.reports[0].toStdString();
+        EXPECT_TRUE(port.reports[0].contains(QStringLiteral("These files stay in the originals folder ") +
+                                             path("originals") + QStringLiteral(":") + c.line))
+            << port.reports[0].toStdString();
+        EXPECT_FALSE(port.reports[0].contains(QStringLiteral("a.png"))) << port.reports[0].toStdString();
+        EXPECT_FALSE(port.reports[0].contains(QStringLiteral(".quillary"))) << port.reports[0].toStdString();
+        EXPECT_FALSE(notices.contains(QStringLiteral("Originals restored"))) << notices.join(',').toStdString();
+    }
+}
