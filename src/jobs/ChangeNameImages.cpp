@@ -4,6 +4,7 @@
 #include "app/base/RizadiInterface.h"
 #include "framework/Failure.h"
 #include "jobs/RenameJournal.h"
+#include "pictures/Originals.h"
 #include "plist/plistFile.h"
 #include "settings/RizadiStrings.h"
 #include "texts/Localized.h"
@@ -35,11 +36,25 @@ QString CutToFit(const QString& base, const QString& number, const QString& ext,
 // One folder's share of the list (the document's items may lie in more than
 // one folder): its files, by their index in the whole list.
 struct Group {
+    explicit Group(const QString& f) : folder(f), originals(renaming::OriginalsFolderFor(f)), record(originals) {
+        journal.originalsFolder = originals;
+    }
     QString folder;
+    QString originals;  // where its pictures' backups are, when they go along
+    pictures::RewriteRecord record;
     std::vector<size_t> members;
     renaming::Journal journal;
     renaming::Plan plan;
 };
+
+bool IsThere(const QString& path) {
+    quint64 device = 0, inode = 0;
+    return renaming::Identity(path, &device, &inode);
+}
+
+QString Text(const char* key, const char* text) {
+    return texts::Localized(QString::fromLatin1(key), QString::fromUtf8(text));
+}
 
 }  // namespace
 
@@ -75,6 +90,9 @@ void ChangeNameImages::Body() {
 
     // A rename of this folder cut short earlier is finished first.
     QStringList notRenamed = renaming::FinishInterruptedRename(pictureFolder);
+    // What became of the originals' record (notes), and of originals that
+    // could not follow their pictures.
+    QStringList notes, originalsLeft;
 
     plist descriptions(descriptionsFile.AbsolutePath());
     // A descriptions file that exists but cannot be read, or is cut short,
@@ -108,7 +126,7 @@ void ChangeNameImages::Body() {
         const QString folder = file.Parent().AbsolutePath();
         auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.folder == folder; });
         if (group == groups.end()) {
-            groups.push_back(Group{folder, {}, {}, {}});
+            groups.emplace_back(folder);
             group = groups.end() - 1;
         }
         group->members.push_back(j);
@@ -117,7 +135,15 @@ void ChangeNameImages::Body() {
         entry.newName = w.newName;
         entry.description = descriptions.root->GetString(w.oldName, QString());
         renaming::Identity(file.AbsolutePath(), &entry.device, &entry.inode);
+        // The picture's backup goes along, so that a restore finds it under
+        // the picture's new name.
+        const bool examined = !group->originals.isEmpty();
+        if (examined && group->record.isBackupOf(folder, w.oldName))
+            entry.backup = renaming::Identity(group->originals + QLatin1Char('/') + w.oldName, &entry.backupDevice,
+                                              &entry.backupInode);
+        wanted.back().carriesBackup = entry.backup;
         group->journal.files.push_back(entry);
+        if (examined) YieldToOthers();  // the picture was read to know its backup
     }
 
     // Each folder's plan, written to its journal before anything moves.
@@ -125,10 +151,13 @@ void ChangeNameImages::Body() {
     for (Group& group : groups) {
         std::vector<renaming::Wanted> own;
         for (size_t j : group.members) own.push_back(wanted[j]);
-        const QString folder = group.folder;
+        const QString folder = group.folder, originals = group.originals;
+        std::function<bool(const QString&)> inOriginals;
+        if (!originals.isEmpty())
+            inOriginals = [&originals](const QString& name) { return IsThere(originals + QLatin1Char('/') + name); };
         group.plan = renaming::PlanMoves(
             own, [&folder](const QString& name) { return FolderItem(folder + QLatin1Char('/') + name).Exists(); },
-            QStringLiteral(".quillary-renaming-%1-").arg(tag));
+            QStringLiteral(".quillary-renaming-%1-").arg(tag), inOriginals);
         for (size_t k = 0; k < own.size(); ++k) {
             refusals[group.members[k]] = group.plan.refusals[k];
             if (group.plan.refusals[k] != renaming::Refusal::None)
@@ -158,7 +187,14 @@ void ChangeNameImages::Body() {
     auto settle = [&]() {
         for (Group& group : groups) {
             notRenamed << renaming::SettleAside(group.folder, group.journal);
+            originalsLeft << renaming::BackupsLeftBehind(group.folder, group.journal);
             renaming::CarryDescriptions(group.folder, group.journal);
+            QString error;
+            if (!renaming::CarryRecord(group.folder, group.journal, &error))
+                notes << Text("ChangeNameImages.RecordNotCarried",
+                              "The record of the pictures rewritten, in %1, could not follow their new names (%2): a "
+                              "restore will leave those originals in the originals folder.")
+                             .arg(group.originals, error);
             QFile::remove(renaming::JournalPath(group.folder));
             renaming::NoteRenameDone(group.folder);
         }
@@ -194,6 +230,11 @@ void ChangeNameImages::Body() {
                                                QStringLiteral("%1 keeps its name: %2 is the name of another file."))
                                   .arg(w.oldName, w.newName);
                 break;
+            case renaming::Refusal::BackupNameTaken:
+                notRenamed << Text("ChangeNameImages.BackupNameTaken",
+                                   "%1 keeps its name: the originals folder %3 holds another file named %2.")
+                                  .arg(w.oldName, w.newName, group.originals);
+                break;
             case renaming::Refusal::NotAName:
                 notRenamed << texts::Localized(QStringLiteral("ChangeNameImages.NotAName"),
                                                QStringLiteral("%1 keeps its name: %2 cannot be a file name here."))
@@ -208,13 +249,28 @@ void ChangeNameImages::Body() {
         }
     }
     notRenamed.removeAll(QString());
-    ReportFilesLeft("ChangeNameImages.NotRenamed", "These files were not renamed:", notRenamed);
+    if (notes.isEmpty() && originalsLeft.isEmpty()) {
+        ReportFilesLeft("ChangeNameImages.NotRenamed", "These files were not renamed:", notRenamed);
+    } else {
+        // One report says all that happened: the notes first, then the
+        // files.
+        QStringList report = notes;
+        if (!notRenamed.isEmpty())
+            report << FilesLeftText(Text("ChangeNameImages.NotRenamed", "These files were not renamed:"), notRenamed);
+        else if (!MyFiles.empty())
+            report << Text("ChangeNameImages.AllRenamed", "The pictures were renamed.");
+        report << FilesLeftText(Text("ChangeNameImages.OriginalsLeft",
+                                     "These originals could not follow their pictures to their new names:"),
+                                originalsLeft);
+        report.removeAll(QString());
+        RizadiErreurs::Message(1, report.join(QLatin1Char('\n')), LocationCode());
+    }
 
     EndSteps end;
     end.refreshList = true;
     end.reload = true;
     // The notice says every file was renamed: only when that is so.
-    end.notice = notRenamed.isEmpty();
+    end.notice = notRenamed.isEmpty() && notes.isEmpty() && originalsLeft.isEmpty();
     end.notificationName = QStringLiteral("Images renamed");
     end.title = EventTitle();
     end.description = EventDescription();

@@ -5,7 +5,9 @@
 #include "framework/FolderItem.h"
 #include "framework/RegularFiles.h"
 #include "framework/TemporaryFiles.h"
+#include "pictures/Originals.h"
 #include "plist/plistFile.h"
+#include "settings/RizadiFichiersSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +50,59 @@ bool RenameNoReplace(const QString& from, const QString& to) {
     return item.SetName(QFileInfo(to).fileName());
 }
 
+// The names file `i` and its backup may bear during the rename.
+QStringList NamesOf(const Journal& journal, size_t i) {
+    const Journal::File& f = journal.files[i];
+    QStringList names{f.oldName, f.newName};
+    for (const Move& m : journal.moves)
+        if (static_cast<size_t>(m.file) == i) names << m.from << m.to;
+    names.removeDuplicates();
+    return names;
+}
+
+// The name file `i`'s backup bears in the originals folder now; empty when
+// it has none there (or none that goes along).
+QString BackupName(const Journal& journal, size_t i) {
+    const Journal::File& f = journal.files[i];
+    if (journal.originalsFolder.isEmpty() || !f.backup) return {};
+    for (const QString& name : NamesOf(journal, i))
+        if (IsFileAt(PathIn(journal.originalsFolder, name), f.backupDevice, f.backupInode)) return name;
+    return {};
+}
+
+// The name file `i` bears in the picture folder now; empty when it is in
+// none of its places.
+QString PictureName(const QString& folder, const Journal& journal, size_t i) {
+    const Journal::File& f = journal.files[i];
+    for (const QString& name : NamesOf(journal, i))
+        if (IsFileAt(PathIn(folder, name), f.device, f.inode)) return name;
+    return {};
+}
+
+// File `i`'s backup takes the name `name` in the originals folder; true when
+// it bears it afterwards, or has nothing to follow (no backup, or its backup
+// is no longer in the originals folder).
+bool BackupFollows(const Journal& journal, size_t i, const QString& name) {
+    const QString now = BackupName(journal, i);
+    if (now.isEmpty() || now == name) return true;
+    return RenameNoReplace(PathIn(journal.originalsFolder, now), PathIn(journal.originalsFolder, name));
+}
+
+// File `i` goes from `fromName` to `toName`, and its backup after it; when
+// the backup cannot follow, the file goes back. True when the file bears
+// `toName` afterwards (now or before) with its backup.
+bool MoveFile(const QString& folder, const Journal& journal, size_t i, const QString& fromName, const QString& toName) {
+    const Journal::File& f = journal.files[i];
+    const QString from = PathIn(folder, fromName), to = PathIn(folder, toName);
+    if (!IsFileAt(to, f.device, f.inode)) {
+        // The file is not where the plan left it: never chased.
+        if (!IsFileAt(from, f.device, f.inode) || !RenameNoReplace(from, to)) return false;
+    }
+    if (BackupFollows(journal, i, toName)) return true;
+    RenameNoReplace(to, from);  // the picture stays with its backup
+    return false;
+}
+
 QString UnderWayList() {
     const framework::FolderItem list = RizadiFichiers::GetResourceInside(QString::fromLatin1(kUnderWayName));
     return list.IsNil() ? QString() : list.AbsolutePath();
@@ -69,7 +124,7 @@ void WriteUnderWay(const QStringList& folders) {
 }  // namespace
 
 Plan PlanMoves(const std::vector<Wanted>& files, const std::function<bool(const QString&)>& exists,
-               const QString& privatePrefix) {
+               const QString& privatePrefix, const std::function<bool(const QString&)>& existsInOriginals) {
     Plan plan;
     const int count = static_cast<int>(files.size());
     plan.refusals.assign(files.size(), Refusal::None);
@@ -95,17 +150,21 @@ Plan PlanMoves(const std::vector<Wanted>& files, const std::function<bool(const 
     }
     // A file whose new name is held by a file that stays (not of the list,
     // or keeping its own name) keeps its name too; which may in turn hold
-    // up the file that wanted its name.
+    // up the file that wanted its name. In the originals folder the name is
+    // freed only by a backup that goes along with its file.
     for (bool changed = true; changed;) {
         changed = false;
         for (int i = 0; i < count; ++i) {
-            if (!moving[i] || !exists(files[i].newName)) continue;
+            if (!moving[i]) continue;
+            const bool inFolder = exists(files[i].newName);
+            const bool inOriginals = existsInOriginals && existsInOriginals(files[i].newName);
+            if (!inFolder && !inOriginals) continue;
             const int h = holder.value(files[i].newName, -1);
-            if (h < 0 || !moving[h]) {
-                moving[i] = false;
-                plan.refusals[i] = Refusal::NameTaken;
-                changed = true;
-            }
+            const bool movesAway = h >= 0 && moving[h];
+            if (movesAway && (!inOriginals || files[h].carriesBackup)) continue;
+            moving[i] = false;
+            plan.refusals[i] = inFolder && !movesAway ? Refusal::NameTaken : Refusal::BackupNameTaken;
+            changed = true;
         }
     }
     // Chains are taken from their free end; a cycle has one file step aside.
@@ -151,6 +210,12 @@ bool WriteJournal(const QString& folder, const Journal& journal, QString* error)
     for (const Journal::File& f : journal.files)
         out += "file " + QByteArray::number(f.device) + ' ' + QByteArray::number(f.inode) + ' ' + Encoded(f.oldName) +
                ' ' + Encoded(f.newName) + ' ' + Encoded(f.description) + '\n';
+    for (size_t i = 0; i < journal.files.size(); ++i) {
+        const Journal::File& f = journal.files[i];
+        if (f.backup)
+            out += "backup " + QByteArray::number(qulonglong(i)) + ' ' + QByteArray::number(f.backupDevice) + ' ' +
+                   QByteArray::number(f.backupInode) + '\n';
+    }
     for (const Move& m : journal.moves)
         out += "move " + QByteArray::number(m.file) + ' ' + Encoded(m.from) + ' ' + Encoded(m.to) + '\n';
     out += "end\n";
@@ -201,6 +266,18 @@ bool ReadJournal(const QString& folder, Journal* journal, QString* error) {
             if (!framework::IsSingleComponent(f.oldName) || !framework::IsSingleComponent(f.newName))
                 return bad(QStringLiteral("it names a place outside its folder"));
             read.files.push_back(f);
+        } else if (kind == "backup" && parts.size() == 4) {
+            const qsizetype i = parts[1].toLongLong(&ok);
+            ok = ok && i >= 0 && static_cast<size_t>(i) < read.files.size();
+            bool okDevice = false, okInode = false;
+            const quint64 device = parts[2].toULongLong(&okDevice), inode = parts[3].toULongLong(&okInode);
+            ok = ok && okDevice && okInode;
+            if (ok) {
+                Journal::File& f = read.files[static_cast<size_t>(i)];
+                f.backup = true;
+                f.backupDevice = device;
+                f.backupInode = inode;
+            }
         } else if (kind == "move" && parts.size() == 4) {
             Move m;
             m.file = parts[1].toInt(&ok);
@@ -216,8 +293,20 @@ bool ReadJournal(const QString& folder, Journal* journal, QString* error) {
         if (!ok) return bad(QStringLiteral("line %1 cannot be read").arg(n + 1));
     }
     if (!ended) return bad(QStringLiteral("it is cut short"));
+    read.originalsFolder = OriginalsFolderFor(folder);
     *journal = std::move(read);
     return true;
+}
+
+QString OriginalsFolderFor(const QString& folder) {
+    const framework::FolderItem pictureFolder(folder);
+    const QStringList setting{RizadiFichiers::OriginalsFolderName};
+    // Backups are never moved through a link.
+    if (!RizadiFichiers::LinkedSpecialFolders(pictureFolder, setting).isEmpty()) return {};
+    const framework::FolderItem originals =
+        RizadiFichiers::CalculerDossierSpecial(RizadiFichiers::OriginalsFolderName, pictureFolder);
+    if (originals.IsNil() || !originals.Directory() || SameFolder(originals.AbsolutePath(), folder)) return {};
+    return originals.AbsolutePath();
 }
 
 bool Identity(const QString& path, quint64* device, quint64* inode) {
@@ -230,26 +319,47 @@ bool Identity(const QString& path, quint64* device, quint64* inode) {
 
 bool MakeMove(const QString& folder, const Journal& journal, size_t k) {
     const Move& m = journal.moves[k];
-    const Journal::File& f = journal.files[static_cast<size_t>(m.file)];
-    const QString from = PathIn(folder, m.from), to = PathIn(folder, m.to);
-    if (IsFileAt(to, f.device, f.inode)) return true;      // made before
-    if (!IsFileAt(from, f.device, f.inode)) return false;  // the file is not where the plan left it: never chased
-    return RenameNoReplace(from, to);
+    return MoveFile(folder, journal, static_cast<size_t>(m.file), m.from, m.to);
 }
 
 QStringList SettleAside(const QString& folder, const Journal& journal) {
     QStringList stranded;
     for (const Move& m : journal.moves) {
-        const Journal::File& f = journal.files[static_cast<size_t>(m.file)];
+        const size_t i = static_cast<size_t>(m.file);
+        const Journal::File& f = journal.files[i];
         // The moves out of a private name are the files of a cycle.
         if (m.from == f.oldName) continue;
-        const QString aside = PathIn(folder, m.from);
-        if (!IsFileAt(aside, f.device, f.inode)) continue;
-        if (RenameNoReplace(aside, PathIn(folder, f.newName)) || RenameNoReplace(aside, PathIn(folder, f.oldName)))
+        if (!IsFileAt(PathIn(folder, m.from), f.device, f.inode)) continue;
+        if (MoveFile(folder, journal, i, m.from, f.newName) || MoveFile(folder, journal, i, m.from, f.oldName))
             continue;
         stranded << QStringLiteral("%1 (now %2)").arg(f.oldName, m.from);
     }
     return stranded;
+}
+
+QStringList BackupsLeftBehind(const QString& folder, const Journal& journal) {
+    QStringList left;
+    for (size_t i = 0; i < journal.files.size(); ++i) {
+        const QString backup = BackupName(journal, i), picture = PictureName(folder, journal, i);
+        if (backup.isEmpty() || picture.isEmpty() || backup == picture) continue;
+        left << QStringLiteral("%1 (its original keeps the name %2 in %3)")
+                    .arg(picture, backup, journal.originalsFolder);
+    }
+    return left;
+}
+
+bool CarryRecord(const QString& folder, const Journal& journal, QString* error) {
+    if (journal.originalsFolder.isEmpty()) return true;
+    pictures::NameChanges backups, renamed;
+    for (size_t i = 0; i < journal.files.size(); ++i) {
+        const Journal::File& f = journal.files[i];
+        const QString backup = BackupName(journal, i);
+        if (!backup.isEmpty() && backup != f.oldName) backups.append({f.oldName, backup});
+        const QString picture = PictureName(folder, journal, i);
+        if (!picture.isEmpty() && picture != f.oldName) renamed.append({f.oldName, picture});
+    }
+    if (backups.isEmpty() && renamed.isEmpty()) return true;
+    return pictures::carryRecord(journal.originalsFolder, folder, backups, renamed, error);
 }
 
 bool AtNewName(const QString& folder, const Journal& journal, size_t i) {
@@ -308,13 +418,18 @@ QStringList FinishInterruptedRename(const QString& folder) {
         return {};
     }
     for (size_t k = 0; k < journal.moves.size(); ++k) MakeMove(folder, journal, k);
-    const QStringList stranded = SettleAside(folder, journal);
+    QStringList stranded = SettleAside(folder, journal);
+    const QStringList left = BackupsLeftBehind(folder, journal);
     CarryDescriptions(folder, journal);
+    QString recordError;
+    if (!CarryRecord(folder, journal, &recordError))
+        stranded << QStringLiteral("the record of the pictures rewritten, in %1, could not follow their new names (%2)")
+                        .arg(journal.originalsFolder, recordError);
     if (stranded.isEmpty()) {
         QFile::remove(JournalPath(folder));
         NoteRenameDone(folder);
     }
-    return stranded;
+    return stranded + left;
 }
 
 }  // namespace renaming

@@ -13,6 +13,14 @@
 // rename was cut short: at the next start of the program, or at the next
 // rename of that folder. A move already done, or whose file is no longer
 // where the plan left it, is passed over; nothing is ever replaced.
+//
+// A picture's backup in the originals folder (one the program made of it)
+// goes with it: it takes the picture's new name there right after the
+// picture has taken it, and the picture goes back to its old name when its
+// backup cannot follow. A name that the originals folder holds is taken,
+// unless what bears it there is the backup of a file that moves away too.
+// The journal notes each backup's identity, so that a rename cut short also
+// puts the backups where their pictures are.
 #include <QString>
 #include <QStringList>
 
@@ -25,15 +33,17 @@ namespace renaming {
 struct Wanted {
     QString oldName;
     QString newName;
+    bool carriesBackup = false;  // its backup goes along to the new name
 };
 
 // Why a file keeps its name.
 enum class Refusal {
     None,
-    NameTaken,  // its new name belongs to a file that keeps its own
-    NotAName,   // its new name cannot be a file name here (too long)
-    NotMoved,   // the file system refused the rename
-    Gone        // the file was no longer there
+    NameTaken,       // its new name belongs to a file that keeps its own
+    NotAName,        // its new name cannot be a file name here (too long)
+    NotMoved,        // the file system refused the rename
+    Gone,            // the file was no longer there
+    BackupNameTaken  // the originals folder holds an item of its new name that stays
 };
 
 // One rename on disk.
@@ -49,10 +59,11 @@ struct Plan {
 };
 
 // Plans the renames of `files` (in list order). `exists(name)` tells
-// whether the folder holds an item of that name now. Private names are
+// whether the folder holds an item of that name now, `existsInOriginals`
+// (when given) whether its originals folder does. Private names are
 // `privatePrefix` followed by a number.
 Plan PlanMoves(const std::vector<Wanted>& files, const std::function<bool(const QString&)>& exists,
-               const QString& privatePrefix);
+               const QString& privatePrefix, const std::function<bool(const QString&)>& existsInOriginals = {});
 
 // A rename under way, as its journal holds it.
 struct Journal {
@@ -62,13 +73,26 @@ struct Journal {
         QString oldName;
         QString newName;  // equal to oldName for a file that keeps its name
         QString description;
+        // Its backup in the originals folder, which goes along.
+        bool backup = false;
+        quint64 backupDevice = 0;
+        quint64 backupInode = 0;
     };
     std::vector<File> files;
     std::vector<Move> moves;
     // The folder whose "descriptions.plist" the descriptions go to (the
     // picture folder); empty: the descriptions file is left as it is.
     QString descriptionsFolder;
+    // The originals folder whose backups go along with their pictures; not
+    // kept in the journal, but found again from the settings when the
+    // journal is read (OriginalsFolderFor). Empty: no backup moves.
+    QString originalsFolder;
 };
+
+// The originals folder of `folder` where backups follow their pictures: the
+// folder the settings name for it, when it is a folder other than `folder`
+// and no link; empty otherwise.
+QString OriginalsFolderFor(const QString& folder);
 
 // The journal of a rename in `folder` (hidden, beside the files).
 QString JournalPath(const QString& folder);
@@ -83,7 +107,8 @@ bool ReadJournal(const QString& folder, Journal* journal, QString* error = nullp
 bool Identity(const QString& path, quint64* device, quint64* inode);
 
 // Makes move `k` of the journal when its file is at `from` and `to` is
-// free; true when the file is at `to` afterwards (made now or before).
+// free, its backup following it; true when the file is at `to` afterwards
+// (made now or before) with its backup beside it under the same name.
 bool MakeMove(const QString& folder, const Journal& journal, size_t k);
 
 // After the moves made so far (all of them, or those before a stop): a
@@ -94,6 +119,15 @@ QStringList SettleAside(const QString& folder, const Journal& journal);
 
 // Whether file `i` of the journal bears its new name now.
 bool AtNewName(const QString& folder, const Journal& journal, size_t i);
+
+// The files whose backups could not take their names in the originals
+// folder (each with the name its backup keeps there), for the report.
+QStringList BackupsLeftBehind(const QString& folder, const Journal& journal);
+
+// The originals folder's record of rewrites after the moves: the entries of
+// the backups that moved go to their new names (see pictures::carryRecord).
+// False with *error set when the record cannot be written.
+bool CarryRecord(const QString& folder, const Journal& journal, QString* error = nullptr);
 
 // The descriptions file after the rename: each old name keeps its entry
 // (an empty one is added when it had none), and every file at its new name
@@ -108,8 +142,8 @@ void NoteRenameDone(const QString& folder);
 QStringList RenamesUnderWay();
 
 // Finishes the rename cut short in `folder`, if its journal is there: every
-// move made, descriptions carried, the journal removed. The names of the
-// files that could not be put in place (empty when all were).
+// move made, backups and descriptions carried, the journal removed. The
+// names of the files that could not be put in place (empty when all were).
 QStringList FinishInterruptedRename(const QString& folder);
 
 }  // namespace renaming

@@ -202,6 +202,63 @@ void tidyRewriteRecord(const QString& originalsFolder) {
         framework::WriteFileAtomically(record, kept);
 }
 
+bool carryRecord(const QString& originalsFolder, const QString& pictureFolder, const NameChanges& backups,
+                 const NameChanges& pictures, QString* error) {
+    int lines = 0;
+    Entries entries = readRecord(originalsFolder, &lines);
+    if (lines == 0) return true;
+    bool changed = false;
+    // The backups trade names all at once (two pictures may have traded
+    // theirs): every entry that goes is taken out before any is put back.
+    QHash<QByteArray, RewriteRecord::Entry> moved;
+    for (const auto& [before, after] : backups) {
+        const QByteArray from = recordKey(before), to = recordKey(after);
+        if (from == to) continue;
+        const std::optional<BackupStamp> stamp = stampOf(QDir(originalsFolder).filePath(after));
+        if (!stamp) continue;
+        const auto under = [&](const QByteArray& key) {
+            const auto it = entries.constFind(key);
+            return it != entries.cend() && it->made == stamp;
+        };
+        if (under(to)) continue;  // carried before
+        const auto it = entries.constFind(from);
+        if (it == entries.cend()) continue;
+        // The entry is this backup's when its stamp is the backup's; an entry
+        // of an earlier version, without one, when the picture (which went
+        // along) is what we wrote over it.
+        if (it->made ? it->made != stamp : !it->inPlace.contains(digestOfFile(QDir(pictureFolder).filePath(after))))
+            continue;
+        RewriteRecord::Entry entry = *it;
+        entry.made = stamp;
+        moved.insert(to, entry);
+        entries.remove(from);
+        changed = true;
+    }
+    for (auto it = moved.cbegin(); it != moved.cend(); ++it) entries.insert(it.key(), it.value());
+    // A file written from a picture under another name is known by its name
+    // and its bytes: the name follows when the file of the new name holds
+    // bytes we wrote under the old one.
+    for (const auto& [before, after] : pictures) {
+        const QByteArray from = recordKey(before), to = recordKey(after);
+        if (from == to) continue;
+        QByteArray digest;
+        for (RewriteRecord::Entry& entry : entries) {
+            const auto written = entry.writtenAs.find(from);
+            if (written == entry.writtenAs.end()) continue;
+            if (digest.isEmpty()) digest = digestOfFile(QDir(pictureFolder).filePath(after));
+            if (digest.isEmpty() || !written->contains(digest)) continue;
+            written->remove(digest);
+            if (written->isEmpty()) entry.writtenAs.erase(written);
+            entry.writtenAs[to].insert(digest);
+            changed = true;
+        }
+    }
+    if (!changed) return true;
+    QByteArray kept;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) kept += recordLines(it.key(), it.value());
+    return framework::WriteFileAtomically(rewriteRecordPath(originalsFolder), kept, error);
+}
+
 QString rewriteRecordPath(const QString& originalsFolder) {
     return QDir(originalsFolder).filePath(QString::fromLatin1(kRecordName));
 }
@@ -246,28 +303,42 @@ QStringList RewriteRecord::backupsFor(const QString& name) const {
     return names;
 }
 
-RestorePlan RewriteRecord::planRestore(const QString& pictureFolder, const QString& name) const {
-    RestorePlan plan;
-    plan.name = name;
+RewriteRecord::Match RewriteRecord::match(const QString& pictureFolder, const QString& name) const {
+    Match m;
     const QString backup = QDir(folder_).filePath(name);
     const QString picture = QDir(pictureFolder).filePath(name);
     const Entry entry = data_->entries.value(recordKey(name));
     const std::optional<BackupStamp> stamp = stampOf(backup);
-    const bool pictureThere = isThere(picture);
+    m.pictureThere = isThere(picture);
+    if (!stamp) return m;
     const QByteArray pictureDigest = isRegularFile(picture) ? digestOfFile(picture) : QByteArray();
     const bool rewrittenByUs = !pictureDigest.isEmpty() && entry.inPlace.contains(pictureDigest);
-    // Only a backup we made is put back. (Records of earlier versions kept
-    // no backups, only what was written over them: a picture that is our
+    // Only a backup we made is ours. (Records of earlier versions kept no
+    // backups, only what was written over them: a picture that is our
     // rewrite vouches for the backup it was made from.)
-    const bool ourBackup = stamp && (entry.made ? *entry.made == *stamp : rewrittenByUs);
-    if (!ourBackup) {
+    m.ourBackup = entry.made ? *entry.made == *stamp : rewrittenByUs;
+    m.pictureIsOurs = m.ourBackup && (rewrittenByUs || (isRegularFile(picture) && sameBytes(picture, backup)));
+    return m;
+}
+
+bool RewriteRecord::isBackupOf(const QString& pictureFolder, const QString& name) const {
+    const Match m = match(pictureFolder, name);
+    return m.ourBackup && m.pictureIsOurs;
+}
+
+RestorePlan RewriteRecord::planRestore(const QString& pictureFolder, const QString& name) const {
+    RestorePlan plan;
+    plan.name = name;
+    const Match m = match(pictureFolder, name);
+    if (!m.ourBackup) {
         plan.check = RestoreCheck::NotOurBackup;
         return plan;
     }
-    if (pictureThere && !rewrittenByUs && !(isRegularFile(picture) && sameBytes(picture, backup))) {
+    if (m.pictureThere && !m.pictureIsOurs) {
         plan.check = RestoreCheck::PictureChanged;
         return plan;
     }
+    const Entry entry = data_->entries.value(recordKey(name));
     for (auto it = entry.writtenAs.cbegin(); it != entry.writtenAs.cend(); ++it) {
         const QString made = QDir(pictureFolder).filePath(nameOfKey(it.key()));
         if (it.key() == recordKey(name) || !isThere(made)) continue;

@@ -6,6 +6,8 @@
 #include "pictures/PictureWork.h"
 
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -127,14 +129,38 @@ public:
     // Whether and how the backup named `name` can take its place in
     // `pictureFolder`.
     RestorePlan planRestore(const QString& pictureFolder, const QString& name) const;
+    // Whether the backup named `name` belongs to the picture of that name in
+    // `pictureFolder`: a backup we made, and the picture (a file) is its
+    // original itself or what we wrote over it. Only such a backup follows
+    // its picture when the picture is renamed.
+    bool isBackupOf(const QString& pictureFolder, const QString& name) const;
 
     struct Entry;  // what the record says of one name (Originals.cpp)
 
 private:
     struct Data;
+    // What planRestore and isBackupOf look at first.
+    struct Match {
+        bool ourBackup = false;      // the record knows the backup as ours
+        bool pictureThere = false;   // an item bears the picture's name
+        bool pictureIsOurs = false;  // that item is the original or what we wrote over it
+    };
+    Match match(const QString& pictureFolder, const QString& name) const;
     QString folder_;
     std::shared_ptr<const Data> data_;
 };
+// After a rename of pictures whose backups went with them: the record's
+// entries follow the backups. `backups` holds each backup's name before and
+// after (as it is now in the originals folder); `pictures` each picture's
+// name before and after in `pictureFolder`, so that a file written from
+// another picture keeps being known under its new name. A backup whose entry
+// is already under its new name (a rename finished again after a stop) is
+// left as it is, so that the same renames may be carried twice. False with
+// *error set when the record cannot be written (it is then as it was).
+using NameChanges = QList<QPair<QString, QString>>;
+bool carryRecord(const QString& originalsFolder, const QString& pictureFolder, const NameChanges& backups,
+                 const NameChanges& pictures, QString* error = nullptr);
+
 // Puts the backup at `backup` in the place of `picture` (replacing it when
 // it is there; never replacing anything that appears there meanwhile when it
 // is not): moved in one rename, or copied whole and then named when the

@@ -269,7 +269,9 @@ TEST(RenamePlan, NoMoveEverReplacesAFileAndOnlyCyclesStepAside) {
         std::vector<std::pair<const char*, const char*>> files;  // old -> new, in list order
         QStringList others;                                      // files of the folder not in the list
         std::vector<R> refusals;
-        int privateMoves;  // moves to or from a private name
+        int privateMoves;              // moves to or from a private name
+        QStringList inOriginals = {};  // names the originals folder holds
+        QStringList carrying = {};     // files whose backups go along
     };
     const QString longName = QString(200, QChar(0xE9)) + ".jpg";  // 400 bytes
     const Case cases[] = {
@@ -301,18 +303,40 @@ TEST(RenamePlan, NoMoveEverReplacesAFileAndOnlyCyclesStepAside) {
          {R::None, R::NameTaken},
          0},
         {"a name too long for the disk", {{"a.jpg", "P01.jpg"}, {"b.jpg", ""}}, {}, {R::None, R::NotAName}, 0},
+        {"a name the originals folder holds for no file of the list",
+         {{"a.jpg", "P01.jpg"}, {"b.jpg", "P02.jpg"}},
+         {},
+         {R::BackupNameTaken, R::None},
+         0,
+         {"a.jpg", "P01.jpg"},
+         {"a.jpg"}},
+        {"a backup going along frees its name",
+         {{"P01.jpg", "P02.jpg"}, {"a.jpg", "P01.jpg"}},
+         {},
+         {R::None, R::None},
+         0,
+         {"P01.jpg", "a.jpg"},
+         {"P01.jpg", "a.jpg"}},
+        {"a backup that does not go along holds its name",
+         {{"P01.jpg", "P02.jpg"}, {"a.jpg", "P01.jpg"}},
+         {},
+         {R::None, R::BackupNameTaken},
+         0,
+         {"P01.jpg"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<renaming::Wanted> files;
         QSet<QString> names;
         for (const auto& [from, to] : c.files) {
-            files.push_back({QString::fromUtf8(from), *to ? QString::fromUtf8(to) : longName});
+            files.push_back({QString::fromUtf8(from), *to ? QString::fromUtf8(to) : longName,
+                             c.carrying.contains(QString::fromUtf8(from))});
             names.insert(QString::fromUtf8(from));
         }
         for (const QString& other : c.others) names.insert(other);
         const renaming::Plan plan = renaming::PlanMoves(
-            files, [&names](const QString& n) { return names.contains(n); }, ".aside-");
+            files, [&names](const QString& n) { return names.contains(n); }, ".aside-",
+            [&c](const QString& n) { return c.inOriginals.contains(n); });
         ASSERT_EQ(plan.refusals, c.refusals);
         QStringList collisions;
         const QMap<QString, QString> where = Apply(plan, files, names, &collisions);

@@ -2,6 +2,7 @@
 #include "JobsFixture.h"
 #include "framework/TemporaryFiles.h"
 
+#include "jobs/ChangeNameImages.h"
 #include "jobs/CopyrightJob.h"
 #include "jobs/JobLaunchers.h"
 #include "jobs/RestoreAllImages.h"
@@ -21,6 +22,7 @@ protected:
         JobsTest::SetUp();
         RizadiStrings::TailleAll = 50;
         RizadiStrings::Size4Pics = 2;
+        RizadiStrings::StartNumbering = 1;  // renames number from 01
         ASSERT_TRUE(testsupport::makePicture(path("a.png"), 200, 100));
         ASSERT_TRUE(testsupport::makePicture(path("b.jpg"), 120, 160));
         ASSERT_TRUE(write("c.mov", "not really a movie"));
@@ -428,6 +430,29 @@ TEST_F(CopyrightRestoreTest, AMadeFileChangedSinceKeepsItsOriginalAside) {
     EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
 }
 
+// Stamped, then renamed: the pictures stamped in place come back under
+// their new names; a JPEG file made from a picture of another name (c.jpg
+// from c.png) is still known for ours under its new name, so the picture it
+// was made from comes back and the JPEG file goes.
+TEST_F(CopyrightRestoreTest, ARenameAfterTheStampStillRestoresEveryOriginal) {
+    const auto before = Snapshot(pics);
+    Stamp();
+    ASSERT_EQ(QDir(pics).entryList(QDir::Files), (QStringList{"a.jpg", "b.jpg", "c.jpg", "d.jpg"}));
+    RizadiInterface::MakeNames(folder(), QStringLiteral("P"));
+    ASSERT_TRUE(WaitForJobs());
+    port.reports.clear();
+    notices.clear();
+    Restore();
+    QMap<QString, QByteArray> after = Snapshot(pics);
+    after.remove(QStringLiteral("descriptions.plist"));
+    EXPECT_EQ(after, (QMap<QString, QByteArray>{{"P01.jpg", before["a.jpg"]},
+                                                {"P02.jpg", before["b.jpg"]},
+                                                {"c.png", before["c.png"]},
+                                                {"d.gif", before["d.gif"]}}));
+    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(notices, QStringList{QStringLiteral("Originals restored")});
+}
+
 // Picture names up to the file system's 255 bytes, in one-byte and in
 // several-byte characters, come back byte for byte.
 TEST_F(RestoreTest, PicturesWithNamesUpToTheLongestComeBack) {
@@ -502,6 +527,121 @@ TEST_F(RestoreTest, AnOriginalsFolderOnAnotherDiskIsCopiedBack) {
     EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
     for (const QString& name : QDir(pics).entryList(QDir::Hidden | QDir::Files))
         EXPECT_FALSE(framework::IsTemporaryName(name)) << name.toStdString();
+}
+
+// Resized pictures renamed, then restored: each backup went along with its
+// picture, so every original comes back byte for byte under its picture's
+// new name, the originals folder goes and the notice says so; whether the
+// pictures took free names, traded names, or were renamed twice.
+TEST_F(RestoreTest, ARenameCarriesTheBackupsSoARestoreBringsTheOriginalsBackUnderTheNewNames) {
+    ASSERT_TRUE(QFile::remove(path("c.mov")));
+    struct Case {
+        const char* what;
+        QStringList names;       // the pictures before the resize, in the rename's order
+        QStringList bases;       // one rename per base, in turn
+        QStringList finalNames;  // where each picture's original comes back
+    };
+    const Case cases[] = {
+        {"free names", {"a.png", "b.jpg"}, {"holiday"}, {"holiday01.png", "holiday02.jpg"}},
+        {"two pictures trading names", {"P02.jpg", "P01.jpg", "x.png"}, {"P"}, {"P01.jpg", "P02.jpg", "P03.png"}},
+        {"renamed twice", {"a.png", "b.jpg"}, {"holiday", "trip"}, {"trip01.png", "trip02.jpg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(pics).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(pics));
+        QList<QByteArray> originals;
+        for (qsizetype i = 0; i < c.names.size(); ++i) {
+            const QString& name = c.names[i];
+            ASSERT_TRUE(testsupport::makePicture(path(name), 160 + 20 * int(i), 120, QColor(40 * int(i), 90, 200)));
+            originals << read(name);
+        }
+        Resize();
+        for (qsizetype i = 0; i < c.names.size(); ++i) ASSERT_NE(read(c.names[i]), originals[i]) << "not resized";
+        for (const QString& base : c.bases) {
+            // The first rename in the order given; later ones in the folder's.
+            if (base == c.bases.first()) MakeDocument(c.names, {});
+            RizadiInterface::MakeNames(folder(), base);
+            ASSERT_TRUE(WaitForJobs());
+            RizadiFichiers::SelectedFolder = FolderItem();
+        }
+        EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+        for (qsizetype i = 0; i < c.finalNames.size(); ++i)
+            EXPECT_EQ(read("originals/" + c.finalNames[i]), originals[i]) << c.finalNames[i].toStdString();
+
+        notices.clear();
+        Restore();
+        EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(notices, QStringList{QStringLiteral("Originals restored")});
+        QMap<QString, QByteArray> expected;
+        for (qsizetype i = 0; i < c.finalNames.size(); ++i) expected[c.finalNames[i]] = originals[i];
+        QMap<QString, QByteArray> after = Snapshot(pics);
+        after.remove(QStringLiteral("descriptions.plist"));
+        EXPECT_EQ(after, expected);
+        port.reports.clear();
+    }
+}
+
+// A rename stopped after any of its moves, as a crash would stop it, and
+// finished at the next start: the backups are where their pictures are, and
+// a restore brings every original back under its new name.
+TEST_F(RestoreTest, ARenameCutShortCarriesTheBackupsWhenItIsFinished) {
+    ASSERT_TRUE(QFile::remove(path("c.mov")));
+    const QStringList names{"P02.jpg", "P01.jpg", "x.png"};  // a cycle of two and a free name
+    const QStringList finalNames{"P01.jpg", "P02.jpg", "P03.png"};
+    for (int stopAfter = 1;; ++stopAfter) {
+        SCOPED_TRACE(testing::Message() << "stopped after move " << stopAfter);
+        QDir(pics).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(pics));
+        QList<QByteArray> originals;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            ASSERT_TRUE(testsupport::makePicture(path(names[i]), 150 + 30 * int(i), 100, QColor(60, 30 * int(i), 90)));
+            originals << read(names[i]);
+        }
+        Resize();
+        MakeDocument(names, {});
+        bool stopped = false;
+        ChangeNameImages::StopForTesting = [&](int made) { return stopped = made == stopAfter; };
+        RizadiInterface::MakeNames(folder(), QStringLiteral("P"));
+        ASSERT_TRUE(WaitForJobs());
+        ChangeNameImages::StopForTesting = nullptr;
+        RizadiFichiers::SelectedFolder = FolderItem();
+        if (!stopped) break;  // every stop point was tried
+        EXPECT_TRUE(ChangeNameImages::FinishInterruptedRenames().isEmpty());
+        for (qsizetype i = 0; i < finalNames.size(); ++i)
+            EXPECT_EQ(read("originals/" + finalNames[i]), originals[i]) << finalNames[i].toStdString();
+        port.reports.clear();
+        notices.clear();
+        Restore();
+        EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(notices, QStringList{QStringLiteral("Originals restored")});
+        for (qsizetype i = 0; i < finalNames.size(); ++i)
+            EXPECT_EQ(read(finalNames[i]), originals[i]) << finalNames[i].toStdString();
+        EXPECT_FALSE(exists("originals"));
+    }
+}
+
+// A name the originals folder holds for another picture (one deleted since
+// its resize): the picture that would take it keeps its own name, with its
+// backup, and is named; the other backup is left as it was.
+TEST_F(RestoreTest, ARenameNeverTakesANameTheOriginalsFolderHoldsForAnother) {
+    ASSERT_TRUE(testsupport::makePicture(path("holiday02.jpg"), 300, 200, QColor(10, 10, 10)));
+    const QByteArray gone = read("holiday02.jpg");
+    Resize();
+    ASSERT_TRUE(QFile::remove(path("holiday02.jpg")));
+    MakeDocument({"a.png", "b.jpg"}, {});
+    RizadiInterface::MakeNames(folder(), QStringLiteral("holiday"));
+    ASSERT_TRUE(WaitForJobs());
+    RizadiFichiers::SelectedFolder = FolderItem();
+    EXPECT_FALSE(exists("a.png"));
+    EXPECT_EQ(read("originals/holiday01.png"), pngBytes);
+    EXPECT_TRUE(exists("b.jpg"));
+    EXPECT_EQ(read("originals/b.jpg"), jpgBytes);
+    EXPECT_EQ(read("originals/holiday02.jpg"), gone);
+    ASSERT_EQ(port.reports.size(), 1);
+    EXPECT_TRUE(port.reports[0].contains(QStringLiteral("b.jpg keeps its name: the originals folder")))
+        << port.reports[0].toStdString();
+    EXPECT_FALSE(notices.contains(QStringLiteral("Images renamed")));
 }
 
 // What a restore leaves in the originals folder is named in its report,

@@ -782,6 +782,68 @@ TEST_F(EndToEnd, ANewPhotographUnderABackedUpNameIsKeptWhole) {
     EXPECT_EQ(names, (QStringList{"DSC_0001.jpg", "DSC_0002.jpg", "DSC_0003.jpg", "DSC_0004.jpg", "DSC_0005.jpg"}));
 }
 
+// A script's resize, rename ("holiday") and restore: every original comes
+// back byte for byte under its picture's new name and the notice says so.
+// Resized again, one picture deleted, restored: the others come back, no
+// notice says all did, and the report names the backup left.
+TEST_F(EndToEnd, ARestoreAfterARenameBringsEveryOriginalBackUnderItsNewName) {
+    const QString photos = root.path() + "/photos";
+    QList<QByteArray> originals;
+    for (int i = 1; i <= 4; ++i) {
+        const QString name = QString("DSC_%1.jpg").arg(i, 4, 10, QChar('0'));
+        ASSERT_TRUE(testsupport::makePhotograph(photos + "/" + name, 800, 600, quint32(5100 + i)));
+        originals << testsupport::readFile(photos + "/" + name);
+    }
+    // Without a preferences file the numbers start at 0.
+    const QStringList renamed{"holiday00.jpg", "holiday01.jpg", "holiday02.jpg", "holiday03.jpg"};
+    StartProgram();
+    QString errors;
+    const auto ask = [&](const char* id, const QMap<QString, QString>& params, const char* notice, int count) {
+        const QDBusMessage reply = SendWhenReady("QuLa", id, params);
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] {
+                errors += Output();
+                return NoticesNamed(notices, notice) == count || errors.contains("An error") ||
+                       program.state() == QProcess::NotRunning;
+            },
+            std::chrono::seconds(60)));
+        ASSERT_EQ(program.state(), QProcess::Running) << Ended() << errors.toStdString();
+        ASSERT_EQ(NoticesNamed(notices, notice), count) << id << ": " << errors.toStdString();
+    };
+    ask("RSZI", {{"----", photos}}, "All images resized", 1);
+    ask("RIMG", {{"----", photos}, {"NAME", "holiday"}}, "Images renamed", 1);
+    EXPECT_EQ(QDir(photos).entryList({"*.jpg"}, QDir::Files), renamed)
+        << QDir(photos).entryList(QDir::Files).join(' ').toStdString();
+    EXPECT_EQ(QDir(photos + "/originals").entryList({"*.jpg"}, QDir::Files), renamed)
+        << QDir(photos + "/originals").entryList(QDir::Files).join(' ').toStdString();
+    ask("RORG", {{"----", photos}}, "Originals restored", 1);
+    for (int i = 0; i < renamed.size(); ++i)
+        EXPECT_EQ(testsupport::readFile(photos + "/" + renamed[i]), originals[i]) << renamed[i].toStdString();
+    EXPECT_EQ(QDir(photos).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"descriptions.plist"} + renamed);
+    EXPECT_FALSE(errors.contains("An error")) << errors.toStdString();
+
+    ask("RSZI", {{"----", photos}}, "All images resized", 2);
+    ASSERT_TRUE(QFile::remove(photos + "/holiday01.jpg"));
+    const QDBusMessage reply = Send("QuLa", "RORG", {{"----", photos}});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            errors += Output();
+            return errors.contains("(RESIMG)") || program.state() == QProcess::NotRunning;
+        },
+        std::chrono::seconds(60)));
+    ASSERT_EQ(program.state(), QProcess::Running) << Ended() << errors.toStdString();
+    EXPECT_TRUE(errors.contains("holiday01.jpg: no picture of that name is in the folder")) << errors.toStdString();
+    // A moment for a notice that would follow the report.
+    testsupport::waitUntil([] { return false; }, std::chrono::milliseconds(1000));
+    EXPECT_EQ(NoticesNamed(notices, "Originals restored"), 1);
+    EXPECT_EQ(testsupport::readFile(photos + "/originals/holiday01.jpg"), originals[1]);
+    for (const int i : {0, 2, 3})
+        EXPECT_EQ(testsupport::readFile(photos + "/" + renamed[i]), originals[i]) << renamed[i].toStdString();
+}
+
 }  // namespace
 
 namespace {
