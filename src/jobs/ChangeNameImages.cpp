@@ -45,6 +45,7 @@ struct Group {
     std::vector<size_t> members;
     renaming::Journal journal;
     renaming::Plan plan;
+    bool journalWritten = false;
 };
 
 bool IsThere(const QString& path) {
@@ -88,10 +89,13 @@ void ChangeNameImages::Body() {
         throw framework::NilObjectException(QStringLiteral("the picture folder is not a folder"));
     const QString pictureFolder = MyImagesFolder.AbsolutePath();
 
-    // A rename of this folder cut short earlier is finished first.
-    QStringList notRenamed = renaming::FinishInterruptedRename(pictureFolder);
-    // What became of the originals' record (notes), and of originals that
-    // could not follow their pictures.
+    // A rename of this folder cut short earlier is finished first. A
+    // journal it refuses is kept for the user: set aside below, before this
+    // rename writes its own.
+    QString refusedJournal;
+    QStringList notRenamed = renaming::FinishInterruptedRename(pictureFolder, &refusedJournal);
+    // What became of journals found in the way and of the originals' record
+    // (notes), and of originals that could not follow their pictures.
     QStringList notes, originalsLeft;
 
     plist descriptions(descriptionsFile.AbsolutePath());
@@ -168,24 +172,57 @@ void ChangeNameImages::Body() {
         const bool ownDescriptions = QDir::cleanPath(folder) == QDir::cleanPath(pictureFolder);
         group.journal.descriptionsFolder = mayWriteDescriptions && ownDescriptions ? folder : QString();
         if (group.journal.moves.empty() && !mayWriteDescriptions) continue;
-        renaming::NoteRenameUnderWay(folder);
-        QString error;
-        if (!renaming::WriteJournal(folder, group.journal, &error)) {
-            // Without its journal a folder's files are not moved.
+        // Without its journal a folder's files are not moved.
+        const auto notMoved = [&]() {
             for (size_t j : group.members)
                 if (refusals[j] == renaming::Refusal::None && wanted[j].newName != wanted[j].oldName)
                     refusals[j] = renaming::Refusal::NotMoved;
             group.journal.moves.clear();
+        };
+        // A journal still there (refused, or kept for files it could not put
+        // in place) is never written over: it goes aside, kept.
+        if (IsThere(renaming::JournalPath(folder))) {
+            const bool refused = ownDescriptions && !refusedJournal.isEmpty();
+            QString keptAs, error;
+            if (!renaming::SetJournalAside(folder, &keptAs, &error)) {
+                notes << Text("ChangeNameImages.JournalInTheWay",
+                              "The rename journal %1 could not be set aside (%2), so nothing was renamed in %3.")
+                             .arg(renaming::JournalPath(folder), error, folder);
+                notMoved();
+                continue;
+            }
+            notes << (refused ? Text("ChangeNameImages.JournalRefusedSetAside",
+                                     "The rename journal was refused: %1. It was set aside, not deleted: it "
+                                     "is kept as %2 for you to look at.")
+                                    .arg(refusedJournal, keptAs)
+                              : Text("ChangeNameImages.JournalSetAside",
+                                     "The journal of an earlier rename that could not be finished was set "
+                                     "aside, not deleted: it is kept as %1 for you to look at.")
+                                    .arg(keptAs));
+            if (refused) refusedJournal.clear();
+        }
+        renaming::NoteRenameUnderWay(folder);
+        QString error;
+        if (!renaming::WriteJournal(folder, group.journal, &error)) {
+            notMoved();
             renaming::NoteRenameDone(folder);
             notRenamed << error;
+            continue;
         }
+        group.journalWritten = true;
     }
+    // A refused journal that no rename had to set aside stays where it is.
+    if (!refusedJournal.isEmpty())
+        notes << Text("ChangeNameImages.JournalRefused",
+                      "The rename journal was refused: %1. It is kept where it is for you to look at.")
+                     .arg(refusedJournal);
 
     // The moves, in the planned order, one yield each. A failure or a kill
     // midway still puts every file under its old or its new name.
     int made = 0;
     auto settle = [&]() {
         for (Group& group : groups) {
+            if (!group.journalWritten) continue;
             notRenamed << renaming::SettleAside(group.folder, group.journal);
             originalsLeft << renaming::BackupsLeftBehind(group.folder, group.journal);
             renaming::CarryDescriptions(group.folder, group.journal);

@@ -26,6 +26,8 @@ namespace {
 constexpr const char* kJournalName = ".quillary-renaming";
 constexpr const char* kJournalHead = "Quillary renaming 1";
 constexpr const char* kUnderWayName = "Renames under way";
+// A journal set aside: beside the files, under a name no rename uses.
+constexpr const char* kSetAsideName = ".quillary-renaming-refused";
 
 QByteArray Encoded(const QString& text) { return QUrl::toPercentEncoding(text); }
 QString Decoded(const QByteArray& text) { return QUrl::fromPercentEncoding(text); }
@@ -44,10 +46,17 @@ bool IsFileAt(const QString& path, quint64 device, quint64 inode) {
     return Identity(path, &d, &i) && d == device && i == inode;
 }
 
+bool IsThere(const QString& path) {
+    quint64 d = 0, i = 0;
+    return Identity(path, &d, &i);
+}
+
 // Renames without ever replacing: fails when `to` exists.
-bool RenameNoReplace(const QString& from, const QString& to) {
+bool RenameNoReplace(const QString& from, const QString& to, QString* error = nullptr) {
     framework::FolderItem item(from);
-    return item.SetName(QFileInfo(to).fileName());
+    if (item.SetName(QFileInfo(to).fileName())) return true;
+    if (error) *error = item.LastErrorMessage();
+    return false;
 }
 
 // The names file `i` and its backup may bear during the rename.
@@ -309,6 +318,26 @@ QString OriginalsFolderFor(const QString& folder) {
     return originals.AbsolutePath();
 }
 
+bool SetJournalAside(const QString& folder, QString* keptAs, QString* error) {
+    const QString journal = JournalPath(folder);
+    for (int n = 1; n <= 100; ++n) {
+        const QString name = QString::fromLatin1(kSetAsideName) + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+        const QString target = PathIn(folder, name);
+        QString why;
+        if (RenameNoReplace(journal, target, &why)) {
+            *keptAs = target;
+            return true;
+        }
+        // The name is taken by a journal set aside before: the next one.
+        if (!IsThere(target) || !IsThere(journal)) {
+            if (error) *error = why;
+            return false;
+        }
+    }
+    if (error) *error = QStringLiteral("%1 journals are set aside there already").arg(100);
+    return false;
+}
+
 bool Identity(const QString& path, quint64* device, quint64* inode) {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
@@ -406,14 +435,21 @@ QStringList RenamesUnderWay() {
     return folders;
 }
 
-QStringList FinishInterruptedRename(const QString& folder) {
+QStringList FinishInterruptedRename(const QString& folder, QString* refused) {
     // The journal or the descriptions file being written when the program
     // stopped leaves its temporary copy (the file itself is whole or absent).
     framework::RemoveLeftoverTemporaryFiles({folder});
     Journal journal;
     QString error;
     if (!ReadJournal(folder, &journal, &error)) {
-        if (!error.isEmpty()) return {error};  // kept for the user to look at; nothing is moved
+        if (!error.isEmpty()) {
+            // kept for the user to look at; nothing is moved
+            if (refused) {
+                *refused = error;
+                return {};
+            }
+            return {error};
+        }
         NoteRenameDone(folder);
         return {};
     }

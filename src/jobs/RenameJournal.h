@@ -102,6 +102,11 @@ bool WriteJournal(const QString& folder, const Journal& journal, QString* error 
 // place outside it (a descriptions folder other than `folder`, a name that
 // is not a single file name) is not read, and nothing of it is done.
 bool ReadJournal(const QString& folder, Journal* journal, QString* error = nullptr);
+// Moves the journal in `folder` (one that was refused, or kept for files it
+// could not put in place) out of the way of a new rename, under a name of
+// its own beside it that nothing replaces or removes: *keptAs is its path
+// then. False with *error set when it cannot be moved.
+bool SetJournalAside(const QString& folder, QString* keptAs, QString* error = nullptr);
 
 // The device and inode of the item at `path`; false when there is none.
 bool Identity(const QString& path, quint64* device, quint64* inode);
@@ -144,6 +149,8 @@ QStringList RenamesUnderWay();
 // Finishes the rename cut short in `folder`, if its journal is there: every
 // move made, backups and descriptions carried, the journal removed. The
 // names of the files that could not be put in place (empty when all were).
-QStringList FinishInterruptedRename(const QString& folder);
+// A journal that is refused is left where it is and nothing of it is done;
+// why it was refused goes to *refused when given, else to the list.
+QStringList FinishInterruptedRename(const QString& folder, QString* refused = nullptr);
 
 }  // namespace renaming

@@ -484,9 +484,20 @@ TEST_F(ChangeNameImagesTest, AJournalNamingAPlaceOutsideItsFolderIsReportedAndNo
                 EXPECT_EQ(read("a.jpg"), QByteArray("A"));
             } else {
                 Rename(QStringLiteral("H"));
+                // The report says what happened: the journal refused and
+                // set aside, kept; the pictures renamed.
                 ASSERT_EQ(port.reports.size(), 1);
-                EXPECT_TRUE(port.reports[0].contains(QStringLiteral("outside its folder")))
-                    << port.reports[0].toStdString();
+                const QString& said = port.reports[0];
+                EXPECT_TRUE(said.contains(QStringLiteral("The rename journal was refused: ") +
+                                          path(".quillary-renaming") + QStringLiteral(": it names a place outside")))
+                    << said.toStdString();
+                EXPECT_TRUE(said.contains(QStringLiteral("set aside, not deleted: it is kept as ") +
+                                          path(".quillary-renaming-refused")))
+                    << said.toStdString();
+                EXPECT_TRUE(said.contains(QStringLiteral("The pictures were renamed."))) << said.toStdString();
+                EXPECT_FALSE(said.contains(QStringLiteral("not renamed"))) << said.toStdString();
+                EXPECT_EQ(read(".quillary-renaming-refused"), journal) << "kept for the user to look at";
+                EXPECT_FALSE(exists(".quillary-renaming"));
                 EXPECT_FALSE(notices.contains(QStringLiteral("Images renamed")));
                 EXPECT_EQ(read("H01.jpg"), QByteArray("A")) << "the rename asked for is done";
                 EXPECT_EQ(DescriptionOf(QStringLiteral("H01.jpg")), QStringLiteral("Alpha"));
