@@ -47,6 +47,24 @@ function(quillary_write_desktop_entry program file)
   configure_file("${QUILLARY_DESKTOP_DIR}/${QUILLARY_APP_ID}.desktop.in" "${file}" @ONLY NEWLINE_STYLE UNIX)
 endfunction()
 
+# Installs the desktop entry of `program` into the folder `applications`
+# (both under the install prefix; DESTDIR is added as for any installed
+# file): `built`, the entry made with the build for `builtProgram`, when
+# that is the same program; otherwise the entry for `program`, written in
+# that folder under a hidden name and installed from there. Nothing is
+# written anywhere else.
+function(quillary_install_desktop_entry program applications builtProgram built)
+  if(program STREQUAL builtProgram AND EXISTS "${built}")
+    file(INSTALL DESTINATION "${applications}" TYPE FILE FILES "${built}")
+    return()
+  endif()
+  set(stage "$ENV{DESTDIR}${applications}/.${QUILLARY_APP_ID}.desktop.new")
+  file(MAKE_DIRECTORY "$ENV{DESTDIR}${applications}")
+  quillary_write_desktop_entry("${program}" "${stage}")
+  file(INSTALL DESTINATION "${applications}" TYPE FILE FILES "${stage}" RENAME "${QUILLARY_APP_ID}.desktop")
+  file(REMOVE "${stage}")
+endfunction()
+
 # The icons of the program's resources by theme folder: the program's own
 # under apps/, the document's under mimetypes/, one file per size.
 function(quillary_icon_files resources out)

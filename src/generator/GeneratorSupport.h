@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "framework/FolderItem.h"
 #include <QtGlobal>
+#include "framework/FolderItem.h"
 
 #include <exception>
 #include <functional>
@@ -14,20 +14,34 @@ namespace generator {
 
 // What measuring one file gives (a pure function of the file; thread-safe).
 struct ItemMeasure {
-    qint32 width = 0;   // 0 when the file cannot be opened
+    qint32 width = 0;  // 0 when the file cannot be opened
     qint32 height = 0;
-    qint64 bytes = 0;   // the file's length
+    qint64 bytes = 0;  // the file's length
     bool movieOpened = false;
     double durationSeconds = 0;  // movies that opened
+    // The item's thumbnail file, as it is on disk: 0 x 0 when none was
+    // given or it cannot be read.
+    qint32 thumbnailWidth = 0;
+    qint32 thumbnailHeight = 0;
 };
-ItemMeasure MeasureFile(const QString& path, bool movie);
+// Measures the picture or movie at `path`, and its thumbnail file
+// `thumbnail` when one is given.
+ItemMeasure MeasureFile(const QString& path, bool movie, const QString& thumbnail = QString());
 
 // The thumbnail display size of a w x h item for the size mode and size of
-// the thumbnail settings: the size of the thumbnail file itself
-// (pictures::targetSize: quotients drop their fraction, a side never drops
-// below one pixel, an item that cannot be opened gives 0 x 0); a mode
-// outside 0..3 leaves wMini and hMini as they are.
+// the thumbnail settings: the size the thumbnail file is made at from a
+// picture of that size (pictures::targetSize: quotients drop their
+// fraction, a side never drops below one pixel, an item that cannot be
+// opened gives 0 x 0); a mode outside 0..3 leaves wMini and hMini as they are.
 void ThumbnailSize(qint32 mode, qint32 t, qint32 w, qint32 h, qint32& wMini, qint32& hMini);
+
+// The size a page shows a measured item's thumbnail at: the size of its
+// thumbnail file when that was read, which is the file the page shows
+// whatever was done to the picture since it was made (a resize brings a
+// 3000 x 2000 picture to 512 x 341, whose own thumbnail would be 150 x 99
+// where the file made from the original is 150 x 100); otherwise
+// ThumbnailSize of the item's size, by the thumbnail settings of this moment.
+void ThumbnailSize(const ItemMeasure& measure, qint32& wMini, qint32& hMini);
 
 // The seconds a slideshow page shows its picture for the stored delay row:
 // rows 0..10 are that many seconds, rows 11 and 12 are 20 and 30 seconds.

@@ -23,8 +23,7 @@
 
 namespace IndexPages {
 
-PageRange ItemsOfPage(qint32 pageIndex, qint32 numberPages, qint32 z)
-{
+PageRange ItemsOfPage(qint32 pageIndex, qint32 numberPages, qint32 z) {
     PageRange range;
     const qint64 perPage = RizadiStrings::NumberImagePage;
     if (RizadiStrings::LimitImagePage && perPage >= 1) {
@@ -46,8 +45,7 @@ namespace {
 
 // A page file could not be had: the run's own report, with the system's
 // reason when there is one, after which no later page is written.
-void ReportUnableToCreate(const QString& cause = QString())
-{
+void ReportUnableToCreate(const QString& cause = QString()) {
     RizadiErreurs::Message(1,
                            cause.isEmpty() ? Constantes::ErreurUnableCreateFile()
                                            : Constantes::ErreurUnableCreateFile() + QStringLiteral("\n\n") + cause,
@@ -61,16 +59,13 @@ void ReportUnableToCreate(const QString& cause = QString())
 // missing, or an item that is not ours could not be moved out of the way:
 // it is never written over). `names` is the index folder read once for the
 // run's pages, which are named apart without regard to case.
-framework::FolderItem PageFile(const IndexRun& run, const framework::FolderNames& names, const QString& name)
-{
+framework::FolderItem PageFile(const IndexRun& run, const framework::FolderNames& names, const QString& name) {
     framework::FolderItem file = names.Child(name);
-    if (file.IsNil())
-        return file;
+    if (file.IsNil()) return file;
     try {
-        generator::MakeRoomForPage(file, run.MoveFileToTrash ? run.MoveFileToTrash
-                                                             : generator::TrashFunction([](const auto&) {
-                                                                   return false;
-                                                               }));
+        generator::MakeRoomForPage(file, run.MoveFileToTrash
+                                             ? run.MoveFileToTrash
+                                             : generator::TrashFunction([](const auto&) { return false; }));
     } catch (const framework::NilObjectException&) {
         return framework::FolderItem();
     }
@@ -79,26 +74,22 @@ framework::FolderItem PageFile(const IndexRun& run, const framework::FolderNames
 }
 
 // Header and footer: the user's HTML as it is, or plain text escaped.
-QString UserText(const QString& text)
-{
-    return RizadiStrings::HTMLinEntetePiedPage ? text : RizadiHTML::Htmlize(text);
-}
+QString UserText(const QString& text) { return RizadiStrings::HTMLinEntetePiedPage ? text : RizadiHTML::Htmlize(text); }
 
 // Writes page `pageIndex`. False when its file could not be had (reported).
 bool WritePage(IndexRun& run, const framework::FolderNames& names, qint32 pageIndex,
-               std::unique_ptr<RizadiHTML::PageStream>& stream)
-{
+               std::unique_ptr<RizadiHTML::PageStream>& stream) {
     const PageRange range = ItemsOfPage(pageIndex, run.NumberPages, run.z);
 
     QString previousAddress, nextAddress;
     if (RizadiStrings::LimitImagePage && run.NumberPages > 1) {
         run.PageNum = RizadiHTML::NumeroIndex(run.NumberPages, pageIndex + 1);
         if (pageIndex > 0)
-            previousAddress = RizadiHTML::OSize(
-                RizadiHTML::NumeroteIndex(RizadiHTML::NumeroIndex(run.NumberPages, pageIndex)));
+            previousAddress =
+                RizadiHTML::OSize(RizadiHTML::NumeroteIndex(RizadiHTML::NumeroIndex(run.NumberPages, pageIndex)));
         if (pageIndex < run.NumberPages - 1)
-            nextAddress = RizadiHTML::OSize(
-                RizadiHTML::NumeroteIndex(RizadiHTML::NumeroIndex(run.NumberPages, pageIndex + 2)));
+            nextAddress =
+                RizadiHTML::OSize(RizadiHTML::NumeroteIndex(RizadiHTML::NumeroIndex(run.NumberPages, pageIndex + 2)));
     }
 
     const framework::FolderItem file = PageFile(run, names, RizadiHTML::NumeroteIndex(run.PageNum));
@@ -116,8 +107,7 @@ bool WritePage(IndexRun& run, const framework::FolderNames& names, qint32 pageIn
         throw framework::NilObjectException(QStringLiteral("no shared page parts"));
     run.EcrireHEAD(page, RizadiStrings::PageTitle, true, QString(), 0);
     page.WriteLine(RizadiHTML::EcrireCouleurs(run.Dif_IdxF_PictF));
-    if (!RizadiHTML::Entete.isEmpty())
-        page.WriteLine(UserText(RizadiHTML::Entete));
+    if (!RizadiHTML::Entete.isEmpty()) page.WriteLine(UserText(RizadiHTML::Entete));
     run.EcrireTitle(run.MyImagesFolder, page, true, run.Dif_IdxF_PictF);
     page.WriteLine(QStringLiteral("<div align=\"center\">"));
 
@@ -129,14 +119,11 @@ bool WritePage(IndexRun& run, const framework::FolderNames& names, qint32 pageIn
 
     if (run.NumberPages > 1) {
         const QString navigation = NavigationLine(run, pageIndex, previousAddress, nextAddress);
-        if (!navigation.isEmpty())
-            page.WriteLine(navigation);
+        if (!navigation.isEmpty()) page.WriteLine(navigation);
     }
     // A gallery without items has no slideshow page to link to.
-    if (RizadiStrings::MakeSlideshow && run.z >= 0)
-        page.WriteLine(SlideshowLine(run));
-    if (!RizadiHTML::PiedPage.isEmpty())
-        page.WriteLine(UserText(RizadiHTML::PiedPage));
+    if (RizadiStrings::MakeSlideshow && run.z >= 0) page.WriteLine(SlideshowLine(run));
+    if (!RizadiHTML::PiedPage.isEmpty()) page.WriteLine(UserText(RizadiHTML::PiedPage));
     run.EcrireSupport(page, run.MyImagesFolder, true, run.Dif_IdxF_PictF);
     page.WriteLine(QStringLiteral("</BODY>"));
     page.WriteLine(QStringLiteral("</HTML>"));
@@ -155,30 +142,26 @@ bool WritePage(IndexRun& run, const framework::FolderNames& names, qint32 pageIn
     return true;
 }
 
-void CloseQuietly(std::unique_ptr<RizadiHTML::PageStream>& stream)
-{
+void CloseQuietly(std::unique_ptr<RizadiHTML::PageStream>& stream) {
     if (stream) {
         stream->Close();
         stream.reset();
     }
 }
 
-} // namespace
+}  // namespace
 
-void WriteIndexPages(IndexRun& run)
-{
+void WriteIndexPages(IndexRun& run) {
     std::unique_ptr<RizadiHTML::PageStream> stream;
     try {
         if (RizadiHTML::ImagesInHTML == 4 || RizadiHTML::ImagesInHTML == 5) {
             const auto& copy = RizadiHTML::ImagesInHTML == 4 ? run.CreateLightbox : run.CreateLightbox2;
-            if (!copy)
-                throw framework::NilObjectException(QStringLiteral("no lightbox copy"));
+            if (!copy) throw framework::NilObjectException(QStringLiteral("no lightbox copy"));
             copy(run.MyImagesFolder);
         }
         const framework::FolderNames names(run.MyIndexFolder);
         for (qint32 pageIndex = 0; pageIndex < run.NumberPages; ++pageIndex) {
-            if (!WritePage(run, names, pageIndex, stream))
-                return;
+            if (!WritePage(run, names, pageIndex, stream)) return;
             RizadiInterface::FixNullProgress();
             framework::Thread::Yield();
         }
@@ -191,8 +174,7 @@ void WriteIndexPages(IndexRun& run)
     }
 }
 
-IndexRun RunOf(MakeAllHTML& job)
-{
+IndexRun RunOf(MakeAllHTML& job) {
     IndexRun run;
     run.MyImagesFolder = job.MyImagesFolder;
     run.MyIndexFolder = job.MyIndexFolder;
@@ -210,25 +192,18 @@ IndexRun RunOf(MakeAllHTML& job)
     run.DifFold = [j](const framework::FolderItem& from, const framework::FolderItem& to) {
         return j->DifFold(from, to);
     };
-    run.EcrireHEAD = [j](RizadiHTML::PageStream& s, const QString& title, bool indexPage,
-                         const QString& refresh, qint32 delay) {
-        j->EcrireHEAD(s, title, indexPage, refresh, delay);
-    };
+    run.EcrireHEAD = [j](RizadiHTML::PageStream& s, const QString& title, bool indexPage, const QString& refresh,
+                         qint32 delay) { j->EcrireHEAD(s, title, indexPage, refresh, delay); };
     run.EcrireTitle = [j](const framework::FolderItem& folder, RizadiHTML::PageStream& s, bool indexPage,
                           const QString& prefix) { j->EcrireTitle(folder, s, indexPage, prefix); };
     run.EcrireSupport = [j](RizadiHTML::PageStream& s, const framework::FolderItem& folder, bool indexPage,
                             const QString& prefix) { j->EcrireSupport(s, folder, indexPage, prefix); };
-    run.TheMini = [j](const framework::FolderItem& picture) {
-        const auto named = j->MiniOf.constFind(picture.AbsolutePath());
-        return named != j->MiniOf.constEnd() ? *named : RizadiFichiers::TheMini(picture);
-    };
+    run.TheMini = [j](const framework::FolderItem& picture) { return j->MiniFile(picture); };
     run.PageName = [j](const MyImageItemType& item) {
         const auto named = j->PageNameOf.constFind(&item);
         return named != j->PageNameOf.constEnd() ? *named : RizadiHTML::NewNameHTML(item.Chemin.Name());
     };
-    run.GetDestinationCadreName = [](const QString& piece) {
-        return RizadiFichiers::GetDestinationCadreName(piece);
-    };
+    run.GetDestinationCadreName = [](const QString& piece) { return RizadiFichiers::GetDestinationCadreName(piece); };
     run.GetDestinationNextPreviousName = [](const QString& which) {
         return RizadiFichiers::GetDestinationNextPreviousName(which);
     };
@@ -238,11 +213,10 @@ IndexRun RunOf(MakeAllHTML& job)
     return run;
 }
 
-void MakeIndexPages(MakeAllHTML& job)
-{
+void MakeIndexPages(MakeAllHTML& job) {
     IndexRun run = RunOf(job);
     WriteIndexPages(run);
     job.PageNum = run.PageNum;
 }
 
-} // namespace IndexPages
+}  // namespace IndexPages

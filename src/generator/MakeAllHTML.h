@@ -44,10 +44,10 @@ public:
     framework::FolderItem MyOriginalsFolder;  // backups of the original pictures
     qint32 NumberPages = 0;                   // index pages, at least 1 after the count
 
-    qint32 z = -1;          // upper index of the items, -1 when there is none
-    qint32 maxi = 0;        // entries in MyImagesFolder minus 1: the progress maximum
-    qint32 MaxWidth = 0;    // largest item width
-    qint32 MaxHeight = 0;   // largest item height
+    qint32 z = -1;         // upper index of the items, -1 when there is none
+    qint32 maxi = 0;       // entries in MyImagesFolder minus 1: the progress maximum
+    qint32 MaxWidth = 0;   // largest item width
+    qint32 MaxHeight = 0;  // largest item height
 
     // Relative URL paths between the output folders, not escaped.
     QString Dif_IdxF_HTMLF;   // index folder -> HTML folder
@@ -61,6 +61,9 @@ public:
     // The thumbnail file of each item's file (by absolute path): the names
     // the thumbnail job gives the same list (RizadiFichiers::TheMinis).
     QHash<QString, framework::FolderItem> MiniOf;
+    // The thumbnail file of a picture of the run: its MiniOf entry, else
+    // RizadiFichiers::TheMini (nil when it has none).
+    framework::FolderItem MiniFile(const framework::FolderItem& picture) const;
     // The page of each item in the HTML folder (RizadiHTML::PageNames).
     QHash<const MyImageItemType*, QString> PageNameOf;
     // The page name of item i.
@@ -77,18 +80,18 @@ public:
 
     // ---- shared page parts
     // The HEAD block. `title` is unescaped; `refresh` empty for no refresh.
-    void EcrireHEAD(RizadiHTML::PageStream& stream, const QString& title, bool indexPage,
-                    const QString& refresh, qint32 delay);
+    void EcrireHEAD(RizadiHTML::PageStream& stream, const QString& title, bool indexPage, const QString& refresh,
+                    qint32 delay);
     // The title line (styled text or the banner picture); at most one line.
-    void EcrireTitle(const framework::FolderItem& folder, RizadiHTML::PageStream& stream,
-                     bool indexPage, const QString& filesPrefix);
+    void EcrireTitle(const framework::FolderItem& folder, RizadiHTML::PageStream& stream, bool indexPage,
+                     const QString& filesPrefix);
     // The made-with badge line under index pages; nothing on other pages.
-    void EcrireSupport(RizadiHTML::PageStream& stream, const framework::FolderItem& folder,
-                       bool indexPage, const QString& filesPrefix);
+    void EcrireSupport(RizadiHTML::PageStream& stream, const framework::FolderItem& folder, bool indexPage,
+                       const QString& filesPrefix);
     // The caption under a picture: description, name, WxH, (size), each
     // after "<br>" as the settings ask. `name` and `description` unescaped.
-    QString LegendeInImage(qint32 index, const QString& name, qint32 width, qint32 height,
-                           const QString& size, const QString& description);
+    QString LegendeInImage(qint32 index, const QString& name, qint32 width, qint32 height, const QString& size,
+                           const QString& description);
 
     // ---- page writers
     void MakeImagesPages();     // per-picture pages, or images.php / images.asp
@@ -146,6 +149,7 @@ public:
 private:
     QHash<QString, framework::FolderNames> folderNames_;  // by folder path
     void ApplyMeasure(MyImageItemType& item, const generator::ItemMeasure& m);
+    QString MiniPath(const framework::FolderItem& picture) const;  // MiniFile's path, empty for none
     void NameThumbnails();
     void NamePages();
     void MeasureAll();
@@ -156,8 +160,7 @@ private:
 
 namespace MakeAllHTMLText {
 // Outside addresses written into the pages.
-inline const QString QuickTimeCabinet =
-    QStringLiteral("http://www.apple.com/qtactivex/qtplugin.cab");
+inline const QString QuickTimeCabinet = QStringLiteral("http://www.apple.com/qtactivex/qtplugin.cab");
 inline const QString QuickTimeDownload = QStringLiteral("http://www.apple.com/quicktime/download/");
 inline const QString ProductPage = QStringLiteral("https://quillary.example.org/");
 }  // namespace MakeAllHTMLText

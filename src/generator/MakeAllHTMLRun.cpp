@@ -11,7 +11,6 @@
 
 #include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
-#include "platform/Notices.h"
 #include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
 #include "framework/Failure.h"
@@ -24,6 +23,7 @@
 #include "pictures/PictureWork.h"
 #include "pictures/RizadiFichiersPictures.h"
 #include "platform/MovieInfo.h"
+#include "platform/Notices.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiStrings.h"
 #include "texts/Constantes.h"
@@ -36,28 +36,20 @@ namespace {
 // What reading a picture's header or opening a movie holds at most.
 constexpr qint64 kMeasureMemory = 4 * 1024 * 1024;
 
-qint32 clampToInt32(qint64 v)
-{
-    if (v > std::numeric_limits<qint32>::max())
-        return std::numeric_limits<qint32>::max();
-    if (v < std::numeric_limits<qint32>::min())
-        return std::numeric_limits<qint32>::min();
+qint32 clampToInt32(qint64 v) {
+    if (v > std::numeric_limits<qint32>::max()) return std::numeric_limits<qint32>::max();
+    if (v < std::numeric_limits<qint32>::min()) return std::numeric_limits<qint32>::min();
     return static_cast<qint32>(v);
 }
 
-bool isDocumentCase(const FolderItem& folder)
-{
-    return RizadiFichiers::IsSelectedFolder(folder);
-}
+bool isDocumentCase(const FolderItem& folder) { return RizadiFichiers::IsSelectedFolder(folder); }
 
 }  // namespace
 
 namespace generator {
 
-void ThumbnailSize(qint32 mode, qint32 t, qint32 w, qint32 h, qint32& wMini, qint32& hMini)
-{
-    if (mode < pictures::FixedWidth || mode > pictures::Percentage)
-        return;  // left as it was
+void ThumbnailSize(qint32 mode, qint32 t, qint32 w, qint32 h, qint32& wMini, qint32& hMini) {
+    if (mode < pictures::FixedWidth || mode > pictures::Percentage) return;  // left as it was
     // The very rule the thumbnail files are made by, so a page gives the
     // size of the file it shows.
     const pictures::PictureSize size = pictures::targetSize(w, h, t, mode);
@@ -65,8 +57,16 @@ void ThumbnailSize(qint32 mode, qint32 t, qint32 w, qint32 h, qint32& wMini, qin
     hMini = clampToInt32(size.height);
 }
 
-ItemMeasure MeasureFile(const QString& path, bool movie)
-{
+void ThumbnailSize(const ItemMeasure& measure, qint32& wMini, qint32& hMini) {
+    if (measure.thumbnailWidth > 0 && measure.thumbnailHeight > 0) {
+        wMini = measure.thumbnailWidth;
+        hMini = measure.thumbnailHeight;
+        return;
+    }
+    ThumbnailSize(RizadiStrings::Size4Thumbs, RizadiStrings::Taille, measure.width, measure.height, wMini, hMini);
+}
+
+ItemMeasure MeasureFile(const QString& path, bool movie, const QString& thumbnail) {
     ItemMeasure m;
     if (movie) {
         const platform::MovieInfo info = platform::readMovieInfo(path);
@@ -82,57 +82,55 @@ ItemMeasure MeasureFile(const QString& path, bool movie)
         m.height = clampToInt32(size.height);
     }
     m.bytes = QFileInfo(path).size();
+    if (!thumbnail.isEmpty()) {
+        const pictures::PictureSize size = pictures::measurePicture(thumbnail);
+        m.thumbnailWidth = clampToInt32(size.width);
+        m.thumbnailHeight = clampToInt32(size.height);
+    }
     return m;
 }
 
-QString SizeText(qint64 bytes)
-{
-    return RizadiStrings::FormatSize(bytes);
-}
+QString SizeText(qint64 bytes) { return RizadiStrings::FormatSize(bytes); }
 
 }  // namespace generator
 
 // The notice texts come from the localized text table with its defaults.
-QString MakeAllHTML::EventTitle()
-{
-    return texts::Localized(QStringLiteral("MakeAllHTML.EventTitle"));
-}
+QString MakeAllHTML::EventTitle() { return texts::Localized(QStringLiteral("MakeAllHTML.EventTitle")); }
 
-QString MakeAllHTML::EventDescription()
-{
-    return texts::Localized(QStringLiteral("MakeAllHTML.EventDescription"));
-}
+QString MakeAllHTML::EventDescription() { return texts::Localized(QStringLiteral("MakeAllHTML.EventDescription")); }
 
-QString MakeAllHTML::EventTitleResize()
-{
-    return texts::Localized(QStringLiteral("MakeAllHTML.EventTitleResize"));
-}
+QString MakeAllHTML::EventTitleResize() { return texts::Localized(QStringLiteral("MakeAllHTML.EventTitleResize")); }
 
-QString MakeAllHTML::EventDescriptionResize()
-{
+QString MakeAllHTML::EventDescriptionResize() {
     return texts::Localized(QStringLiteral("MakeAllHTML.EventDescriptionResize"));
 }
 
-void MakeAllHTML::MeasureItem(MyImageItemType& item)
-{
+void MakeAllHTML::MeasureItem(MyImageItemType& item) {
     const bool movie = RizadiFichiers::FiltrerMovie(item.Chemin);
-    const generator::ItemMeasure m = generator::MeasureFile(item.Chemin.AbsolutePath(), movie);
+    const generator::ItemMeasure m = generator::MeasureFile(item.Chemin.AbsolutePath(), movie, MiniPath(item.Chemin));
     ApplyMeasure(item, m);
 }
 
-void MakeAllHTML::ApplyMeasure(MyImageItemType& item, const generator::ItemMeasure& m)
-{
+FolderItem MakeAllHTML::MiniFile(const FolderItem& picture) const {
+    const auto named = MiniOf.constFind(picture.AbsolutePath());
+    return named != MiniOf.constEnd() ? *named : RizadiFichiers::TheMini(picture);
+}
+
+QString MakeAllHTML::MiniPath(const FolderItem& picture) const {
+    const FolderItem mini = MiniFile(picture);
+    return mini.IsNil() ? QString() : mini.AbsolutePath();
+}
+
+void MakeAllHTML::ApplyMeasure(MyImageItemType& item, const generator::ItemMeasure& m) {
     item.Width = m.width;
     item.Height = m.height;
     MaxWidth = std::max(MaxWidth, item.Width);
     MaxHeight = std::max(MaxHeight, item.Height);
     item.Size = generator::SizeText(m.bytes);
-    generator::ThumbnailSize(RizadiStrings::Size4Thumbs, RizadiStrings::Taille, item.Width, item.Height,
-                             item.WidthMini, item.HeightMini);
+    generator::ThumbnailSize(m, item.WidthMini, item.HeightMini);
 }
 
-void MakeAllHTML::MeasureAll()
-{
+void MakeAllHTML::MeasureAll() {
     // The measuring (reading picture headers, opening movies) runs on the
     // thread pool; each result is applied on the job's thread as it comes.
     framework::RunPipeline<generator::ItemMeasure>(
@@ -141,61 +139,54 @@ void MakeAllHTML::MeasureAll()
             const MyImageItemType& item = Item(static_cast<qint32>(i));
             const QString path = item.Chemin.AbsolutePath();
             const bool movie = RizadiFichiers::FiltrerMovie(item.Chemin);
-            return {[path, movie] { return generator::MeasureFile(path, movie); }, kMeasureMemory};
+            // The thumbnail job of this site, when it has one, has run:
+            // its files are the thumbnails the pages show.
+            const QString thumbnail = MiniPath(item.Chemin);
+            return {[path, movie, thumbnail] { return generator::MeasureFile(path, movie, thumbnail); },
+                    kMeasureMemory};
         },
         [this](qsizetype i, qsizetype, generator::ItemMeasure* measure) {
             ApplyMeasure(Item(static_cast<qint32>(i)), *measure);
         });
 }
 
-void MakeAllHTML::NameThumbnails()
-{
+void MakeAllHTML::NameThumbnails() {
     std::vector<FolderItem> files;
-    for (qint32 i = 0; i <= z; ++i)
-        files.push_back(Item(i).Chemin);
+    for (qint32 i = 0; i <= z; ++i) files.push_back(Item(i).Chemin);
     const std::vector<FolderItem> minis = RizadiFichiers::TheMinis(files);
     MiniOf.clear();
     for (size_t i = 0; i < files.size(); ++i)
-        if (!files[i].IsNil() && !minis[i].IsNil())
-            MiniOf.insert(files[i].AbsolutePath(), minis[i]);
+        if (!files[i].IsNil() && !minis[i].IsNil()) MiniOf.insert(files[i].AbsolutePath(), minis[i]);
 }
 
-void MakeAllHTML::NamePages()
-{
+void MakeAllHTML::NamePages() {
     // The other pages the run writes beside the picture pages keep their
     // names: the slideshow pages, and the index pages when they share the
     // folder.
     QStringList reserved;
     if (RizadiStrings::MakeSlideshow)
-        for (qint32 i = 0; i <= z; ++i)
-            reserved << RizadiHTML::NewNameSlideshowHTML(i, z);
+        for (qint32 i = 0; i <= z; ++i) reserved << RizadiHTML::NewNameSlideshowHTML(i, z);
     if (!MyIndexFolder.IsNil() && framework::SameItem(MyIndexFolder, MyHTMLFolder)) {
         reserved << RizadiHTML::NumeroteIndex(QString());
         for (qint32 p = 1; p <= NumberPages; ++p)
             reserved << RizadiHTML::NumeroteIndex(RizadiHTML::NumeroIndex(NumberPages, p));
     }
     QStringList files;
-    for (qint32 i = 0; i <= z; ++i)
-        files << Item(i).Chemin.Name();
+    for (qint32 i = 0; i <= z; ++i) files << Item(i).Chemin.Name();
     const QStringList names = RizadiHTML::PageNames(files, reserved);
     PageNameOf.clear();
-    for (qint32 i = 0; i <= z; ++i)
-        PageNameOf.insert(MyImgFiles[static_cast<size_t>(i)].get(), names.at(i));
+    for (qint32 i = 0; i <= z; ++i) PageNameOf.insert(MyImgFiles[static_cast<size_t>(i)].get(), names.at(i));
 }
 
-QString MakeAllHTML::PageName(qint32 i)
-{
+QString MakeAllHTML::PageName(qint32 i) {
     MyImageItemType& item = Item(i);
     const auto known = PageNameOf.constFind(&item);
-    if (known != PageNameOf.constEnd())
-        return *known;
-    if (item.Chemin.IsNil())
-        throw framework::NilObjectException(QStringLiteral("item without a file"));
+    if (known != PageNameOf.constEnd()) return *known;
+    if (item.Chemin.IsNil()) throw framework::NilObjectException(QStringLiteral("item without a file"));
     return RizadiHTML::NewNameHTML(item.Chemin.Name());
 }
 
-QStringList MakeAllHTML::LeaveOutUnreadable()
-{
+QStringList MakeAllHTML::LeaveOutUnreadable() {
     QStringList names;
     std::vector<MyImageItemRef> kept;
     for (qint32 i = 0; i <= z; ++i) {
@@ -212,46 +203,33 @@ QStringList MakeAllHTML::LeaveOutUnreadable()
     return names;
 }
 
-MyImageItemType& MakeAllHTML::Item(qint32 i)
-{
+MyImageItemType& MakeAllHTML::Item(qint32 i) {
     if (i < 0 || i > z || static_cast<size_t>(i) >= MyImgFiles.size())
         throw framework::OutOfBoundsException(QStringLiteral("item index out of range"));
-    if (!MyImgFiles[static_cast<size_t>(i)])
-        throw framework::NilObjectException(QStringLiteral("no item"));
+    if (!MyImgFiles[static_cast<size_t>(i)]) throw framework::NilObjectException(QStringLiteral("no item"));
     return *MyImgFiles[static_cast<size_t>(i)];
 }
 
-framework::FolderItem MakeAllHTML::ChildOf(const FolderItem& folder, const QString& name)
-{
-    if (folder.IsNil())
-        throw framework::NilObjectException(QStringLiteral("no folder"));
+framework::FolderItem MakeAllHTML::ChildOf(const FolderItem& folder, const QString& name) {
+    if (folder.IsNil()) throw framework::NilObjectException(QStringLiteral("no folder"));
     auto names = folderNames_.find(folder.AbsolutePath());
-    if (names == folderNames_.end())
-        names = folderNames_.insert(folder.AbsolutePath(), framework::FolderNames(folder));
+    if (names == folderNames_.end()) names = folderNames_.insert(folder.AbsolutePath(), framework::FolderNames(folder));
     return names->Child(name);
 }
 
-QString MakeAllHTML::DifFold(const FolderItem& from, const FolderItem& to)
-{
-    return RelativeLink(from, to, false);
-}
+QString MakeAllHTML::DifFold(const FolderItem& from, const FolderItem& to) { return RelativeLink(from, to, false); }
 
-QString MakeAllHTML::RelativeLink(const FolderItem& from, const FolderItem& to, bool toIsFolder)
-{
-    if (from.IsNil() || to.IsNil())
-        throw framework::NilObjectException(QStringLiteral("no folder to link"));
+QString MakeAllHTML::RelativeLink(const FolderItem& from, const FolderItem& to, bool toIsFolder) {
+    if (from.IsNil() || to.IsNil()) throw framework::NilObjectException(QStringLiteral("no folder to link"));
     const auto folderOf = [](const FolderItem& item) {
-        if (item.Directory())
-            return item.AbsolutePath();
+        if (item.Directory()) return item.AbsolutePath();
         const FolderItem parent = item.Parent();
-        if (parent.IsNil())
-            throw framework::NilObjectException(QStringLiteral("no parent folder"));
+        if (parent.IsNil()) throw framework::NilObjectException(QStringLiteral("no parent folder"));
         return parent.AbsolutePath();
     };
     const bool folderTarget = toIsFolder || to.Directory();
     const QStringList a = folderOf(from).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    const QStringList b =
-        (folderTarget ? to.AbsolutePath() : folderOf(to)).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QStringList b = (folderTarget ? to.AbsolutePath() : folderOf(to)).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     qsizetype common = 0;
     // Both paths come from the same file system, which tells names apart by
     // their case: folders whose names differ only in case are two folders.
@@ -260,48 +238,35 @@ QString MakeAllHTML::RelativeLink(const FolderItem& from, const FolderItem& to, 
         framework::Thread::Yield();
     }
     QString result;
-    for (qsizetype i = common; i < a.size(); ++i)
-        result += QLatin1String("../");
-    for (qsizetype i = common; i < b.size(); ++i)
-        result += b[i] + QLatin1Char('/');
-    if (!folderTarget)
-        result += to.Name();
+    for (qsizetype i = common; i < a.size(); ++i) result += QLatin1String("../");
+    for (qsizetype i = common; i < b.size(); ++i) result += b[i] + QLatin1Char('/');
+    if (!folderTarget) result += to.Name();
     return result;
 }
 
-QString MakeAllHTML::FirstPageNumber() const
-{
-    return FirstPageNumber(NumberPages);
-}
+QString MakeAllHTML::FirstPageNumber() const { return FirstPageNumber(NumberPages); }
 
-QString MakeAllHTML::FirstPageNumber(qint32 numberPages)
-{
-    if (numberPages > 1)
-        return QString(QString::number(numberPages).size() - 1, QLatin1Char('0')) + QLatin1Char('1');
+QString MakeAllHTML::FirstPageNumber(qint32 numberPages) {
+    if (numberPages > 1) return QString(QString::number(numberPages).size() - 1, QLatin1Char('0')) + QLatin1Char('1');
     return QString();
 }
 
-qint32 MakeAllHTML::PageCount(qint32 items)
-{
+qint32 MakeAllHTML::PageCount(qint32 items) {
     if (RizadiStrings::LimitImagePage && RizadiStrings::NumberImagePage > 0)
-        return std::max<qint32>(
-            1, static_cast<qint32>((static_cast<qint64>(items) + RizadiStrings::NumberImagePage - 1) /
-                                   RizadiStrings::NumberImagePage));
+        return std::max<qint32>(1,
+                                static_cast<qint32>((static_cast<qint64>(items) + RizadiStrings::NumberImagePage - 1) /
+                                                    RizadiStrings::NumberImagePage));
     return 1;
 }
 
-FolderItem MakeAllHTML::FirstIndexPage(const FolderItem& folder, qint32 items)
-{
-    if (folder.IsNil())
-        return {};
+FolderItem MakeAllHTML::FirstIndexPage(const FolderItem& folder, qint32 items) {
+    if (folder.IsNil()) return {};
     const FolderItem indexFolder = RizadiFichiers::CalculerDossierSpecial(RizadiFichiers::IndexFolder, folder);
-    if (indexFolder.IsNil())
-        return {};
+    if (indexFolder.IsNil()) return {};
     return indexFolder.Child(RizadiHTML::NumeroteIndex(FirstPageNumber(PageCount(items))));
 }
 
-QString MakeAllHTML::PageNumberOfItem(qint32 i) const
-{
+QString MakeAllHTML::PageNumberOfItem(qint32 i) const {
     if (RizadiStrings::LimitImagePage && RizadiStrings::NumberImagePage > 0 && NumberPages > 1) {
         const qint32 p = static_cast<qint32>(
             std::ceil(static_cast<double>(i + 1) / static_cast<double>(RizadiStrings::NumberImagePage)));
@@ -310,19 +275,14 @@ QString MakeAllHTML::PageNumberOfItem(qint32 i) const
     return PageNum;
 }
 
-void MakeAllHTML::MakeIndexPages()
-{
-    IndexPages::MakeIndexPages(*this);
-}
+void MakeAllHTML::MakeIndexPages() { IndexPages::MakeIndexPages(*this); }
 
-void MakeAllHTML::Event_Run()
-{
+void MakeAllHTML::Event_Run() {
     // One report per run: the first failure's own text; after one, no
     // success notice.
     const RizadiErreurs::JobReports reports;
     try {
-        if (MyImagesFolder.IsNil())
-            throw framework::NilObjectException(QStringLiteral("no picture folder"));
+        if (MyImagesFolder.IsNil()) throw framework::NilObjectException(QStringLiteral("no picture folder"));
         // 1. Count
         maxi = MyImagesFolder.Count() - 1;
         // 2. Descriptions file (read only, never saved)
@@ -348,8 +308,7 @@ void MakeAllHTML::Event_Run()
             for (qint32 i = 0; i <= RizadiFichiers::n; ++i) {
                 RizadiInterface::FixValueProgress(i);
                 const MyImageItemRef item = RizadiFichiers::ItemAt(i);
-                if (!item)
-                    throw framework::NilObjectException(QStringLiteral("missing document item"));
+                if (!item) throw framework::NilObjectException(QStringLiteral("missing document item"));
                 if (item->Checked) {
                     MyImgFiles.push_back(item);
                     ++z;
@@ -364,8 +323,7 @@ void MakeAllHTML::Event_Run()
                 if (!entry.IsNil() && RizadiFichiers::Filtrer(entry)) {
                     auto item = std::make_shared<MyImageItemType>();
                     item->Chemin = entry;
-                    if (haveDescriptions)
-                        item->Description = descriptions.DescriptionOf(entry.Name());
+                    if (haveDescriptions) item->Description = descriptions.DescriptionOf(entry.Name());
                     MyImgFiles.push_back(item);
                     ++z;
                 }
@@ -386,28 +344,20 @@ void MakeAllHTML::Event_Run()
         const QStringList unreadable = LeaveOutUnreadable();
         // 8. Output folders
         MyHTMLFolder = RizadiFichiers::CalculerDossierSpecial(RizadiStrings::htmldir, MyImagesFolder);
-        if (MyHTMLFolder.IsNil())
-            throw framework::NilObjectException(QStringLiteral("no HTML folder"));
-        if (!MyHTMLFolder.Exists())
-            MyHTMLFolder.CreateAsFolder();
-        MyOriginalsFolder =
-            RizadiFichiers::CalculerDossierSpecial(RizadiFichiers::OriginalsFolderName, MyImagesFolder);
-        if (MyOriginalsFolder.IsNil())
-            throw framework::NilObjectException(QStringLiteral("no originals folder"));
+        if (MyHTMLFolder.IsNil()) throw framework::NilObjectException(QStringLiteral("no HTML folder"));
+        if (!MyHTMLFolder.Exists()) MyHTMLFolder.CreateAsFolder();
+        MyOriginalsFolder = RizadiFichiers::CalculerDossierSpecial(RizadiFichiers::OriginalsFolderName, MyImagesFolder);
+        if (MyOriginalsFolder.IsNil()) throw framework::NilObjectException(QStringLiteral("no originals folder"));
         MyIndexFolder = RizadiFichiers::CalculerDossierSpecial(RizadiFichiers::IndexFolder, MyImagesFolder);
-        if (MyIndexFolder.IsNil())
-            throw framework::NilObjectException(QStringLiteral("no index folder"));
-        if (!MyIndexFolder.Exists())
-            MyIndexFolder.CreateAsFolder();
+        if (MyIndexFolder.IsNil()) throw framework::NilObjectException(QStringLiteral("no index folder"));
+        if (!MyIndexFolder.Exists()) MyIndexFolder.CreateAsFolder();
         // The decoration files of this run: the selected folder's files
         // folder for the selected folder, else the run's own folder's.
         if (isDocumentCase(MyImagesFolder) && !RizadiFichiers::FilesFolderItem.IsNil())
             FilesFolder = RizadiFichiers::FilesFolderItem;
         else
-            FilesFolder =
-                RizadiFichiers::CalculerDossierSpecial(RizadiFichiers::FilesFolderName, MyImagesFolder);
-        if (FilesFolder.IsNil())
-            throw framework::NilObjectException(QStringLiteral("no files folder"));
+            FilesFolder = RizadiFichiers::CalculerDossierSpecial(RizadiFichiers::FilesFolderName, MyImagesFolder);
+        if (FilesFolder.IsNil()) throw framework::NilObjectException(QStringLiteral("no files folder"));
         // 9. Relative prefixes
         // The files and originals folders may not exist yet (the copy jobs
         // and the resize step make them): they are linked as folders all
@@ -424,8 +374,7 @@ void MakeAllHTML::Event_Run()
         // 11. Page count
         NumberPages = PageCount(z + 1);
         // 12. Resizing
-        if (RizadiStrings::ResizeImagesWhileAll)
-            ResizeAllImages();
+        if (RizadiStrings::ResizeImagesWhileAll) ResizeAllImages();
         // 13. Pages
         NamePages();
         PageNum.clear();
@@ -438,8 +387,7 @@ void MakeAllHTML::Event_Run()
         const FolderItem firstPage = MyIndexFolder.Child(RizadiHTML::NumeroteIndex(PageNum));
         // 16-18.
         RizadiInterface::EnableToolbarItem(QStringLiteral("step3"), true);
-        if (isDocumentCase(MyImagesFolder))
-            RizadiFichiers::index = firstPage;
+        if (isDocumentCase(MyImagesFolder)) RizadiFichiers::index = firstPage;
         if (RizadiErreurs::JobReports::Count() == 0)
             DeclareLib::StartNotify(QStringLiteral("Make all completed"), EventTitle(), EventDescription());
         Completed = true;

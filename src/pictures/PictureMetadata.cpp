@@ -23,6 +23,23 @@ namespace {
 // cannot make a rewrite hold it.
 constexpr qint64 kMaxCarried = 16 * 1024 * 1024;
 
+// The next `length` bytes of the device (a segment's or a chunk's data), or
+// nothing when its header declares more than `limit` or the device ends
+// first. Read piece by piece, so that what a header declares takes no
+// memory before the bytes are there: a file of a few hundred bytes that
+// declares a chunk of 2 GB costs no more than its own bytes.
+std::optional<QByteArray> readBounded(QIODevice& device, qint64 length, qint64 limit) {
+    if (length < 0 || length > limit) return std::nullopt;
+    constexpr qint64 kPiece = 64 * 1024;
+    QByteArray data;
+    while (data.size() < length) {
+        const QByteArray piece = device.read(std::min(kPiece, length - data.size()));
+        if (piece.isEmpty()) return std::nullopt;
+        data += piece;
+    }
+    return data;
+}
+
 // ---------------------------------------------------------------- Exif
 
 // Tags of the Exif block that the upright copy changes.
@@ -154,8 +171,9 @@ PictureMetadata readJpegMetadata(QIODevice& device) {
     walkJpegHeader(device, [&](int marker, qint64 length) {
         if (marker != 0xFE && (marker < 0xE1 || marker > 0xEF)) return true;
         if ((carried += length) > kMaxCarried) return false;
-        const QByteArray body = device.read(length);
-        if (body.size() != length) return false;
+        const std::optional<QByteArray> read = readBounded(device, length, kMaxCarried);
+        if (!read) return false;
+        const QByteArray& body = *read;
         if (marker == 0xE1 && body.startsWith(kExifId)) {
             if (m.exif.isEmpty()) m.exif = body.mid(kExifId.size());
         } else if (marker == 0xE1 && body.startsWith(kXmpId)) {
@@ -333,8 +351,9 @@ PictureMetadata readPngMetadata(QIODevice& device) {
         const bool wanted = type == "eXIf" || isColourChunk(type) || isTextChunk(type);
         if (!wanted) return true;
         if ((carried += length) > kMaxCarried) return false;
-        const QByteArray data = device.read(length);
-        if (data.size() != length) return false;
+        const std::optional<QByteArray> read = readBounded(device, length, kMaxCarried);
+        if (!read) return false;
+        const QByteArray& data = *read;
         if (type == "eXIf") {
             if (m.exif.isEmpty()) m.exif = data;
         } else if (type == "iCCP") {
@@ -452,9 +471,9 @@ QByteArray uprightXmp(const QByteArray& xmp) {
 }
 
 std::optional<int> exifSegmentOrientation(QIODevice& device, qint64 length) {
-    const QByteArray body = device.read(length);
-    if (!body.startsWith(kExifId)) return std::nullopt;
-    return exifOrientation(body.mid(kExifId.size()));
+    const std::optional<QByteArray> body = readBounded(device, length, kMaxSegmentBody);
+    if (!body || !body->startsWith(kExifId)) return std::nullopt;
+    return exifOrientation(body->mid(kExifId.size()));
 }
 
 int readOrientation(QIODevice& device, const QByteArray& format) {
@@ -472,7 +491,8 @@ int readOrientation(QIODevice& device, const QByteArray& format) {
         walkPngChunks(device, [&](const QByteArray& type, qint64 length) {
             if (type == "IDAT") return false;
             if (type != "eXIf") return true;
-            orientation = exifOrientation(device.read(length));
+            const std::optional<QByteArray> exif = readBounded(device, length, kMaxCarried);
+            if (exif) orientation = exifOrientation(*exif);
             return false;
         });
     }

@@ -25,109 +25,101 @@ namespace {
 // What reading a picture's header or opening a movie holds at most.
 constexpr qint64 kMeasureMemory = 4 * 1024 * 1024;
 
-QString Str(qint64 n)
-{
-    return QString::number(n);
-}
+QString Str(qint64 n) { return QString::number(n); }
 
-QString FileAddress(const FolderItem& file)
-{
+QString FileAddress(const FolderItem& file) {
     return PreviewHTMLPage::EscapedURL(PreviewHTMLPage::DifFold(FolderItem(), file));
 }
 
 // A movie at its thumbnail size: the QuickTime player of the index pages,
 // with an HTML5 video in its place for browsers without the plug-in (it
 // shows the movie's first frame; there is no controller, as in the player).
-QString MovieLine(const QString& source, qint32 width, qint32 height, qint32 border)
-{
+QString MovieLine(const QString& source, qint32 width, qint32 height, qint32 border) {
     const QString w = Str(width);
     const QString h = Str(height);
     const QString b = Str(border);
-    QString line = QStringLiteral("<P><OBJECT CODEBASE=\"") + MakeAllHTMLText::QuickTimeCabinet
-                   + QStringLiteral("\" CLASSID=\"clsid:02BF25D5-8C17-4B23-BC80-D3488ABDDC6B\" width=\"") + w
-                   + QStringLiteral("\" height=\"") + h + QStringLiteral("\">") + QStringLiteral("<PARAM name=\"SRC\" value=\"")
-                   + source + QStringLiteral("\">") + QStringLiteral("<PARAM name=\"scale\" value=\"Aspect\">")
-                   + QStringLiteral("<PARAM name=\"border\" value=\"") + b
-                   + QStringLiteral("\"><PARAM name=\"target\" value=\"myself\">") + QStringLiteral("<PARAM name=\"href\">");
+    QString line =
+        QStringLiteral("<P><OBJECT CODEBASE=\"") + MakeAllHTMLText::QuickTimeCabinet +
+        QStringLiteral("\" CLASSID=\"clsid:02BF25D5-8C17-4B23-BC80-D3488ABDDC6B\" width=\"") + w +
+        QStringLiteral("\" height=\"") + h + QStringLiteral("\">") + QStringLiteral("<PARAM name=\"SRC\" value=\"") +
+        source + QStringLiteral("\">") + QStringLiteral("<PARAM name=\"scale\" value=\"Aspect\">") +
+        QStringLiteral("<PARAM name=\"border\" value=\"") + b +
+        QStringLiteral("\"><PARAM name=\"target\" value=\"myself\">") + QStringLiteral("<PARAM name=\"href\">");
     if (!source.isEmpty())
-        line += QStringLiteral("<video src=\"") + source + QStringLiteral("\" width=\"") + w + QStringLiteral("\" height=\"")
-                + h + QStringLiteral("\" preload=\"metadata\">");
-    line += QStringLiteral("<EMBED height=\"") + h
-            + QStringLiteral("\" autoplay=\"false\" target=\"myself\" bgcolor=\"#000000\" ")
-            + QStringLiteral("controller=\"false\" scale=\"Aspect\" pluginspage=\"") + MakeAllHTMLText::QuickTimeDownload
-            + QStringLiteral("\"") + QStringLiteral(" ") + QStringLiteral("width=\"") + w + QStringLiteral("\" border=\"") + b
-            + QStringLiteral("\" src=\"") + source + QStringLiteral("\"></EMBED>");
-    if (!source.isEmpty())
-        line += QStringLiteral("</video>");
+        line += QStringLiteral("<video src=\"") + source + QStringLiteral("\" width=\"") + w +
+                QStringLiteral("\" height=\"") + h + QStringLiteral("\" preload=\"metadata\">");
+    line += QStringLiteral("<EMBED height=\"") + h +
+            QStringLiteral("\" autoplay=\"false\" target=\"myself\" bgcolor=\"#000000\" ") +
+            QStringLiteral("controller=\"false\" scale=\"Aspect\" pluginspage=\"") +
+            MakeAllHTMLText::QuickTimeDownload + QStringLiteral("\"") + QStringLiteral(" ") +
+            QStringLiteral("width=\"") + w + QStringLiteral("\" border=\"") + b + QStringLiteral("\" src=\"") + source +
+            QStringLiteral("\"></EMBED>");
+    if (!source.isEmpty()) line += QStringLiteral("</video>");
     line += QStringLiteral("</OBJECT>") + QStringLiteral("</P>") + QStringLiteral("<A name=\"NOFOCUS\"></A>");
     return line;
 }
 
 }  // namespace
 
-PageItems FirstPageItems(const FolderItem& folder)
-{
-    if (folder.IsNil())
-        throw framework::NilObjectException(QStringLiteral("no picture folder"));
+PageItems FirstPageItems(const FolderItem& folder) {
+    if (folder.IsNil()) throw framework::NilObjectException(QStringLiteral("no picture folder"));
 
     // The descriptions are read, never written.
     generator::Descriptions descriptions;
     const FolderItem descriptionsFile = folder.Child(QStringLiteral("descriptions.plist"));
     const bool described = !descriptionsFile.IsNil() && descriptionsFile.Exists();
-    if (described)
-        descriptions.Load(descriptionsFile.AbsolutePath());
+    if (described) descriptions.Load(descriptionsFile.AbsolutePath());
 
     // The page holds at most NumberImagePage items when pages are limited.
     const int count = folder.Count();
     qint64 bound = qint64(count) - 1;
-    if (RizadiStrings::LimitImagePage)
-        bound = std::min<qint64>(qint64(RizadiStrings::NumberImagePage) - 1, bound);
+    if (RizadiStrings::LimitImagePage) bound = std::min<qint64>(qint64(RizadiStrings::NumberImagePage) - 1, bound);
 
     PageItems items;
     for (int i = 0; i < count && qint64(items.last) < bound; ++i) {
         const FolderItem entry = folder.TrueItem(i + 1);
-        if (entry.IsNil() || !RizadiFichiers::Filtrer(entry))
-            continue;
+        if (entry.IsNil() || !RizadiFichiers::Filtrer(entry)) continue;
         auto item = std::make_shared<MyImageItemType>();
         item->Chemin = entry;
-        if (described)
-            item->Description = descriptions.DescriptionOf(entry.Name());
+        if (described) item->Description = descriptions.DescriptionOf(entry.Name());
         items.list.push_back(item);
         ++items.last;
     }
 
-    // Sizes: the files' headers are read on the thread pool.
+    // Sizes: the files' headers are read on the thread pool. Thumbnails
+    // that are up to date are the ones the site's pages will show, at their
+    // own size; the others will be made again by the settings.
+    const bool currentThumbnails = RizadiStrings::ThumbsAvailable;
     framework::RunPipeline<generator::ItemMeasure>(
         items.last + 1,
-        [&items](qsizetype i) -> framework::PoolStep<generator::ItemMeasure> {
+        [&items, currentThumbnails](qsizetype i) -> framework::PoolStep<generator::ItemMeasure> {
             const FolderItem& file = items.list[static_cast<size_t>(i)]->Chemin;
             const QString path = file.AbsolutePath();
             const bool movie = RizadiFichiers::FiltrerMovie(file);
-            return {[path, movie] { return generator::MeasureFile(path, movie); }, kMeasureMemory};
+            const FolderItem mini = currentThumbnails ? RizadiFichiers::TheMini(file) : FolderItem();
+            const QString thumbnail = mini.IsNil() ? QString() : mini.AbsolutePath();
+            return {[path, movie, thumbnail] { return generator::MeasureFile(path, movie, thumbnail); },
+                    kMeasureMemory};
         },
         [&items](qsizetype i, qsizetype, generator::ItemMeasure* measure) {
             MyImageItemType& item = *items.list[static_cast<size_t>(i)];
             item.Width = measure->width;
             item.Height = measure->height;
             item.Size = generator::SizeText(measure->bytes);
-            generator::ThumbnailSize(RizadiStrings::Size4Thumbs, RizadiStrings::Taille, item.Width, item.Height,
-                                     item.WidthMini, item.HeightMini);
+            generator::ThumbnailSize(*measure, item.WidthMini, item.HeightMini);
         });
     return items;
 }
 
-QString PageLink(const MyImageItemType& item, const QString& pagePrefix)
-{
+QString PageLink(const MyImageItemType& item, const QString& pagePrefix) {
     return pagePrefix + RizadiHTML::OSize(RizadiHTML::NewNameHTML(item.Chemin.Name()));
 }
 
-QString TipText(const MyImageItemType& item)
-{
+QString TipText(const MyImageItemType& item) {
     return RizadiHTML::Htmlize(item.Chemin.Name()) + QStringLiteral(" (") + item.Size + QStringLiteral(")");
 }
 
-QStringList ThumbnailCell(const MyImageItemType& item, const QString& pagePrefix)
-{
+QStringList ThumbnailCell(const MyImageItemType& item, const QString& pagePrefix) {
     const bool thumbnails = RizadiStrings::CreaMin;
     const QString source = thumbnails ? FileAddress(item.Chemin) : QString();
     const qint32 border = thumbnails ? RizadiStrings::ThumbsBorder : 0;
@@ -145,8 +137,7 @@ QStringList ThumbnailCell(const MyImageItemType& item, const QString& pagePrefix
     }
 
     const QStringList cell = IndexPages::PictureCellLines(content);
-    if (!IndexPages::FrameChosen())
-        return cell;
+    if (!IndexPages::FrameChosen()) return cell;
     // The pieces as installed in the chosen frame set; a piece that cannot
     // be found ends the build.
     IndexPages::FrameForm form;
@@ -156,8 +147,7 @@ QStringList ThumbnailCell(const MyImageItemType& item, const QString& pagePrefix
         cell, [](const QString& piece) { return FileAddress(RizadiFichiers::GetExistingCadre(piece)); }, form);
 }
 
-QStringList CaptionCell(const MyImageItemType& item, const QString& pagePrefix)
-{
+QStringList CaptionCell(const MyImageItemType& item, const QString& pagePrefix) {
     return {
         QStringLiteral("<TD align=\"center\" valign=\"bottom\">"),
         RizadiHTML::HtmlLink(PageLink(item, pagePrefix), IndexPages::CaptionText(item), TipText(item),
@@ -167,8 +157,7 @@ QStringList CaptionCell(const MyImageItemType& item, const QString& pagePrefix)
     };
 }
 
-QString ListLine(const PageItems& items, const QString& pagePrefix)
-{
+QString ListLine(const PageItems& items, const QString& pagePrefix) {
     const bool thumbnails = RizadiStrings::ThumbsAvailable;
     QString line;
     for (qint32 i = 0; i <= items.last; ++i) {
@@ -181,21 +170,20 @@ QString ListLine(const PageItems& items, const QString& pagePrefix)
             title = TipText(item);
             picture = FileAddress(RizadiFichiers::TheMini(item.Chemin));
         }
-        const QString text = (RizadiFichiers::ImagesAndTexts || !thumbnails) ? RizadiHTML::Htmlize(item.Chemin.Name())
-                                                                              : QString();
+        const QString text =
+            (RizadiFichiers::ImagesAndTexts || !thumbnails) ? RizadiHTML::Htmlize(item.Chemin.Name()) : QString();
         line += RizadiHTML::HtmlLink(target, text, title, QString(), QString(), picture, QString(), QString(),
                                      RizadiStrings::ThumbsBorder, true);
     }
     return line;
 }
 
-QString SlideshowLine(const QString& pagePrefix, qint32 digits)
-{
+QString SlideshowLine(const QString& pagePrefix, qint32 digits) {
     const QString text = RizadiHTML::Htmlize(RizadiStrings::StringSlideshow);
     const QString target = pagePrefix + RizadiHTML::OSize(RizadiHTML::NewNameSlideshowHTML(0, digits));
-    return QStringLiteral("<div align=\"center\"><P>")
-           + RizadiHTML::HtmlLink(target, text, text, QString(), QString(), QString(), QString(), QString(), 0, true)
-           + QStringLiteral("</P></div>");
+    return QStringLiteral("<div align=\"center\"><P>") +
+           RizadiHTML::HtmlLink(target, text, text, QString(), QString(), QString(), QString(), QString(), 0, true) +
+           QStringLiteral("</P></div>");
 }
 
 }  // namespace preview

@@ -9,9 +9,13 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -130,6 +134,37 @@ protected:
         }
     }
 
+    // Every item of the build tree with its size and time of change, less
+    // what CMake and CTest themselves keep there: the list of the files an
+    // install wrote ("install_manifest.txt") and the test runs' logs.
+    static QMap<QString, QString> BuildTree() {
+        QMap<QString, QString> items;
+        const QDir build(QUILLARY_BINARY_DIR);
+        QDirIterator it(build.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString name = build.relativeFilePath(path);
+            if (name == "install_manifest.txt" || name == "Testing" || name.startsWith("Testing/")) continue;
+            const QFileInfo info = it.fileInfo();
+            items.insert(name,
+                         QString::number(info.size()) + " " + QString::number(info.lastModified().toMSecsSinceEpoch()));
+        }
+        return items;
+    }
+
+    // `cmake --install` of this build with `args`; the build tree is left
+    // as it was.
+    void Install(const QStringList& args) {
+        const QMap<QString, QString> before = BuildTree();
+        ASSERT_EQ(Start(QUILLARY_CMAKE_COMMAND, QStringList{"--install", QUILLARY_BINARY_DIR} + args).code, 0);
+        const QMap<QString, QString> after = BuildTree();
+        for (auto it = after.begin(); it != after.end(); ++it)
+            EXPECT_EQ(before.value(it.key()).toStdString(), it.value().toStdString())
+                << it.key().toStdString() << " was written by the install";
+        EXPECT_EQ(before.size(), after.size());
+    }
+
     QTemporaryDir home;
     QString data;
     QProcessEnvironment env;
@@ -197,7 +232,8 @@ TEST_F(DesktopRegistration, SystemWideByTheInstallStep) {
     if (!HaveTools()) GTEST_SKIP() << "the desktop's tools are not installed";
     if (!QFile::exists("/usr/share/icons/hicolor/index.theme")) GTEST_SKIP() << "no hicolor icon theme";
     const QString prefix = home.path() + "/prefix";
-    ASSERT_EQ(Start(QUILLARY_CMAKE_COMMAND, {"--install", QUILLARY_BINARY_DIR, "--prefix", prefix}).code, 0);
+    Install({"--prefix", prefix});
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(QFileInfo(prefix + "/bin/quillary").isExecutable());
     EXPECT_TRUE(QFileInfo(prefix + "/share/quillary/resources/TervanePlugins").isDir());
     EXPECT_TRUE(QFileInfo(prefix + "/share/quillary/resources/help/index.html").isFile());
@@ -206,6 +242,29 @@ TEST_F(DesktopRegistration, SystemWideByTheInstallStep) {
     ExpectRegistered(prefix + "/share", prefix + "/bin/quillary");
     EXPECT_FALSE(QFile::exists(home.path() + "/.config/mimeapps.list"));
     EXPECT_FALSE(QFile::exists(data + "/applications/" + kEntry));
+}
+
+// Staged for a package (DESTDIR) under the prefix the build is configured
+// with: the entry made with the build is installed as it is, names the
+// program under that prefix, and the desktop's databases are left to the
+// package's installation.
+TEST_F(DesktopRegistration, StagedForAPackageTheEntryIsTheOneBuilt) {
+    if (Tool("desktop-file-validate").isEmpty()) GTEST_SKIP() << "desktop-file-validate is not installed";
+    const QString stage = home.path() + "/stage";
+    env.insert("DESTDIR", stage);
+    Install({});
+    if (HasFatalFailure()) return;
+    const QString program = QStringLiteral(QUILLARY_INSTALLED_PROGRAM);
+    const QString share = stage + QFileInfo(QFileInfo(program).path()).path() + "/share";
+    const QString entry = share + "/applications/" + kEntry;
+    EXPECT_TRUE(QFileInfo(stage + program).isExecutable());
+    EXPECT_EQ(Start(Tool("desktop-file-validate"), {entry}).out.toStdString(), "");
+    const QByteArray text = testsupport::readFile(entry);
+    EXPECT_TRUE(text.contains("\nExec=" + program.toUtf8() + " %F\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\nTryExec=" + program.toUtf8() + "\n")) << text.toStdString();
+    EXPECT_EQ(text, testsupport::readFile(QUILLARY_BINARY_DIR "/desktop/" + kEntry));
+    EXPECT_EQ(QDir(share + "/applications").entryList(QDir::Files | QDir::Hidden), QStringList{kEntry});
+    EXPECT_FALSE(QFile::exists(share + "/mime/mime.cache")) << "the databases are the package's to make";
 }
 
 }  // namespace

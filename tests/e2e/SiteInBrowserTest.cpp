@@ -159,9 +159,15 @@ async function inspect(f, url) {
   r.title = d.title;
   r.text = d.body ? d.body.innerText : '';
   r.brokenImages = []; r.resources = []; r.links = []; r.scripts = []; r.javascriptLinks = [];
+  r.misSized = [];
   d.querySelectorAll('img').forEach(function (i) {
     r.resources.push(abs(d, i.getAttribute('src') || ''));
     if (!(i.complete && i.naturalWidth > 0)) r.brokenImages.push(i.getAttribute('src'));
+    // A picture the page gives a size is given the size of its file.
+    var w = i.getAttribute('width'), h = i.getAttribute('height');
+    if (i.naturalWidth > 0 && w !== null && h !== null && (+w !== i.naturalWidth || +h !== i.naturalHeight))
+      r.misSized.push(i.getAttribute('src') + ': ' + w + ' x ' + h + ' for a file of ' +
+                      i.naturalWidth + ' x ' + i.naturalHeight);
   });
   d.querySelectorAll('[background]').forEach(function (e) { r.resources.push(abs(d, e.getAttribute('background'))); });
   d.querySelectorAll('*').forEach(function (e) {
@@ -491,10 +497,13 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected) {
                                imgName,
                                QStringLiteral("plage.jpg"),
                                QStringLiteral("plage.2.jpg")};
+    // From 640 x 480 to 1280 x 480: each brought down to 512 wide by the
+    // site, its thumbnail (100 wide) made from it as it was; for 800 x 480
+    // that is 100 x 60, where the resized 512 x 307 would give 100 x 59.
     int w = 64;
     QMap<QString, QByteArray> before;  // every picture's bytes as the user had them
     for (const QString& name : names) {
-        ASSERT_TRUE(testsupport::makePicture(path(name), w, 48, QColor(w, 255 - w, 40))) << name.toStdString();
+        ASSERT_TRUE(testsupport::makePicture(path(name), w * 10, 480, QColor(w, 255 - w, 40))) << name.toStdString();
         before[name] = testsupport::readFile(path(name));
         w += 8;
     }
@@ -664,6 +673,8 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected) {
         EXPECT_FALSE(r.value(QStringLiteral("injected")).toBool()) << "a payload became markup";
         for (const QJsonValue& b : r.value(QStringLiteral("brokenImages")).toArray())
             ADD_FAILURE() << "picture that does not load: " << b.toString().toStdString();
+        for (const QJsonValue& b : r.value(QStringLiteral("misSized")).toArray())
+            ADD_FAILURE() << "picture shown at another size than its file's: " << b.toString().toStdString();
         for (const QJsonValue& s : r.value(QStringLiteral("resources")).toArray())
             expectOnDisk(s.toString(), file, "picture or style");
         for (const QJsonValue& s : r.value(QStringLiteral("scripts")).toArray()) {

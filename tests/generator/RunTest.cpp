@@ -6,8 +6,12 @@
 #include "generator/GeneratorSupport.h"
 #include "generator/MakeAllHTML.h"
 #include "generator/RizadiHTML.h"
+#include "pictures/PictureWork.h"
+#include "pictures/RizadiFichiersPictures.h"
 #include "plist/HostileLists.h"
 #include "support/PhotoFixture.h"
+
+#include <QImageReader>
 
 using framework::FolderItem;
 
@@ -16,8 +20,7 @@ namespace {
 class RunTest : public gentest::GeneratorTest {
 protected:
     // A generation job with nothing run yet.
-    std::shared_ptr<MakeAllHTML> job()
-    {
+    std::shared_ptr<MakeAllHTML> job() {
         auto j = std::make_shared<MakeAllHTML>();
         j->MyImagesFolder = folder();
         return j;
@@ -25,8 +28,7 @@ protected:
     void run(MakeAllHTML& j) { j.Event_Run(); }
 };
 
-TEST_F(RunTest, DifFoldTable)
-{
+TEST_F(RunTest, DifFoldTable) {
     const QString root = tmp.path();
     for (const char* d : {"Disk/Pics/html", "Disk/Pics/files", "Disk/Pics/mini", "Disk/Sites/gallery", "Disk/Pic",
                           "Disk/Pics/a b#%", "Disk/PICS"})
@@ -65,19 +67,28 @@ TEST_F(RunTest, DifFoldTable)
     EXPECT_THROW(j.DifFold(FolderItem(), FolderItem(root)), framework::NilObjectException);
 }
 
-TEST_F(RunTest, ThumbnailSizeRules)
-{
+TEST_F(RunTest, ThumbnailSizeRules) {
     struct Row {
         int mode, t, w, h, wm, hm;
     };
     const Row rows[] = {
-        {0, 100, 640, 480, 100, 75}, {1, 100, 640, 480, 133, 100}, {2, 100, 480, 640, 75, 100},
-        {2, 100, 100, 100, 100, 100}, {2, 100, 50, 40, 50, 40},    {3, 25, 640, 480, 160, 120},
-        {3, 3, 640, 480, 19, 14},     {2, 100, 640, 480, 100, 75}, {7, 100, 640, 480, -1, -1},
+        {0, 100, 640, 480, 100, 75},
+        {1, 100, 640, 480, 133, 100},
+        {2, 100, 480, 640, 75, 100},
+        {2, 100, 100, 100, 100, 100},
+        {2, 100, 50, 40, 50, 40},
+        {3, 25, 640, 480, 160, 120},
+        {3, 3, 640, 480, 19, 14},
+        {2, 100, 640, 480, 100, 75},
+        {7, 100, 640, 480, -1, -1},
         // An item that cannot be opened has no thumbnail: 0 x 0.
-        {0, 100, 0, 0, 0, 0},         {1, 100, 0, 0, 0, 0},        {2, 100, 0, 0, 0, 0},
+        {0, 100, 0, 0, 0, 0},
+        {1, 100, 0, 0, 0, 0},
+        {2, 100, 0, 0, 0, 0},
         // The size of the thumbnail file: a side never drops to nothing.
-        {0, 100, 3000, 20, 100, 1},   {3, 10, 5, 5, 1, 1},         {2, 100, 20, 3000, 1, 100},
+        {0, 100, 3000, 20, 100, 1},
+        {3, 10, 5, 5, 1, 1},
+        {2, 100, 20, 3000, 1, 100},
     };
     for (const Row& r : rows) {
         qint32 wm = -1, hm = -1;
@@ -87,8 +98,78 @@ TEST_F(RunTest, ThumbnailSizeRules)
     }
 }
 
-TEST_F(RunTest, SlideshowDelayRows)
-{
+// A site that resizes its pictures (longest side 512) shows thumbnails made
+// before the resize (longest side 150), from the originals: the index
+// pages and the document's records give the size of each thumbnail file,
+// the picture and slideshow pages the size of each resized picture. The
+// sizes are worked out by hand from the size rule (fractions dropped); a
+// thumbnail's size worked out from the resized picture instead would drop
+// a pixel more in some rows (a 3:2 picture's 512 x 341 gives 150 x 99).
+TEST_F(RunTest, PagesGiveTheSizesOfTheThumbnailAndPictureFilesTheyShow) {
+    RizadiStrings::ResizeImagesWhileAll = true;
+    RizadiStrings::TailleAll = 512;
+    RizadiStrings::Size4Pics = pictures::LongestSide;
+    RizadiStrings::Taille = 150;
+    RizadiStrings::Size4Thumbs = pictures::LongestSide;
+    RizadiStrings::CreaMin = true;
+    struct Row {
+        const char* name;
+        int w, h;            // the picture
+        int thumbW, thumbH;  // its thumbnail, made from it
+        int sizedW, sizedH;  // the picture resized
+    };
+    const Row rows[] = {
+        {"threetwo", 600, 400, 150, 100, 512, 341},   // 150*400/600 = 100; 512*400/600 = 341.3
+        {"twothree", 400, 600, 100, 150, 341, 512},   // the same, standing
+        {"fourthree", 640, 480, 150, 112, 512, 384},  // 112.5
+        {"square", 600, 600, 150, 150, 512, 512},     // both sides alike
+        {"panorama", 1300, 400, 150, 46, 512, 157},   // 46.2; 157.5
+        {"tiny", 120, 80, 120, 80, 120, 80},          // smaller than both sizes: kept
+        {"oddup", 700, 467, 150, 100, 512, 341},      // 100.07; 341.6
+        {"odddown", 1001, 667, 150, 99, 512, 341},    // 99.95; 341.2
+    };
+    RizadiFichiers::SelectedFolder = folder();
+    RizadiFichiers::FilesFolderItem = FolderItem(path("files"));
+    ASSERT_TRUE(QDir().mkpath(path("mini")));
+    for (const Row& r : rows) {
+        const QString name = QLatin1String(r.name) + QStringLiteral(".jpg");
+        ASSERT_TRUE(testsupport::makePicture(path(name), r.w, r.h));
+        auto item = std::make_shared<MyImageItemType>();
+        item->Chemin = FolderItem(path(name));
+        item->Checked = true;
+        RizadiFichiers::MyImageFiles.push_back(item);
+        // The thumbnail as the thumbnail job makes it, before the site.
+        RizadiFichiers::CreateOneMini(RizadiFichiers::TheMini(item->Chemin), item->Chemin, RizadiFichiers::ImageQuality,
+                                      RizadiStrings::Taille, RizadiStrings::Size4Thumbs);
+    }
+    RizadiFichiers::n = qint32(std::size(rows)) - 1;
+    auto j = job();
+    run(*j);
+    ASSERT_TRUE(j->Completed);
+    const QString index = QString::fromLatin1(read(QStringLiteral("index.html")));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const Row& r = rows[i];
+        SCOPED_TRACE(r.name);
+        const QString mini = QLatin1String(r.name) + QStringLiteral("small.jpg");
+        EXPECT_EQ(QImageReader(path(QStringLiteral("mini/") + mini)).size(), QSize(r.thumbW, r.thumbH));
+        EXPECT_EQ(QImageReader(path(QLatin1String(r.name) + QStringLiteral(".jpg"))).size(), QSize(r.sizedW, r.sizedH));
+        EXPECT_TRUE(index.contains(
+            QStringLiteral("<IMG width=\"%1\" height=\"%2\" SRC=\"mini/%3\"").arg(r.thumbW).arg(r.thumbH).arg(mini)))
+            << index.toStdString();
+        // What the document stores of the thumbnail ("wdmn", "htmn").
+        EXPECT_EQ(RizadiFichiers::MyImageFiles[i]->WidthMini, r.thumbW);
+        EXPECT_EQ(RizadiFichiers::MyImageFiles[i]->HeightMini, r.thumbH);
+        const QString sized = QStringLiteral("width=\"%1\" height=\"%2\"").arg(r.sizedW).arg(r.sizedH);
+        const QString page = QString::fromLatin1(read(QStringLiteral("html/%1.html").arg(QLatin1String(r.name))));
+        EXPECT_TRUE(page.contains(sized)) << page.toStdString();
+        const QString slide =
+            QString::fromLatin1(read(QStringLiteral("html/") + RizadiHTML::NewNameSlideshowHTML(qint32(i), j->z)));
+        EXPECT_TRUE(slide.contains(sized)) << slide.toStdString();
+    }
+    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join('\n').toStdString();
+}
+
+TEST_F(RunTest, SlideshowDelayRows) {
     EXPECT_EQ(generator::SlideshowDelaySeconds(0), 0);
     EXPECT_EQ(generator::SlideshowDelaySeconds(3), 3);
     EXPECT_EQ(generator::SlideshowDelaySeconds(10), 10);
@@ -100,13 +181,17 @@ TEST_F(RunTest, SlideshowDelayRows)
 
 // The descriptions of a folder that is not the document's, from a file cut
 // short after any of its lines: those before the cut, and a report.
-TEST_F(RunTest, DescriptionsFileCutShortGivesTheDescriptionsBeforeTheCut)
-{
+TEST_F(RunTest, DescriptionsFileCutShortGivesTheDescriptionsBeforeTheCut) {
     const QList<QByteArray> lines = {
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<plist version=\"1.0\">", "<dict>",
-        "\t<key>a.jpg</key>", "\t<string>Alpha</string>",  // lines 4 and 5
-        "\t<key>b.jpg</key>", "\t<string>Bravo</string>",  // lines 6 and 7
-        "</dict>", "</plist>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+        "<plist version=\"1.0\">",
+        "<dict>",
+        "\t<key>a.jpg</key>",
+        "\t<string>Alpha</string>",  // lines 4 and 5
+        "\t<key>b.jpg</key>",
+        "\t<string>Bravo</string>",  // lines 6 and 7
+        "</dict>",
+        "</plist>",
     };
     for (int kept = 3; kept <= 8; ++kept) {
         SCOPED_TRACE(kept);
@@ -127,8 +212,7 @@ TEST_F(RunTest, DescriptionsFileCutShortGivesTheDescriptionsBeforeTheCut)
 
 // Forty thousand dictionaries one inside the other in the descriptions file:
 // the run reports the file once and makes the site without its descriptions.
-TEST_F(RunTest, DescriptionsNestedBeyondTheCapAreReportedAndTheSiteIsMade)
-{
+TEST_F(RunTest, DescriptionsNestedBeyondTheCapAreReportedAndTheSiteIsMade) {
     RizadiStrings::ResizeImagesWhileAll = false;
     ASSERT_TRUE(testsupport::makePicture(path("a.jpg"), 64, 48));
     ASSERT_TRUE(testsupport::makePicture(path("b.jpg"), 64, 48));
@@ -148,18 +232,17 @@ TEST_F(RunTest, DescriptionsNestedBeyondTheCapAreReportedAndTheSiteIsMade)
     EXPECT_EQ(read("descriptions.plist"), bytes);
 }
 
-TEST_F(RunTest, FolderCaseItemsDescriptionsAndMeasures)
-{
+TEST_F(RunTest, FolderCaseItemsDescriptionsAndMeasures) {
     RizadiStrings::ResizeImagesWhileAll = false;
     ASSERT_TRUE(testsupport::makePicture(path("b.jpg"), 640, 480));
     ASSERT_TRUE(testsupport::makePicture(path("A.png"), 30, 60));
     ASSERT_TRUE(testsupport::writeFile(path("broken.jpg"), "not a picture"));
     ASSERT_TRUE(testsupport::writeFile(path("notes.txt"), "text"));
-    ASSERT_TRUE(testsupport::writeFile(
-        path("descriptions.plist"),
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-        "<key>b.jpg</key><string>Sunset</string>\n<key>b.jpgcheck</key><string>false</string>\n"
-        "</dict>\n</plist>\n"));
+    ASSERT_TRUE(
+        testsupport::writeFile(path("descriptions.plist"),
+                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                               "<key>b.jpg</key><string>Sunset</string>\n<key>b.jpgcheck</key><string>false</string>\n"
+                               "</dict>\n</plist>\n"));
     auto j = job();
     run(*j);
     // The file that cannot be read as a picture is left out of the site.
@@ -190,7 +273,8 @@ TEST_F(RunTest, FolderCaseItemsDescriptionsAndMeasures)
     EXPECT_FALSE(read(QStringLiteral("index.html")).contains("broken"));
     EXPECT_TRUE(j->Completed);
     EXPECT_TRUE(notices.contains(QStringLiteral("Make all completed")));
-    EXPECT_TRUE(port.toolbar.filter(QStringLiteral(".maintoolbar.step3=1")).size() == 1) << port.toolbar.join(',').toStdString();
+    EXPECT_TRUE(port.toolbar.filter(QStringLiteral(".maintoolbar.step3=1")).size() == 1)
+        << port.toolbar.join(',').toStdString();
     // Not the document's folder: the document's first page is left alone.
     EXPECT_TRUE(RizadiFichiers::index.IsNil());
     // One report says which file was left out.
@@ -200,11 +284,9 @@ TEST_F(RunTest, FolderCaseItemsDescriptionsAndMeasures)
     EXPECT_FALSE(port.reports[0].contains(QStringLiteral("notes.txt")));
 }
 
-TEST_F(RunTest, DocumentCaseKeepsOrderAndSkipsUnchecked)
-{
+TEST_F(RunTest, DocumentCaseKeepsOrderAndSkipsUnchecked) {
     RizadiStrings::ResizeImagesWhileAll = false;
-    for (const char* name : {"x.jpg", "y.jpg", "z.jpg"})
-        ASSERT_TRUE(testsupport::makePicture(path(name), 20, 10));
+    for (const char* name : {"x.jpg", "y.jpg", "z.jpg"}) ASSERT_TRUE(testsupport::makePicture(path(name), 20, 10));
     RizadiFichiers::SelectedFolder = FolderItem(pics.toUpper() == pics ? pics : pics);
     const char* order[] = {"z.jpg", "x.jpg", "y.jpg"};
     for (int i = 0; i < 3; ++i) {
@@ -335,11 +417,9 @@ TEST_F(RunTest, APhonePhotoStoredOnItsSideIsMeasuredUpright) {
         << read(QStringLiteral("html/IMG_0001.html")).constData();
 }
 
-TEST_F(RunTest, PictureFolderReachedThroughALinkIsTheDocumentCase)
-{
+TEST_F(RunTest, PictureFolderReachedThroughALinkIsTheDocumentCase) {
     RizadiStrings::ResizeImagesWhileAll = false;
-    for (const char* name : {"x.jpg", "y.jpg"})
-        ASSERT_TRUE(testsupport::makePicture(path(name), 20, 10));
+    for (const char* name : {"x.jpg", "y.jpg"}) ASSERT_TRUE(testsupport::makePicture(path(name), 20, 10));
     RizadiFichiers::SelectedFolder = folder();
     auto item = std::make_shared<MyImageItemType>();
     item->Chemin = FolderItem(path("y.jpg"));
@@ -356,8 +436,7 @@ TEST_F(RunTest, PictureFolderReachedThroughALinkIsTheDocumentCase)
     EXPECT_EQ(j->MyImgFiles[0]->Chemin.Name(), QStringLiteral("y.jpg"));
 }
 
-TEST_F(RunTest, PageCountAndFirstPageNumber)
-{
+TEST_F(RunTest, PageCountAndFirstPageNumber) {
     RizadiStrings::ResizeImagesWhileAll = false;
     RizadiStrings::MakeSlideshow = false;
     RizadiHTML::ImagesInHTML = 0;
@@ -369,7 +448,8 @@ TEST_F(RunTest, PageCountAndFirstPageNumber)
         int pages;
         const char* first;
     };
-    const Row rows[] = {{true, 20, 2, "1"}, {true, 0, 1, ""}, {false, 20, 1, ""}, {true, 2, 11, "01"}, {true, -3, 1, ""}};
+    const Row rows[] = {
+        {true, 20, 2, "1"}, {true, 0, 1, ""}, {false, 20, 1, ""}, {true, 2, 11, "01"}, {true, -3, 1, ""}};
     for (const Row& r : rows) {
         RizadiStrings::LimitImagePage = r.limit;
         RizadiStrings::NumberImagePage = r.perPage;
@@ -384,8 +464,7 @@ TEST_F(RunTest, PageCountAndFirstPageNumber)
     }
 }
 
-TEST_F(RunTest, EmptyFolderStillRunsTheWriters)
-{
+TEST_F(RunTest, EmptyFolderStillRunsTheWriters) {
     auto j = job();
     run(*j);
     EXPECT_EQ(j->z, -1);
@@ -396,11 +475,11 @@ TEST_F(RunTest, EmptyFolderStillRunsTheWriters)
     // No slideshow page is written, and the index page does not link to one.
     ASSERT_TRUE(QFileInfo(path("index.html")).isFile());
     EXPECT_TRUE(QDir(path("html")).entryList(QDir::Files).isEmpty());
-    EXPECT_FALSE(read(QStringLiteral("index.html")).contains("Slideshow")) << read(QStringLiteral("index.html")).constData();
+    EXPECT_FALSE(read(QStringLiteral("index.html")).contains("Slideshow"))
+        << read(QStringLiteral("index.html")).constData();
 }
 
-TEST_F(RunTest, MissingFolderIsReportedNotCrashed)
-{
+TEST_F(RunTest, MissingFolderIsReportedNotCrashed) {
     auto j = std::make_shared<MakeAllHTML>();
     run(*j);
     EXPECT_FALSE(j->Completed);
@@ -409,8 +488,7 @@ TEST_F(RunTest, MissingFolderIsReportedNotCrashed)
     EXPECT_TRUE(notices.isEmpty());
 }
 
-TEST_F(RunTest, ResizeStepKeepsOriginalsAndPagesShowTheNewSize)
-{
+TEST_F(RunTest, ResizeStepKeepsOriginalsAndPagesShowTheNewSize) {
     RizadiStrings::TailleAll = 100;
     RizadiHTML::ImagesInHTML = 1;
     ASSERT_TRUE(testsupport::makePicture(path("big.jpg"), 400, 200));
@@ -427,16 +505,14 @@ TEST_F(RunTest, ResizeStepKeepsOriginalsAndPagesShowTheNewSize)
     EXPECT_TRUE(notices.contains(QStringLiteral("All images resized")));
 }
 
-TEST_F(RunTest, NoticeTexts)
-{
+TEST_F(RunTest, NoticeTexts) {
     EXPECT_EQ(MakeAllHTML::EventTitle(), QStringLiteral("All pages created"));
     EXPECT_EQ(MakeAllHTML::EventDescription(), QStringLiteral("All pages were created successfully"));
     EXPECT_FALSE(MakeAllHTML::EventTitleResize().isEmpty());
     EXPECT_FALSE(MakeAllHTML::EventDescriptionResize().isEmpty());
 }
 
-TEST_F(RunTest, SizeTextOfFilesBeyondTwoGigabytes)
-{
+TEST_F(RunTest, SizeTextOfFilesBeyondTwoGigabytes) {
     // A long movie is more than 2 GB: the pages give its true size, never a
     // clamped or wrapped one.
     EXPECT_EQ(generator::SizeText(2147483647LL), QStringLiteral("2048 Mb"));
@@ -446,8 +522,7 @@ TEST_F(RunTest, SizeTextOfFilesBeyondTwoGigabytes)
     EXPECT_EQ(generator::SizeText(1023), QStringLiteral("1023 bytes"));
 }
 
-TEST_F(RunTest, OriginalsNameTakenByAFileStopsTheResizeAndKeepsEveryFile)
-{
+TEST_F(RunTest, OriginalsNameTakenByAFileStopsTheResizeAndKeepsEveryFile) {
     // No place for the backups: no picture is rewritten, the user's file
     // named like the originals folder stays as it is, the pages are made.
     RizadiStrings::TailleAll = 100;
@@ -468,8 +543,7 @@ TEST_F(RunTest, OriginalsNameTakenByAFileStopsTheResizeAndKeepsEveryFile)
     EXPECT_TRUE(j->Completed);
 }
 
-TEST_F(RunTest, HtmlFolderNameTakenByAFileReportsEachWriterAndKeepsTheFile)
-{
+TEST_F(RunTest, HtmlFolderNameTakenByAFileReportsEachWriterAndKeepsTheFile) {
     // The picture pages and the slideshow cannot be written: each writer
     // says so with its own code, the file stays, the index pages follow.
     RizadiStrings::ResizeImagesWhileAll = false;

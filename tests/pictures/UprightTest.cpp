@@ -101,4 +101,50 @@ TEST_F(Upright, APngSaysItsOrientationInItsExifChunk) {
     EXPECT_EQ(redCorner(shown), 1);
 }
 
+// A PNG of 324 bytes whose "eXIf" chunk declares 2 GB, made by hand: its
+// header, then an Exif block that says "turned a quarter", then nothing
+// more. Read in a child whose memory is limited (a request for the 2 GB
+// the chunk declares ends it), the orientation and metadata readers find
+// the chunk cut short and take nothing from it; the same picture with its
+// chunk whole still says its orientation within the same limit.
+TEST_F(Upright, APngChunkDeclaringTwoGigabytesIsReadWithinBoundedMemory) {
+    testsupport::ExifFields fields;
+    fields.orientation = 6;
+    fields.preview = false;
+    const QByteArray exif = testsupport::exifBlock(fields);
+    const QByteArray whole = testsupport::pngWithChunks(cornerPicture(4, 2), {testsupport::pngChunk("eXIf", exif)});
+    const qsizetype chunk = 8 + 25;  // after the signature and IHDR
+    ASSERT_EQ(whole.mid(chunk + 4, 4), "eXIf");
+    QByteArray declared = whole.left(chunk) +
+                          QByteArray(
+                              "\x7F\xFF\xFF\x00"
+                              "eXIf",
+                              8) +
+                          exif;
+    ASSERT_LE(declared.size(), 324);
+    declared.append(324 - declared.size(), '\0');
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int orientation;
+        QByteArray exif;  // what the metadata reader carries
+    } cases[] = {
+        {"declares 2 GB", declared, 1, {}},
+        {"whole", whole, 6, exif},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QStringLiteral("%1.png").arg(QLatin1String(c.name)));
+        ASSERT_TRUE(testsupport::writeFile(file, c.bytes));
+        // The orientation, or 100 more when the metadata is not what it should be.
+        const int read = testsupport::inBoundedMemory([&] {
+            const int orientation = readOrientation(file);
+            return readPictureMetadata(file).exif == c.exif ? orientation : 100 + orientation;
+        });
+        EXPECT_EQ(read, c.orientation) << "-1: the reader asked for more memory than the limit";
+    }
+    EXPECT_EQ(testsupport::readFile(path("declares 2 GB.png")).size(), 324);
+}
+
 }  // namespace

@@ -14,8 +14,6 @@
 #include <QTemporaryDir>
 
 #include <pthread.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <functional>
 
@@ -246,26 +244,12 @@ TEST(PlistLimits, TheExpandingBinaryListIsRefusedWithinBoundedMemory) {
     ASSERT_TRUE(testsupport::writeFile(path, bomb));
     EXPECT_FALSE(plistFiles::CheckBinaryExpansion(bomb).isEmpty());
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-#if !defined(__SANITIZE_ADDRESS__)
-        long pages = 0;
-        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
-            std::fclose(statm);
-        }
-        const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(512) << 20);
-        const rlimit bound{limit, limit};
-        if (pages <= 0 || setrlimit(RLIMIT_AS, &bound) != 0) _exit(3);
-#endif
-        plist file(path);
-        _exit(file.State() == plist::LoadState::Unreadable && file.root->count() == 0 ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the reader ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(testsupport::inBoundedMemory([&] {
+                  plist file(path);
+                  return file.State() == plist::LoadState::Unreadable && file.root->count() == 0 ? 0 : 1;
+              }),
+              0)
+        << "-1: the reader threw or ended by a signal";
 }
 
 }  // namespace

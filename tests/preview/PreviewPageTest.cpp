@@ -19,39 +19,32 @@ class PreviewPage : public PreviewFixture {
 protected:
     // A folder "F" of pictures a.jpg, b.jpg ... (count of them), each
     // 40 by 30 pixels and 2048 bytes ("2 K").
-    void Pictures(int count)
-    {
+    void Pictures(int count) {
         MakeFolder(QStringLiteral("F"));
-        for (int i = 0; i < count; ++i)
-            Picture(QStringLiteral("%1.jpg").arg(QChar(u'a' + i)), 40, 30, 2048);
+        for (int i = 0; i < count; ++i) Picture(QStringLiteral("%1.jpg").arg(QChar(u'a' + i)), 40, 30, 2048);
     }
     QString Url(const QString& name) const { return QStringLiteral("file://localhost") + Escape(root + "/" + name); }
-    QStringList Built()
-    {
+    QStringList Built() {
         EXPECT_EQ(page.Build(), Result::Built);
         return Lines();
     }
     // The lines from "<HEAD>" to "</HEAD>".
-    QStringList Head()
-    {
+    QStringList Head() {
         const QStringList lines = Built();
         const qsizetype end = lines.indexOf(QStringLiteral("</HEAD>"));
         return end < 1 ? QStringList() : lines.mid(1, end);
     }
 };
 
-bool Contains(const QStringList& lines, const QString& text)
-{
+bool Contains(const QStringList& lines, const QString& text) {
     for (const QString& line : lines)
-        if (line.contains(text))
-            return true;
+        if (line.contains(text)) return true;
     return false;
 }
 
 }  // namespace
 
-TEST_F(PreviewPage, FileUrlsNameTheFilesThemselves)
-{
+TEST_F(PreviewPage, FileUrlsNameTheFilesThemselves) {
     MakeFolder(QStringLiteral("a b"));
     File(QStringLiteral("x.jpg"));
     const framework::FolderItem folder(root);
@@ -60,8 +53,7 @@ TEST_F(PreviewPage, FileUrlsNameTheFilesThemselves)
         QString url, escaped;
     } cases[] = {
         // A folder ends with "/", a file with its name; `from` changes nothing.
-        {framework::FolderItem(), folder, "file://localhost" + root + "/",
-         "file://localhost" + Escape(root) + "/"},
+        {framework::FolderItem(), folder, "file://localhost" + root + "/", "file://localhost" + Escape(root) + "/"},
         {folder, folder.Child("x.jpg"), "file://localhost" + root + "/x.jpg",
          "file://localhost" + Escape(root) + "/x.jpg"},
         {framework::FolderItem("/"), folder.Child("x.jpg"), "file://localhost" + root + "/x.jpg",
@@ -77,8 +69,7 @@ TEST_F(PreviewPage, FileUrlsNameTheFilesThemselves)
     EXPECT_THROW(PreviewHTMLPage::DifFold(folder, framework::FolderItem()), framework::NilObjectException);
 }
 
-TEST_F(PreviewPage, BodyTag)
-{
+TEST_F(PreviewPage, BodyTag) {
     const QString prefix = QStringLiteral("file://localhost/data/my plugins/backplanes/");
     struct Case {
         QString backplane;
@@ -88,7 +79,8 @@ TEST_F(PreviewPage, BodyTag)
         {"<none>", true, false, "<BODY>"},
         {"<none>", true, true,
          R"~(<BODY BGCOLOR="#FFFFFF" TEXT="#000000" LINK="#0000FF" VLINK="#FF00FF" ALINK="#FF0000">)~"},
-        {"my paper.jpg", false, false, R"~(<BODY background="file://localhost/data/my%20plugins/backplanes/my%20paper.jpg">)~"},
+        {"my paper.jpg", false, false,
+         R"~(<BODY background="file://localhost/data/my%20plugins/backplanes/my%20paper.jpg">)~"},
         {"paper.jpg", true, false,
          R"~(<BODY background="file://localhost/data/my%20plugins/backplanes/paper.jpg" bgproperties="fixed">)~"},
     };
@@ -99,12 +91,12 @@ TEST_F(PreviewPage, BodyTag)
         RizadiStrings::PutColorLienVisit = RizadiStrings::PutColorLienActif = c.colours;
         EXPECT_EQ(page.EcrireCouleursPreview(prefix), c.tag) << c.backplane.toStdString();
         // The site's pages carry the same tag for the same prefix.
-        EXPECT_EQ(page.EcrireCouleursPreview(QStringLiteral("files/")), RizadiHTML::EcrireCouleurs(QStringLiteral("files/")));
+        EXPECT_EQ(page.EcrireCouleursPreview(QStringLiteral("files/")),
+                  RizadiHTML::EcrireCouleurs(QStringLiteral("files/")));
     }
 }
 
-TEST_F(PreviewPage, HeadBlock)
-{
+TEST_F(PreviewPage, HeadBlock) {
     Pictures(1);
     const QStringList base = {
         "<HEAD>",
@@ -143,8 +135,7 @@ TEST_F(PreviewPage, HeadBlock)
     EXPECT_EQ(Head().value(13), QStringLiteral("&lt;meta name=&quot;x&quot; content=&quot;a&amp;b&quot;&gt;"));
 }
 
-TEST_F(PreviewPage, TitleLineIsAlwaysText)
-{
+TEST_F(PreviewPage, TitleLineIsAlwaysText) {
     Pictures(1);
     RizadiStrings::PageTitle = QStringLiteral("Caf\u00e9");
     const QString font = framework::FontFamilyAt(0);  // as browsers know it
@@ -153,10 +144,11 @@ TEST_F(PreviewPage, TitleLineIsAlwaysText)
         int size;
         QString line;  // empty: no title line
     } cases[] = {
-        {true, true, true, 4, "<P><div align=\"center\"><FONT SIZE=\"+4\" FACE=\"" + font
-                                  + "\" color=\"#FF0000\">Caf&eacute;</FONT></div></P>"},
-        {true, false, false, 0, "<P><div align=\"center\"><FONT SIZE=\"+0\" FACE=\"" + font
-                                    + "\">Caf&eacute;</FONT></div></P>"},
+        {true, true, true, 4,
+         "<P><div align=\"center\"><FONT SIZE=\"+4\" FACE=\"" + font +
+             "\" color=\"#FF0000\">Caf&eacute;</FONT></div></P>"},
+        {true, false, false, 0,
+         "<P><div align=\"center\"><FONT SIZE=\"+0\" FACE=\"" + font + "\">Caf&eacute;</FONT></div></P>"},
         {false, false, true, 4, QString()},
     };
     for (const Case& c : cases) {
@@ -175,11 +167,9 @@ TEST_F(PreviewPage, TitleLineIsAlwaysText)
     }
 }
 
-TEST_F(PreviewPage, FirstPageHoldsTheFolderOrderUpToTheLimit)
-{
+TEST_F(PreviewPage, FirstPageHoldsTheFolderOrderUpToTheLimit) {
     MakeFolder(QStringLiteral("Many"));
-    for (int i = 0; i < 30; ++i)
-        Picture(QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0')), 8, 6, 700);
+    for (int i = 0; i < 30; ++i) Picture(QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0')), 8, 6, 700);
     File(QStringLiteral("a.txt"));
     ASSERT_TRUE(QDir(root).mkdir(QStringLiteral("A folder")));
     const auto shown = [this] {
@@ -216,8 +206,7 @@ TEST_F(PreviewPage, FirstPageHoldsTheFolderOrderUpToTheLimit)
     EXPECT_EQ(lines.mid(table + 1, 4), QStringList({"<TR>", "</TR>", "</TABLE>", "</div>"}));
 }
 
-TEST_F(PreviewPage, PageNumberOnlyWithALimit)
-{
+TEST_F(PreviewPage, PageNumberOnlyWithALimit) {
     Pictures(1);
     page.PageNum = QStringLiteral("7");
     RizadiStrings::LimitImagePage = false;
@@ -228,8 +217,7 @@ TEST_F(PreviewPage, PageNumberOnlyWithALimit)
     EXPECT_EQ(page.PageNum, QStringLiteral("1"));
 }
 
-TEST_F(PreviewPage, ThumbnailSizesAndUnreadableFiles)
-{
+TEST_F(PreviewPage, ThumbnailSizesAndUnreadableFiles) {
     MakeFolder(QStringLiteral("Sizes"));
     Picture(QStringLiteral("a.jpg"), 400, 300, 20000);
     Picture(QStringLiteral("b.jpg"), 300, 400, 20000);
@@ -245,21 +233,37 @@ TEST_F(PreviewPage, ThumbnailSizesAndUnreadableFiles)
     EXPECT_TRUE(Contains(lines, QStringLiteral(">d.html<br>0x0<br>(13 bytes)</A>")));
 }
 
-TEST_F(PreviewPage, CellsFollowThePreviewsOwnLinks)
-{
+// A thumbnail made before the picture was resized (from its 600 x 400
+// original: 150 x 100) is what the site's index page shows, at its own
+// size; the preview gives the same. Thumbnails that are not up to date
+// will be made again from the picture as it is (512 x 341: 150 x 99).
+TEST_F(PreviewPage, CurrentThumbnailsAreShownAtTheSizeOfTheirFiles) {
+    MakeFolder(QStringLiteral("Resized"));
+    Picture(QStringLiteral("a.jpg"), 512, 341, 20000);
+    ASSERT_TRUE(testsupport::makePicture(root + QStringLiteral("/mini/asmall.jpg"), 150, 100));
+    RizadiStrings::Taille = 150;
+    RizadiStrings::Size4Thumbs = 2;
+    const QString img = QStringLiteral(R"~(<IMG width="%1" height="%2" SRC="%3")~");
+    RizadiStrings::ThumbsAvailable = true;
+    EXPECT_TRUE(Contains(Built(), img.arg(150).arg(100).arg(Url("a.jpg"))));
+    RizadiStrings::ThumbsAvailable = false;
+    EXPECT_TRUE(Contains(Built(), img.arg(150).arg(99).arg(Url("a.jpg"))));
+}
+
+TEST_F(PreviewPage, CellsFollowThePreviewsOwnLinks) {
     Pictures(2);
     RizadiHTML::Support = false;
     const auto cells = [this] {
         QStringList out;
         for (const QString& line : Built())
-            if (line.contains(QStringLiteral("<IMG")) || line.startsWith(QStringLiteral("<TD valign")))
-                out << line;
+            if (line.contains(QStringLiteral("<IMG")) || line.startsWith(QStringLiteral("<TD valign"))) out << line;
         return out;
     };
     const QStringList standard = cells();
     ASSERT_EQ(standard.size(), 4);
-    EXPECT_EQ(standard[1], QStringLiteral(R"~(<A HREF="a.html" title="a.jpg (2 K)"><IMG width="40" height="30" SRC=")~")
-                               + Url("a.jpg") + QStringLiteral(R"~(" border="1" alt="a.jpg (2 K)"></A>)~"));
+    EXPECT_EQ(standard[1],
+              QStringLiteral(R"~(<A HREF="a.html" title="a.jpg (2 K)"><IMG width="40" height="30" SRC=")~") +
+                  Url("a.jpg") + QStringLiteral(R"~(" border="1" alt="a.jpg (2 K)"></A>)~"));
     // Where pictures open and how their pages are made change no cell.
     for (const auto& [mode, window] : std::vector<std::pair<int, int>>{{0, 0}, {2, 0}, {4, 1}, {1, 2}}) {
         RizadiHTML::ImagesInHTML = mode;
@@ -277,20 +281,22 @@ TEST_F(PreviewPage, CellsFollowThePreviewsOwnLinks)
     EXPECT_TRUE(Contains(Built(), QStringLiteral(R"~(<A HREF="a.html" title="a.jpg (2 K)"></A>)~")));
 }
 
-TEST_F(PreviewPage, MovieKeepsItsPlayerWithoutThumbnails)
-{
+TEST_F(PreviewPage, MovieKeepsItsPlayerWithoutThumbnails) {
     MakeFolder(QStringLiteral("M"));
     File(QStringLiteral("clip.mov"), "not a movie");
     RizadiStrings::CreaMin = false;
     RizadiStrings::Size4Thumbs = 3;  // percent: a movie of no size plays at 0 by 0
     const QStringList lines = Built();
-    EXPECT_TRUE(Contains(lines, QStringLiteral(R"~(width="0" height="0"><PARAM name="SRC" value=""><PARAM name="scale" value="Aspect"><PARAM name="border" value="0">)~")));
-    EXPECT_TRUE(Contains(lines, QStringLiteral(R"~(width="0" border="0" src=""></EMBED></OBJECT></P><A name="NOFOCUS"></A>)~")));
+    EXPECT_TRUE(Contains(
+        lines,
+        QStringLiteral(
+            R"~(width="0" height="0"><PARAM name="SRC" value=""><PARAM name="scale" value="Aspect"><PARAM name="border" value="0">)~")));
+    EXPECT_TRUE(Contains(
+        lines, QStringLiteral(R"~(width="0" border="0" src=""></EMBED></OBJECT></P><A name="NOFOCUS"></A>)~")));
     EXPECT_FALSE(Contains(lines, QStringLiteral("<video")));
 }
 
-TEST_F(PreviewPage, Captions)
-{
+TEST_F(PreviewPage, Captions) {
     MakeFolder(QStringLiteral("C"));
     Picture(QStringLiteral("beach.jpg"), 80, 60, 2048);
     Picture(QStringLiteral("dune.jpg"), 60, 80, 2048);
@@ -317,13 +323,14 @@ TEST_F(PreviewPage, Captions)
             EXPECT_FALSE(Contains(lines, QStringLiteral("valign=\"bottom\"")));
             continue;
         }
-        EXPECT_TRUE(lines.contains(R"~(<A HREF="beach.html" title="beach.jpg (2 K)">)~" + c.beach + "</A>")) << c.beach.toStdString();
-        EXPECT_TRUE(lines.contains(R"~(<A HREF="dune.html" title="dune.jpg (2 K)">)~" + c.dune + "</A>")) << c.dune.toStdString();
+        EXPECT_TRUE(lines.contains(R"~(<A HREF="beach.html" title="beach.jpg (2 K)">)~" + c.beach + "</A>"))
+            << c.beach.toStdString();
+        EXPECT_TRUE(lines.contains(R"~(<A HREF="dune.html" title="dune.jpg (2 K)">)~" + c.dune + "</A>"))
+            << c.dune.toStdString();
     }
 }
 
-TEST_F(PreviewPage, ListLayout)
-{
+TEST_F(PreviewPage, ListLayout) {
     Pictures(3);
     RizadiStrings::ThumbsInTable = false;
     RizadiStrings::small = QStringLiteral("small");
@@ -340,8 +347,8 @@ TEST_F(PreviewPage, ListLayout)
     RizadiStrings::ThumbsAvailable = true;
     RizadiFichiers::ImagesAndTexts = false;
     const QString mini = QStringLiteral("file://localhost") + Escape(root + "/mini/asmall.jpg");
-    EXPECT_TRUE(list().startsWith(R"~(<A HREF="a.html" title="a.jpg (2 K)"><IMG SRC=")~" + mini
-                                  + R"~(" border="1" alt="a.jpg (2 K)"></A><A HREF="b.html")~"));
+    EXPECT_TRUE(list().startsWith(R"~(<A HREF="a.html" title="a.jpg (2 K)"><IMG SRC=")~" + mini +
+                                  R"~(" border="1" alt="a.jpg (2 K)"></A><A HREF="b.html")~"));
     EXPECT_EQ(scope.port.progressValue, 2);
 
     // Pictures that open as the file itself link to it.
@@ -350,21 +357,22 @@ TEST_F(PreviewPage, ListLayout)
     EXPECT_TRUE(list().startsWith("<A HREF=\"" + Url("a.jpg") + R"~(" title=" ">a.jpg</A><A HREF=")~"));
 
     // An empty folder leaves an empty line, and the division stays open.
-    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
-        ASSERT_TRUE(QFile::remove(root + "/" + name));
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) ASSERT_TRUE(QFile::remove(root + "/" + name));
     RizadiHTML::Support = false;
     const QStringList lines = Built();
     const qsizetype at = lines.indexOf(QStringLiteral(R"~(<div align="center">)~"));
     ASSERT_GT(at, 0);
-    EXPECT_EQ(lines.mid(at + 1),
-              QStringList({"", R"~(<div align="center"><P><A HREF="Slideshow0.html" title="Slideshow">Slideshow</A></P></div>)~",
-                           "</BODY>", "</HTML>"}));
+    EXPECT_EQ(
+        lines.mid(at + 1),
+        QStringList({"",
+                     R"~(<div align="center"><P><A HREF="Slideshow0.html" title="Slideshow">Slideshow</A></P></div>)~",
+                     "</BODY>", "</HTML>"}));
 }
 
-TEST_F(PreviewPage, SlideshowFooterAndBadge)
-{
+TEST_F(PreviewPage, SlideshowFooterAndBadge) {
     MakeFolder(QStringLiteral("Empty"));
-    const QString slideshow = R"~(<div align="center"><P><A HREF="Slideshow0.html" title="Slideshow">Slideshow</A></P></div>)~";
+    const QString slideshow =
+        R"~(<div align="center"><P><A HREF="Slideshow0.html" title="Slideshow">Slideshow</A></P></div>)~";
     RizadiHTML::Support = false;
     struct Case {
         bool slideshow;
@@ -389,8 +397,7 @@ TEST_F(PreviewPage, SlideshowFooterAndBadge)
     EXPECT_FALSE(QFileInfo::exists(page.PrivateFolder() + QStringLiteral("/support.jpg")));
 }
 
-TEST_F(PreviewPage, BadgeIsDrawnInAPrivateFolder)
-{
+TEST_F(PreviewPage, BadgeIsDrawnInAPrivateFolder) {
     Pictures(1);
     auto other = std::make_unique<PreviewHTMLPage>();
     ASSERT_EQ(page.Build(), Result::Built);
@@ -400,8 +407,8 @@ TEST_F(PreviewPage, BadgeIsDrawnInAPrivateFolder)
     // One folder per page, in the temporary folder, of its owner alone.
     EXPECT_NE(folder, otherFolder);
     EXPECT_TRUE(folder.startsWith(QDir::tempPath() + QLatin1Char('/')));
-    EXPECT_EQ(QFileInfo(folder).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
-                                                 QFileDevice::WriteGroup | QFileDevice::WriteOther),
+    EXPECT_EQ(QFileInfo(folder).permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
               QFileDevice::Permissions());
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/support.jpg")).isFile());
     EXPECT_TRUE(Contains(Lines(), "SRC=\"file://localhost" + Escape(folder) + "/support.jpg\""));
@@ -411,20 +418,19 @@ TEST_F(PreviewPage, BadgeIsDrawnInAPrivateFolder)
     EXPECT_FALSE(QFileInfo::exists(otherFolder));
 }
 
-TEST_F(PreviewPage, BuiltWithoutTheSharedResourcesFolder)
-{
+TEST_F(PreviewPage, BuiltWithoutTheSharedResourcesFolder) {
     Pictures(1);
     const QString plugins = pictures::sharedResourcesFolder();
     ASSERT_TRUE(QDir(plugins).removeRecursively());
     RizadiFichiers::BackPlaneName = QStringLiteral("paper.jpg");
     const QStringList lines = Built();
-    EXPECT_TRUE(lines.contains("<BODY background=\"file://localhost" + Escape(plugins) + "/backplanes/paper.jpg\""
+    EXPECT_TRUE(lines.contains("<BODY background=\"file://localhost" + Escape(plugins) +
+                               "/backplanes/paper.jpg\""
                                " bgproperties=\"fixed\" BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\" LINK=\"#0000FF\""
                                " VLINK=\"#FF00FF\" ALINK=\"#FF0000\">"));
 }
 
-TEST_F(PreviewPage, NoFolderChangesNothing)
-{
+TEST_F(PreviewPage, NoFolderChangesNothing) {
     page.s = "previous page";
     page.Title = QStringLiteral("previous");
     EXPECT_EQ(page.Build(), Result::NoFolder);
@@ -435,8 +441,7 @@ TEST_F(PreviewPage, NoFolderChangesNothing)
     EXPECT_EQ(page.Title, QStringLiteral("previous"));
 }
 
-TEST_F(PreviewPage, FailuresEndTheBuildQuietly)
-{
+TEST_F(PreviewPage, FailuresEndTheBuildQuietly) {
     Pictures(2);
     RizadiStrings::PageTitle = QStringLiteral("New");
     indextest::PortScope scope;

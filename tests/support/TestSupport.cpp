@@ -11,8 +11,11 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 namespace testsupport {
 
@@ -63,7 +66,8 @@ bool makePhotograph(const QString& path, int width, int height, quint32 seed, in
     p.fillRect(img.rect(), sky);
     p.setPen(Qt::NoPen);
     for (int shape = 0; shape < 12; ++shape) {
-        p.setBrush(QColor::fromHsv(random.bounded(360), random.bounded(256), random.bounded(256), 90 + random.bounded(160)));
+        p.setBrush(
+            QColor::fromHsv(random.bounded(360), random.bounded(256), random.bounded(256), 90 + random.bounded(160)));
         const QRect r(random.bounded(width), random.bounded(height), 1 + random.bounded(width / 2 + 1),
                       1 + random.bounded(height / 2 + 1));
         if (shape % 2)
@@ -103,6 +107,32 @@ qint64 endedProcessId() {
     int status = 0;
     ::waitpid(child, &status, 0);
     return child;
+}
+
+int inBoundedMemory(const std::function<int()>& work) {
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+#if !defined(__SANITIZE_ADDRESS__)
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+            std::fclose(statm);
+        }
+        const rlim_t limit = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(512) << 20);
+        const rlimit bound{limit, limit};
+        if (pages <= 0 || ::setrlimit(RLIMIT_AS, &bound) != 0) ::_exit(255);
+#endif
+        // Nothing the work throws may go on into the test program's copy.
+        try {
+            ::_exit(work() & 0xFF);
+        } catch (...) {
+            ::_exit(254);
+        }
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) >= 254) return -1;
+    return WEXITSTATUS(status);
 }
 
 QString temporaryNameOf(qint64 pid, const QString& name) {

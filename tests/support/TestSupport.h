@@ -23,8 +23,7 @@ bool writeFile(const QString& path, const QByteArray& bytes);
 
 // A picture of the given size with a simple pattern, saved in the format the
 // path's extension names (jpg, png, gif...). Returns false when it cannot be written.
-bool makePicture(const QString& path, int width, int height, QColor base = QColor(200, 80, 40),
-                 int quality = 90);
+bool makePicture(const QString& path, int width, int height, QColor base = QColor(200, 80, 40), int quality = 90);
 
 // A JPEG picture with photograph-like content of its own: gradients, shapes
 // and grain drawn from `seed`, so pictures of different seeds have different
@@ -39,12 +38,19 @@ QSize testScreenSize();
 
 // Runs the Qt event loop until pred() is true or the timeout passes;
 // returns pred()'s last value.
-bool waitUntil(const std::function<bool()>& pred,
-               std::chrono::milliseconds timeout = std::chrono::seconds(30));
+bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 // The id of a process that has ended (a child that ended at once): what a
 // program killed earlier leaves in the names of its temporary files.
 qint64 endedProcessId();
+
+// Runs `work` in a child process whose address space is limited to half a
+// gigabyte beyond what it holds already, so that a reader that asks for far
+// more than its input ends the child, not the test run. What the child
+// ended with: work's result (0..253), or -1 when the work threw (an
+// allocation refused) or the child ended by a signal or could not be
+// limited.
+int inBoundedMemory(const std::function<int()>& work);
 
 // A temporary name of the program's form, as a program of process `pid`
 // would have made it for an item called `name`.
