@@ -305,8 +305,10 @@ TEST_F(WindowPlaceOnX, TheWindowComesBackWhereItWasLeft) {
 }
 
 // At the first start on a laptop's screen (no preferences yet), with a window
-// manager: View > HTML preview opens the preview at its first place, whole
-// on the screen with its frame and resize grip.
+// manager: the wizard greets the user above the main window and stays above
+// it when the main window comes to the front (as after File > Open), yet it
+// is not kept above other programs; View > HTML preview opens the preview at
+// its first place, whole on the screen with its frame and resize grip.
 class FirstStartOnX : public WindowPlaceOnX {
 protected:
     void SetUp() override {
@@ -336,9 +338,43 @@ protected:
         return found;
     }
 
+    // The windows from the bottom of the stack to its top.
+    QStringList Stacking() const {
+        const QString list = screen.Tool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+        QStringList ids;
+        for (const QRegularExpressionMatch& m : QRegularExpression("0x[0-9a-f]+").globalMatch(list))
+            ids << m.captured();
+        return ids;
+    }
+
     XScreen screen;
     std::optional<XScreen::Window> main;
 };
+
+TEST_F(FirstStartOnX, TheWizardStaysAboveTheMainWindowOnly) {
+    const auto wizard = WaitFor(QStringLiteral("Quillary Pro Assistant"), [](const auto&) { return true; });
+    ASSERT_TRUE(wizard) << "no wizard: " << program.readAllStandardError().toStdString();
+    // Transient for the main window (ids as the window manager's list
+    // writes them: without leading zeros).
+    const auto number = [](const QString& id) { return id.mid(2).toULongLong(nullptr, 16); };
+    const QRegularExpressionMatch transient =
+        QRegularExpression(R"(WM_TRANSIENT_FOR\(WINDOW\): window id # (0x[0-9a-f]+))")
+            .match(screen.Tool("xprop", {"-id", wizard->id, "WM_TRANSIENT_FOR"}));
+    ASSERT_TRUE(transient.hasMatch());
+    EXPECT_EQ(number(transient.captured(1)), number(main->id));
+    EXPECT_FALSE(screen.Tool("xprop", {"-id", wizard->id, "_NET_WM_STATE"}).contains("_NET_WM_STATE_ABOVE"));
+    // The main window comes to the front: the wizard stays above it.
+    screen.Tool("xdotool", {"windowactivate", "--sync", main->id});
+    Barrier();
+    const auto above = [&] {
+        QList<unsigned long long> order;
+        for (const QString& id : Stacking()) order << number(id);
+        return order.indexOf(number(wizard->id)) > order.indexOf(number(main->id)) &&
+               order.indexOf(number(main->id)) >= 0;
+    };
+    EXPECT_TRUE(testsupport::waitUntil(above, std::chrono::seconds(5)))
+        << screen.Tool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"}).toStdString();
+}
 
 TEST_F(FirstStartOnX, TheHtmlPreviewOpensWholeOnTheScreen) {
     const QRect area(0, 0, 1366, 768);
