@@ -1,5 +1,6 @@
 #include "windows/Backdrop.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
@@ -7,6 +8,9 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
+#include <vector>
 
 namespace windows {
 
@@ -52,56 +56,105 @@ QRect AreaFor(const QWidget* window) {
     return screen ? screen->availableGeometry() : QRect();
 }
 
-// Refits a window at each showing, and once more at the first exposure
-// after it, when the window manager has framed it.
+// Brings `window` within its screen's available area, made no smaller than
+// `minimum`. It is moved by the distance its area moves, so that a place
+// given to it as its frame's (before the window manager has framed it)
+// stays its frame's.
+void FitWithin(QWidget* window, const QSize& minimum) {
+    const QRect area = AreaFor(window);
+    if (area.isEmpty()) return;
+    const QRect client = window->geometry();
+    const QRect fitted = FitInArea(client, FrameOf(window), area, minimum);
+    if (fitted.size() != client.size()) window->resize(fitted.size());
+    if (fitted.topLeft() != client.topLeft()) window->move(window->pos() + (fitted.topLeft() - client.topLeft()));
+}
+
+// Whether the window manager places `widget` as a window of its own: a
+// document, tool or dialog window, not a pop-up (a menu, a tip, a list's
+// drop-down), which Qt places itself.
+bool OpensAsWindow(const QWidget* widget) {
+    if (!widget->isWindow()) return false;
+    switch (widget->windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Sheet:
+    case Qt::Drawer:
+    case Qt::Tool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Refits windows at each showing, and once more at the first exposure
+// after it, when the window manager has framed them: the windows given to
+// it, or every window of the program. It watches the application's events,
+// since a window's handle may be made anew before it appears (a window that
+// comes to hold a web view).
 class ShowingFitter : public QObject {
 public:
-    explicit ShowingFitter(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+    static ShowingFitter* Instance() {
+        static QPointer<ShowingFitter> fitter;
+        if (!fitter && QCoreApplication::instance()) fitter = new ShowingFitter();
+        return fitter;
+    }
+    void Add(QWidget* window) { given_.push_back(window); }
+    void AddEveryWindow() { everyWindow_ = true; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == window_ && event->type() == QEvent::Show) {
-            FitOnScreen(window_);
-            QWindow* handle = window_->windowHandle();
-            if (handle && handle != watching_) {
-                handle->installEventFilter(this);
-                watching_ = handle;
+        if (event->type() == QEvent::Show) {
+            auto* shown = qobject_cast<QWidget*>(watched);
+            if (shown && Fits(shown)) {
+                FitOnScreen(shown);
+                if (std::find(awaitingFrame_.begin(), awaitingFrame_.end(), shown) == awaitingFrame_.end())
+                    awaitingFrame_.push_back(shown);
             }
-            awaitingFrame_ = true;
-        } else if (awaitingFrame_ && watched == watching_ && event->type() == QEvent::Expose &&
-                   watching_->isExposed()) {
-            awaitingFrame_ = false;
-            FitOnScreen(window_);
+        } else if (event->type() == QEvent::Expose && watched->isWindowType() &&
+                   static_cast<QWindow*>(watched)->isExposed()) {
+            const auto framed = std::find_if(awaitingFrame_.begin(), awaitingFrame_.end(), [&](const auto& window) {
+                return window && window->windowHandle() == watched;
+            });
+            if (framed != awaitingFrame_.end()) {
+                const QPointer<QWidget> window = *framed;
+                awaitingFrame_.erase(framed);
+                FitOnScreen(window);
+            }
         }
         return false;
     }
 
 private:
-    QWidget* window_;
-    QPointer<QWindow> watching_;
-    bool awaitingFrame_ = false;
+    ShowingFitter() : QObject(QCoreApplication::instance()) { parent()->installEventFilter(this); }
+
+    bool Fits(QWidget* window) {
+        std::erase_if(given_, [](const auto& w) { return !w; });
+        std::erase_if(awaitingFrame_, [](const auto& w) { return !w; });
+        if (everyWindow_ && OpensAsWindow(window)) return true;
+        return std::find(given_.begin(), given_.end(), window) != given_.end();
+    }
+
+    bool everyWindow_ = false;
+    std::vector<QPointer<QWidget>> given_;
+    std::vector<QPointer<QWidget>> awaitingFrame_;
 };
 
 }  // namespace
 
-void KeepOnScreen(QWidget* window) {
-    const QRect area = AreaFor(window);
-    if (area.isEmpty()) return;
-    const QRect client = window->geometry();
-    const QRect fitted = FitInArea(client, FrameOf(window), area, client.size());
-    if (fitted.topLeft() != client.topLeft()) window->move(window->pos() + (fitted.topLeft() - client.topLeft()));
-}
+void KeepOnScreen(QWidget* window) { FitWithin(window, window->size()); }
 
 void FitOnScreen(QWidget* window) {
     if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
-    const QRect area = AreaFor(window);
-    if (area.isEmpty()) return;
-    const QRect client = window->geometry();
-    const QRect fitted = FitInArea(client, FrameOf(window), area, window->minimumSize());
-    if (fitted != client) window->setGeometry(fitted);
+    FitWithin(window, window->minimumSize());
 }
 
-void FitOnScreenWhenShown(QWidget* window) { new ShowingFitter(window); }
+void FitOnScreenWhenShown(QWidget* window) {
+    if (ShowingFitter* fitter = ShowingFitter::Instance()) fitter->Add(window);
+}
+
+void FitEveryWindowOnScreen() {
+    if (ShowingFitter* fitter = ShowingFitter::Instance()) fitter->AddEveryWindow();
+}
 
 namespace {
 QPointer<QWidget> g_mainWindow;

@@ -1,7 +1,8 @@
 #pragma once
 // Small pieces the windows share: a canvas's backdrop picture, a window
-// centred on a screen, a window kept on its screen, and the main window
-// that floating windows stay above.
+// centred on a screen, a window kept on its screen (every window of the
+// program, once the layer is installed), and the main window that floating
+// windows stay above.
 //
 // A window's place is its own area without the frame that the window
 // manager puts around it (QWidget::geometry); the frame is known only once
@@ -48,6 +49,15 @@ void FitOnScreen(QWidget* window);
 // (FitOnScreen): before it appears, and again once the window manager has
 // framed it, when the frame's size is known.
 void FitOnScreenWhenShown(QWidget* window);
+
+// The layer's one rule for where a window opens: from now on every window
+// of the program (a document, tool or dialog window; not a menu, a tip or
+// another pop-up) is fitted on its screen at each showing, as
+// FitOnScreenWhenShown does, whether its place is the program's own first
+// place or one stored at an earlier run, perhaps on a larger screen.
+// InstallWindowLayer() installs it for the run; a second call changes
+// nothing.
+void FitEveryWindowOnScreen();
 
 // The program's main window, as the main window tells it when it is made;
 // nullptr before and after. Floating windows (the magnifier, the HTML

@@ -4,9 +4,12 @@
 
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +88,51 @@ TEST(WindowPlace, FittedOnTheScreenAtEachShowing) {
         EXPECT_EQ(window.size(), QSize(500, 400));
         window.hide();
     }
+}
+
+// With the window layer's rule, every window of the program, whatever its
+// kind, opens within the screen's available area with its frame, at its
+// first showing as at the next; a pop-up menu is left where Qt puts it.
+TEST(WindowPlace, EveryWindowOfTheProgramOpensWithinTheArea) {
+    windows::FitEveryWindowOnScreen();
+    windows::FitEveryWindowOnScreen();  // a second call changes nothing
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget main;
+    main.setGeometry(area.left() + 20, area.top() + 40, 300, 200);
+    main.show();
+    const struct {
+        const char* what;
+        QWidget* parent;
+        Qt::WindowFlags flags;
+    } cases[] = {
+        {"a document window", nullptr, Qt::Window},
+        {"a tool window of the main window", &main, Qt::Tool},
+        {"a dialog", &main, Qt::Dialog},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window(c.parent, c.flags);
+        for (const int below : {0, 300}) {
+            SCOPED_TRACE(below);
+            // Its own area only just fits above the area's bottom: its frame
+            // does not.
+            window.move(area.right() - 250, area.bottom() - 201 + below);
+            window.resize(300, 200);
+            window.show();
+            ASSERT_TRUE(testsupport::waitUntil([&] { return window.windowHandle()->isExposed(); }));
+            EXPECT_TRUE(area.contains(window.frameGeometry()));
+            EXPECT_EQ(window.frameGeometry().bottomRight(), area.bottomRight());
+            EXPECT_EQ(window.size(), QSize(300, 200));
+            window.hide();
+        }
+    }
+    QMenu menu;
+    menu.addAction(QStringLiteral("Item"));
+    menu.popup(area.bottomRight() - QPoint(5, 5));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return menu.isVisible(); }));
+    const QRect placed = menu.geometry();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(menu.geometry(), placed);
 }
 
 }  // namespace

@@ -121,6 +121,10 @@ void FullPreviewCanvas::Event_MouseUp(int x, int y) {
 
 FullPreviewMovie::FullPreviewMovie(QWidget* parent) : QWidget(parent), sink_(new QVideoSink(this)) {
     setAttribute(Qt::WA_OpaquePaintEvent, true);
+    // The mouse's moves over the movie go on to the view (a widget that does
+    // not track the mouse drops them), which shows the pointer as it does
+    // over a picture.
+    setMouseTracking(true);
     connect(sink_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
         frame_ = frame;
         update();

@@ -72,9 +72,11 @@ bool MoviePlayer::makePlayer() {
             QVideoFrame upright = frame;
             upright.setRotationAngle(QVideoFrame::RotationAngle(turn_));
             video_->videoSink()->setVideoFrame(upright);
+            // The poster gives way to the movie's own frames once it plays.
+            if (frame.isValid() && player_->playbackState() != QMediaPlayer::StoppedState) ShowPoster(false);
         });
         static_cast<QVBoxLayout*>(layout())->insertWidget(0, video_, 1);
-        poster_->hide();
+        video_->hide();
     }
     bar_->SetPlayer(player_);
     connect(player_, &QMediaPlayer::audioOutputChanged, this, &MoviePlayer::updateBar);
@@ -96,12 +98,22 @@ void MoviePlayer::SetMovie(const QUrl& given) {
     } else if (player_) {
         player_->setSource(QUrl());
     }
-    if (poster_ && !player_) {
-        // No playback here: the movie shows its poster frame.
+    if (poster_) {
+        // Until it plays (or where it cannot), the movie shows its poster
+        // frame, read without the media player: nothing plays or sounds.
         const QImage frame = file.isEmpty() ? QImage() : platform::moviePosterFrame(file.toLocalFile());
         poster_->setPixmap(frame.isNull() ? QPixmap() : QPixmap::fromImage(frame));
+        ShowPoster(true);
     }
     updateBar();
+}
+
+void MoviePlayer::ShowPoster(bool poster) {
+    if (!poster_) return;
+    // The one picture shown; without a media player, the poster.
+    poster = poster || !video_;
+    if (video_) video_->setVisible(!poster);
+    poster_->setVisible(poster);
 }
 
 void MoviePlayer::Play() {

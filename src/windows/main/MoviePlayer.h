@@ -4,6 +4,9 @@
 // shows the picture above the bar; one for sounds is the bar alone. It never
 // starts by itself, never loops and keeps the size it is given.
 //
+// A movie shows its poster frame (its first frame, read through FFmpeg as
+// soon as it is given) until it plays; then the player's frames.
+//
 // The media player is made when the first file is given, and only when a
 // media backend can play here (the FFmpeg backend the windows choose, or
 // GStreamer with its playback elements); otherwise a movie shows its poster
@@ -37,6 +40,7 @@ public:
 private:
     void updateBar();
     bool makePlayer();
+    void ShowPoster(bool poster);
 
     bool withPicture_;
     QMediaPlayer* player_ = nullptr;

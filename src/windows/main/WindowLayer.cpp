@@ -1,11 +1,12 @@
 #include "windows/main/WindowLayer.h"
 
+#include "windows/Backdrop.h"
 #include "windows/MenuBarView.h"
 #include "windows/dialogs/MovieCompressionDialog.h"
 #include "windows/drawer/FloatSettings.h"
 #include "windows/main/DialogPrev.h"
-#include "windows/preview/PreviewHTML.h"
 #include "windows/prefs/WindowPrefs.h"
+#include "windows/preview/PreviewHTML.h"
 #include "windows/wizard/About.h"
 #include "windows/wizard/Assistant.h"
 
@@ -32,6 +33,8 @@ void InstallWindowLayer() {
     controls::UseFfmpegMediaBackend();
     // The HTML preview's engine starts for whoever runs the program.
     PrepareWebEngine();
+    // Every window opens within its screen's available area.
+    windows::FitEveryWindowOnScreen();
 }
 
 // ---------------------------------------------------------------- main window

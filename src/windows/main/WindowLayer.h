@@ -69,6 +69,8 @@ public:
     void bringToFront() override;
 };
 
-// Installs the window layer for the run: the window port and the jobs'
-// questions. Called once by the program before the application starts up.
+// Installs the window layer for the run: the window port, the jobs'
+// questions and the rule that every window opens within its screen's
+// available area (windows/Backdrop.h). Called once by the program before the
+// application starts up.
 void InstallWindowLayer();

@@ -246,9 +246,9 @@ void PreviewHTML::Event_Open()
     if (RizadiStrings::PreviewHTMLWidth != 0 && RizadiStrings::PreviewHTMLHeight != 0)
         resize(RizadiStrings::PreviewHTMLWidth, RizadiStrings::PreviewHTMLHeight);
     // The first place is measured from the screen's bottom right corner for a
-    // narrower window, and a saved place may be from a larger screen: the
-    // window is brought whole onto the screen.
-    windows::KeepOnScreen(this);
+    // narrower window, and a saved place may be from a larger screen: shown,
+    // the window is fitted on its screen with its frame, as every window is
+    // (windows/Backdrop.h).
 }
 
 void PreviewHTML::moveEvent(QMoveEvent* event)

@@ -32,6 +32,13 @@ namespace P = InterfacePictures;
 constexpr int kWidth = 600;
 constexpr int kHeight = 400;
 
+// The window's areas: the artwork down the left side (the picture
+// "wizardwindow", 180 pixels wide, drawn at its own size), and right of it,
+// on the window's white, the heading, the framed panel of the pages, the
+// do-not-show box under the panel and the buttons at the bottom. Nothing of
+// the right side lies over the artwork.
+constexpr int kArtworkWidth = 180;
+
 // The system's delete icon, as the toolbar's delete item shows it, drawn on
 // a white square.
 QImage DeleteIcon() {
@@ -51,25 +58,25 @@ struct PagePicture {
     controls::TextSource caption;
 };
 const PagePicture kPictures[] = {
-    {"CanvasStep1", 2, 495, 79, P::_x_step1::step1, Constantes::CaptionSelect},
-    {"CanvasRotate90", 2, 278, 178, P::_x_rotate90::rotate90, Constantes::CaptionRotate90},
-    {"CanvasRotate270", 2, 309, 178, P::_x_rotate270::rotate270, Constantes::CaptionRotate270},
-    {"CanvasFlipVertical", 2, 340, 178, P::_x_vertical::vertical, Constantes::CaptionVertical},
-    {"CanvasFlipHorizontal", 2, 371, 178, P::_x_horizontal::horizontal, Constantes::CaptionHorizontal},
-    {"CanvasCrop", 2, 247, 178, P::_x_crop::crop, Constantes::CaptionCrop},
-    {"CanvasResize", 2, 402, 178, P::_x_resize::resize, Constantes::CaptionResize},
-    {"CanvasResizeCanvas", 2, 433, 178, P::_x_resizecanvas::resizecanvas, Constantes::CaptionCanvas},
-    {"Canvasbw", 2, 464, 178, P::_x_bw::bw, Constantes::CaptionBW},
-    {"CanvasSepia", 2, 495, 178, P::_x_sepia::sepia, Constantes::CaptionSepia},
-    {"CanvasDelete", 2, 340, 264, nullptr, Constantes::HelpBevelRemove},
-    {"CanvasCheckAll", 2, 371, 264, P::_x_checkall::checkall, Constantes::CaptionCheckAll},
-    {"CanvasUncheckAll", 2, 402, 264, P::_x_uncheckall::uncheckall, Constantes::CaptionUncheckAll},
-    {"CanvasRestore", 2, 433, 264, P::_x_restore::restore, Constantes::CaptionRestore},
-    {"CanvasSave", 2, 464, 264, P::_x_save::save, Constantes::CaptionSave},
-    {"CanvasCancel", 2, 495, 264, P::_x_cancel::cancel, Constantes::CaptionCancel},
-    {"CanvasStep2", 3, 498, 121, P::_x_step2::step2, Constantes::CaptionCreate},
-    {"CanvasSettings", 3, 499, 191, P::_x_settings::settings, Constantes::CaptionDrawer},
-    {"CanvasStep3", 4, 486, 96, P::_x_step3::step3, Constantes::CaptionView},
+    {"CanvasStep1", 2, 512, 79, P::_x_step1::step1, Constantes::CaptionSelect},
+    {"CanvasRotate90", 2, 295, 178, P::_x_rotate90::rotate90, Constantes::CaptionRotate90},
+    {"CanvasRotate270", 2, 326, 178, P::_x_rotate270::rotate270, Constantes::CaptionRotate270},
+    {"CanvasFlipVertical", 2, 357, 178, P::_x_vertical::vertical, Constantes::CaptionVertical},
+    {"CanvasFlipHorizontal", 2, 388, 178, P::_x_horizontal::horizontal, Constantes::CaptionHorizontal},
+    {"CanvasCrop", 2, 264, 178, P::_x_crop::crop, Constantes::CaptionCrop},
+    {"CanvasResize", 2, 419, 178, P::_x_resize::resize, Constantes::CaptionResize},
+    {"CanvasResizeCanvas", 2, 450, 178, P::_x_resizecanvas::resizecanvas, Constantes::CaptionCanvas},
+    {"Canvasbw", 2, 481, 178, P::_x_bw::bw, Constantes::CaptionBW},
+    {"CanvasSepia", 2, 512, 178, P::_x_sepia::sepia, Constantes::CaptionSepia},
+    {"CanvasDelete", 2, 357, 264, nullptr, Constantes::HelpBevelRemove},
+    {"CanvasCheckAll", 2, 388, 264, P::_x_checkall::checkall, Constantes::CaptionCheckAll},
+    {"CanvasUncheckAll", 2, 419, 264, P::_x_uncheckall::uncheckall, Constantes::CaptionUncheckAll},
+    {"CanvasRestore", 2, 450, 264, P::_x_restore::restore, Constantes::CaptionRestore},
+    {"CanvasSave", 2, 481, 264, P::_x_save::save, Constantes::CaptionSave},
+    {"CanvasCancel", 2, 512, 264, P::_x_cancel::cancel, Constantes::CaptionCancel},
+    {"CanvasStep2", 3, 515, 121, P::_x_step2::step2, Constantes::CaptionCreate},
+    {"CanvasSettings", 3, 516, 191, P::_x_settings::settings, Constantes::CaptionDrawer},
+    {"CanvasStep3", 4, 503, 96, P::_x_step3::step3, Constantes::CaptionView},
 };
 
 // A page's text: left-aligned black Geneva 12, wrapping unless `oneLine`.
@@ -94,15 +101,22 @@ const std::vector<ControlRow>& Rows() {
         r.push_back({.kind = QStringLiteral("PushButton"), .name = QStringLiteral("PushButtonNext"), .parent = placard,
                      .geometry = {470, 363, 110, 22}, .caption = Constantes::TextNext, .textSize = 12, .tabIndex = 2,
                      .events = {QStringLiteral("Action")}, .properties = {{QStringLiteral("Default"), true}}});
-        r.push_back({.kind = QStringLiteral("CheckBox"), .name = QStringLiteral("CheckBoxShowThisAssistant"),
-                     .parent = placard, .geometry = {21, 363, 281, 20},
-                     .caption = Constantes::TextDoNotShowAgainAssistant, .textSize = 12, .tabIndex = 0,
+        // Under the panel, in line with the pages.
+        r.push_back({.kind = QStringLiteral("CheckBox"),
+                     .name = QStringLiteral("CheckBoxShowThisAssistant"),
+                     .parent = placard,
+                     .geometry = {kArtworkWidth + 12, 330, 281, 20},
+                     .caption = Constantes::TextDoNotShowAgainAssistant,
+                     .textSize = 12,
+                     .tabIndex = 0,
                      .events = {QStringLiteral("Action")},
                      .properties = {{QStringLiteral("TextFont"), QStringLiteral("Geneva")}}});
-        // The heading starts past the artwork (180 pixels wide) down the
-        // left side, in line with the pages' texts: black on white.
-        r.push_back({.kind = QStringLiteral("Label"), .name = QStringLiteral("StaticTextHeading"), .parent = placard,
-                     .geometry = {189, 14, 280, 26}, .textSize = 14,
+        // The heading, in line with the pages' texts: black on white.
+        r.push_back({.kind = QStringLiteral("Label"),
+                     .name = QStringLiteral("StaticTextHeading"),
+                     .parent = placard,
+                     .geometry = {206, 14, 280, 26},
+                     .textSize = 14,
                      .properties = {{QStringLiteral("TextFont"), QStringLiteral("Geneva")},
                                     {QStringLiteral("Bold"), true},
                                     {QStringLiteral("TextAlign"), 1},
@@ -111,23 +125,31 @@ const std::vector<ControlRow>& Rows() {
                      .parent = placard, .geometry = {338, 363, 110, 22}, .caption = Constantes::TextPrevious,
                      .textSize = 12, .tabIndex = 1, .events = {QStringLiteral("Action")},
                      .properties = {{QStringLiteral("Enabled"), false}}});
-        r.push_back({.kind = QStringLiteral("Canvas"), .name = QStringLiteral("Canvas2"), .parent = placard,
-                     .geometry = {163, 40, 422, 306}, .caption = Constantes::TextStartupWindowTitle,
-                     .events = {QStringLiteral("Paint")}, .properties = {{QStringLiteral("AcceptFocus"), false}}});
-        r.push_back({.kind = QStringLiteral("PagePanel"), .name = QStringLiteral("PagePanelAssistant"),
-                     .parent = QStringLiteral("Canvas2"), .geometry = {175, 53, 391, 277},
+        // The pages' white panel, from the artwork's edge; the do-not-show
+        // box has its row under it.
+        r.push_back({.kind = QStringLiteral("Canvas"),
+                     .name = QStringLiteral("Canvas2"),
+                     .parent = placard,
+                     .geometry = {kArtworkWidth, 40, 405, 280},
+                     .caption = Constantes::TextStartupWindowTitle,
+                     .events = {QStringLiteral("Paint")},
+                     .properties = {{QStringLiteral("AcceptFocus"), false}}});
+        r.push_back({.kind = QStringLiteral("PagePanel"),
+                     .name = QStringLiteral("PagePanelAssistant"),
+                     .parent = QStringLiteral("Canvas2"),
+                     .geometry = {192, 53, 381, 265},
                      .caption = Constantes::TextStartupWindowTitle,
                      .properties = {{QStringLiteral("PanelCount"), 4}, {QStringLiteral("Value"), 0}}});
-        r.push_back(PageText("StaticTextExplication", 1, {189, 117, 358, 36}, Constantes::TextStartup01));
-        r.push_back(PageText("QuestionText", 1, {189, 66, 360, 31}, Constantes::TextStartup00, true));
-        r.push_back(PageText("StaticText1", 2, {189, 136, 330, 48}, Constantes::TextStartup11));
-        r.push_back(PageText("StaticText2", 2, {189, 66, 274, 49}, Constantes::TextStartup10));
-        r.push_back(PageText("StaticText3", 3, {189, 121, 210, 126}, Constantes::TextStartup21));
-        r.push_back(PageText("StaticText4", 3, {189, 66, 358, 49}, Constantes::TextStartup20));
-        r.push_back(PageText("StaticText5", 4, {189, 109, 210, 63}, Constantes::TextStartup31));
-        r.push_back(PageText("StaticText6", 4, {189, 66, 322, 26}, Constantes::TextStartup30));
-        r.push_back(PageText("StaticText9", 4, {189, 189, 322, 86}, Constantes::TextStartup32));
-        r.push_back(PageText("StaticText7", 2, {189, 222, 330, 53}, Constantes::TextStartup12));
+        r.push_back(PageText("StaticTextExplication", 1, {206, 117, 358, 36}, Constantes::TextStartup01));
+        r.push_back(PageText("QuestionText", 1, {206, 66, 360, 31}, Constantes::TextStartup00, true));
+        r.push_back(PageText("StaticText1", 2, {206, 136, 330, 48}, Constantes::TextStartup11));
+        r.push_back(PageText("StaticText2", 2, {206, 66, 274, 49}, Constantes::TextStartup10));
+        r.push_back(PageText("StaticText3", 3, {206, 121, 210, 126}, Constantes::TextStartup21));
+        r.push_back(PageText("StaticText4", 3, {206, 66, 358, 49}, Constantes::TextStartup20));
+        r.push_back(PageText("StaticText5", 4, {206, 109, 210, 63}, Constantes::TextStartup31));
+        r.push_back(PageText("StaticText6", 4, {206, 66, 322, 26}, Constantes::TextStartup30));
+        r.push_back(PageText("StaticText9", 4, {206, 189, 322, 86}, Constantes::TextStartup32));
+        r.push_back(PageText("StaticText7", 2, {206, 222, 330, 53}, Constantes::TextStartup12));
         for (const PagePicture& p : kPictures) {
             ControlRow row{.kind = QStringLiteral("Canvas"), .name = QString::fromLatin1(p.name),
                            .parent = QStringLiteral("PagePanelAssistant"), .page = p.page,
@@ -151,8 +173,13 @@ Assistant& Assistant::Get() {
 
 Assistant* Assistant::Existing() { return g_instance; }
 
+// A dialog window of the main window, not modal: the window manager keeps it
+// above the main window while it is shown (it is transient for the main
+// window, which X marks for dialog and tool windows only), and above nothing
+// else.
 Assistant::Assistant()
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint) {
+    : QWidget(windows::MainWindow(),
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Constantes::TextStartupWindowTitle());
     setFixedSize(kWidth, kHeight);
@@ -187,8 +214,6 @@ Assistant::Assistant()
                      });
     }
     controls::CreateControls(this, Rows(), handlers, controls_);
-    // The box's caption stays legible where it lies over the picture.
-    CheckBoxShowThisAssistant()->setAutoFillBackground(true);
     Event_Open();
 
     // Centred on the screen of the window in front (the main window).
@@ -237,7 +262,9 @@ void Assistant::keyPressEvent(QKeyEvent* event) {
         PushButtonNext()->click();
         return;
     case Qt::Key_Escape:
-        // No cancel button: Escape does nothing.
+        // As the window's close button: the box's value is already the
+        // preference.
+        close();
         return;
     default:
         QWidget::keyPressEvent(event);

@@ -8,9 +8,10 @@
 // writes the preference at once, and the preferences file receives it at
 // its next write.
 //
-// Modeless, 600 x 400, minimize box only (Escape does nothing, Return
-// presses Next). One wizard at a time, reached through Get(); closing
-// destroys it, and the next Get() starts again on the first page.
+// Modeless, 600 x 400, a window of the main window that stays above it
+// while shown; Escape closes it as its close button does, Return presses
+// Next. One wizard at a time, reached through Get(); closing destroys it,
+// and the next Get() starts again on the first page.
 #include "controls/ControlFactory.h"
 
 #include <QWidget>

@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVideoSink>
+#include <QWindow>
 
 #include <functional>
 
@@ -525,6 +526,49 @@ TEST_F(FullScreen, ThePointerStaysHiddenOnEachItemUntilTheMouseReallyMoves) {
     Type(window, " ");
     ASSERT_EQ(window.IndexPreview(), 1);
     EXPECT_EQ(canvas->cursor().shape(), Qt::BlankCursor);
+}
+
+// The mouse moved over the screen as the window system reports it (to the
+// widget under the pointer): over a picture and over a playing movie alike,
+// the pointer stays hidden while the mouse stands still and shows at a real
+// move; the next item hides it again.
+TEST_F(FullScreen, ARealMoveShowsThePointerOverAPictureAndOverAPlayingMovie) {
+    AddMovie(false, {96, 72});
+    const struct {
+        const char* what;
+        qint32 item;
+    } cases[] = {{"a picture", 0}, {"a playing movie", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The middle of the screen, where the item is shown.
+        const QPoint still = QGuiApplication::primaryScreen()->geometry().center();
+        QCursor::setPos(still);
+        DialogFullPreview& window = Open(c.item);
+        if (window.ShowsMovie())
+            ASSERT_TRUE(
+                testsupport::waitUntil([&] { return window.Player()->playbackState() == QMediaPlayer::PlayingState; }));
+        QWindow* screen = window.windowHandle();
+        ASSERT_NE(screen, nullptr);
+        const QPoint at = window.mapFromGlobal(still);
+        QWidget* under = window.childAt(at);
+        ASSERT_TRUE(under == window.CVPreview() || under == window.MoviePlayerFullPreview());
+        EXPECT_EQ(under->cursor().shape(), Qt::BlankCursor);
+        // Reported without a move of the mouse: still hidden.
+        QTest::mouseMove(screen, at);
+        EXPECT_EQ(under->cursor().shape(), Qt::BlankCursor);
+        EXPECT_EQ(window.cursor().shape(), Qt::BlankCursor);
+        // The mouse moves: the pointer shows.
+        QCursor::setPos(still + QPoint(6, 4));
+        QTest::mouseMove(screen, at + QPoint(6, 4));
+        EXPECT_EQ(under->cursor().shape(), Qt::ArrowCursor);
+        EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+        // The next item, a picture, hides it until the next move.
+        Type(window, " ");
+        ASSERT_FALSE(window.Picture().isNull());
+        EXPECT_EQ(window.CVPreview()->cursor().shape(), Qt::BlankCursor);
+        EXPECT_EQ(window.cursor().shape(), Qt::BlankCursor);
+        delete DialogFullPreview::Existing();
+    }
 }
 
 TEST_F(FullScreen, InFrontItAllowsCloseAndNeitherQuitNorReloadAndCloseKeepsTheSelection) {

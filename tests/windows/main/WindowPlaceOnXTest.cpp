@@ -20,7 +20,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -99,32 +101,45 @@ public:
         QSize minimum;   // the smallest size the program allows
         QRect Outer() const { return client.marginsAdded(frame); }
     };
-    // The program's main window once it is shown (framed, with a window
-    // manager): the largest window titled "Untitled".
-    std::optional<Window> MainWindow(bool framed) const {
-        static const QRegularExpression line(
-            R"((0x[0-9a-f]+) "Untitled[^"]*":.*\s(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+?(-?\d+)\+?(-?\d+))");
-        std::optional<Window> found;
+    // The program's shown windows whose title starts with `title` (framed,
+    // with a window manager), largest first.
+    std::vector<Window> Windows(const QString& title, bool framed) const {
+        const QRegularExpression line(
+            QStringLiteral(R"((0x[0-9a-f]+) "%1[^"]*":.*\s(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+?(-?\d+)\+?(-?\d+))")
+                .arg(QRegularExpression::escape(title)));
+        std::vector<Window> found;
         for (const QString& text : Tool("xwininfo", {"-root", "-tree"}).split('\n')) {
             const QRegularExpressionMatch m = line.match(text);
             if (!m.hasMatch()) continue;
-            const QRect client(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(2).toInt(),
-                               m.captured(3).toInt());
-            if (!found || client.width() * client.height() > found->client.width() * found->client.height())
-                found = Window{m.captured(1), client, {}, {}};
+            Window window{
+                m.captured(1),
+                QRect(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(2).toInt(), m.captured(3).toInt()),
+                {},
+                {}};
+            if (!Tool("xwininfo", {"-id", window.id}).contains("IsViewable")) continue;
+            const QString properties = Tool("xprop", {"-id", window.id, "_NET_FRAME_EXTENTS", "WM_NORMAL_HINTS"});
+            const QRegularExpressionMatch extents =
+                QRegularExpression(R"(_NET_FRAME_EXTENTS\(CARDINAL\) = (\d+), (\d+), (\d+), (\d+))").match(properties);
+            if (framed && !extents.hasMatch()) continue;
+            if (extents.hasMatch())
+                window.frame = QMargins(extents.captured(1).toInt(), extents.captured(3).toInt(),
+                                        extents.captured(2).toInt(), extents.captured(4).toInt());
+            const QRegularExpressionMatch minimum =
+                QRegularExpression(R"(minimum size: (\d+) by (\d+))").match(properties);
+            if (minimum.hasMatch()) window.minimum = QSize(minimum.captured(1).toInt(), minimum.captured(2).toInt());
+            found.push_back(window);
         }
-        if (!found) return {};
-        if (!Tool("xwininfo", {"-id", found->id}).contains("IsViewable")) return {};
-        const QString properties = Tool("xprop", {"-id", found->id, "_NET_FRAME_EXTENTS", "WM_NORMAL_HINTS"});
-        const QRegularExpressionMatch extents =
-            QRegularExpression(R"(_NET_FRAME_EXTENTS\(CARDINAL\) = (\d+), (\d+), (\d+), (\d+))").match(properties);
-        if (framed && !extents.hasMatch()) return {};
-        if (extents.hasMatch())
-            found->frame = QMargins(extents.captured(1).toInt(), extents.captured(3).toInt(),
-                                    extents.captured(2).toInt(), extents.captured(4).toInt());
-        const QRegularExpressionMatch minimum = QRegularExpression(R"(minimum size: (\d+) by (\d+))").match(properties);
-        if (minimum.hasMatch()) found->minimum = QSize(minimum.captured(1).toInt(), minimum.captured(2).toInt());
+        std::sort(found.begin(), found.end(), [](const Window& a, const Window& b) {
+            return a.client.width() * a.client.height() > b.client.width() * b.client.height();
+        });
         return found;
+    }
+    // The program's main window once it is shown (framed, with a window
+    // manager): the largest window titled "Untitled".
+    std::optional<Window> MainWindow(bool framed) const {
+        const std::vector<Window> windows = Windows(QStringLiteral("Untitled"), framed);
+        if (windows.empty()) return {};
+        return windows.front();
     }
 
 private:
@@ -287,6 +302,93 @@ TEST_F(WindowPlaceOnX, TheWindowComesBackWhereItWasLeft) {
             EXPECT_EQ(Stored("DialogPrevTop"), left.y());
         }
     }
+}
+
+// At the first start on a laptop's screen (no preferences yet), with a window
+// manager: the wizard greets the user above the main window and stays above
+// it when the main window comes to the front (as after File > Open), yet it
+// is not kept above other programs; View > HTML preview opens the preview at
+// its first place, whole on the screen with its frame and resize grip.
+class FirstStartOnX : public WindowPlaceOnX {
+protected:
+    void SetUp() override {
+        WindowPlaceOnX::SetUp();
+        if (IsSkipped()) return;
+        if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is not installed";
+        const QString started = screen.Start(root.path(), /*windowManager=*/true, /*panel=*/0);
+        ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+        Start(screen);
+        main = WaitForWindow(screen, true, [](const auto&) { return true; });
+        ASSERT_TRUE(main) << "no main window: " << program.readAllStandardError().toStdString();
+        Barrier();  // its opening steps are done
+    }
+    // The window titled `title` once it is shown and `placed` holds for it.
+    std::optional<XScreen::Window> WaitFor(const QString& title,
+                                           const std::function<bool(const XScreen::Window&)>& placed) {
+        std::optional<XScreen::Window> found;
+        testsupport::waitUntil(
+            [&] {
+                if (program.state() == QProcess::NotRunning) return true;
+                const std::vector<XScreen::Window> windows = screen.Windows(title, true);
+                // The smallest of that title.
+                found = windows.empty() ? std::nullopt : std::optional(windows.back());
+                return found && placed(*found);
+            },
+            std::chrono::seconds(20));
+        return found;
+    }
+
+    // The windows from the bottom of the stack to its top.
+    QStringList Stacking() const {
+        const QString list = screen.Tool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+        QStringList ids;
+        for (const QRegularExpressionMatch& m : QRegularExpression("0x[0-9a-f]+").globalMatch(list))
+            ids << m.captured();
+        return ids;
+    }
+
+    XScreen screen;
+    std::optional<XScreen::Window> main;
+};
+
+TEST_F(FirstStartOnX, TheWizardStaysAboveTheMainWindowOnly) {
+    const auto wizard = WaitFor(QStringLiteral("Quillary Pro Assistant"), [](const auto&) { return true; });
+    ASSERT_TRUE(wizard) << "no wizard: " << program.readAllStandardError().toStdString();
+    // Transient for the main window (ids as the window manager's list
+    // writes them: without leading zeros).
+    const auto number = [](const QString& id) { return id.mid(2).toULongLong(nullptr, 16); };
+    const QRegularExpressionMatch transient =
+        QRegularExpression(R"(WM_TRANSIENT_FOR\(WINDOW\): window id # (0x[0-9a-f]+))")
+            .match(screen.Tool("xprop", {"-id", wizard->id, "WM_TRANSIENT_FOR"}));
+    ASSERT_TRUE(transient.hasMatch());
+    EXPECT_EQ(number(transient.captured(1)), number(main->id));
+    EXPECT_FALSE(screen.Tool("xprop", {"-id", wizard->id, "_NET_WM_STATE"}).contains("_NET_WM_STATE_ABOVE"));
+    // The main window comes to the front: the wizard stays above it.
+    screen.Tool("xdotool", {"windowactivate", "--sync", main->id});
+    Barrier();
+    const auto above = [&] {
+        QList<unsigned long long> order;
+        for (const QString& id : Stacking()) order << number(id);
+        return order.indexOf(number(wizard->id)) > order.indexOf(number(main->id)) &&
+               order.indexOf(number(main->id)) >= 0;
+    };
+    EXPECT_TRUE(testsupport::waitUntil(above, std::chrono::seconds(5)))
+        << screen.Tool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"}).toStdString();
+}
+
+TEST_F(FirstStartOnX, TheHtmlPreviewOpensWholeOnTheScreen) {
+    const QRect area(0, 0, 1366, 768);
+    screen.Tool("xdotool", {"windowactivate", "--sync", main->id});
+    screen.Tool("xdotool", {"key", "ctrl+p"});
+    Barrier();
+    const auto preview = WaitFor(QStringLiteral("Untitled"),
+                                 [&](const auto& w) { return w.id != main->id && area.contains(w.Outer()); });
+    ASSERT_TRUE(preview) << "no preview: " << program.readAllStandardError().toStdString();
+    ASSERT_NE(preview->id, main->id) << "no preview window";
+    const QRect outer = preview->Outer();
+    EXPECT_TRUE(area.contains(outer)) << "frame at " << outer.x() << "," << outer.y() << " " << outer.width() << "x"
+                                      << outer.height();
+    EXPECT_EQ(preview->client.size(), QSize(300, 300));
 }
 
 }  // namespace

@@ -9,18 +9,20 @@
 #include "settings/Settings.h"
 #include "support/TestSupport.h"
 #include "texts/Constantes.h"
+#include "windows/Backdrop.h"
 #include "windows/preview/PreviewHTML.h"
 
 #include <gtest/gtest.h>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include <vector>
 
@@ -45,6 +47,8 @@ protected:
         RizadiHTML::Support = false;
         RizadiFichiers::SelectedFolder = framework::FolderItem();
         PreviewWebPage::LinkOpener = [this](const QUrl& url) { opened << url; };
+        // The window layer's rule, as the program installs it.
+        windows::FitEveryWindowOnScreen();
     }
     void TearDown() override {
         PreviewWebPage::LinkOpener = nullptr;
@@ -148,23 +152,34 @@ TEST_F(PreviewWindow, SavedBoundsAreUsedOnlyWithoutZeros) {
     }
 
     // A place that leaves the window past the screen's edges (the first
-    // place, from a narrower window, or one saved on a larger screen) brings
-    // it whole onto the screen; the size stays.
+    // place, measured from the screen's bottom right corner for a narrower
+    // window, or one saved on a larger screen): shown, the window stands
+    // whole within the screen's available area, its frame included, against
+    // the edges it went past; the size stays.
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const struct {
         QPoint saved;
-        QPoint shown;
+        bool pastRight, pastBottom;
     } outside[] = {
-        {{area.right() - 253, area.bottom() - 310}, {area.right() - 299, area.bottom() - 310}},
-        {{area.right() - 100, area.bottom() - 50}, {area.right() - 299, area.bottom() - 299}},
-        {{area.left() + 40, area.bottom() + 500}, {area.left() + 40, area.bottom() - 299}},
+        {{area.right() - 253, area.bottom() - 310}, true, false},
+        {{area.right() - 100, area.bottom() - 50}, true, true},
+        {{area.left() + 40, area.bottom() + 500}, false, true},
+        {{area.left() + 40, area.bottom() - 301}, false, true},
     };
     for (const auto& c : outside) {
+        SCOPED_TRACE(testing::Message() << c.saved.x() << "," << c.saved.y());
         RizadiStrings::PreviewHTMLLeft = c.saved.x();
         RizadiStrings::PreviewHTMLTop = c.saved.y();
         RizadiStrings::PreviewHTMLWidth = RizadiStrings::PreviewHTMLHeight = 0;
         PreviewHTML& window = PreviewHTML::Get();
-        EXPECT_EQ(window.pos(), c.shown) << c.saved.x() << "," << c.saved.y();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return window.windowHandle()->isExposed(); }));
+        const QRect frame = window.frameGeometry();
+        EXPECT_TRUE(area.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        EXPECT_EQ(frame.right() == area.right(), c.pastRight);
+        EXPECT_EQ(frame.bottom() == area.bottom(), c.pastBottom);
+        if (!c.pastRight) EXPECT_EQ(frame.left(), c.saved.x());
+        if (!c.pastBottom) EXPECT_EQ(frame.top(), c.saved.y());
         EXPECT_EQ(window.size(), QSize(300, 300));
         delete &window;
     }

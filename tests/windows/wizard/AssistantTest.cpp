@@ -1,11 +1,14 @@
 // The start-up wizard: its four pages turned by Next and Previous (and
-// Return), the Finish that closes it, and its do-not-show box, which sets
-// the preference at once and reaches the preferences file at its next write.
+// Return), the Finish and the Escape that close it, its do-not-show box,
+// which sets the preference at once and reaches the preferences file at its
+// next write, its layout beside the artwork, and its place above the main
+// window.
 #include "app/App.h"
 #include "app/InterfacePictures.h"
 #include "settings/Preferences.h"
 #include "settings/RizadiInterfacePrefs.h"
 #include "texts/Constantes.h"
+#include "windows/Backdrop.h"
 #include "windows/wizard/Assistant.h"
 
 #include <QApplication>
@@ -17,6 +20,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include "support/AccessibleCheck.h"
 
@@ -81,17 +85,92 @@ TEST_F(Wizard, FinishOnTheLastPageClosesAndTheNextWizardStartsAgain) {
     EXPECT_EQ(State(Assistant::Get()), std::make_tuple(0, Constantes::TextNext(), false));
 }
 
-TEST_F(Wizard, ReturnPressesNextOnEveryPageAndEscapeDoesNothing) {
+TEST_F(Wizard, ReturnPressesNextOnEveryPage) {
     QPointer<Assistant> w = &Assistant::Get();
     w->show();
-    QTest::keyClick(w.data(), Qt::Key_Escape);
-    ASSERT_FALSE(Closed(w));
     for (int page = 1; page <= 3; ++page) {
         QTest::keyClick(w.data(), Qt::Key_Return);
         EXPECT_EQ(w->PagePanelAssistant()->currentIndex(), page);
     }
     QTest::keyClick(w.data(), Qt::Key_Return);
     EXPECT_TRUE(Closed(w));
+}
+
+// Escape closes the wizard on any page as its close button does, and the
+// preference is what the box shows, ticked or not.
+TEST_F(Wizard, EscapeClosesItAsItsCloseButtonDoesAndThePreferenceIsTheBoxs) {
+    const struct {
+        const char* how;
+        bool escape;
+    } closings[] = {{"Escape", true}, {"the close button", false}};
+    for (const auto& c : closings) {
+        for (const bool ticked : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.how << (ticked ? ", box ticked" : ", box not ticked"));
+            RizadiInterface::DoNotShowAssistantAtStartup = !ticked;
+            QPointer<Assistant> w = &Assistant::Get();
+            w->show();
+            w->PushButtonNext()->click();
+            if (w->CheckBoxShowThisAssistant()->isChecked() != ticked) w->CheckBoxShowThisAssistant()->click();
+            if (c.escape)
+                QTest::keyClick(w.data(), Qt::Key_Escape);
+            else
+                w->close();
+            ASSERT_TRUE(Closed(w));
+            EXPECT_EQ(RizadiInterface::DoNotShowAssistantAtStartup, ticked);
+        }
+    }
+}
+
+// The artwork down the left side shows whole: the pages' panel starts where
+// it ends, and the do-not-show box stands on the window's white under the
+// panel, clear of the buttons.
+TEST_F(Wizard, ThePanelAndTheBoxStandRightOfTheArtworkOnWhite) {
+    Assistant& w = Assistant::Get();
+    w.show();
+    const QImage artwork = InterfacePictures::_x_wizardwindow::wizardwindow();
+    ASSERT_FALSE(artwork.isNull());
+    const QRect art = QRect(QPoint(0, 0), artwork.size()) & w.rect();
+    QWidget* panel = w.Controls().Control("Canvas2");
+    QCheckBox* box = w.CheckBoxShowThisAssistant();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->geometry().left(), art.right() + 1);
+    EXPECT_TRUE(w.rect().contains(panel->geometry()));
+    for (QWidget* control : std::initializer_list<QWidget*>{box, w.PushButtonNext(), w.PushButtonPrevious()}) {
+        SCOPED_TRACE(w.Controls().NameOf(control).first.toStdString());
+        EXPECT_FALSE(control->geometry().intersects(art));
+        EXPECT_FALSE(control->geometry().intersects(panel->geometry()));
+        EXPECT_TRUE(w.rect().contains(control->geometry()));
+    }
+    EXPECT_FALSE(box->geometry().intersects(w.PushButtonPrevious()->geometry()));
+    const QImage shot = w.grab().toImage();
+    // The artwork's last columns, as the picture has them.
+    for (const QPoint p : {QPoint(art.right(), 60), QPoint(art.right() - 8, 200), QPoint(art.right(), art.bottom())})
+        EXPECT_EQ(shot.pixelColor(p), artwork.pixelColor(p)) << p.x() << "," << p.y();
+    // The box's own background is the window's white, beside its caption
+    // and all around it.
+    const QRect around = box->geometry().adjusted(-2, -2, 2, 2);
+    for (const QPoint p : {around.topLeft(), around.bottomLeft(), around.topRight(), around.bottomRight(),
+                           box->geometry().topRight() - QPoint(2, -2)})
+        EXPECT_EQ(shot.pixelColor(p), QColor(Qt::white)) << p.x() << "," << p.y();
+}
+
+// A window of the main window: the window manager keeps it above the main
+// window (it is transient for it, and of a kind X marks so), not above
+// other programs.
+TEST_F(Wizard, ItStaysAboveTheMainWindowAndOnlyAboveIt) {
+    QWidget main;
+    windows::SetMainWindow(&main);
+    main.show();
+    QPointer<Assistant> w = &Assistant::Get();
+    w->show();
+    EXPECT_TRUE(w->isWindow());
+    EXPECT_TRUE(w->windowType() == Qt::Dialog || w->windowType() == Qt::Tool);
+    ASSERT_NE(w->windowHandle(), nullptr);
+    EXPECT_EQ(w->windowHandle()->transientParent(), main.windowHandle());
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(w->isModal()) << "the main window stays usable behind it";
+    delete w.data();
+    windows::SetMainWindow(nullptr);
 }
 
 TEST_F(Wizard, OpeningShowsThePackageInformationAndTheBoxAsThePreferenceStands) {
@@ -149,14 +228,14 @@ TEST_F(Wizard, ThePanelIsWhiteWithAnOutlineOnePixelInside) {
     Assistant& w = Assistant::Get();
     QWidget* panel = w.Controls().Control("Canvas2");
     ASSERT_NE(panel, nullptr);
-    ASSERT_EQ(panel->size(), QSize(422, 306));
+    ASSERT_EQ(panel->size(), QSize(405, 280));
     // The pages cover the middle of the panel; its edges show the frame.
     const QImage shot = panel->grab().toImage();
     const struct {
         int x, y;
         QColor color;
-    } pixels[] = {{0, 0, Qt::black}, {420, 150, Qt::black}, {421, 150, Qt::white}, {200, 304, Qt::black},
-                  {200, 305, Qt::white}, {5, 5, Qt::white}, {0, 150, Qt::black}};
+    } pixels[] = {{0, 0, Qt::black},     {403, 150, Qt::black}, {404, 150, Qt::white}, {200, 278, Qt::black},
+                  {200, 279, Qt::white}, {5, 5, Qt::white},     {0, 150, Qt::black}};
     for (const auto& p : pixels)
         EXPECT_EQ(shot.pixelColor(p.x, p.y), p.color) << p.x << "," << p.y;
 }
