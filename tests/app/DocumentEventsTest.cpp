@@ -5,6 +5,7 @@
 #include "app/FileTypes.h"
 #include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
+#include "framework/AppleEvent.h"
 #include "framework/Failure.h"
 #include "framework/Thread.h"
 #include "platform/HelpRunner.h"
@@ -193,6 +194,45 @@ TEST_F(DocumentEventsTest, NewDocumentShowsTheWizardUnlessSwitchedOff) {
     App::Instance().Event_NewDocument();
     EXPECT_EQ(port.assistantShown, 1);
     RizadiInterface::DoNotShowAssistantAtStartup = false;
+}
+
+TEST_F(DocumentEventsTest, SecondLaunchesListEachFolderAndDocumentOnce) {
+    // Folders A and B, and a document of the picture folder.
+    QTemporaryDir a, b, dir;
+    for (const QTemporaryDir* folder : {&a, &b})
+        ASSERT_TRUE(testsupport::makePicture(folder->path() + "/p.jpg", 20, 20));
+    RizadiInterface::SetWindowPort(nullptr);
+    RizadiFichiers::SaveOrigin(framework::GetFolderItem(pictures.path()));
+    ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
+    const QString trip = dir.path() + "/Trip.quillary";
+    RizadiFichiers::Doc = framework::GetFolderItem(trip);
+    RizadiFichiers::EcrireDoc();
+    App::Instance()._OpenRecentClearHistory_Action();
+    RecordingPort watching;
+    watching.browserChooses = true;
+
+    // What a second launch hands over: an open request per item.
+    const auto secondLaunch = [](const QString& path) {
+        framework::AppleEvent open(QStringLiteral("aevt"), QStringLiteral("odoc"));
+        open.SetStringParam(QStringLiteral("----"), path);
+        EXPECT_TRUE(App::Instance().Event_HandleAppleEvent(open, open.EventClass(), open.EventID()));
+        testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; });
+        RizadiStrings::DirtyDoc = false;  // nothing of the user's to ask about
+        RizadiInterface::EnableMenuItems();
+    };
+    for (const QString& path : {a.path(), b.path(), a.path(), b.path(), trip, trip, trip}) secondLaunch(path);
+
+    EXPECT_EQ(Captions("LastItem"), QStringList{trip});
+    EXPECT_EQ(Captions("LastDirItem"), (QStringList{b.path(), a.path()}));
+    ASSERT_EQ(RizadiFichiers::LastFolder.size(), 2u);
+    EXPECT_EQ(RizadiFichiers::LastFolder[0].AbsolutePath(), b.path());
+    ASSERT_EQ(RizadiFichiers::LastFile.size(), 1u);
+
+    // Saving again, and choosing A from the list: each stays once.
+    RizadiFichiers::EcrireDoc();
+    secondLaunch(a.path());
+    EXPECT_EQ(Captions("LastItem"), QStringList{trip});
+    EXPECT_EQ(Captions("LastDirItem"), (QStringList{a.path(), b.path()}));
 }
 
 // ---------------------------------------------------------------- recent folder

@@ -55,11 +55,42 @@ TEST_F(RecentMenu, FirstDocumentTakesEntryZeroWithoutANewEntry) {
     EXPECT_EQ(Texts(), QStringList({"/docs/g1.qld"}));
 }
 
-TEST_F(RecentMenu, NewerDocumentsGoOnTopAndTheSameOneTwiceIsListedTwice) {
-    F::AddMenuItemFor(Doc(1));
-    F::AddMenuItemFor(Doc(2));
-    F::AddMenuItemFor(Doc(1));
-    EXPECT_EQ(Paths(), QStringList({"/docs/g1.qld", "/docs/g2.qld", "/docs/g1.qld"}));
+TEST_F(RecentMenu, NewerDocumentsGoOnTopAndOneAlreadyListedMovesThere) {
+    const struct {
+        std::vector<int> added;   // in order
+        std::vector<int> listed;  // newest first
+    } cases[] = {
+        {{1, 2}, {2, 1}},
+        {{1, 2, 1}, {1, 2}},
+        {{1, 1, 1}, {1}},
+        {{1, 2, 3, 2}, {2, 3, 1}},
+        {{1, 2, 1, 2, 3, 3, 3}, {3, 2, 1}},
+    };
+    for (const auto& c : cases) {
+        framework::SetApplicationMenus(nullptr, nullptr);
+        Menu bar;  // a fresh group for each case
+        framework::SetApplicationMenus(&bar, nullptr);
+        F::LastFile = {FolderItem()};
+        QStringList expected;
+        for (const int i : c.listed) expected << Doc(i).AbsolutePath();
+        for (const int i : c.added) F::AddMenuItemFor(Doc(i));
+        EXPECT_EQ(Paths(), expected);
+        QStringList captions;
+        for (qint32 i = 0; framework::MenuItem* member = bar.FindItem(QStringLiteral("LastItem"), i); ++i)
+            captions << member->Text();
+        EXPECT_EQ(captions, expected) << "one member per entry";
+        framework::SetApplicationMenus(nullptr, nullptr);
+    }
+    framework::SetApplicationMenus(&bar_, nullptr);
+}
+
+TEST_F(RecentMenu, ADocumentAlreadyListedPushesNoOtherOut) {
+    for (int i = 1; i <= 10; ++i) F::AddMenuItemFor(Doc(i));
+    F::AddMenuItemFor(Doc(1));  // the oldest, again
+    ASSERT_EQ(F::LastFile.size(), 10u);
+    EXPECT_EQ(F::LastFile.front(), Doc(1));
+    EXPECT_EQ(F::LastFile[1], Doc(10));
+    EXPECT_EQ(F::LastFile.back(), Doc(2));
     EXPECT_EQ(Texts(), Paths());
 }
 

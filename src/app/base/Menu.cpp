@@ -3,6 +3,7 @@
 #include "framework/Failure.h"
 #include "texts/Constantes.h"
 
+#include <algorithm>
 #include <cstring>
 
 using framework::MenuItem;
@@ -200,9 +201,30 @@ void Append(const QString& group) {
     if (framework::ApplicationMenuBar()) NewMember(group.toLatin1().constData());
 }
 
+int IndexOf(const std::vector<framework::FolderItem>& list, const framework::FolderItem& item) {
+    if (item.IsNil()) return -1;
+    const auto found = std::find(list.begin(), list.end(), item);
+    return found == list.end() ? -1 : static_cast<int>(found - list.begin());
+}
+
+void MoveToTop(const QString& group, std::vector<framework::FolderItem>& list, int index) {
+    const framework::FolderItem chosen = list[static_cast<size_t>(index)];
+    for (int j = index; j >= 1; --j) {
+        list[static_cast<size_t>(j)] = list[static_cast<size_t>(j - 1)];
+        SetText(group, j, Text(group, list, j - 1));
+    }
+    list[0] = chosen;
+    SetText(group, 0, chosen.AbsolutePath());
+}
+
 void PutFirst(const QString& group, std::vector<framework::FolderItem>& list, const framework::FolderItem& item) {
     constexpr int kUpper = 9;  // ten entries
     if (list.empty()) list.emplace_back();
+    // Listed already: it moves up, and no other entry is pushed out.
+    if (const int listed = IndexOf(list, item); listed >= 0) {
+        MoveToTop(group, list, listed);
+        return;
+    }
     const int t = static_cast<int>(list.size()) - 1;
     // Entry i and member i take what entry and member i - 1 held, from
     // `from` down to 1.
