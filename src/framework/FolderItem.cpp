@@ -661,6 +661,13 @@ bool SameItem(const FolderItem& a, const FolderItem& b) {
     return a.AbsolutePath() == b.AbsolutePath() || real(a) == real(b);
 }
 
+FolderItem ItemAfterRename(const FolderItem& item, const QString& before, const QString& after) {
+    if (item.IsNil() || before.isEmpty() || after.isEmpty()) return FolderItem();
+    const QString path = item.AbsolutePath();
+    if (path != before && !path.startsWith(before + QLatin1Char('/'))) return FolderItem();
+    return GetFolderItem(after + path.mid(before.size()));
+}
+
 bool IsSingleComponent(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
            !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));

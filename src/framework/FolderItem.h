@@ -186,6 +186,12 @@ QByteArray FinderCode(const QString& code);
 // taken by its absolute path. False when either is nil.
 bool SameItem(const FolderItem& a, const FolderItem& b);
 
+// Where `item` is once the folder at `before` was renamed to `after`
+// (absolute paths): the same place under the new name when it is that folder
+// or lies inside it; nil otherwise (a name that only begins alike is not
+// inside).
+FolderItem ItemAfterRename(const FolderItem& item, const QString& before, const QString& after);
+
 // True when `name` can be used as one path component: not empty, no "/",
 // no NUL, not "." or "..".
 bool IsSingleComponent(const QString& name);

@@ -94,6 +94,40 @@ TEST_F(RecentMenu, ADocumentAlreadyListedPushesNoOtherOut) {
     EXPECT_EQ(Texts(), Paths());
 }
 
+TEST_F(RecentMenu, EntriesInARenamedFolderFollowIt) {
+    const struct {
+        const char* what;
+        QStringList before;
+        QStringList after;
+    } cases[] = {
+        {"the folder and what lies in it",
+         {"/docs/a.qld", "/docs", "/docs/sub/b.qld", "/other/c.qld"},
+         {"/papers/a.qld", "/papers", "/papers/sub/b.qld", "/other/c.qld"}},
+        {"a name that only begins alike stays", {"/docsX/a.qld", "/doc"}, {"/docsX/a.qld", "/doc"}},
+        {"an entry that named the new place already is not listed twice",
+         {"/papers/a.qld", "/other/c.qld", "/docs/a.qld", "/docs/d.qld"},
+         {"/papers/a.qld", "/other/c.qld", "/papers/d.qld"}},
+    };
+    for (const auto& c : cases) {
+        framework::SetApplicationMenus(nullptr, nullptr);
+        Menu bar;
+        framework::SetApplicationMenus(&bar, nullptr);
+        F::LastFile = {FolderItem()};
+        for (auto it = c.before.rbegin(); it != c.before.rend(); ++it) F::AddMenuItemFor(FolderItem(*it));
+        ASSERT_EQ(Paths(), c.before) << c.what;
+        EXPECT_EQ(RecentEntries::FollowRename(QStringLiteral("LastItem"), F::LastFile, "/docs", "/papers"),
+                  c.before != c.after)
+            << c.what;
+        EXPECT_EQ(Paths(), c.after) << c.what;
+        QStringList captions;
+        for (qint32 i = 0; framework::MenuItem* member = bar.FindItem(QStringLiteral("LastItem"), i); ++i)
+            captions << member->Text();
+        EXPECT_EQ(captions, c.after) << c.what << ": the menu shows the new paths, one member per entry";
+        framework::SetApplicationMenus(nullptr, nullptr);
+    }
+    framework::SetApplicationMenus(&bar_, nullptr);
+}
+
 TEST_F(RecentMenu, AFullListDropsTheOldestAndKeepsTen) {
     for (int i = 1; i <= 10; ++i) F::AddMenuItemFor(Doc(i));
     ASSERT_EQ(F::LastFile.size(), 10u);

@@ -253,4 +253,37 @@ void PutFirst(const QString& group, std::vector<framework::FolderItem>& list, co
     SetText(group, 0, item.AbsolutePath());
 }
 
+bool FollowRename(const QString& group, std::vector<framework::FolderItem>& list, const QString& before,
+                  const QString& after) {
+    if (before.isEmpty() || after.isEmpty() || before == after) return false;
+    bool followed = false;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const framework::FolderItem moved = framework::ItemAfterRename(list[i], before, after);
+        if (moved.IsNil()) continue;
+        list[i] = moved;
+        SetText(group, static_cast<int>(i), moved.AbsolutePath());
+        followed = true;
+    }
+    if (!followed) return false;
+    // An entry that named the new place before the rename is a repeat now:
+    // the later one goes, the entries after it move up, and so do their
+    // captions; the group loses its last member.
+    for (size_t i = 1; i < list.size();) {
+        const auto earlier = list.begin() + static_cast<std::ptrdiff_t>(i);
+        if (list[i].IsNil() || std::find(list.begin(), earlier, list[i]) == earlier) {
+            ++i;
+            continue;
+        }
+        for (size_t j = i; j + 1 < list.size(); ++j) {
+            list[j] = list[j + 1];
+            SetText(group, static_cast<int>(j), Text(group, list, static_cast<int>(j + 1)));
+        }
+        if (framework::ApplicationMenuBar())
+            if (MenuItem* last = FindMember(group.toLatin1().constData(), static_cast<int>(list.size()) - 1))
+                last->Close();
+        list.pop_back();
+    }
+    return true;
+}
+
 }  // namespace RecentEntries

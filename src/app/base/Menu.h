@@ -118,4 +118,10 @@ void MoveToTop(const QString& group, std::vector<framework::FolderItem>& list, i
 // by one member up to ten entries, beyond which the oldest drops out; a list
 // whose member 0 shows "No History" counts as empty: entry 0 takes the item.
 void PutFirst(const QString& group, std::vector<framework::FolderItem>& list, const framework::FolderItem& item);
+// A folder was renamed from `before` to `after` (absolute paths): the entries
+// that name it or lie inside it take their paths under the new name, and
+// their captions follow. An entry that comes to name what an earlier one
+// names goes, with the last member of the group. True when an entry changed.
+bool FollowRename(const QString& group, std::vector<framework::FolderItem>& list, const QString& before,
+                  const QString& after);
 }  // namespace RecentEntries
