@@ -17,6 +17,7 @@
 #include "framework/AliasRecord.h"
 #include "framework/AtomicFile.h"
 #include "framework/Failure.h"
+#include "framework/FileType.h"
 #include "framework/ResourceFork.h"
 #include "framework/Thread.h"
 #include "platform/Notices.h"
@@ -61,6 +62,14 @@ qint32 ReadDecimal(const QByteArray& text)
     if (value < std::numeric_limits<qint32>::min())
         return std::numeric_limits<qint32>::min();
     return static_cast<qint32>(value);
+}
+
+bool IsGalleryDocument(const framework::FolderItem& item) {
+    if (item.IsNil() || !item.Exists() || item.Directory()) return false;
+    if (framework::FileType(item).compare(kDocumentType, Qt::CaseInsensitive) == 0 &&
+        framework::FileCreator(item).compare(kDocumentCreator, Qt::CaseInsensitive) == 0)
+        return true;
+    return item.FinderInfo().isEmpty() && item.Name().endsWith(kDocumentExtension, Qt::CaseInsensitive);
 }
 
 QByteArray EmptyResourceFork()

@@ -418,6 +418,9 @@ QString TemplateNameSlash();    // a "/" in the name
 QString TemplateNameHidden();   // a name beginning with a dot
 QString TemplateNameControl();  // a control or direction character in the name
 QString TemplateNameTooLong();  // a name longer than a file name
+// Why a file given to the program to open was not opened.
+QString OpenRefusedNotDocument();  // by File > Open: no gallery document
+QString OpenRefusedUnknownFile();  // handed over: no document, folder, picture or movie
 
 // The Help menu, last in the menu bar, and its item that opens the help book.
 QString MenuHelp();      // "Help"

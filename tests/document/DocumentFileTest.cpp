@@ -719,6 +719,45 @@ TEST_F(DocumentFile, ADocumentIsKnownByItsContentNotItsName)
     }
 }
 
+TEST_F(DocumentFile, TheDocumentTestGoesByTheTypeAsTheDesktopDoes)
+{
+    MakeThreeItems();
+    Save("three.quillary");
+    const QByteArray bytes = testsupport::readFile(path("three.quillary"));
+    // Copies that keep the bytes alone, as a download or a mail attachment.
+    for (const char* copy : {"Trip", "Trip.dat"})
+        makeText(copy, bytes);
+    makeText("notes");
+    makeText("broken.quillary", "not a document");
+    makeText("foreign.quillary", bytes);
+    framework::FolderItem foreign = item("foreign.quillary");
+    const bool attributes = foreign.SetMacTypeAndCreator(QStringLiteral("QuLd"), QStringLiteral("XXXX"));
+    {
+        std::unique_ptr<framework::ResourceFork> fork =
+            framework::ResourceFork::Create(item("look.qls"), QStringLiteral("QuLs"), QStringLiteral("QuLa"));
+        ASSERT_TRUE(fork && fork->Save());
+    }
+    makeText("look copy", testsupport::readFile(path("look.qls")));
+    const struct {
+        const char* name;
+        bool document;
+    } cases[] = {
+        {"three.quillary", true},
+        {"Trip", true},
+        {"Trip.dat", true},
+        {"notes", false},
+        {"broken.quillary", true},  // taken by its ending: reading it says what is wrong
+        {"foreign.quillary", !attributes},  // another creator in its attribute
+        {"look.qls", false},
+        {"look copy", false},
+        {"pics/a.jpg", false},
+        {"pics", false},
+        {"missing.quillary", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RizadiFichiers::IsGalleryDocument(item(c.name)), c.document) << c.name;
+}
+
 TEST_F(DocumentFile, ANamedSettingsFileIsNoDocument)
 {
     makeFolder("pics");
