@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -86,11 +88,12 @@ TEST_F(RecentMenu, NewerDocumentsGoOnTopAndOneAlreadyListedMovesThere) {
 
 TEST_F(RecentMenu, ADocumentAlreadyListedPushesNoOtherOut) {
     for (int i = 1; i <= 10; ++i) F::AddMenuItemFor(Doc(i));
-    F::AddMenuItemFor(Doc(1));  // the oldest, again
+    F::AddMenuItemFor(Doc(5));  // one in the middle, again
     ASSERT_EQ(F::LastFile.size(), 10u);
-    EXPECT_EQ(F::LastFile.front(), Doc(1));
+    EXPECT_EQ(F::LastFile.front(), Doc(5));
     EXPECT_EQ(F::LastFile[1], Doc(10));
-    EXPECT_EQ(F::LastFile.back(), Doc(2));
+    EXPECT_EQ(std::count(F::LastFile.begin(), F::LastFile.end(), Doc(5)), 1);
+    EXPECT_EQ(F::LastFile.back(), Doc(1)) << "the oldest stays";
     EXPECT_EQ(Texts(), Paths());
 }
 
