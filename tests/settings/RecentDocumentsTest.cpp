@@ -42,9 +42,10 @@ protected:
         return out;
     }
     // The captions of the group's members, member 0 first.
-    QStringList Texts() const {
+    QStringList Texts() const { return Texts(bar_); }
+    static QStringList Texts(const Menu& bar) {
         QStringList out;
-        for (qint32 i = 0; framework::MenuItem* member = bar_.FindItem(QStringLiteral("LastItem"), i); ++i)
+        for (qint32 i = 0; framework::MenuItem* member = bar.FindItem(QStringLiteral("LastItem"), i); ++i)
             out << member->Text();
         return out;
     }
@@ -77,10 +78,7 @@ TEST_F(RecentMenu, NewerDocumentsGoOnTopAndOneAlreadyListedMovesThere) {
         for (const int i : c.listed) expected << Doc(i).AbsolutePath();
         for (const int i : c.added) F::AddMenuItemFor(Doc(i));
         EXPECT_EQ(Paths(), expected);
-        QStringList captions;
-        for (qint32 i = 0; framework::MenuItem* member = bar.FindItem(QStringLiteral("LastItem"), i); ++i)
-            captions << member->Text();
-        EXPECT_EQ(captions, expected) << "one member per entry";
+        EXPECT_EQ(Texts(bar), expected) << "one member per entry";
         framework::SetApplicationMenus(nullptr, nullptr);
     }
     framework::SetApplicationMenus(&bar_, nullptr);
@@ -122,10 +120,7 @@ TEST_F(RecentMenu, EntriesInARenamedFolderFollowIt) {
                   c.before != c.after)
             << c.what;
         EXPECT_EQ(Paths(), c.after) << c.what;
-        QStringList captions;
-        for (qint32 i = 0; framework::MenuItem* member = bar.FindItem(QStringLiteral("LastItem"), i); ++i)
-            captions << member->Text();
-        EXPECT_EQ(captions, c.after) << c.what << ": the menu shows the new paths, one member per entry";
+        EXPECT_EQ(Texts(bar), c.after) << c.what << ": the menu shows the new paths, one member per entry";
         framework::SetApplicationMenus(nullptr, nullptr);
     }
     framework::SetApplicationMenus(&bar_, nullptr);
