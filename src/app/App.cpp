@@ -23,6 +23,7 @@
 #include "platform/IconThumbnailCache.h"
 #include "platform/Notices.h"
 #include "platform/SystemChecks.h"
+#include "settings/FileFilters.h"
 #include "settings/Preferences.h"
 #include "settings/RecentDocuments.h"
 #include "settings/RizadiFichiersSettings.h"
@@ -50,15 +51,6 @@ const QString kOldPreferences = QStringLiteral("Quillary preferences 4.0.plist")
 // (one picture each; a generous bound, so a stuck decoder cannot hold it).
 constexpr int kTerminateWorkWait = 20000;
 const char* const kSharedFolders[] = {"TervanePlugins", "lightbox", "lightbox2"};
-
-// A gallery document given to the program: Finder type "QuLd" and creator
-// "QuLa". A file that carries no Finder info at all (file systems without
-// extended attributes) is taken by the ending the program gives documents.
-bool IsGalleryDocument(const FolderItem& item) {
-    if (item.Directory()) return false;
-    if (FileTypes::pDocument && FileTypes::IsOfType(item, *FileTypes::pDocument)) return true;
-    return item.FinderInfo().isEmpty() && item.Name().endsWith(RizadiFichiers::kDocumentExtension, Qt::CaseInsensitive);
-}
 
 void ShowMainWindow() {
     if (RizadiInterface::WindowPort* port = RizadiInterface::Port()) port->showMainWindow();
@@ -261,14 +253,12 @@ void App::Event_OpenDocument(const FolderItem& item) {
             RizadiInterface::InitWindow(false);
             return;
         }
-        if (item.Directory()) {
-            if (RizadiInterface::WindowPort* port = RizadiInterface::Port())
-                port->goToFolder(item.AbsolutePath(), true);
-            else
-                RizadiFichiers::SaveOrigin(item);
+        if (!item.Exists()) {
+            RizadiErreurs::Message(1, Constantes::ErreurNoFile() + QLatin1Char('\n') + item.AbsolutePath(),
+                                   QStringLiteral("APOPDO"));
             return;
         }
-        if (IsGalleryDocument(item)) {
+        if (RizadiFichiers::IsGalleryDocument(item)) {
             // The questions that Open asks come first when the document
             // holds changes of the user's: cancelled, the document in use
             // stays.
@@ -278,8 +268,21 @@ void App::Event_OpenDocument(const FolderItem& item) {
             RizadiFichiers::LireDoc();
             RizadiInterface::EnableMenuItems();  // the recent captions in step with the list
             RizadiFichiers::AddMenuItem();
+            return;
         }
-        // Any other file is ignored.
+        // A picture or a movie stands for its folder.
+        const FolderItem folder =
+            item.Directory() ? item : (RizadiFichiers::Filtrer(item) ? item.Parent() : FolderItem());
+        if (folder.IsNil()) {
+            // Anything else is refused, and the user told so.
+            RizadiErreurs::Message(1, Constantes::OpenRefusedUnknownFile() + QLatin1Char('\n') + item.AbsolutePath(),
+                                   QStringLiteral("APOPDO"));
+            return;
+        }
+        if (RizadiInterface::WindowPort* port = RizadiInterface::Port())
+            port->goToFolder(folder.AbsolutePath(), true);
+        else
+            RizadiFichiers::SaveOrigin(folder);
     } catch (const std::exception&) {
         RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("APOPDO"));
     }

@@ -54,18 +54,6 @@ bool HasHistory(const QString& group, const std::vector<FolderItem>& list) {
     return first->Text() != Constantes::NoHistory();
 }
 
-// Moves entry `index` of the list to the top; the entries before it shift
-// down by one and the captions of the group's members follow.
-void MoveToTop(const QString& group, std::vector<FolderItem>& list, qint32 index) {
-    const FolderItem chosen = list[static_cast<size_t>(index)];
-    for (qint32 j = index; j >= 1; --j) {
-        list[static_cast<size_t>(j)] = list[static_cast<size_t>(j - 1)];
-        RecentEntries::SetText(group, j, RecentEntries::Text(group, list, j - 1));
-    }
-    list[0] = chosen;
-    RecentEntries::SetText(group, 0, chosen.AbsolutePath());
-}
-
 // The recent entry `index`, or nil when the list has none there.
 FolderItem Entry(const std::vector<FolderItem>& list, qint32 index) {
     if (index < 0 || static_cast<size_t>(index) >= list.size())
@@ -178,7 +166,7 @@ bool App::_LastItem_Action(qint32 index) {
     // user's (a folder just read is none): cancelled, nothing changes, the
     // list included.
     if (!RizadiFichiers::MayLeaveDocument(QStringLiteral(" ?"), RizadiFichiers::DocumentChangedByUser())) return false;
-    MoveToTop(kDocuments, RizadiFichiers::LastFile, index);
+    RecentEntries::MoveToTop(kDocuments, RizadiFichiers::LastFile, index);
     const FolderItem previous = RizadiFichiers::Doc;
     RizadiFichiers::Doc = chosen;
     auto job = std::make_shared<ReadDocument>(previous);
@@ -204,7 +192,8 @@ bool App::_LastDirItem_Action(qint32 index) {
         RizadiFichiers::SaveOrigin(chosen);
     // The entry goes to the top once its folder is the picture folder; a
     // choice cancelled at the save question leaves the list as it was.
-    if (RizadiFichiers::FoldersChosen != chosenBefore) MoveToTop(kFolders, RizadiFichiers::LastFolder, index);
+    if (RizadiFichiers::FoldersChosen != chosenBefore)
+        RecentEntries::MoveToTop(kFolders, RizadiFichiers::LastFolder, index);
     return false;
 }
 

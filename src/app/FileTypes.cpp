@@ -47,7 +47,8 @@ bool IsOfType(const framework::FolderItem& item, const FileType& type) {
     if (folderType) return false;
     if (!type.MacType.isEmpty() && framework::FileType(item).compare(type.MacType, Qt::CaseInsensitive) != 0)
         return false;
-    if (!type.MacCreator.isEmpty() && item.MacCreator().compare(type.MacCreator, Qt::CaseInsensitive) != 0) return false;
+    if (!type.MacCreator.isEmpty() && framework::FileCreator(item).compare(type.MacCreator, Qt::CaseInsensitive) != 0)
+        return false;
     return true;
 }
 

@@ -31,10 +31,11 @@ void _Initialize();
 // or before _Initialize.
 const FileType* Named(const QString& name);
 
-// Whether `item` is a file of that type: its Finder type and creator equal
-// (without regard to case)
-// the type's (an empty code matches anything). Folders are of the type
-// "special/folder" only; nil or missing items are of no type.
+// Whether `item` is a file of that type: its file type and creator
+// (framework::FileType, FileCreator: the Finder info, else the content)
+// equal the type's without regard to case (an empty code matches anything).
+// Folders are of the type "special/folder" only; nil or missing items are of
+// no type.
 bool IsOfType(const framework::FolderItem& item, const FileType& type);
 
 }  // namespace FileTypes

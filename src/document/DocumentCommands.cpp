@@ -83,8 +83,15 @@ void NewDoc() {
 void OpenDoc() {
     if (!MayLeaveDocument(QStringLiteral(" ?"))) return;
     const framework::FolderItem chosen = RI::MyOpenFolderItemMethod(kDocumentFileType, Constantes::HelpOpenDocument());
-    // Cancelling the sheet leaves the current document as it is.
+    // Cancelling the sheet leaves the current document as it is; so does a
+    // file that is no gallery document (chosen among all files), and the
+    // user is told.
     if (chosen.IsNil()) return;
+    if (!IsGalleryDocument(chosen)) {
+        RizadiErreurs::Message(1, Constantes::OpenRefusedNotDocument() + QLatin1Char('\n') + chosen.AbsolutePath(),
+                               QStringLiteral("OPNDOC"));
+        return;
+    }
     const framework::FolderItem previous = Doc;
     Doc = chosen;
     auto job = std::make_shared<ReadDocument>(previous);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "framework/AliasRecord.h"
 #include "framework/AtomicFile.h"
 #include "framework/Failure.h"
+#include "framework/FileType.h"
 #include "framework/ResourceFork.h"
 #include "framework/Thread.h"
 #include "platform/Notices.h"
@@ -61,6 +63,14 @@ qint32 ReadDecimal(const QByteArray& text)
     if (value < std::numeric_limits<qint32>::min())
         return std::numeric_limits<qint32>::min();
     return static_cast<qint32>(value);
+}
+
+bool IsGalleryDocument(const framework::FolderItem& item) {
+    if (item.IsNil() || !item.Exists() || item.Directory()) return false;
+    if (framework::FileType(item).compare(kDocumentType, Qt::CaseInsensitive) == 0 &&
+        framework::FileCreator(item).compare(kDocumentCreator, Qt::CaseInsensitive) == 0)
+        return true;
+    return item.FinderInfo().isEmpty() && item.Name().endsWith(kDocumentExtension, Qt::CaseInsensitive);
 }
 
 QByteArray EmptyResourceFork()
@@ -300,21 +310,26 @@ QString MissingItemsText()
                             QStringLiteral("These pictures of the document could not be found and were left out:"));
 }
 
-// Every description the user types is written into the picture folder's
-// descriptions file at once, while the document keeps the texts it held when
-// it was saved. Where the two give an item different texts, the newer one
-// wins: the file's when the file was written after the document was saved,
-// else the document's. An item the file does not name keeps the document's
-// text. Answers how many texts came from the file.
-int TakeNewerDescriptions(const std::vector<KeptItem>& kept, const framework::FolderItem& folder,
-                          const framework::FolderItem& document) {
+// What the user changes in the image list reaches the picture folder's
+// descriptions file at once (the texts typed, the boxes ticked or cleared),
+// while the document keeps what it held when it was saved. The file, read,
+// when it was written after the document was saved; null otherwise.
+std::unique_ptr<plist> NewerDescriptions(const framework::FolderItem& folder, const framework::FolderItem& document) {
     const framework::FolderItem file = DescriptionsFile(folder);
-    if (file.IsNil()) return 0;
+    if (file.IsNil()) return nullptr;
     const QDateTime written = file.ModificationDate();
     const QDateTime saved = document.ModificationDate();
-    if (!written.isValid() || !saved.isValid() || written <= saved) return 0;
-    const std::unique_ptr<plist> descriptions = ReadDescriptionsFile(folder, QStringLiteral("LIRDOC"));
-    if (!descriptions || !descriptions->root) return 0;
+    if (!written.isValid() || !saved.isValid() || written <= saved) return nullptr;
+    std::unique_ptr<plist> descriptions = ReadDescriptionsFile(folder, QStringLiteral("LIRDOC"));
+    if (!descriptions || !descriptions->root) return nullptr;
+    return descriptions;
+}
+
+// Where the newer descriptions file and the document give an item different
+// texts, the file's wins. An item the file does not name keeps the
+// document's text. Answers how many texts came from the file.
+int TakeNewerDescriptions(const std::vector<KeptItem>& kept, plist* descriptions) {
+    if (!descriptions) return 0;
     int taken = 0;
     for (const KeptItem& k : kept) {
         const QString name = k.item->Chemin.Name();
@@ -324,6 +339,63 @@ int TakeNewerDescriptions(const std::vector<KeptItem>& kept, const framework::Fo
             k.item->Description = text;
             ++taken;
         }
+    }
+    return taken;
+}
+
+// The same for the check marks. A box cleared after the save moved the
+// picture into the skipped folder, a box ticked moved it back into the
+// picture folder: an item whose newer mark differs from the document's is
+// looked for where that mark puts it, and when its file is there it takes
+// that place and that mark (the skipped folder ":" is the picture folder,
+// where the file stays). An item whose file is where the document says, and
+// not in the other place, keeps its place and its mark. The items found so
+// join `kept` in their stored order and leave `absent`. Answers how many
+// marks came from the file.
+int TakeNewerCheckMarks(std::vector<KeptItem>& kept, std::vector<KeptItem>& absent, plist* descriptions,
+                        const framework::FolderItem& folder, const framework::FolderItem& skipped) {
+    if (!descriptions) return 0;
+    // The place the newer mark gives `item`'s file, or nil when the file
+    // names no newer mark that differs from the document's.
+    const auto newerPlace = [&](const MyImageItemType& item) -> framework::FolderItem {
+        if (item.Chemin.IsNil()) return {};
+        const QString key = item.Chemin.Name() + QStringLiteral("check");
+        if (!descriptions->root->Exists(key) || descriptions->root->GetType(key) != QLatin1String("boolean")) return {};
+        const bool mark = descriptions->root->GetBoolean(key, item.Checked);
+        if (mark == item.Checked) return {};
+        const framework::FolderItem there = mark ? folder : skipped;
+        if (there.IsNil() || !there.Directory()) return {};
+        const framework::FolderItem file = there.Child(item.Chemin.Name());
+        return !file.IsNil() && file.Exists() && !file.Directory() ? file : framework::FolderItem();
+    };
+    int taken = 0;
+    for (const KeptItem& k : kept) {
+        if (newerPlace(*k.item) == k.item->Chemin) {
+            k.item->Checked = !k.item->Checked;
+            ++taken;
+        }
+    }
+    for (auto it = absent.begin(); it != absent.end();) {
+        const framework::FolderItem file = newerPlace(*it->item);
+        const bool listed =
+            std::any_of(kept.begin(), kept.end(), [&](const KeptItem& k) { return k.item->Chemin == file; });
+        if (file.IsNil() || listed) {
+            ++it;
+            continue;
+        }
+        MyImageItemType& item = *it->item;
+        item.Chemin = file;
+        item.Checked = !item.Checked;
+        // What the document stored of a checked item's size is no longer its
+        // own once it is left out; an item taken in has none stored.
+        item.Width = item.Height = item.WidthMini = item.HeightMini = 0;
+        item.Size.clear();
+        item.icon = fileicon(file, 16);
+        const auto place = std::upper_bound(kept.begin(), kept.end(), it->storedIndex,
+                                            [](qint16 index, const KeptItem& k) { return index < k.storedIndex; });
+        kept.insert(place, *it);
+        it = absent.erase(it);
+        ++taken;
     }
     return taken;
 }
@@ -392,7 +464,10 @@ bool LireDocWithTicket(quint64 ticket)
         // The items are built apart and replace the document's only when all
         // of them are read.
         std::vector<KeptItem> kept;
-        QStringList missing;
+        // The items whose file is not where the document says, and how the
+        // report names each.
+        std::vector<KeptItem> absent;
+        std::map<qint16, QString> absentNames;
         for (qint32 i = 0; i <= m; ++i) {
             RI::FixValueProgress(i + 2);
             const qint16 id = static_cast<qint16>(i);
@@ -418,7 +493,8 @@ bool LireDocWithTicket(quint64 ticket)
                     name = fork->ResourceNameOf(QStringLiteral("imgs"), id);
                 if (name.isEmpty())
                     name = QStringLiteral("#%1").arg(i);
-                missing << name;
+                absent.push_back({item, id});
+                absentNames[id] = name;
             }
             framework::Thread::Yield();
             if (!IsCurrentRebuild(ticket))
@@ -436,7 +512,7 @@ bool LireDocWithTicket(quint64 ticket)
             }
         }
 
-        const int newerDescriptions = TakeNewerDescriptions(kept, folder, file);
+        const std::unique_ptr<plist> newer = NewerDescriptions(folder, file);
 
         // Everything is read: the document takes it at once.
         taken = true;
@@ -444,10 +520,25 @@ bool LireDocWithTicket(quint64 ticket)
         RizadiStrings::Version = version;
         RizadiStrings::ThumbsAvailable = thumbs;
         SelectedFolder = folder;
-        MyImageFiles.clear();
-        for (const KeptItem& k : kept)
-            MyImageFiles.push_back(k.item);
-        n = static_cast<qint32>(kept.size()) - 1;
+        const auto takeItems = [&kept] {
+            MyImageFiles.clear();
+            for (const KeptItem& k : kept) MyImageFiles.push_back(k.item);
+            n = static_cast<qint32>(kept.size()) - 1;
+        };
+        takeItems();
+        RizadiStrings::SelectedSettingsName = Text(*fork, "#STR", 3);
+        RizadiStrings::SelectedSettingsNumber = Decimal(*fork, "#STR", 4);
+        RizadiStrings::PageTitle = Text(*fork, "#STR", 11);
+        ReadSettingsFromResource(*fork, kStr);
+        fork.reset();
+        // The document's own settings name its skipped folder.
+        const int newerMarks = newer ? TakeNewerCheckMarks(kept, absent, newer.get(), folder,
+                                                           CalculerDossierSpecial(SkippedFolderName, folder))
+                                     : 0;
+        if (newerMarks > 0) takeItems();
+        const int newerDescriptions = TakeNewerDescriptions(kept, newer.get());
+        QStringList missing;
+        for (const KeptItem& a : absent) missing << absentNames[a.storedIndex];
         if (RI::WindowPort* port = RI::Port()) {
             port->imageListRemoveAllRows();
             for (qint32 row = 0; row <= n; ++row) {
@@ -463,19 +554,14 @@ bool LireDocWithTicket(quint64 ticket)
             }
         }
         RI::FixValueProgress(2 * n + 2);
-        RizadiStrings::SelectedSettingsName = Text(*fork, "#STR", 3);
-        RizadiStrings::SelectedSettingsNumber = Decimal(*fork, "#STR", 4);
-        RizadiStrings::PageTitle = Text(*fork, "#STR", 11);
-        ReadSettingsFromResource(*fork, kStr);
-        fork.reset();
         // The folder browser shows the picture folder once the settings that
         // name its output folders are read, so that it leaves them out.
         if (!folderRecord.isEmpty()) {
             if (RI::WindowPort* port = RI::Port()) port->goToFolder(folder.AbsolutePath(), false);
         }
-        // Texts taken from the descriptions file are not in the document's
-        // file yet.
-        RizadiStrings::DirtyDoc = newerDescriptions > 0;
+        // Texts and marks taken from the descriptions file are not in the
+        // document's file yet.
+        RizadiStrings::DirtyDoc = newerDescriptions > 0 || newerMarks > 0;
 
         RI::FixNullProgress();
         RI::FixWindowName(file.Name());

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "framework/FolderItem.h"
+
 namespace RizadiFichiers {
 
 // The file-name extension of saved documents, with its dot.
@@ -16,6 +18,13 @@ inline const QString kDocumentExtension = QStringLiteral(".quillary");
 // Mac type and creator of gallery documents.
 inline const QString kDocumentType = QStringLiteral("QuLd");
 inline const QString kDocumentCreator = QStringLiteral("QuLa");
+
+// Whether `item` is a gallery document, as the desktop's type tells it: a
+// file of type "QuLd" and creator "QuLa", by its Finder info or, where the
+// file carries none (a copy, a download, a mail attachment), by its content.
+// A file named with the document extension that carries no Finder info is
+// taken too, so that reading it says what is wrong with it.
+bool IsGalleryDocument(const framework::FolderItem& item);
 
 // Decimal text as documents store integers, and its reading: the leading
 // sign and digits of the text; 0 for a missing or non-numeric text;

@@ -74,10 +74,10 @@ void SelectOrigin();
 // choice is waiting for its answer), and then nothing has changed.
 bool SaveOrigin(const framework::FolderItem& folder);
 // A folder was renamed from `before` to `after` (its absolute paths): the
-// picture folder, the document's items and files, and the special folders
-// that lay in it follow it to its new name. True when anything in use
-// followed; a document that has a file is then marked changed, since that
-// file names the old place.
+// picture folder, the document's items and files, the special folders and
+// the recent folders and documents that lay in it follow it to its new name.
+// True when anything the document uses followed; a document that has a file
+// is then marked changed, since that file names the old place.
 bool FolderRenamed(const QString& before, const QString& after);
 
 // --- File and folder helpers ---------------------------------------------

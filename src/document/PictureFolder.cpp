@@ -19,6 +19,7 @@ namespace RizadiFichiers {
 namespace {
 
 const QString kGroup = QStringLiteral("LastDirItem");
+const QString kDocumentsGroup = QStringLiteral("LastItem");
 
 }  // namespace
 
@@ -74,10 +75,9 @@ bool FolderRenamed(const QString& before, const QString& after) {
     // under the new name.
     bool followed = false;
     const auto follow = [&](framework::FolderItem& item) {
-        if (item.IsNil()) return;
-        const QString path = item.AbsolutePath();
-        if (path != before && !path.startsWith(before + QLatin1Char('/'))) return;
-        item = framework::GetFolderItem(after + path.mid(before.size()));
+        const framework::FolderItem moved = framework::ItemAfterRename(item, before, after);
+        if (moved.IsNil()) return;
+        item = moved;
         followed = true;
     };
     follow(SelectedFolder);
@@ -93,14 +93,19 @@ bool FolderRenamed(const QString& before, const QString& after) {
             follow(item->Mini);
         }
     }
-    if (!followed) return false;
-    if (!Doc.IsNil()) {
-        RizadiStrings::DirtyDoc = true;
-        RI::SetTheDocWindowModified(true);
+    if (followed) {
+        if (!Doc.IsNil()) {
+            RizadiStrings::DirtyDoc = true;
+            RI::SetTheDocWindowModified(true);
+        }
+        // The settings drawer names the picture folder.
+        RI::RefreshSettingsWindow();
     }
-    // The settings drawer names the picture folder.
-    RI::RefreshSettingsWindow();
-    return true;
+    // The recent folders, and the recent documents kept in the folder, are
+    // found under the new name, their menu captions with them.
+    RecentEntries::FollowRename(kGroup, LastFolder, before, after);
+    RecentEntries::FollowRename(kDocumentsGroup, LastFile, before, after);
+    return followed;
 }
 
 }  // namespace RizadiFichiers

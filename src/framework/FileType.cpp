@@ -45,10 +45,39 @@ quint32 littleEndian32(const QByteArray& head, int offset)
     return b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24);
 }
 
+quint32 bigEndian(const QByteArray& head, int offset, int length) {
+    quint32 value = 0;
+    for (int i = 0; i < length; ++i) value = (value << 8) | quint8(head.at(offset + i));
+    return value;
+}
+
+// The type (at 0) or the creator (at 4) in the Finder-info entry of an
+// AppleSingle file, when the entry lies within `head`; empty otherwise.
+QString containerCode(const QByteArray& head, int at) {
+    constexpr quint32 kAppleSingle = 0x00051600;
+    constexpr quint32 kFinderInfoEntry = 9;
+    constexpr int kEntriesAt = 26;
+    constexpr int kEntrySize = 12;
+    if (head.size() < kEntriesAt || bigEndian(head, 0, 4) != kAppleSingle) return {};
+    const int count = int(bigEndian(head, 24, 2));
+    for (int i = 0; i < count && kEntriesAt + (i + 1) * kEntrySize <= head.size(); ++i) {
+        const int entry = kEntriesAt + i * kEntrySize;
+        if (bigEndian(head, entry, 4) != kFinderInfoEntry) continue;
+        const qint64 offset = bigEndian(head, entry + 4, 4);
+        const qint64 length = bigEndian(head, entry + 8, 4);
+        if (length < 8 || offset + 8 > head.size()) return {};
+        return FinderInfoCode(head.mid(int(offset), 8), at);
+    }
+    return {};
+}
+
 }  // namespace
+
+QString ContentFileCreator(const QByteArray& head) { return containerCode(head, 4); }
 
 QString ContentFileType(const QByteArray& head)
 {
+    if (const QString type = containerCode(head, 0); !type.isEmpty()) return type;
     if (at(head, 0, "\xFF\xD8\xFF", 3))
         return QStringLiteral("JPEG");
     if (at(head, 0, "\x89PNG\r\n\x1A\n", 8))
@@ -102,6 +131,14 @@ QString FileType(const FolderItem& item)
     if (item.IsAlias() || item.Directory())
         return {};
     return ContentFileType(headOf(item.AbsolutePath()));
+}
+
+QString FileCreator(const FolderItem& item) {
+    if (item.IsNil()) return {};
+    const QString finder = item.MacCreator();
+    if (!finder.isEmpty()) return finder;
+    if (item.IsAlias() || item.Directory()) return {};
+    return ContentFileCreator(headOf(item.AbsolutePath()));
 }
 
 }  // namespace framework

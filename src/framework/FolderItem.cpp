@@ -584,9 +584,8 @@ bool FolderItem::SetFinderInfo(const QByteArray& info) {
     return true;
 }
 
-namespace {
-QString codeAt(const QByteArray& info, int offset) {
-    if (info.size() < offset + 4) return {};
+QString FinderInfoCode(const QByteArray& info, int offset) {
+    if (offset < 0 || info.size() < offset + 4) return {};
     QByteArray code = info.mid(offset, 4);
     if (code == QByteArray(4, '\0')) return {};
     // Codes padded with NULs (as some programs write them) read as the
@@ -594,7 +593,6 @@ QString codeAt(const QByteArray& info, int offset) {
     code.replace('\0', ' ');
     return QString::fromLatin1(code);
 }
-}  // namespace
 
 QByteArray FinderCode(const QString& code) {
     if (code.size() > 4) return {};
@@ -607,8 +605,8 @@ QByteArray FinderCode(const QString& code) {
     return out;
 }
 
-QString FolderItem::MacType() const { return codeAt(FinderInfo(), 0); }
-QString FolderItem::MacCreator() const { return codeAt(FinderInfo(), 4); }
+QString FolderItem::MacType() const { return FinderInfoCode(FinderInfo(), 0); }
+QString FolderItem::MacCreator() const { return FinderInfoCode(FinderInfo(), 4); }
 
 bool FolderItem::SetMacType(const QString& code) {
     const QByteArray bytes = FinderCode(code);
@@ -659,6 +657,13 @@ bool SameItem(const FolderItem& a, const FolderItem& b) {
         return canonical.isEmpty() ? item.AbsolutePath() : canonical;
     };
     return a.AbsolutePath() == b.AbsolutePath() || real(a) == real(b);
+}
+
+FolderItem ItemAfterRename(const FolderItem& item, const QString& before, const QString& after) {
+    if (item.IsNil() || before.isEmpty() || after.isEmpty()) return FolderItem();
+    const QString path = item.AbsolutePath();
+    if (path != before && !path.startsWith(before + QLatin1Char('/'))) return FolderItem();
+    return GetFolderItem(after + path.mid(before.size()));
 }
 
 bool IsSingleComponent(const QString& name) {

@@ -180,11 +180,21 @@ FolderItem GetFolderItem(const QString& absolutePath);
 // codes are ("PDF "). Empty (no bytes at all) for a code longer than four
 // characters or with a character beyond Latin-1, which no code can hold.
 QByteArray FinderCode(const QString& code);
+// The code at `offset` of Finder-info bytes (0 the type, 4 the creator);
+// empty when the bytes end before it or it is four NULs. A code padded with
+// NULs reads as the space-padded code the Mac uses.
+QString FinderInfoCode(const QByteArray& info, int offset);
 
 // True when `a` and `b` name the same item: their real paths (symbolic links
 // resolved) are equal, compared exactly; an item that does not exist is
 // taken by its absolute path. False when either is nil.
 bool SameItem(const FolderItem& a, const FolderItem& b);
+
+// Where `item` is once the folder at `before` was renamed to `after`
+// (absolute paths): the same place under the new name when it is that folder
+// or lies inside it; nil otherwise (a name that only begins alike is not
+// inside).
+FolderItem ItemAfterRename(const FolderItem& item, const QString& before, const QString& after);
 
 // True when `name` can be used as one path component: not empty, no "/",
 // no NUL, not "." or "..".

@@ -1,6 +1,7 @@
 #include "settings/Preferences.h"
 
 #include "app/base/AppIdentity.h"
+#include "app/base/Menu.h"
 #include "app/base/RizadiErreurs.h"
 #include "framework/Failure.h"
 #include "settings/Settings.h"
@@ -82,17 +83,21 @@ framework::FolderItem ItemFromStoredPath(const QString& path)
 
 // Fills `list` from the array under `key`, at most `limit` entries (the
 // first ones: the newest); an empty or missing array leaves the list as it
-// is. With `trailingEmptySlot`, one empty slot follows.
+// is. With `trailingEmptySlot`, one empty slot follows. With `once` (the
+// recent lists) each entry is kept once, at its newest place: a list stored
+// with repeats reads without them.
 void ReadHistory(plistDict& root, const QString& key, std::vector<framework::FolderItem>& list, bool trailingEmptySlot,
-                 int limit = std::numeric_limits<int>::max()) {
+                 int limit = std::numeric_limits<int>::max(), bool once = false) {
     const plistDictPtr node = root.FindChild(key);
-    const int n = node ? std::min(node->count(), limit) : 0;
-    if (n == 0)
-        return;
+    const int n = node ? node->count() : 0;
+    if (n == 0 || limit <= 0) return;
     std::vector<framework::FolderItem> items;
-    items.reserve(static_cast<size_t>(n) + 1);
-    for (int i = 0; i < n; ++i)
-        items.push_back(ItemFromStoredPath(node->GetValue(node->types.Key(i))));
+    items.reserve(static_cast<size_t>(std::min(n, limit)) + 1);
+    for (int i = 0; i < n && static_cast<int>(items.size()) < limit; ++i) {
+        framework::FolderItem item = ItemFromStoredPath(node->GetValue(node->types.Key(i)));
+        if (once && RecentEntries::IndexOf(items, item) >= 0) continue;
+        items.push_back(std::move(item));
+    }
     if (trailingEmptySlot)
         items.emplace_back();
     list = std::move(items);
@@ -330,9 +335,10 @@ void PrefsRead()
         I::DoNotShowAssistantAtStartup = ReadBoolean(root, QStringLiteral("DoNotShowAssistantAtStartup"), false);
         I::DoNotShowFullscreenHelp = ReadBoolean(root, QStringLiteral("DoNotShowFullscreenHelp"), false);
 
-        // The recent lists hold ten entries at most, as the menus show them.
-        ReadHistory(root, QStringLiteral("Last documents"), LastFile, false, kRecentEntries);
-        ReadHistory(root, QStringLiteral("Last directories"), LastFolder, false, kRecentEntries);
+        // The recent lists hold ten entries at most, as the menus show them,
+        // each entry once.
+        ReadHistory(root, QStringLiteral("Last documents"), LastFile, false, kRecentEntries, true);
+        ReadHistory(root, QStringLiteral("Last directories"), LastFolder, false, kRecentEntries, true);
         ReadHistory(root, QStringLiteral("Favorites"), I::Favorites, true);
     } catch (const framework::NilObjectException&) {
         RizadiErreurs::Message(1, Constantes::ErreurReadPrefs(), QStringLiteral("RDPREF"));

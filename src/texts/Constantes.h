@@ -418,6 +418,10 @@ QString TemplateNameSlash();    // a "/" in the name
 QString TemplateNameHidden();   // a name beginning with a dot
 QString TemplateNameControl();  // a control or direction character in the name
 QString TemplateNameTooLong();  // a name longer than a file name
+QString TemplateNameReserved();  // the name of one of the list's own rows ("Default", "Custom")
+// Why a file given to the program to open was not opened.
+QString OpenRefusedNotDocument();  // by File > Open: no gallery document
+QString OpenRefusedUnknownFile();  // handed over: no document, folder, picture or movie
 
 // The Help menu, last in the menu bar, and its item that opens the help book.
 QString MenuHelp();      // "Help"

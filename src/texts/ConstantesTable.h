@@ -403,6 +403,9 @@
     X(TemplateNameHidden, "A name cannot begin with a dot: the file would be hidden, and the list would never show it.") \
     X(TemplateNameControl, "A name cannot hold a control character (a tab, a line end...) nor one that turns the direction of the text around.") \
     X(TemplateNameTooLong, "The name is too long for a file name: 251 bytes at most, fewer letters where they carry accents or come from other scripts.") \
+    X(TemplateNameReserved, "The list always shows a row of this name: a template named so would show as a second one.") \
+    X(OpenRefusedNotDocument, "This file is not a Quillary Pro gallery document; it was not opened:") \
+    X(OpenRefusedUnknownFile, "Quillary Pro opens gallery documents, folders, and the pictures and movies of a folder; this file is none of them, and it was not opened:") \
     X(MenuHelp, "Help") \
     X(MenuHelpBook, "Quillary Pro Help") \
 

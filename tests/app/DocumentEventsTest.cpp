@@ -5,6 +5,7 @@
 #include "app/FileTypes.h"
 #include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
+#include "framework/AppleEvent.h"
 #include "framework/Failure.h"
 #include "framework/Thread.h"
 #include "platform/HelpRunner.h"
@@ -152,7 +153,7 @@ TEST_F(DocumentEventsTest, AnotherDocumentOpenedOverUnsavedChangesAsksFirst) {
     }
 }
 
-TEST_F(DocumentEventsTest, FilesThatAreNoGalleryDocumentAreIgnored) {
+TEST_F(DocumentEventsTest, FilesThatAreNoGalleryDocumentAreRefusedWithAWord) {
     QTemporaryDir dir;
     const QString settingsFile = dir.path() + "/Mine.qls";
     ASSERT_TRUE(testsupport::writeFile(settingsFile, "settings"));
@@ -164,13 +165,96 @@ TEST_F(DocumentEventsTest, FilesThatAreNoGalleryDocumentAreIgnored) {
     ASSERT_TRUE(testsupport::writeFile(other, "not ours"));
     framework::FolderItem otherItem = framework::GetFolderItem(other);
     const bool otherTyped = otherItem.SetMacType("QuLd") && otherItem.SetMacCreator("XXXX");
+    const QString gone = dir.path() + "/gone.quillary";
 
     RizadiFichiers::Doc = framework::FolderItem();
-    for (const QString& path : {settingsFile, text, other}) {
+    RizadiFichiers::LastFile = {framework::FolderItem()};
+    for (const QString& path : {settingsFile, text, other, gone}) {
         if ((path == settingsFile && !typed) || (path == other && !otherTyped)) continue;
+        port.questions.clear();
         App::Instance().Event_OpenDocument(framework::GetFolderItem(path));
         EXPECT_TRUE(RizadiFichiers::Doc.IsNil()) << path.toStdString();
+        EXPECT_EQ(framework::Thread::ActiveCount(), 0) << path.toStdString() << ": nothing is read";
+        EXPECT_TRUE(RizadiFichiers::LastFile.front().IsNil()) << path.toStdString();
+        EXPECT_TRUE(port.foldersGoneTo.isEmpty()) << path.toStdString();
+        // The user is told, once, which file and why.
+        ASSERT_EQ(port.questions.size(), 1) << path.toStdString();
+        EXPECT_TRUE(port.questions[0].message.contains("APOPDO")) << port.questions[0].message.toStdString();
+        const QString why = path == gone ? Constantes::ErreurNoFile() : Constantes::OpenRefusedUnknownFile();
+        EXPECT_EQ(port.questions[0].explanation, why + "\n" + path);
     }
+}
+
+TEST_F(DocumentEventsTest, AGalleryDocumentIsKnownByItsContentHoweverItComesIn) {
+    // A document saved by the program, then copied as a download or a mail
+    // attachment leaves it: the bytes alone, without the ending and without
+    // the extended attributes.
+    RizadiInterface::SetWindowPort(nullptr);
+    RizadiFichiers::SaveOrigin(framework::GetFolderItem(pictures.path()));
+    ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
+    QTemporaryDir dir;
+    RizadiFichiers::Doc = framework::GetFolderItem(dir.path() + "/Trip.quillary");
+    RizadiFichiers::EcrireDoc();
+    const QString copy = dir.path() + "/Trip (download)";
+    ASSERT_TRUE(testsupport::writeFile(copy, testsupport::readFile(dir.path() + "/Trip.quillary")));
+    ASSERT_TRUE(framework::GetFolderItem(copy).FinderInfo().isEmpty());
+    RecordingPort watching;
+
+    const struct {
+        const char* route;
+        std::function<void()> open;
+    } routes[] = {
+        {"an open request (command line, second launch, the desktop, a drop)",
+         [&] { App::Instance().Event_OpenDocument(framework::GetFolderItem(copy)); }},
+        {"File > Open",
+         [&] {
+             watching.openChoice = copy;
+             App::Instance()._FileOpen_Action();
+         }},
+        {"Open Recent",
+         [&] {
+             RizadiFichiers::LastFile = {framework::GetFolderItem(copy)};
+             framework::EnableMenuItems(nullptr);
+             App::Instance()._LastItem_Action(0);
+         }},
+    };
+    for (const auto& r : routes) {
+        RizadiFichiers::SelectedFolder = framework::FolderItem();
+        RizadiFichiers::Doc = framework::FolderItem();
+        RizadiFichiers::n = -1;
+        RizadiStrings::DirtyDoc = false;
+        watching.questions.clear();
+        r.open();
+        ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
+        EXPECT_EQ(RizadiFichiers::Doc.AbsolutePath(), copy) << r.route;
+        EXPECT_EQ(RizadiFichiers::SelectedFolder.AbsolutePath(), pictures.path()) << r.route;
+        EXPECT_EQ(RizadiFichiers::n, 1) << r.route;
+        EXPECT_EQ(RizadiFichiers::LastFile.front().AbsolutePath(), copy) << r.route;
+        EXPECT_TRUE(watching.questions.isEmpty()) << r.route;
+        App::Instance()._OpenRecentClearHistory_Action();
+    }
+
+    // A file that is no document, chosen among all files in File > Open, is
+    // refused: nothing is read and the recent list stays as it was.
+    const QString text = dir.path() + "/notes";
+    ASSERT_TRUE(testsupport::writeFile(text, "hello"));
+    RizadiFichiers::Doc = framework::FolderItem();
+    watching.questions.clear();
+    watching.openChoice = text;
+    App::Instance()._FileOpen_Action();
+    EXPECT_EQ(framework::Thread::ActiveCount(), 0);
+    EXPECT_TRUE(RizadiFichiers::Doc.IsNil());
+    EXPECT_TRUE(RizadiFichiers::LastFile.front().IsNil());
+    ASSERT_EQ(watching.questions.size(), 1);
+    EXPECT_EQ(watching.questions[0].explanation, Constantes::OpenRefusedNotDocument() + "\n" + text);
+}
+
+TEST_F(DocumentEventsTest, OpeningAPictureOpensItsFolder) {
+    RizadiFichiers::SelectedFolder = framework::FolderItem();
+    port.browserChooses = true;
+    App::Instance().Event_OpenDocument(framework::GetFolderItem(pictures.path() + "/two.png"));
+    EXPECT_EQ(port.foldersGoneTo, QStringList{pictures.path()});
+    EXPECT_EQ(RizadiFichiers::SelectedFolder.AbsolutePath(), pictures.path());
     EXPECT_TRUE(port.questions.isEmpty());
 }
 
@@ -193,6 +277,45 @@ TEST_F(DocumentEventsTest, NewDocumentShowsTheWizardUnlessSwitchedOff) {
     App::Instance().Event_NewDocument();
     EXPECT_EQ(port.assistantShown, 1);
     RizadiInterface::DoNotShowAssistantAtStartup = false;
+}
+
+TEST_F(DocumentEventsTest, SecondLaunchesListEachFolderAndDocumentOnce) {
+    // Folders A and B, and a document of the picture folder.
+    QTemporaryDir a, b, dir;
+    for (const QTemporaryDir* folder : {&a, &b})
+        ASSERT_TRUE(testsupport::makePicture(folder->path() + "/p.jpg", 20, 20));
+    RizadiInterface::SetWindowPort(nullptr);
+    RizadiFichiers::SaveOrigin(framework::GetFolderItem(pictures.path()));
+    ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
+    const QString trip = dir.path() + "/Trip.quillary";
+    RizadiFichiers::Doc = framework::GetFolderItem(trip);
+    RizadiFichiers::EcrireDoc();
+    App::Instance()._OpenRecentClearHistory_Action();
+    RecordingPort watching;
+    watching.browserChooses = true;
+
+    // What a second launch hands over: an open request per item.
+    const auto secondLaunch = [](const QString& path) {
+        framework::AppleEvent open(QStringLiteral("aevt"), QStringLiteral("odoc"));
+        open.SetStringParam(QStringLiteral("----"), path);
+        EXPECT_TRUE(App::Instance().Event_HandleAppleEvent(open, open.EventClass(), open.EventID()));
+        testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; });
+        RizadiStrings::DirtyDoc = false;  // nothing of the user's to ask about
+        RizadiInterface::EnableMenuItems();
+    };
+    for (const QString& path : {a.path(), b.path(), a.path(), b.path(), trip, trip, trip}) secondLaunch(path);
+
+    EXPECT_EQ(Captions("LastItem"), QStringList{trip});
+    EXPECT_EQ(Captions("LastDirItem"), (QStringList{b.path(), a.path()}));
+    ASSERT_EQ(RizadiFichiers::LastFolder.size(), 2u);
+    EXPECT_EQ(RizadiFichiers::LastFolder[0].AbsolutePath(), b.path());
+    ASSERT_EQ(RizadiFichiers::LastFile.size(), 1u);
+
+    // Saving again, and choosing A from the list: each stays once.
+    RizadiFichiers::EcrireDoc();
+    secondLaunch(a.path());
+    EXPECT_EQ(Captions("LastItem"), QStringList{trip});
+    EXPECT_EQ(Captions("LastDirItem"), (QStringList{a.path(), b.path()}));
 }
 
 // ---------------------------------------------------------------- recent folder

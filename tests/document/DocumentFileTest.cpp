@@ -285,6 +285,137 @@ TEST_F(DocumentFile, WhereTheDocumentAndTheDescriptionsFileDisagreeTheNewerTextW
     }
 }
 
+TEST_F(DocumentFile, ACheckMarkChangedAfterTheSaveWinsAndTheItemIsFoundWhereItWent) {
+    // The document: a.jpg and c.jpg checked in the picture folder, b.png
+    // unchecked in the skipped folder. After the save, boxes are ticked or
+    // cleared in the list: the file moves, and the descriptions file records
+    // the mark at once.
+    const auto descriptions = [](std::initializer_list<std::pair<const char*, bool>> marks) {
+        QByteArray body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+        for (const auto& [name, checked] : marks)
+            body += QByteArray("\t<key>") + name + "check</key>\n\t" + (checked ? "<true/>" : "<false/>") + "\n";
+        return body + "</dict>\n</plist>\n";
+    };
+    const struct {
+        const char* what;
+        const char* skippedSetting;
+        std::vector<std::pair<const char*, const char*>> moves;  // after the save: from, to (nullptr: deleted)
+        std::initializer_list<std::pair<const char*, bool>> marks;
+        int age;              // seconds of the descriptions file after the save (negative: before)
+        QStringList read;     // the items once read, in their stored order
+        QList<bool> checked;  // their marks
+        bool changed;         // the document is marked changed
+        const char* missing;  // the file reported missing, or nullptr
+    } cases[] = {
+        {"cleared after the save",
+         "skipped",
+         {{"pics/a.jpg", "pics/skipped/a.jpg"}},
+         {{"a.jpg", false}},
+         3600,
+         {"skipped/a.jpg", "skipped/b.png", "c.jpg"},
+         {false, false, true},
+         true,
+         nullptr},
+        {"ticked after the save",
+         "skipped",
+         {{"pics/skipped/b.png", "pics/b.png"}},
+         {{"b.png", true}},
+         3600,
+         {"a.jpg", "b.png", "c.jpg"},
+         {true, true, true},
+         true,
+         nullptr},
+        {"both at once",
+         "skipped",
+         {{"pics/a.jpg", "pics/skipped/a.jpg"}, {"pics/skipped/b.png", "pics/b.png"}},
+         {{"a.jpg", false}, {"b.png", true}, {"c.jpg", true}},
+         3600,
+         {"skipped/a.jpg", "b.png", "c.jpg"},
+         {false, true, true},
+         true,
+         nullptr},
+        {"the skipped folder is the picture folder",
+         ":",
+         {},
+         {{"a.jpg", false}},
+         3600,
+         {"a.jpg", "b.png", "c.jpg"},
+         {false, false, true},
+         true,
+         nullptr},
+        {"a mark older than the document",
+         "skipped",
+         {{"pics/a.jpg", "pics/skipped/a.jpg"}},
+         {{"a.jpg", false}},
+         -3600,
+         {"skipped/b.png", "c.jpg"},
+         {false, true},
+         false,
+         "pics/a.jpg"},
+        {"a picture deleted, whatever its mark says",
+         "skipped",
+         {{"pics/a.jpg", nullptr}},
+         {{"a.jpg", false}},
+         3600,
+         {"skipped/b.png", "c.jpg"},
+         {false, true},
+         false,
+         "pics/a.jpg"},
+        {"a mark that says what the document says",
+         "skipped",
+         {},
+         {{"a.jpg", true}, {"b.png", false}},
+         3600,
+         {"a.jpg", "skipped/b.png", "c.jpg"},
+         {true, false, true},
+         false,
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        doctest::ResetDocumentState();
+        ASSERT_TRUE(QDir(path("pics")).removeRecursively() || !QDir(path("pics")).exists());
+        MakeThreeItems();
+        RizadiFichiers::SkippedFolderName = QString::fromLatin1(c.skippedSetting);
+        if (QString::fromLatin1(c.skippedSetting) != ":") {
+            makeFolder("pics/skipped");
+            ASSERT_TRUE(QFile::rename(path("pics/b.png"), path("pics/skipped/b.png")));
+            RizadiFichiers::ItemAt(1)->Chemin = item("pics/skipped/b.png");
+        }
+        Save("trip.quillary");
+        for (const auto& [from, to] : c.moves)
+            ASSERT_TRUE(to ? QFile::rename(path(from), path(to)) : QFile::remove(path(from))) << from;
+        const QString file = path("pics/descriptions.plist");
+        ASSERT_TRUE(testsupport::writeFile(file, descriptions(c.marks)));
+        QFile touched(file);
+        ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(touched.setFileTime(QFileInfo(path("trip.quillary")).lastModified().addSecs(c.age),
+                                        QFileDevice::FileModificationTime));
+        touched.close();
+
+        doctest::ResetDocumentState();
+        doctest::PortScope scope;
+        ASSERT_TRUE(Read("trip.quillary"));
+        QStringList read;
+        QList<bool> checked, rows;
+        for (qint32 i = 0; i <= RizadiFichiers::n; ++i) {
+            read << RizadiFichiers::ItemAt(i)->Chemin.AbsolutePath().mid(path("pics/").size());
+            checked << RizadiFichiers::ItemAt(i)->Checked;
+        }
+        for (const doctest::Row& row : scope.port.rows) rows << row.checked;
+        EXPECT_EQ(read, c.read);
+        EXPECT_EQ(checked, c.checked);
+        EXPECT_EQ(rows, c.checked) << "the list's boxes";
+        if (c.missing) {
+            ASSERT_TRUE(scope.port.reported("LIRDOC"));
+            EXPECT_TRUE(scope.port.reports[0].explanation.contains(path(c.missing)));
+        } else {
+            EXPECT_TRUE(scope.port.reports.empty()) << scope.port.reports[0].explanation.toStdString();
+        }
+        EXPECT_EQ(bool(RizadiStrings::DirtyDoc), c.changed) << "marks not in the document file yet";
+    }
+}
+
 TEST_F(DocumentFile, MovieItemKeepsItsSizeAcrossSaveAndOpen)
 {
     makeFolder("pics");
@@ -717,6 +848,45 @@ TEST_F(DocumentFile, ADocumentIsKnownByItsContentNotItsName)
         EXPECT_EQ(RizadiStrings::PageTitle, QStringLiteral("Three pictures"));
         EXPECT_EQ(RizadiFichiers::Doc, item(other));
     }
+}
+
+TEST_F(DocumentFile, TheDocumentTestGoesByTheTypeAsTheDesktopDoes)
+{
+    MakeThreeItems();
+    Save("three.quillary");
+    const QByteArray bytes = testsupport::readFile(path("three.quillary"));
+    // Copies that keep the bytes alone, as a download or a mail attachment.
+    for (const char* copy : {"Trip", "Trip.dat"})
+        makeText(copy, bytes);
+    makeText("notes");
+    makeText("broken.quillary", "not a document");
+    makeText("foreign.quillary", bytes);
+    framework::FolderItem foreign = item("foreign.quillary");
+    const bool attributes = foreign.SetMacTypeAndCreator(QStringLiteral("QuLd"), QStringLiteral("XXXX"));
+    {
+        std::unique_ptr<framework::ResourceFork> fork =
+            framework::ResourceFork::Create(item("look.qls"), QStringLiteral("QuLs"), QStringLiteral("QuLa"));
+        ASSERT_TRUE(fork && fork->Save());
+    }
+    makeText("look copy", testsupport::readFile(path("look.qls")));
+    const struct {
+        const char* name;
+        bool document;
+    } cases[] = {
+        {"three.quillary", true},
+        {"Trip", true},
+        {"Trip.dat", true},
+        {"notes", false},
+        {"broken.quillary", true},  // taken by its ending: reading it says what is wrong
+        {"foreign.quillary", !attributes},  // another creator in its attribute
+        {"look.qls", false},
+        {"look copy", false},
+        {"pics/a.jpg", false},
+        {"pics", false},
+        {"missing.quillary", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RizadiFichiers::IsGalleryDocument(item(c.name)), c.document) << c.name;
 }
 
 TEST_F(DocumentFile, ANamedSettingsFileIsNoDocument)

@@ -441,11 +441,16 @@ TEST_F(ChoosingFolder, ChoosingReadsTheFolderForgetsTheDocumentAndRecordsIt)
     ASSERT_EQ(RizadiFichiers::LastFolder.size(), 1u) << "the empty list takes it in entry 0";
     EXPECT_EQ(RizadiFichiers::LastFolder[0], item("pics"));
 
-    // The same folder again is listed twice, newest first.
+    // The same folder again is listed once; one listed already moves to
+    // the top.
     RizadiFichiers::SaveOrigin(item("pics"));
     ASSERT_TRUE(WaitForJobs());
-    ASSERT_EQ(RizadiFichiers::LastFolder.size(), 2u);
-    EXPECT_EQ(RizadiFichiers::LastFolder[1], item("pics"));
+    ASSERT_EQ(RizadiFichiers::LastFolder.size(), 1u);
+    makeFolder("other");
+    RizadiFichiers::SaveOrigin(item("other"));
+    RizadiFichiers::SaveOrigin(item("pics"));
+    ASSERT_TRUE(WaitForJobs());
+    EXPECT_EQ(RizadiFichiers::LastFolder, (std::vector<framework::FolderItem>{item("pics"), item("other")}));
 }
 
 TEST_F(ChoosingFolder, TheRecentListKeepsTenEntries)

@@ -1,6 +1,9 @@
 // The type a file's first bytes show, when it has no Finder info.
 #include <QTemporaryDir>
 
+#include <tuple>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "framework/FileType.h"
@@ -48,6 +51,56 @@ TEST(FileType, FirstBytesShowTheKind)
         EXPECT_EQ(framework::ContentFileType(c.head), QString::fromLatin1(c.type)) << c.head.toHex().constData();
 }
 
+// The head of an AppleSingle (or AppleDouble) file: the header, the entry
+// list and the entries' bytes at the offsets the list gives.
+QByteArray Container(quint32 magic, std::vector<std::tuple<quint32, quint32, QByteArray>> entries)
+{
+    const auto be = [](quint32 value, int bytes) {
+        QByteArray out;
+        for (int i = bytes - 1; i >= 0; --i)
+            out.append(char((value >> (8 * i)) & 0xFF));
+        return out;
+    };
+    QByteArray head = be(magic, 4) + be(0x00020000, 4) + QByteArray(16, '\0') + be(quint32(entries.size()), 2);
+    for (const auto& [id, offset, bytes] : entries)
+        head += be(id, 4) + be(offset, 4) + be(quint32(bytes.size()), 4);
+    for (const auto& [id, offset, bytes] : entries) {
+        if (head.size() < int(offset))
+            head.append(QByteArray(int(offset) - head.size(), '\0'));
+        head.replace(int(offset), bytes.size(), bytes);
+    }
+    return head;
+}
+
+TEST(FileType, AnAppleSingleFileShowsTheTypeAndCreatorOfItsFinderInfo)
+{
+    const QByteArray document = QByteArray("QuLdQuLa") + QByteArray(24, '\0');
+    const QByteArray fork(300, 'r');
+    const struct {
+        const char* what;
+        QByteArray head;
+        const char* type;
+        const char* creator;
+    } cases[] = {
+        {"the program's own layout", Container(0x00051600, {{9, 50, document}, {2, 82, fork}}), "QuLd", "QuLa"},
+        {"the Finder info after another entry",
+         Container(0x00051600, {{3, 62, "Trip"}, {2, 66, fork.left(40)}, {9, 106, document}}), "QuLd", "QuLa"},
+        {"a settings file", Container(0x00051600, {{9, 50, QByteArray("QuLsQuLa") + QByteArray(24, '\0')}}),
+         "QuLs", "QuLa"},
+        {"no Finder info entry", Container(0x00051600, {{2, 38, fork}}), "", ""},
+        {"a Finder info of zeros", Container(0x00051600, {{9, 50, QByteArray(32, '\0')}}), "", ""},
+        {"the Finder info beyond the head", Container(0x00051600, {{9, 600, document}}).left(512), "", ""},
+        {"a companion file (AppleDouble) describes another file",
+         Container(0x00051607, {{9, 50, document}}), "", ""},
+        {"cut within the entry list", Container(0x00051600, {{9, 50, document}}).left(30), "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(framework::ContentFileType(c.head), QString::fromLatin1(c.type)) << c.what;
+        EXPECT_EQ(framework::ContentFileCreator(c.head), QString::fromLatin1(c.creator)) << c.what;
+    }
+    EXPECT_EQ(framework::ContentFileCreator(QByteArray("\xFF\xD8\xFF\xDB", 4)), QString()) << "a picture";
+}
+
 TEST(FileType, FinderInfoFirstThenTheContent)
 {
     QTemporaryDir tmp;
@@ -62,9 +115,19 @@ TEST(FileType, FinderInfoFirstThenTheContent)
     EXPECT_EQ(framework::FileType(framework::FolderItem()), QString());
     ASSERT_TRUE(QFile::link(picture, tmp.path() + "/link"));
     EXPECT_EQ(framework::FileType(framework::FolderItem(tmp.path() + "/link")), QString());
+    // A document that lost its extended attributes on the way.
+    const QString copy = tmp.path() + "/Trip";
+    ASSERT_TRUE(testsupport::writeFile(copy, Container(0x00051600, {{9, 50, QByteArray("QuLdQuLa") +
+                                                                             QByteArray(24, '\0')}})));
+    EXPECT_EQ(framework::FileType(framework::FolderItem(copy)), QStringLiteral("QuLd"));
+    EXPECT_EQ(framework::FileCreator(framework::FolderItem(copy)), QStringLiteral("QuLa"));
+    EXPECT_EQ(framework::FileCreator(file), QString());
     if (!file.SetMacType(QStringLiteral("PICT")))
         GTEST_SKIP() << "this file system keeps no Finder info";
     EXPECT_EQ(framework::FileType(file), QStringLiteral("PICT"));
+    framework::FolderItem marked(copy);
+    ASSERT_TRUE(marked.SetMacCreator(QStringLiteral("XXXX")));
+    EXPECT_EQ(framework::FileCreator(marked), QStringLiteral("XXXX")) << "the attribute, where there is one";
 }
 
 }  // namespace

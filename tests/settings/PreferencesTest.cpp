@@ -216,6 +216,30 @@ TEST_F(PreferencesTest, TheRecentListsComeBackWithTheirTenNewestEntries) {
     EXPECT_EQ(I::Favorites[11].AbsolutePath(), QStringLiteral("/srv/favorite11"));
 }
 
+TEST_F(PreferencesTest, RecentListsStoredWithRepeatsReadWithoutThem) {
+    StartUp();
+    // Written by a version that listed an entry again each time: each entry
+    // comes back once, at its newest place, and the repeats take none of
+    // the ten places; the stored format stays an array of paths.
+    const auto list = [](std::initializer_list<const char*> paths) {
+        std::vector<FolderItem> items;
+        for (const char* path : paths) items.emplace_back(QString::fromUtf8(path));
+        return items;
+    };
+    F::LastFile = list({"/d/trip", "/d/trip", "/d/trip", "/d/work"});
+    F::LastFolder =
+        list({"/p/b", "/p/a", "/p/b", "/p/a", "/p/1", "/p/2", "/p/3", "/p/4", "/p/5", "/p/6", "/p/7", "/p/8", "/p/9"});
+    I::Favorites = list({"/f/x", "/f/x"});
+    F::PrefsWrite();
+    ASSERT_EQ(F::prefs->root->FindChild(QStringLiteral("Last directories"))->count(), 13);
+
+    StartUpState();
+    StartUp();
+    EXPECT_EQ(F::LastFile, list({"/d/trip", "/d/work"}));
+    EXPECT_EQ(F::LastFolder, list({"/p/b", "/p/a", "/p/1", "/p/2", "/p/3", "/p/4", "/p/5", "/p/6", "/p/7", "/p/8"}));
+    EXPECT_EQ(I::Favorites.size(), 3u) << "the favorites are the user's list, kept as they are";
+}
+
 TEST_F(PreferencesTest, OpenDocumentRereadGoesBackToTheWrittenValues)
 {
     StartUp();

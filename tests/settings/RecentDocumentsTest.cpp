@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,9 +42,10 @@ protected:
         return out;
     }
     // The captions of the group's members, member 0 first.
-    QStringList Texts() const {
+    QStringList Texts() const { return Texts(bar_); }
+    static QStringList Texts(const Menu& bar) {
         QStringList out;
-        for (qint32 i = 0; framework::MenuItem* member = bar_.FindItem(QStringLiteral("LastItem"), i); ++i)
+        for (qint32 i = 0; framework::MenuItem* member = bar.FindItem(QStringLiteral("LastItem"), i); ++i)
             out << member->Text();
         return out;
     }
@@ -55,12 +58,72 @@ TEST_F(RecentMenu, FirstDocumentTakesEntryZeroWithoutANewEntry) {
     EXPECT_EQ(Texts(), QStringList({"/docs/g1.qld"}));
 }
 
-TEST_F(RecentMenu, NewerDocumentsGoOnTopAndTheSameOneTwiceIsListedTwice) {
-    F::AddMenuItemFor(Doc(1));
-    F::AddMenuItemFor(Doc(2));
-    F::AddMenuItemFor(Doc(1));
-    EXPECT_EQ(Paths(), QStringList({"/docs/g1.qld", "/docs/g2.qld", "/docs/g1.qld"}));
+TEST_F(RecentMenu, NewerDocumentsGoOnTopAndOneAlreadyListedMovesThere) {
+    const struct {
+        std::vector<int> added;   // in order
+        std::vector<int> listed;  // newest first
+    } cases[] = {
+        {{1, 2}, {2, 1}},
+        {{1, 2, 1}, {1, 2}},
+        {{1, 1, 1}, {1}},
+        {{1, 2, 3, 2}, {2, 3, 1}},
+        {{1, 2, 1, 2, 3, 3, 3}, {3, 2, 1}},
+    };
+    for (const auto& c : cases) {
+        framework::SetApplicationMenus(nullptr, nullptr);
+        Menu bar;  // a fresh group for each case
+        framework::SetApplicationMenus(&bar, nullptr);
+        F::LastFile = {FolderItem()};
+        QStringList expected;
+        for (const int i : c.listed) expected << Doc(i).AbsolutePath();
+        for (const int i : c.added) F::AddMenuItemFor(Doc(i));
+        EXPECT_EQ(Paths(), expected);
+        EXPECT_EQ(Texts(bar), expected) << "one member per entry";
+        framework::SetApplicationMenus(nullptr, nullptr);
+    }
+    framework::SetApplicationMenus(&bar_, nullptr);
+}
+
+TEST_F(RecentMenu, ADocumentAlreadyListedPushesNoOtherOut) {
+    for (int i = 1; i <= 10; ++i) F::AddMenuItemFor(Doc(i));
+    F::AddMenuItemFor(Doc(5));  // one in the middle, again
+    ASSERT_EQ(F::LastFile.size(), 10u);
+    EXPECT_EQ(F::LastFile.front(), Doc(5));
+    EXPECT_EQ(F::LastFile[1], Doc(10));
+    EXPECT_EQ(std::count(F::LastFile.begin(), F::LastFile.end(), Doc(5)), 1);
+    EXPECT_EQ(F::LastFile.back(), Doc(1)) << "the oldest stays";
     EXPECT_EQ(Texts(), Paths());
+}
+
+TEST_F(RecentMenu, EntriesInARenamedFolderFollowIt) {
+    const struct {
+        const char* what;
+        QStringList before;
+        QStringList after;
+    } cases[] = {
+        {"the folder and what lies in it",
+         {"/docs/a.qld", "/docs", "/docs/sub/b.qld", "/other/c.qld"},
+         {"/papers/a.qld", "/papers", "/papers/sub/b.qld", "/other/c.qld"}},
+        {"a name that only begins alike stays", {"/docsX/a.qld", "/doc"}, {"/docsX/a.qld", "/doc"}},
+        {"an entry that named the new place already is not listed twice",
+         {"/papers/a.qld", "/other/c.qld", "/docs/a.qld", "/docs/d.qld"},
+         {"/papers/a.qld", "/other/c.qld", "/papers/d.qld"}},
+    };
+    for (const auto& c : cases) {
+        framework::SetApplicationMenus(nullptr, nullptr);
+        Menu bar;
+        framework::SetApplicationMenus(&bar, nullptr);
+        F::LastFile = {FolderItem()};
+        for (auto it = c.before.rbegin(); it != c.before.rend(); ++it) F::AddMenuItemFor(FolderItem(*it));
+        ASSERT_EQ(Paths(), c.before) << c.what;
+        EXPECT_EQ(RecentEntries::FollowRename(QStringLiteral("LastItem"), F::LastFile, "/docs", "/papers"),
+                  c.before != c.after)
+            << c.what;
+        EXPECT_EQ(Paths(), c.after) << c.what;
+        EXPECT_EQ(Texts(bar), c.after) << c.what << ": the menu shows the new paths, one member per entry";
+        framework::SetApplicationMenus(nullptr, nullptr);
+    }
+    framework::SetApplicationMenus(&bar_, nullptr);
 }
 
 TEST_F(RecentMenu, AFullListDropsTheOldestAndKeepsTen) {

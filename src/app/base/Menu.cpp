@@ -3,6 +3,7 @@
 #include "framework/Failure.h"
 #include "texts/Constantes.h"
 
+#include <algorithm>
 #include <cstring>
 
 using framework::MenuItem;
@@ -200,9 +201,30 @@ void Append(const QString& group) {
     if (framework::ApplicationMenuBar()) NewMember(group.toLatin1().constData());
 }
 
+int IndexOf(const std::vector<framework::FolderItem>& list, const framework::FolderItem& item) {
+    if (item.IsNil()) return -1;
+    const auto found = std::find(list.begin(), list.end(), item);
+    return found == list.end() ? -1 : static_cast<int>(found - list.begin());
+}
+
+void MoveToTop(const QString& group, std::vector<framework::FolderItem>& list, int index) {
+    const framework::FolderItem chosen = list[static_cast<size_t>(index)];
+    for (int j = index; j >= 1; --j) {
+        list[static_cast<size_t>(j)] = list[static_cast<size_t>(j - 1)];
+        SetText(group, j, Text(group, list, j - 1));
+    }
+    list[0] = chosen;
+    SetText(group, 0, chosen.AbsolutePath());
+}
+
 void PutFirst(const QString& group, std::vector<framework::FolderItem>& list, const framework::FolderItem& item) {
     constexpr int kUpper = 9;  // ten entries
     if (list.empty()) list.emplace_back();
+    // Listed already: it moves up, and no other entry is pushed out.
+    if (const int listed = IndexOf(list, item); listed >= 0) {
+        MoveToTop(group, list, listed);
+        return;
+    }
     const int t = static_cast<int>(list.size()) - 1;
     // Entry i and member i take what entry and member i - 1 held, from
     // `from` down to 1.
@@ -229,6 +251,39 @@ void PutFirst(const QString& group, std::vector<framework::FolderItem>& list, co
     }
     list[0] = item;
     SetText(group, 0, item.AbsolutePath());
+}
+
+bool FollowRename(const QString& group, std::vector<framework::FolderItem>& list, const QString& before,
+                  const QString& after) {
+    if (before.isEmpty() || after.isEmpty() || before == after) return false;
+    bool followed = false;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const framework::FolderItem moved = framework::ItemAfterRename(list[i], before, after);
+        if (moved.IsNil()) continue;
+        list[i] = moved;
+        SetText(group, static_cast<int>(i), moved.AbsolutePath());
+        followed = true;
+    }
+    if (!followed) return false;
+    // An entry that named the new place before the rename is a repeat now:
+    // the later one goes, the entries after it move up, and so do their
+    // captions; the group loses its last member.
+    for (size_t i = 1; i < list.size();) {
+        const auto earlier = list.begin() + static_cast<std::ptrdiff_t>(i);
+        if (list[i].IsNil() || std::find(list.begin(), earlier, list[i]) == earlier) {
+            ++i;
+            continue;
+        }
+        for (size_t j = i; j + 1 < list.size(); ++j) {
+            list[j] = list[j + 1];
+            SetText(group, static_cast<int>(j), Text(group, list, static_cast<int>(j + 1)));
+        }
+        if (framework::ApplicationMenuBar())
+            if (MenuItem* last = FindMember(group.toLatin1().constData(), static_cast<int>(list.size()) - 1))
+                last->Close();
+        list.pop_back();
+    }
+    return true;
 }
 
 }  // namespace RecentEntries

@@ -106,10 +106,22 @@ namespace RecentEntries {
 QString Text(const QString& group, const std::vector<framework::FolderItem>& list, int index);
 void SetText(const QString& group, int index, const QString& text);
 void Append(const QString& group);
-// Puts `item` first in `list` and in the group: entries and captions move
-// down by one, the list growing by one entry and the group by one member up
-// to ten entries, beyond which the oldest drops out. A list whose member 0
-// shows "No History" counts as empty: entry 0 takes the item. It does not
-// look for the item in the list.
+// The place of the entry that names `item` (the same absolute path), or -1;
+// a nil item is never listed.
+int IndexOf(const std::vector<framework::FolderItem>& list, const framework::FolderItem& item);
+// Moves entry `index` to the top: the entries before it shift down by one
+// and the captions of the group's members follow; the list keeps its length.
+void MoveToTop(const QString& group, std::vector<framework::FolderItem>& list, int index);
+// Puts `item` first in `list` and in the group. An item already listed moves
+// to the top (the list and the group keep their length). Otherwise entries
+// and captions move down by one, the list growing by one entry and the group
+// by one member up to ten entries, beyond which the oldest drops out; a list
+// whose member 0 shows "No History" counts as empty: entry 0 takes the item.
 void PutFirst(const QString& group, std::vector<framework::FolderItem>& list, const framework::FolderItem& item);
+// A folder was renamed from `before` to `after` (absolute paths): the entries
+// that name it or lie inside it take their paths under the new name, and
+// their captions follow. An entry that comes to name what an earlier one
+// names goes, with the last member of the group. True when an entry changed.
+bool FollowRename(const QString& group, std::vector<framework::FolderItem>& list, const QString& before,
+                  const QString& after);
 }  // namespace RecentEntries

@@ -149,6 +149,10 @@ namespace {
 
 // Why a name the user typed cannot be a template's; empty when it can.
 QString TemplateNameRefusal(const QString& name) {
+    // The list's own rows: a template named like one would show as a second
+    // row of that name (and "Custom" would be taken for the user's settings).
+    if (SameText(name, Constantes::TextDefaultSettings()) || SameText(name, Constantes::TextCustomSettings()))
+        return Constantes::TemplateNameReserved();
     using NamedSettings::NameFault;
     switch (NamedSettings::TemplateNameFault(name)) {
     case NameFault::None:

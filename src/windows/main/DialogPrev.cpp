@@ -354,10 +354,16 @@ void DialogPrev::dropEvent(QDropEvent* event) {
 
 void DialogPrev::Event_DropObject(const QList<QUrl>& items) {
     bringToFront();
-    // A drop of several items is judged by its first; only a folder counts.
+    // A drop of several items is judged by its first. A file is opened as
+    // one handed over by the desktop is: a document is read, a picture
+    // stands for its folder, anything else is refused with a word.
     if (items.isEmpty() || !items.first().isLocalFile()) return;
     const framework::FolderItem dropped = framework::GetFolderItem(items.first().toLocalFile());
-    if (dropped.IsNil() || !dropped.Directory()) return;
+    if (dropped.IsNil()) return;
+    if (!dropped.Directory()) {
+        App::Instance().Event_OpenDocument(dropped);
+        return;
+    }
     const qint32 shown = RizadiStrings::LastIndex;
     RizadiStrings::LastIndex = -1;
     if (!goToFolder(dropped.AbsolutePath(), true)) RizadiStrings::LastIndex = shown;

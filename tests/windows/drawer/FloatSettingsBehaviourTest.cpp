@@ -639,6 +639,10 @@ TEST_F(DrawerBehaviour, ARefusedTemplateNameSaysWhy) {
         {QString(QChar(0x202E)) + "gpj.exe", Constantes::TemplateNameControl()},
         {"left" + QString(QChar(0x2066)) + "to", Constantes::TemplateNameControl()},
         {"nul" + QString(QChar(0)) + "x", Constantes::TemplateNameControl()},
+        // The names of the list's own rows, without regard to case.
+        {"Default", Constantes::TemplateNameReserved()},
+        {"DEFAULT", Constantes::TemplateNameReserved()},
+        {"custom", Constantes::TemplateNameReserved()},
     };
     for (const auto& c : cases) {
         name = c.name;
@@ -648,6 +652,11 @@ TEST_F(DrawerBehaviour, ARefusedTemplateNameSaysWhy) {
         EXPECT_TRUE(QDir(NamedSettings::SettingsFolderPath()).entryList(QDir::Files | QDir::Hidden).isEmpty())
             << c.name.toStdString();
         EXPECT_TRUE(CustomShown()) << "the settings stay the user's own";
+        QStringList rows;
+        for (int row = 0; row < drawer->PopupSettings()->count(); ++row)
+            rows << drawer->PopupSettings()->itemText(row).toLower();
+        EXPECT_EQ(rows.count(c.name.toLower()), c.why == Constantes::TemplateNameReserved() ? 1 : 0)
+            << "rows: " << rows.join(", ").toStdString();
     }
     // Nothing typed says nothing; a name of letters of any script is taken.
     name.clear();

@@ -16,6 +16,7 @@
 #include "settings/RizadiStrings.h"
 #include "support/PhotoFixture.h"
 #include "support/TestSupport.h"
+#include "texts/Constantes.h"
 #include "windows/drawer/FloatSettings.h"
 #include "windows/main/DialogPrev.h"
 #include "windows/main/ImageListModel.h"
@@ -792,7 +793,25 @@ TEST_F(MainWindow, AFolderDroppedOnTheWindowBecomesThePictureFolder) {
     ASSERT_TRUE(testsupport::writeFile(path("note.txt"), "a file"));
     window->Event_DropObject({QUrl::fromLocalFile(path("note.txt")), QUrl::fromLocalFile(dropped)});
     EXPECT_TRUE(RizadiFichiers::SelectedFolder.IsNil()) << "only the first item counts, and a file is no folder";
+    EXPECT_EQ(asked, QStringList{"An error has occured (APOPDO) | " + Constantes::OpenRefusedUnknownFile() + "\n" +
+                                 path("note.txt")})
+        << "the user is told";
     window->Event_DropObject({QUrl::fromLocalFile(dropped), QUrl::fromLocalFile(path("note.txt"))});
+    EXPECT_EQ(RizadiFichiers::SelectedFolder.AbsolutePath(), dropped);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return window->ImageList()->rowCount() == 1; }));
+
+    // A document dropped is read, known by its content: here a copy that
+    // kept neither its ending nor its extended attributes.
+    RizadiFichiers::Doc = framework::GetFolderItem(path("Trip.quillary"));
+    RizadiFichiers::EcrireDoc();
+    ASSERT_TRUE(testsupport::writeFile(path("Trip"), testsupport::readFile(path("Trip.quillary"))));
+    showFolder({{"a.jpg", 40, 20}});
+    RizadiFichiers::Doc = framework::FolderItem();
+    RizadiStrings::DirtyDoc = false;
+    asked.clear();
+    window->Event_DropObject({QUrl::fromLocalFile(path("Trip"))});
+    EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+    EXPECT_EQ(RizadiFichiers::Doc.AbsolutePath(), path("Trip"));
     EXPECT_EQ(RizadiFichiers::SelectedFolder.AbsolutePath(), dropped);
     EXPECT_TRUE(testsupport::waitUntil([&] { return window->ImageList()->rowCount() == 1; }));
 }

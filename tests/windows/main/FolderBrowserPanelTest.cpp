@@ -295,7 +295,9 @@ TEST_F(Browser, ARenameChangesNothingButTheFoldersName) {
     RizadiFichiers::MyImageFiles[0]->Mini = FolderItem(path("Holidays/thumbs/a.jpg"));
     RizadiFichiers::n = 1;
     RizadiFichiers::Doc = FolderItem();
-    RizadiFichiers::LastFolder = {FolderItem(path("Work"))};
+    RizadiFichiers::LastFolder = {FolderItem(path("Holidays/Alps")), FolderItem(path("Work")),
+                                  FolderItem(path("Holidays"))};
+    RizadiFichiers::LastFile = {FolderItem(path("Holidays/Trip.quillary")), FolderItem(path("Work/Job.quillary"))};
     RizadiStrings::DirtyDoc = false;
 
     // Renamed as a user does: the menu item, the new name typed, Return.
@@ -319,8 +321,13 @@ TEST_F(Browser, ARenameChangesNothingButTheFoldersName) {
     EXPECT_EQ(RizadiFichiers::ItemAt(0)->Chemin.AbsolutePath(), path("Holidays 2024/a.jpg"));
     EXPECT_EQ(RizadiFichiers::ItemAt(1)->Chemin.AbsolutePath(), path("Holidays 2024/Alps/b.jpg"));
     EXPECT_EQ(RizadiFichiers::ItemAt(0)->Mini.AbsolutePath(), path("Holidays 2024/thumbs/a.jpg"));
-    ASSERT_EQ(RizadiFichiers::LastFolder.size(), 1u);
-    EXPECT_EQ(RizadiFichiers::LastFolder[0].AbsolutePath(), path("Work")) << "the recent folders gain nothing";
+    // The recent folders and documents are found under the new name; they
+    // gain nothing.
+    EXPECT_EQ(RizadiFichiers::LastFolder,
+              (std::vector<FolderItem>{FolderItem(path("Holidays 2024/Alps")), FolderItem(path("Work")),
+                                       FolderItem(path("Holidays 2024"))}));
+    EXPECT_EQ(RizadiFichiers::LastFile, (std::vector<FolderItem>{FolderItem(path("Holidays 2024/Trip.quillary")),
+                                                                 FolderItem(path("Work/Job.quillary"))}));
     EXPECT_FALSE(RizadiStrings::DirtyDoc) << "no document file names the old place";
 
     // A folder that is not in use changes nothing else either; a document
@@ -341,6 +348,7 @@ TEST_F(Browser, ARenameChangesNothingButTheFoldersName) {
     RizadiFichiers::SelectedFolder = FolderItem();
     RizadiFichiers::Doc = FolderItem();
     RizadiFichiers::LastFolder = {FolderItem()};
+    RizadiFichiers::LastFile = {FolderItem()};
     RizadiStrings::DirtyDoc = false;
 }
 
