@@ -110,10 +110,12 @@ void BatchJob::WorkThroughList(const std::vector<FolderItem>& files,
 
 void BatchJob::ReportFilesLeft(const char* key, const char* heading, const QStringList& lines) const {
     if (lines.isEmpty()) return;
-    RizadiErreurs::Message(1,
-                           texts::Localized(QString::fromLatin1(key), QString::fromUtf8(heading)) + QLatin1Char('\n') +
-                               lines.join(QLatin1Char('\n')),
-                           LocationCode());
+    ReportFilesLeft(texts::Localized(QString::fromLatin1(key), QString::fromUtf8(heading)), lines);
+}
+
+void BatchJob::ReportFilesLeft(const QString& heading, const QStringList& lines) const {
+    if (lines.isEmpty()) return;
+    RizadiErreurs::Message(1, heading + QLatin1Char('\n') + lines.join(QLatin1Char('\n')), LocationCode());
 }
 
 void BatchJob::MarkDocumentChanged()

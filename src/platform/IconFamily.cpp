@@ -120,9 +120,9 @@ int AddCustomIconMBS(const framework::FolderItem& file, const IconFamilyMBS& ico
     return IconErrors::noErr;
 }
 
-int RemoveCustomIconFromFileMBS(const framework::FolderItem& file)
+int RemoveCustomIconFromFileMBS(const framework::FolderItem& file, QString* error)
 {
     if (file.IsNil())
         throw framework::NilObjectException(QStringLiteral("RemoveCustomIconFromFileMBS: no file"));
-    return platform::RemoveThumbnails(file.AbsolutePath()) ? IconErrors::noErr : IconErrors::ioErr;
+    return platform::RemoveThumbnails(file.AbsolutePath(), error) ? IconErrors::noErr : IconErrors::ioErr;
 }

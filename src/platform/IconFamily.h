@@ -91,6 +91,6 @@ int AddCustomIconMBS(const framework::FolderItem& file, const IconFamilyMBS& ico
 
 // Takes the custom icon of `file` away. Returns noErr when the file has no
 // cache entry left (also when it had none, or when the file is gone), ioErr
-// when an entry could not be removed. Throws NilObjectException for the nil
-// item.
-int RemoveCustomIconFromFileMBS(const framework::FolderItem& file);
+// when an entry could not be removed, with the system's reason in `error`
+// when given. Throws NilObjectException for the nil item.
+int RemoveCustomIconFromFileMBS(const framework::FolderItem& file, QString* error = nullptr);
