@@ -63,6 +63,8 @@ QString ErreurSameImagesThumbs();  // "Images and thumbnails can not have the sa
 QString ErreurType();  // "An error has occured"
 QString ErreurUnableCreateFile();  // "Impossible to create files at the specified location, the destination disk could be ful..."
 QString ErreurWritePrefs();  // "An error occured while writing the prefs file, trash it and try again."
+QString PictureUnreadable();  // "%1 could not be read as a picture."
+QString PictureNotRead();  // "%1 could not be read (%2)."
 QString IconsKept();  // "These files kept their icon:"
 QString esse();  // "s"
 QString EventDescription();  // "The document has been read correctly"
