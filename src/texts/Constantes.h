@@ -66,6 +66,7 @@ QString ErreurWritePrefs();  // "An error occured while writing the prefs file, 
 QString PictureUnreadable();  // "%1 could not be read as a picture."
 QString PictureNotRead();  // "%1 could not be read (%2)."
 QString IconsKept();  // "These files kept their icon:"
+QString MovieLeftOut();  // "These pictures are not in the movie:"
 QString esse();  // "s"
 QString EventDescription();  // "The document has been read correctly"
 QString EventTitle();  // "Open complete"

@@ -58,6 +58,7 @@
     X(PictureUnreadable, "%1 could not be read as a picture.") \
     X(PictureNotRead, "%1 could not be read (%2).") \
     X(IconsKept, "These files kept their icon:") \
+    X(MovieLeftOut, "These pictures are not in the movie:") \
     X(esse, "s") \
     X(EventDescription, "The document has been read correctly") \
     X(EventTitle, "Open complete") \
