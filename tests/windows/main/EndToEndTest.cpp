@@ -466,6 +466,11 @@ TEST_F(EndToEnd, BadRequestIsRefusedAndASecondLaunchHandsItsFolderOver) {
     const QDBusMessage refused = SendWhenReady("QuLa", "RIMG", {{"----", pics}, {"NAME", "../escape"}});
     EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage);
     EXPECT_TRUE(refused.errorMessage().contains("NAME")) << refused.errorMessage().toStdString();
+    // An event it does not know is refused the same way, by what is not understood.
+    const QDBusMessage unknown = Send("QuLa", "RNAM", {{"----", pics}, {"NAME", "holiday"}});
+    EXPECT_EQ(unknown.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(unknown.errorName(), refused.errorName());
+    EXPECT_TRUE(unknown.errorMessage().contains("\"RNAM\"")) << unknown.errorMessage().toStdString();
 
     // A second launch with the folder: it hands the folder to the running
     // program and ends at once, successfully.
