@@ -282,8 +282,8 @@ QImage decodeWorkingPicture(const QString& path, QString* error, QString* readEr
     return workingForm(decodeUpright(path, QSize(), error, readError));
 }
 
-QImage decodePicture(const QString& path, QSize atLeast, QString* error) {
-    QImage image = decodeUpright(path, atLeast, error);
+QImage decodePicture(const QString& path, QSize atLeast, QString* error, QString* readError) {
+    QImage image = decodeUpright(path, atLeast, error, readError);
     if (image.isNull()) return {};
     return std::move(image).convertToFormat(QImage::Format_ARGB32);
 }

@@ -72,8 +72,9 @@ qint64 rewriteMemoryEstimate(const QString& path, int qualityScale);
 // `atLeast` is not empty and the file is a JPEG, it is decoded at the
 // smallest DCT scale (1/2, 1/4, 1/8) that still covers atLeast, which is
 // much faster for thumbnails. The result is a 32-bit picture (ARGB32), or a
-// null image with *error set.
-QImage decodePicture(const QString& path, QSize atLeast = QSize(), QString* error = nullptr);
+// null image with *error set; `readError` as for measurePicture.
+QImage decodePicture(const QString& path, QSize atLeast = QSize(), QString* error = nullptr,
+                     QString* readError = nullptr);
 // Decodes a whole picture, upright, in the form it is worked on and encoded from:
 // 32-bit RGB (RGB32) when it has no transparency, as a JPEG decoder gives it,
 // ARGB32 when it has. A null image with *error set when it cannot be read;

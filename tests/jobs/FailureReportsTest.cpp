@@ -8,6 +8,7 @@
 #include "framework/AtomicFile.h"
 #include "jobs/CopyrightJob.h"
 #include "jobs/JobLaunchers.h"
+#include "jobs/MakeIconsNew.h"
 #include "jobs/MakeMovie.h"
 #include "jobs/MovieCompression.h"
 #include "texts/Constantes.h"
@@ -62,6 +63,11 @@ protected:
                     RizadiInterface::MakeAddCopyright(f, QStringLiteral("(c) Ann"));
                 },
                 QStringLiteral("Copyrights inserted into images")};
+    }
+    static Request AddIcons()
+    {
+        return {"add icons", [](const framework::FolderItem& f) { RizadiInterface::MakeAddIcons(f); },
+                QStringLiteral("All icons created")};
     }
     Request Movie()
     {
@@ -263,6 +269,8 @@ TEST_F(FailureReportsTest, FilesTheSystemRefusesAreReportedWithItsReason)
         {"a picture without read permission", unreadablePicture, Thumbnails(), notRead, "P03.jpg"},
         {"a picture without read permission", unreadablePicture, Resize(), notRead, "P03.jpg"},
         {"a picture without read permission", unreadablePicture, Copyright(), notRead, "P03.jpg"},
+        {"a picture without read permission", unreadablePicture, AddIcons(),
+         QStringLiteral("error -50 while creating custom icon3\n") + notRead, "P03.jpg"},
         {"a picture without read permission", unreadablePicture, Movie(),
          QStringLiteral("These pictures are not in the movie:\n") + notRead, "P03.jpg"},
         {"a folder without write permission", readOnlyFolder, Thumbnails(), notMade, "mini"},

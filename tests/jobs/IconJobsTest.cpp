@@ -140,8 +140,10 @@ TEST_F(IconJobsTest, UnreadablePictureIsReportedWithItsIndexAndTheOthersGoOn)
     ASSERT_TRUE(write("b.png", "this is no picture"));
     AddIcons();
     ASSERT_EQ(port.reports.size(), 1);
-    // List: a.png 0, b.png 1, c.jpg 2, d.mov 3. The index follows "icon" directly.
-    EXPECT_EQ(port.reports[0], QStringLiteral("An error has occured (MKICNW)|error -50 while creating custom icon1"));
+    // List: a.png 0, b.png 1, c.jpg 2, d.mov 3. The index follows "icon"
+    // directly, then why.
+    EXPECT_EQ(port.reports[0], QStringLiteral("An error has occured (MKICNW)|error -50 while creating custom icon1\n"
+                                              "b.png could not be read as a picture."));
     EXPECT_TRUE(hasIcon(QStringLiteral("a.png")));
     EXPECT_TRUE(hasNoIcon(QStringLiteral("b.png")));
     EXPECT_TRUE(hasIcon(QStringLiteral("c.jpg")));
@@ -273,8 +275,10 @@ TEST_F(IconJobsTest, CacheThatCannotBeWrittenIsReportedOnceAndNoIconsAreSaidCrea
     ASSERT_TRUE(testsupport::writeFile(platform::ThumbnailFolder(ThumbnailSize::Normal), "in the way"));
     const auto before = Snapshot(pics);
     AddIcons();
-    EXPECT_EQ(port.reports,
-              (QStringList{QStringLiteral("An error has occured (MKICNW)|error -36 while creating custom icon0")}));
+    EXPECT_EQ(port.reports, (QStringList{QStringLiteral("An error has occured (MKICNW)|error -36 while creating "
+                                                        "custom icon0\ncannot make the thumbnail folder \"%1\": "
+                                                        "File exists")
+                                             .arg(platform::ThumbnailFolder(ThumbnailSize::Normal))}));
     EXPECT_EQ(Snapshot(pics), before);
     EXPECT_TRUE(notices.isEmpty());
 }
