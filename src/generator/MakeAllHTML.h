@@ -133,6 +133,9 @@ public:
     // Takes the items that could not be opened (measured 0 x 0) out of the
     // run; their file names, in run order.
     QStringList LeaveOutUnreadable();
+    // Whether a picture (not a movie) was left out so: then the resize step
+    // did not resize every picture of the run, and does not say it did.
+    bool PictureLeftOut = false;
     // Item i of the run (0..z); throws OutOfBoundsException / NilObjectException.
     MyImageItemType& Item(qint32 i);
     // FolderItem::Child of `folder`, each folder read once for a page

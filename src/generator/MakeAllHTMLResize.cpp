@@ -76,8 +76,10 @@ void MakeAllHTML::ResizeAllImages()
         RizadiInterface::FixNullProgress();
         RizadiStrings::DirtyDoc = true;
         RizadiInterface::SetTheDocWindowModified(true);
-        // Only when every picture was dealt with.
-        if (RizadiErreurs::JobReports::Count() == reportsBefore)
+        // Only when every picture was dealt with: one that could not be read
+        // (left out of the run, or here) was not resized either, though the
+        // thumbnails' and the pages' reports name it.
+        if (leftAlone.allDone() && !PictureLeftOut && RizadiErreurs::JobReports::Count() == reportsBefore)
             DeclareLib::StartNotify(QStringLiteral("All images resized"), EventTitleResize(), EventDescriptionResize());
     } catch (const std::exception&) {
         RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("RSZIMG"));

@@ -191,9 +191,10 @@ QStringList MakeAllHTML::LeaveOutUnreadable() {
     std::vector<MyImageItemRef> kept;
     for (qint32 i = 0; i <= z; ++i) {
         const MyImageItemRef& item = MyImgFiles[static_cast<size_t>(i)];
-        if (item && !item->Chemin.IsNil() && (item->Width <= 0 || item->Height <= 0))
+        if (item && !item->Chemin.IsNil() && (item->Width <= 0 || item->Height <= 0)) {
             names << item->Chemin.Name();
-        else
+            PictureLeftOut = PictureLeftOut || !RizadiFichiers::FiltrerMovie(item->Chemin);
+        } else
             kept.push_back(item);
     }
     if (!names.isEmpty()) {

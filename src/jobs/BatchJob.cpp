@@ -115,9 +115,12 @@ QString BatchJob::FilesLeftText(const QString& heading, const QStringList& lines
 
 void BatchJob::ReportFilesLeft(const char* key, const char* heading, const QStringList& lines) const {
     if (lines.isEmpty()) return;
-    RizadiErreurs::Message(
-        1, FilesLeftText(texts::Localized(QString::fromLatin1(key), QString::fromUtf8(heading)), lines),
-        LocationCode());
+    ReportFilesLeft(texts::Localized(QString::fromLatin1(key), QString::fromUtf8(heading)), lines);
+}
+
+void BatchJob::ReportFilesLeft(const QString& heading, const QStringList& lines) const {
+    if (lines.isEmpty()) return;
+    RizadiErreurs::Message(1, FilesLeftText(heading, lines), LocationCode());
 }
 
 void BatchJob::MarkDocumentChanged()

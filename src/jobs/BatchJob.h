@@ -132,6 +132,8 @@ protected:
     // (localized under `key`), then one line per file. Nothing when `lines`
     // is empty. A report stands in place of the success notice (EndJob).
     void ReportFilesLeft(const char* key, const char* heading, const QStringList& lines) const;
+    // The same with a heading already looked up (a text of the table).
+    void ReportFilesLeft(const QString& heading, const QStringList& lines) const;
     // The same report's text, with a heading already localized: the
     // heading, then one line per file; empty when `lines` is. For a report
     // of several parts.

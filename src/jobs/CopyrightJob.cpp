@@ -34,12 +34,14 @@ namespace {
 constexpr size_t kSavesQueued = 8;
 
 // The originals folder of the picture folder, made (one level) when missing.
+// One that cannot be made ends the job with the system's reason: no picture
+// is stamped without a place for its original.
 FolderItem ResolveOriginals(const FolderItem& pictureFolder)
 {
     FolderItem originals =
         RizadiFichiers::CalculerDossierSpecial(RizadiFichiers::OriginalsFolderName, pictureFolder);
-    if (!originals.IsNil() && !originals.Exists())
-        originals.CreateAsFolder();
+    if (!originals.IsNil() && !originals.Directory() && !originals.CreateAsFolder())
+        throw framework::IOError(originals.LastErrorMessage());
     return originals;
 }
 
@@ -72,6 +74,7 @@ struct MakeCopyright::Stamped {
     QByteArray jpeg;
     bool picture = false;    // the file read as a picture
     bool stampable = false;  // there was something to stamp it with
+    QString readError;       // not read as a picture: why the system would not let it be read
     QString encodeError;
 };
 
@@ -116,7 +119,7 @@ framework::PoolStep<MakeCopyright::Stamped> MakeCopyright::StampStep(const Folde
     // 32-bit RGB, so the JPEG is made of it without another copy).
     return {[path, quality, stamp = std::move(stamp)] {
                 Stamped out;
-                QImage picture = pictures::decodeWorkingPicture(path);
+                QImage picture = pictures::decodeWorkingPicture(path, nullptr, &out.readError);
                 out.picture = !picture.isNull();
                 out.stampable = bool(stamp);
                 if (!out.picture || !out.stampable)
@@ -137,8 +140,13 @@ std::optional<MakeCopyright::PendingSave> MakeCopyright::PrepareSave(const Folde
                                                                     QString* reason)
 {
     reason->clear();
-    if (!stamped.picture)
-        return std::nullopt;  // not a picture (a movie, a damaged file): passed over
+    if (!stamped.picture) {
+        // A movie is passed over; a picture that could not be read got no
+        // copyright, and the report names it.
+        if (!RizadiFichiers::FiltrerMovie(file))
+            *reason = pictures::unreadableLine(file.Name(), stamped.readError);
+        return std::nullopt;
+    }
     if (!stamped.stampable)
         throw framework::NilObjectException(QStringLiteral("no copyright picture is loaded"));
 

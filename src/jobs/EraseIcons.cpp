@@ -3,6 +3,7 @@
 
 #include "framework/Failure.h"
 #include "platform/IconFamily.h"
+#include "texts/Constantes.h"
 #include "texts/Localized.h"
 
 #include <memory>
@@ -25,11 +26,19 @@ QString EraseIcons::EventDescription()
 void EraseIcons::Body()
 {
     const std::vector<FolderItem> files = BuildFileList();
-    WorkThroughList(files, [](const FolderItem& file, int) {
+    QStringList kept;
+    WorkThroughList(files, [&kept](const FolderItem& file, int) {
         if (file.IsNil())
             throw framework::NilObjectException(QStringLiteral("a file of the list is missing"));
-        RemoveCustomIconFromFileMBS(file);
+        // An icon the file system would not let go stays: the job goes on
+        // and names it at the end.
+        QString error;
+        if (RemoveCustomIconFromFileMBS(file, &error) != IconErrors::noErr)
+            kept << QStringLiteral("%1: %2").arg(file.Name(), error);
     });
+    // The notice says every icon was erased: a report of those that were not
+    // stands in its place.
+    ReportFilesLeft(Constantes::IconsKept(), kept);
 
     EndSteps end;
     end.refreshList = false;

@@ -30,9 +30,9 @@ QString MakeIconsNew::ErrorText(int result, int j)
            QString::number(j);
 }
 
-std::shared_ptr<IconFamilyMBS> MakeIconsNew::FamilyForFile(const QString& path)
+std::shared_ptr<IconFamilyMBS> MakeIconsNew::FamilyForFile(const QString& path, QString* readError)
 {
-    const QImage picture = pictures::decodePicture(path);
+    const QImage picture = pictures::decodePicture(path, QSize(), nullptr, readError);
     QImage mask(128, 128, QImage::Format_RGB32);
     mask.fill(QColor(0, 0, 0));
 
@@ -56,24 +56,39 @@ void MakeIconsNew::Body()
     // The pictures are read and their icons drawn on the thread pool, as many
     // at once as the memory budget allows; each icon is attached here, in
     // list order. A missing file stops the job where it stands in the list.
-    using Family = std::shared_ptr<IconFamilyMBS>;
-    PipelineThroughList<Family>(
+    struct Drawn {
+        std::shared_ptr<IconFamilyMBS> family;
+        QString readError;  // why the picture could not be read
+    };
+    PipelineThroughList<Drawn>(
         files,
-        [](const FolderItem& file) -> framework::PoolStep<Family> {
+        [](const FolderItem& file) -> framework::PoolStep<Drawn> {
             if (file.IsNil())
-                return {[] { return Family(); }, 0};
+                return {[] { return Drawn(); }, 0};
             const QString path = file.AbsolutePath();
-            return {[path] { return FamilyForFile(path); }, pictures::workingMemoryEstimate(path)};
+            return {[path] {
+                        Drawn drawn;
+                        drawn.family = FamilyForFile(path, &drawn.readError);
+                        return drawn;
+                    },
+                    pictures::workingMemoryEstimate(path)};
         },
-        [](const FolderItem& file, int j, Family& family) {
-            if (!family)
+        [](const FolderItem& file, int j, Drawn& drawn) {
+            if (!drawn.family)
                 throw framework::NilObjectException(QStringLiteral("a file of the list is missing"));
             RemoveCustomIconFromFileMBS(file);
-            if (!family->HasPicture() && RizadiFichiers::FiltrerMovie(file))
+            const bool picture = drawn.family->HasPicture();
+            if (!picture && RizadiFichiers::FiltrerMovie(file))
                 return;
-            const int result = AddCustomIconMBS(file, *family, true);
+            QString error;
+            const int result = AddCustomIconMBS(file, *drawn.family, true, &error);
+            // The code and the index, then why: the picture that could not
+            // be read, or the system's reason.
             if (result != 0)
-                RizadiErreurs::Message(1, ErrorText(result, j), QStringLiteral("MKICNW"));
+                RizadiErreurs::Message(1,
+                                       ErrorText(result, j) + QLatin1Char('\n') +
+                                           (picture ? error : pictures::unreadableLine(file.Name(), drawn.readError)),
+                                       QStringLiteral("MKICNW"));
         },
         framework::ResultOrder::ListOrder);
 

@@ -6,10 +6,11 @@
 // only read.
 //
 // A file whose icon cannot be attached costs one error report naming the
-// result code and the file's index in the list, and the job goes on with the
-// next file. A picture that does not decode gets such a report too (the
-// family then holds no picture); a movie that does not open as a picture is
-// passed over without one, as the desktop makes movie thumbnails itself.
+// result code and the file's index in the list, then why, and the job goes
+// on with the next file. A picture that does not decode gets such a report
+// too (the family then holds no picture); a movie that does not open as a
+// picture is passed over without one, as the desktop makes movie thumbnails
+// itself.
 #include "jobs/BatchJob.h"
 
 #include <memory>
@@ -25,8 +26,9 @@ public:
 
     // The family made for one picture file: the picture, unscaled, in every
     // data member and an opaque 128 x 128 mask in every mask member, Dither
-    // set, renderings prepared. Pure: runs on the thread pool.
-    static std::shared_ptr<IconFamilyMBS> FamilyForFile(const QString& path);
+    // set, renderings prepared. Pure: runs on the thread pool. `readError`
+    // as for pictures::measurePicture.
+    static std::shared_ptr<IconFamilyMBS> FamilyForFile(const QString& path, QString* readError = nullptr);
 
     // The explanation of the report for result `result` at list index `j`.
     static QString ErrorText(int result, int j);

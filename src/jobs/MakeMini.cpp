@@ -54,15 +54,16 @@ void MakeMini::NoteFailure(const FolderItem& file, const pictures::ThumbnailJob&
     if (RizadiFichiers::FiltrerMovie(file))
         return;
     if (made.unreadable)
-        notMade_ << texts::Localized(QStringLiteral("MakeMini.Unreadable"),
-                                     QStringLiteral("%1 could not be read as a picture."))
-                        .arg(file.Name());
-    else {
-        notMade_ << texts::Localized(QStringLiteral("MakeMini.NotWritten"),
-                                     QStringLiteral("%1: its thumbnail could not be written (%2)."))
-                        .arg(file.Name(), made.error);
-        notWritten_ = true;
-    }
+        notMade_ << pictures::unreadableLine(file.Name(), made.readError);
+    else
+        NoteNotWritten(file, made.error);
+}
+
+void MakeMini::NoteNotWritten(const FolderItem& file, const QString& error)
+{
+    notMade_ << texts::Localized(QStringLiteral("MakeMini.NotWritten"),
+                                 QStringLiteral("%1: its thumbnail could not be written (%2)."))
+                    .arg(file.Name(), error);
 }
 
 QString MakeMini::EventTitle()
@@ -81,9 +82,17 @@ void MakeMini::Body()
     if (MyImagesFolder.IsNil())
         throw framework::NilObjectException(QStringLiteral("the thumbnail job has no folder"));
 
-    FolderItem thumbs = RizadiFichiers::CalculerDossierSpecial(RizadiStrings::minidir, MyImagesFolder);
-    if (!thumbs.IsNil() && !thumbs.Exists())
-        thumbs.CreateAsFolder();
+    // The thumbnails folders that could not be made, each with the system's
+    // reason: the pictures whose thumbnails go there are named with it.
+    QHash<QString, QString> refusedFolders;
+    const auto makeFolder = [&refusedFolders](FolderItem folder) {
+        if (folder.IsNil() || folder.Directory() || refusedFolders.contains(folder.AbsolutePath()))
+            return;
+        if (!folder.CreateAsFolder())
+            refusedFolders.insert(folder.AbsolutePath(), folder.LastErrorMessage());
+    };
+    const FolderItem thumbs = RizadiFichiers::CalculerDossierSpecial(RizadiStrings::minidir, MyImagesFolder);
+    makeFolder(thumbs);
 
     const std::vector<FolderItem> files = BuildFileList();
     // Every picture's own thumbnail file, by the rule the pages follow too.
@@ -93,9 +102,7 @@ void MakeMini::Body()
         if (files[i].IsNil() || minis[i].IsNil())
             continue;
         miniOf.insert(files[i].AbsolutePath(), minis[i]);
-        FolderItem folder = minis[i].Parent();
-        if (!folder.IsNil() && !folder.Exists())
-            folder.CreateAsFolder();
+        makeFolder(minis[i].Parent());
     }
     // The resize step that follows waits for this job and takes its decodes.
     pictures::decodecache::ProducerScope producing(KeepForSize > 0 ? MyImagesFolder.AbsolutePath() : QString());
@@ -115,6 +122,11 @@ void MakeMini::Body()
                 RizadiErreurs::Message(1, Constantes::ErreurNil(), QStringLiteral("CRONMN"));
                 return {};
             }
+            const auto refused = refusedFolders.constFind(destination.Parent().AbsolutePath());
+            if (refused != refusedFolders.constEnd()) {
+                NoteNotWritten(file, *refused);
+                return {};
+            }
             const pictures::ThumbnailRequest request = RequestFor(destination, file, KeepForSize, KeepForMode);
             return {[request] { return pictures::makeThumbnail(request); },
                     pictures::workingMemoryEstimate(request)};
@@ -122,19 +134,15 @@ void MakeMini::Body()
         [&](const FolderItem& file, int, pictures::ThumbnailJob& made) { NoteFailure(file, made); });
 
     RizadiInterface::FixNullProgress();
-    // The files that got no thumbnail, each with what failed, in one report.
-    // Files that are no pictures are only left out; a thumbnail that could
-    // not be written is a failure of the job.
-    const bool failed = notWritten_ || RizadiErreurs::JobReports::Count() > 0;
-    if (!notMade_.isEmpty()) {
-        const QString text = texts::Localized(QStringLiteral("MakeMini.NotMade"),
-                                              QStringLiteral("These files have no thumbnail:")) +
-                             QLatin1Char('\n') + notMade_.join(QLatin1Char('\n'));
-        if (notWritten_)
-            RizadiErreurs::Message(1, text, QStringLiteral("CRONMN"));
-        else
-            RizadiErreurs::ReportLeftOut(text, QStringLiteral("CRONMN"));
-    }
+    // The files that got no thumbnail, each with what failed, in one report:
+    // a picture that could not be read has no thumbnail either.
+    const bool failed = !notMade_.isEmpty() || RizadiErreurs::JobReports::Count() > 0;
+    if (!notMade_.isEmpty())
+        RizadiErreurs::Message(1,
+                               texts::Localized(QStringLiteral("MakeMini.NotMade"),
+                                                QStringLiteral("These files have no thumbnail:")) +
+                                   QLatin1Char('\n') + notMade_.join(QLatin1Char('\n')),
+                               QStringLiteral("CRONMN"));
 
     if (IsSelectedFolder()) {
         RizadiStrings::ThumbsAvailable = true;

@@ -26,6 +26,7 @@ protected:
 private:
     // Keeps, for the report at the end, a picture that got no thumbnail.
     void NoteFailure(const framework::FolderItem& file, const pictures::ThumbnailJob& made);
+    // Keeps a picture whose thumbnail could not be written, and why.
+    void NoteNotWritten(const framework::FolderItem& file, const QString& error);
     QStringList notMade_;
-    bool notWritten_ = false;  // a thumbnail of a readable picture could not be written
 };

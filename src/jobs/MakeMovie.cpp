@@ -9,6 +9,7 @@
 #include "framework/Thread.h"
 #include "jobs/MovieCompression.h"
 #include "jobs/MovieFrames.h"
+#include "pictures/PictureWork.h"
 #include "platform/MovieWriter.h"
 #include "settings/RizadiStrings.h"
 #include "texts/Constantes.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 using framework::FolderItem;
@@ -38,10 +40,13 @@ public:
     TemporaryMovie(const FolderItem& folder, const QString& movieName)
     {
         const int fd = framework::CreateTemporaryFile(folder.AbsolutePath(), movieName, &path_);
-        if (fd >= 0)
+        if (fd >= 0) {
             ::close(fd);
-        else
+        } else {
+            error_ = QStringLiteral("cannot write in \"%1\": %2")
+                         .arg(folder.AbsolutePath(), QString::fromLocal8Bit(std::strerror(errno)));
             path_.clear();
+        }
     }
     ~TemporaryMovie()
     {
@@ -54,12 +59,17 @@ public:
     TemporaryMovie& operator=(const TemporaryMovie&) = delete;
 
     bool Made() const { return !path_.isEmpty(); }
+    // Why it could not be made.
+    const QString& Error() const { return error_; }
     QString Path() const { return QFile::decodeName(path_); }
-    // Names the complete movie `target` (replacing an earlier one).
-    bool Rename(const QString& target)
+    // Names the complete movie `target` (replacing an earlier one); false
+    // with the system's reason in *error when it cannot.
+    bool Rename(const QString& target, QString* error)
     {
-        if (std::rename(path_.constData(), QFile::encodeName(target).constData()) != 0)
+        if (std::rename(path_.constData(), QFile::encodeName(target).constData()) != 0) {
+            *error = QString::fromLocal8Bit(std::strerror(errno));
             return false;
+        }
         framework::ForgetUnfinished(path_);
         path_.clear();
         return true;
@@ -67,6 +77,7 @@ public:
 
 private:
     QByteArray path_;
+    QString error_;
 };
 
 // Gives a finished movie the permissions of a new file of the user's.
@@ -79,9 +90,9 @@ void SetNewFilePermissions(const QString& path)
 
 [[noreturn]] void WriteFailed(const QString& why)
 {
-    // The movie could not be written: said once, then the job ends.
-    RizadiErreurs::Message(1, Constantes::ErreurUnableCreateFile(), kCode);
-    throw framework::IOError(why);
+    // The movie could not be written: said once, with the system's or the
+    // library's reason, then the job ends.
+    throw framework::IOError(Constantes::ErreurUnableCreateFile() + QLatin1Char('\n') + why);
 }
 
 }  // namespace
@@ -111,24 +122,30 @@ void MakeMovie::Body()
         return;
     }
     FolderItem movies = RizadiFichiers::CalculerDossierSpecial(RizadiFichiers::MovieDir, MyImagesFolder);
-    if (!movies.IsNil() && !movies.Exists())
-        movies.CreateAsFolder();
+    if (!movies.IsNil() && !movies.Directory() && !movies.CreateAsFolder())
+        WriteFailed(movies.LastErrorMessage());
 
     const std::vector<FolderItem> files = BuildFileList();
 
     // The frame size: the largest width and the largest height. A file that
-    // cannot be read counts as 0 by 0 here, and is left out of the movie.
+    // cannot be read counts as 0 by 0 here, and is left out of the movie;
+    // the report at the end names it, in list order, with why.
     std::vector<bool> isMovie(files.size());
     std::vector<size_t> shown;  // the files of the list that give a still
+    std::vector<QString> leftOut(files.size());
     QSize frameSize(0, 0);
     for (size_t j = 0; j < files.size(); ++j) {
         isMovie[j] = RizadiFichiers::FiltrerMovie(files[j]);
         const QString path = files[j].AbsolutePath();
         const bool movie = isMovie[j];
-        const QSize size = framework::Await([path, movie]() { return MovieFrames::MeasureFile(path, movie); });
+        QString readError;
+        const QSize size =
+            framework::Await([path, movie, &readError]() { return MovieFrames::MeasureFile(path, movie, &readError); });
         frameSize = frameSize.expandedTo(size);
         if (!size.isEmpty())
             shown.push_back(j);
+        else
+            leftOut[j] = pictures::unreadableLine(files[j].Name(), readError);
         YieldToOthers();
     }
 
@@ -139,12 +156,18 @@ void MakeMovie::Body()
     if (movie.IsNil())
         throw framework::NilObjectException(QStringLiteral("no movie file"));
 
-    // The still of shown[p]; a null picture when the file does not read after all.
+    // The still of shown[p]; a null picture when the file does not read after
+    // all (a picture's pixels, a movie's frames), and it is left out.
     auto still = [&](size_t p) {
         const QString path = files[shown[p]].AbsolutePath();
         const bool movieFile = isMovie[shown[p]];
-        return framework::Await(
-            [path, movieFile, frameSize]() { return MovieFrames::LoadStill(path, movieFile, frameSize, nullptr); });
+        QString why;
+        QImage image = framework::Await([path, movieFile, frameSize, &why]() {
+            return MovieFrames::LoadStill(path, movieFile, frameSize, &why);
+        });
+        if (image.isNull())
+            leftOut[shown[p]] = pictures::unreadableLine(files[shown[p]].Name(), movieFile ? why : QString());
+        return image;
     };
     // The first still from position `from` on: an unreadable picture is
     // skipped, not fatal. Gives shown.size() when none is left.
@@ -180,7 +203,7 @@ void MakeMovie::Body()
 
     TemporaryMovie temporary(movies, movieName);
     if (!temporary.Made())
-        WriteFailed(QStringLiteral("no temporary file in %1").arg(movies.AbsolutePath()));
+        WriteFailed(temporary.Error());
     const QString temporaryPath = temporary.Path();
 
     platform::MovieFormat format;
@@ -233,14 +256,21 @@ void MakeMovie::Body()
         WriteFailed(error);
 
     // The complete movie takes its name (replacing the movie of an earlier run).
-    if (!temporary.Rename(movie.AbsolutePath()))
-        WriteFailed(QStringLiteral("the movie cannot take the name %1").arg(movie.AbsolutePath()));
+    if (!temporary.Rename(movie.AbsolutePath(), &error))
+        WriteFailed(QStringLiteral("the movie cannot take the name %1: %2").arg(movie.AbsolutePath(), error));
     SetNewFilePermissions(movie.AbsolutePath());
 
     if (OpenMovie)
         OpenMovie(movie);
     else
         movie.Launch(true);
+
+    // The movie is made; the notice would say it was made of every picture.
+    QStringList missing;
+    for (const QString& line : leftOut)
+        if (!line.isEmpty())
+            missing << line;
+    ReportFilesLeft(Constantes::MovieLeftOut(), missing);
 
     EndSteps end;
     end.callRefresh = false;

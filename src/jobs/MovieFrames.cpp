@@ -101,7 +101,7 @@ QImage LoadStill(const QString& path, bool isMovie, const QSize& frameSize, QStr
     return still;
 }
 
-QSize MeasureFile(const QString& path, bool isMovie)
+QSize MeasureFile(const QString& path, bool isMovie, QString* readError)
 {
     qint64 w = 0, h = 0;
     if (isMovie) {
@@ -109,9 +109,11 @@ QSize MeasureFile(const QString& path, bool isMovie)
         if (info.ok) {
             w = info.width;
             h = info.height;
+        } else if (readError) {
+            *readError = info.error;
         }
     } else {
-        const pictures::PictureSize size = pictures::measurePicture(path);
+        const pictures::PictureSize size = pictures::measurePicture(path, readError);
         w = size.width;
         h = size.height;
     }

@@ -47,7 +47,9 @@ QImage CrossFade(const QImage& from, const QImage& to, int step, int steps);
 QImage LoadStill(const QString& path, bool isMovie, const QSize& frameSize, QString* error = nullptr);
 
 // The size of a file for the frame size: a picture's stored size, a movie's
-// display size; an empty size when it cannot be read.
-QSize MeasureFile(const QString& path, bool isMovie);
+// display size; an empty size when it cannot be read. `readError`, when
+// given, says why the system or the movie library would not let it be read
+// (empty for a file that was read and holds no picture).
+QSize MeasureFile(const QString& path, bool isMovie, QString* readError = nullptr);
 
 }  // namespace MovieFrames

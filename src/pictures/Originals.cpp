@@ -580,11 +580,14 @@ ResizePlan planResize(const QString& picture, const QString& originalsFolder, co
     ResizeStep& step = plan.step;
     step.picture = picture;
     // An unreadable picture is left alone before anything is copied.
-    const QByteArray format = pictureFormat(picture);
-    const PictureSize size = measurePicture(picture);
+    const QByteArray format = pictureFormat(picture, &step.rewrite.readError);
+    const PictureSize size = format.isEmpty() ? PictureSize() : measurePicture(picture, &step.rewrite.readError);
     if (format.isEmpty() || size.isEmpty()) {
         step.outcome = ResizeOutcome::Unreadable;
-        step.rewrite.error = QStringLiteral("Not a readable picture, left as it is: %1").arg(picture);
+        step.rewrite.unreadable = true;
+        step.rewrite.error = step.rewrite.readError.isEmpty()
+                                 ? QStringLiteral("Not a readable picture, left as it is: %1").arg(picture)
+                                 : step.rewrite.readError;
         return plan;
     }
     plan.size = size;
@@ -696,7 +699,8 @@ void LeftAlone::add(const ResizeStep& step) {
     };
     switch (step.outcome) {
     case ResizeOutcome::Unreadable:
-        if (withUnreadable_) lines_ << line("Resize.Unreadable", "%1 could not be read as a picture.");
+        ++unreadable_;
+        if (withUnreadable_) lines_ << unreadableLine(name, step.rewrite.readError);
         break;
     case ResizeOutcome::BackupFailed:
         lines_ << line("Resize.BackupFailed", "%1: its original could not be kept (%2).").arg(step.backup.error);

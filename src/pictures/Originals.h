@@ -271,11 +271,15 @@ public:
     explicit LeftAlone(bool withUnreadable = true) : withUnreadable_(withUnreadable) {}
     void add(const ResizeStep& step);
     bool isEmpty() const { return lines_.isEmpty(); }
+    // Whether every picture was dealt with: none left as it was, the
+    // unreadable ones left to others' reports included.
+    bool allDone() const { return lines_.isEmpty() && unreadable_ == 0; }
     // The report's text: an opening line, then one line per picture.
     QString report() const;
 
 private:
     bool withUnreadable_;
+    int unreadable_ = 0;
     QStringList lines_;
 };
 

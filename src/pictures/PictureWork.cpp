@@ -8,6 +8,7 @@
 #include "pictures/PictureMetadata.h"
 #include "pictures/PictureOps.h"
 #include "platform/MovieInfo.h"
+#include "texts/Constantes.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -102,8 +103,9 @@ int orientationOf(QImageReader& reader, const QString& path, const QByteArray& f
 
 }  // namespace
 
-PictureSize measurePicture(const QString& path) {
-    const std::unique_ptr<QFile> file = framework::OpenRegularQFile(path, framework::kMaxPictureBytes);
+PictureSize measurePicture(const QString& path, QString* readError) {
+    if (readError) readError->clear();
+    const std::unique_ptr<QFile> file = framework::OpenRegularQFile(path, framework::kMaxPictureBytes, readError);
     if (!file) return {};
     QImageReader reader(file.get());
     reader.setAutoTransform(false);
@@ -205,7 +207,7 @@ namespace {
 // shown: 32-bit RGB without alpha for a JPEG (the decoder's own output),
 // whatever suits the file for other formats. `atLeast` is a size of the
 // picture as it is shown.
-QImage decodeUpright(const QString& path, QSize atLeast, QString* error) {
+QImage decodeUpright(const QString& path, QSize atLeast, QString* error, QString* readError = nullptr) {
     // Qt refuses pictures above 256 MB of pixels by default; camera pictures
     // of 100 megapixels need more when they are read whole.
     static std::once_flag limitRaised;
@@ -214,6 +216,7 @@ QImage decodeUpright(const QString& path, QSize atLeast, QString* error) {
     });
     QString unreadable;
     const std::unique_ptr<QFile> file = framework::OpenRegularQFile(path, framework::kMaxPictureBytes, &unreadable);
+    if (readError) *readError = file ? QString() : unreadable;
     if (!file) {
         if (error) *error = QStringLiteral("Not a readable picture: %1 (%2)").arg(path, unreadable);
         return {};
@@ -275,12 +278,12 @@ QByteArray keepMetadata(QByteArray encoded, const QByteArray& format, const QStr
 
 }  // namespace
 
-QImage decodeWorkingPicture(const QString& path, QString* error) {
-    return workingForm(decodeUpright(path, QSize(), error));
+QImage decodeWorkingPicture(const QString& path, QString* error, QString* readError) {
+    return workingForm(decodeUpright(path, QSize(), error, readError));
 }
 
-QImage decodePicture(const QString& path, QSize atLeast, QString* error) {
-    QImage image = decodeUpright(path, atLeast, error);
+QImage decodePicture(const QString& path, QSize atLeast, QString* error, QString* readError) {
+    QImage image = decodeUpright(path, atLeast, error, readError);
     if (image.isNull()) return {};
     return std::move(image).convertToFormat(QImage::Format_ARGB32);
 }
@@ -392,6 +395,14 @@ ExportResult writeJpegBytes(const QString& destinationPath, const QByteArray& jp
     return result;
 }
 
+namespace {
+// Why a source gave no picture: the system's reason when it would not let the
+// file be read.
+QString notReadable(const QString& source, const QString& readError) {
+    return readError.isEmpty() ? QStringLiteral("Not a readable picture: %1").arg(source) : readError;
+}
+}  // namespace
+
 ThumbnailJob renderThumbnail(const ThumbnailRequest& request) {
     ThumbnailJob job;
     if (request.source.isEmpty() || request.destination.isEmpty()) {
@@ -410,13 +421,12 @@ ThumbnailJob renderThumbnail(const ThumbnailRequest& request) {
         }
         // The picture keeps its name and its format; only the formats we can
         // write back are rewritten.
-        job.format = pictureFormat(request.source);
+        job.format = pictureFormat(request.source, &job.readError);
         if (!rewritableFormat(job.format)) {
             job.unreadable = job.format.isEmpty();
-            job.error = job.format.isEmpty()
-                            ? QStringLiteral("Not a readable picture: %1").arg(request.source)
-                            : QStringLiteral("%1 is a %2 picture, which is not rewritten")
-                                  .arg(request.source, QString::fromLatin1(job.format.toUpper()));
+            job.error = job.format.isEmpty() ? notReadable(request.source, job.readError)
+                                             : QStringLiteral("%1 is a %2 picture, which is not rewritten")
+                                                   .arg(request.source, QString::fromLatin1(job.format.toUpper()));
             return job;
         }
     } else {
@@ -433,9 +443,9 @@ ThumbnailJob renderThumbnail(const ThumbnailRequest& request) {
         picture = platform::moviePosterFrame(request.source, &error);
         if (!picture.isNull()) job.sourceSize = {picture.width(), picture.height()};
     } else {
-        const PictureSize header = measurePicture(request.source);
+        const PictureSize header = measurePicture(request.source, &job.readError);
         if (header.isEmpty()) {
-            job.error = QStringLiteral("Not a readable picture: %1").arg(request.source);
+            job.error = notReadable(request.source, job.readError);
             job.unreadable = true;
             return job;
         }
@@ -444,7 +454,7 @@ ThumbnailJob renderThumbnail(const ThumbnailRequest& request) {
         const QSize atLeast = sizes.atLeast;
         const PictureSize later = sizes.later;
         if (request.useKeptDecode) picture = decodecache::Take(request.source, atLeast);
-        if (picture.isNull()) picture = workingForm(decodeUpright(request.source, atLeast, &error));
+        if (picture.isNull()) picture = workingForm(decodeUpright(request.source, atLeast, &error, &job.readError));
         // Kept already scaled to the resize size: the resize would scale this
         // same decode to it, so its picture comes out the same, and the cache
         // holds several times more pictures.
@@ -497,12 +507,18 @@ ThumbnailJob makeThumbnail(const ThumbnailRequest& request) {
     return job;
 }
 
-QByteArray pictureFormat(const QString& path) {
-    const std::unique_ptr<QFile> file = framework::OpenRegularQFile(path, framework::kMaxPictureBytes);
+QByteArray pictureFormat(const QString& path, QString* readError) {
+    if (readError) readError->clear();
+    const std::unique_ptr<QFile> file = framework::OpenRegularQFile(path, framework::kMaxPictureBytes, readError);
     if (!file) return {};
     QImageReader reader(file.get());
     reader.setDecideFormatFromContent(true);
     return reader.format().toLower();
+}
+
+QString unreadableLine(const QString& name, const QString& readError) {
+    if (readError.isEmpty()) return Constantes::PictureUnreadable().arg(name);
+    return Constantes::PictureNotRead().arg(name, readError);
 }
 
 bool rewritableFormat(const QByteArray& format) { return format == "jpeg" || format == "png"; }

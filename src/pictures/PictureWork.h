@@ -43,8 +43,11 @@ int jpegQualityFromScale(int scale);
 // The size of a picture file as it is shown, from its header without
 // decoding the pixels: width and height swap for a picture stored turned a
 // quarter (a phone's portrait photograph); {0,0} when the file is not a
-// readable picture.
-PictureSize measurePicture(const QString& path);
+// readable picture. `readError`, when given, tells a file the system would
+// not let be read (no permission, gone, not a plain file: the reason of the
+// call that failed) from one that was read and holds no picture (left
+// empty).
+PictureSize measurePicture(const QString& path, QString* readError = nullptr);
 
 // The most memory that reading the picture file at `path` whole and working
 // on it may take (pixels at 32 bits, plus what the decoder keeps of a
@@ -69,12 +72,14 @@ qint64 rewriteMemoryEstimate(const QString& path, int qualityScale);
 // `atLeast` is not empty and the file is a JPEG, it is decoded at the
 // smallest DCT scale (1/2, 1/4, 1/8) that still covers atLeast, which is
 // much faster for thumbnails. The result is a 32-bit picture (ARGB32), or a
-// null image with *error set.
-QImage decodePicture(const QString& path, QSize atLeast = QSize(), QString* error = nullptr);
+// null image with *error set; `readError` as for measurePicture.
+QImage decodePicture(const QString& path, QSize atLeast = QSize(), QString* error = nullptr,
+                     QString* readError = nullptr);
 // Decodes a whole picture, upright, in the form it is worked on and encoded from:
 // 32-bit RGB (RGB32) when it has no transparency, as a JPEG decoder gives it,
-// ARGB32 when it has. A null image with *error set when it cannot be read.
-QImage decodeWorkingPicture(const QString& path, QString* error = nullptr);
+// ARGB32 when it has. A null image with *error set when it cannot be read;
+// `readError` as for measurePicture.
+QImage decodeWorkingPicture(const QString& path, QString* error = nullptr, QString* readError = nullptr);
 
 // A new 32-bit picture of width x height with the whole of `picture` drawn
 // into it (smooth scaling, proportions those of the given size). A null
@@ -135,7 +140,13 @@ ExportResult writeJpegBytes(const QString& destinationPath, const QByteArray& jp
 
 // The format of a picture file as its content shows it ("jpeg", "png",
 // "gif", ...), whatever its name says; empty when it is not a picture.
-QByteArray pictureFormat(const QString& path);
+// `readError` as for measurePicture.
+QByteArray pictureFormat(const QString& path, QString* readError = nullptr);
+
+// The line a report gives a file that gave no picture: "<name> could not be
+// read as a picture." for a file that was read and holds none, "<name> could
+// not be read (<readError>)." for one the system would not let be read.
+QString unreadableLine(const QString& name, const QString& readError);
 
 // Whether a picture of this format is rewritten in place by the resize: JPEG
 // and PNG; pictures of other formats (GIF) keep their size.
@@ -206,6 +217,8 @@ struct ThumbnailJob {
     QByteArray jpeg;               // the encoded file (renderThumbnail, makeThumbnail)
     QByteArray format;             // its format: "jpeg", or "png" for a PNG rewritten in place
     bool unreadable = false;       // the source could not be read (empty, damaged, not a picture)
+    QString readError;             // with unreadable: why the system would not let it be read, empty when
+                                   // it was read and holds no picture (see measurePicture)
 };
 
 // Decodes the source (at a reduced DCT scale when possible), scales it by the

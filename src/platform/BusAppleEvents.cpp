@@ -77,7 +77,6 @@ public:
 
 public slots:
     bool Send(const QString& eventClass, const QString& eventID, const QMap<QString, QString>& parameters) {
-        if (!IsHandledEvent(eventClass, eventID)) return false;
         const framework::AppleEvent event = BuildEvent(eventClass, eventID, parameters);
         QString reason;
         if (!CheckRequest(event, &reason)) {
@@ -118,8 +117,13 @@ bool IsHandledEvent(const QString& eventClass, const QString& eventID) {
 bool CheckRequest(const framework::AppleEvent& event, QString* error) {
     const QString cls = event.EventClass();
     const QString id = event.EventID();
-    if (!IsHandledEvent(cls, id))
-        return fail(error, QStringLiteral("The program does not handle the event %1/%2").arg(cls, id));
+    if (!IsHandledEvent(cls, id)) {
+        if (cls != AppIdentity::Creator() && cls != QLatin1String("aevt"))
+            return fail(error, QStringLiteral("The event class \"%1\" is not understood (the classes are \"%2\" "
+                                              "and \"aevt\")")
+                                   .arg(cls, AppIdentity::Creator()));
+        return fail(error, QStringLiteral("The event ID \"%1\" of the class \"%2\" is not understood").arg(id, cls));
+    }
     if (cls == QLatin1String("aevt")) {
         if (id == QLatin1String("odoc")) return checkPath(event.StringParam(kDirect), false, error);
         return true;

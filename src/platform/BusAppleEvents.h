@@ -8,9 +8,10 @@
 //     Send(s eventClass, s eventID, a{ss} parameters) -> b
 //
 // Every request is checked before anything runs (CheckRequest); a request
-// that fails the check is answered with a D-Bus error whose message says why,
-// and nothing happens. An event the program does not handle is answered with
-// false. An accepted event is queued for the application's handler
+// that fails the check, an event the program does not handle included, is
+// answered with a D-Bus error whose message says why (for an unknown event,
+// the class or the ID that is not understood), and nothing happens. An
+// accepted event is queued for the application's handler
 // (framework::AppleEvent::Post) and the call answers true before the work
 // starts.
 //
@@ -48,8 +49,9 @@ bool IsHandledEvent(const QString& eventClass, const QString& eventID);
 //  - "CREA" of "CCRE": present, and empty (the creator is cleared) or
 //    exactly four characters, each printable Latin-1.
 // Returns true when the request may run; otherwise false with the reason in
-// `error` (when given). An event that is not handled is not checked (false,
-// with a reason).
+// `error` (when given). An event that is not handled is not checked: false,
+// the reason naming the class that is not understood, or the ID within a
+// class that is.
 bool CheckRequest(const framework::AppleEvent& event, QString* error = nullptr);
 
 // The event that an accepted request becomes: its class and ID, with only

@@ -99,19 +99,25 @@ std::shared_ptr<IconFamilyMBS> NewIconFamilyMBS()
     return std::make_shared<IconFamilyMBS>();
 }
 
-int AddCustomIconMBS(const framework::FolderItem& file, const IconFamilyMBS& icon, bool /*Compat*/)
+int AddCustomIconMBS(const framework::FolderItem& file, const IconFamilyMBS& icon, bool /*Compat*/, QString* error)
 {
     if (file.IsNil())
         throw framework::NilObjectException(QStringLiteral("AddCustomIconMBS: no file"));
     const QString path = file.AbsolutePath();
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo(path).isFile()) {
+        if (error)
+            *error = QStringLiteral("\"%1\" is not a file").arg(path);
         return IconErrors::fnfErr;
-    if (!icon.HasPicture())
+    }
+    if (!icon.HasPicture()) {
+        if (error)
+            *error = QStringLiteral("the icon holds no picture");
         return IconErrors::paramErr;
+    }
 
     using platform::ThumbnailSize;
     for (const ThumbnailSize size : {ThumbnailSize::Normal, ThumbnailSize::Large}) {
-        if (!platform::WriteThumbnail(path, size, icon.rendered(platform::ThumbnailPixels(size)))) {
+        if (!platform::WriteThumbnail(path, size, icon.rendered(platform::ThumbnailPixels(size)), error)) {
             // No half icon: the entry already written for this attempt goes too.
             platform::RemoveThumbnails(path);
             return IconErrors::ioErr;
@@ -120,9 +126,9 @@ int AddCustomIconMBS(const framework::FolderItem& file, const IconFamilyMBS& ico
     return IconErrors::noErr;
 }
 
-int RemoveCustomIconFromFileMBS(const framework::FolderItem& file)
+int RemoveCustomIconFromFileMBS(const framework::FolderItem& file, QString* error)
 {
     if (file.IsNil())
         throw framework::NilObjectException(QStringLiteral("RemoveCustomIconFromFileMBS: no file"));
-    return platform::RemoveThumbnails(file.AbsolutePath()) ? IconErrors::noErr : IconErrors::ioErr;
+    return platform::RemoveThumbnails(file.AbsolutePath(), error) ? IconErrors::noErr : IconErrors::ioErr;
 }

@@ -19,7 +19,8 @@
 #include <memory>
 
 class IconFamilyMBS;
-int AddCustomIconMBS(const framework::FolderItem& file, const IconFamilyMBS& icon, bool Compat);
+int AddCustomIconMBS(const framework::FolderItem& file, const IconFamilyMBS& icon, bool Compat,
+                     QString* error = nullptr);
 
 // Result codes of AddCustomIconMBS and RemoveCustomIconFromFileMBS.
 namespace IconErrors {
@@ -65,7 +66,8 @@ public:
     void Prepare();
 
 private:
-    friend int AddCustomIconMBS(const framework::FolderItem& file, const IconFamilyMBS& icon, bool Compat);
+    friend int AddCustomIconMBS(const framework::FolderItem& file, const IconFamilyMBS& icon, bool Compat,
+                                QString* error);
     struct Prepared {
         qint64 pictureKey = 0;
         qint64 maskKey = 0;
@@ -85,12 +87,13 @@ std::shared_ptr<IconFamilyMBS> NewIconFamilyMBS();
 // callers' sake and changes nothing here. Returns IconErrors::noErr when both
 // cache entries were written; fnfErr for a missing file or a folder; paramErr
 // for a family without a picture; ioErr when an entry cannot be written (then
-// neither entry of this attempt is left). Throws NilObjectException for the
-// nil item.
-int AddCustomIconMBS(const framework::FolderItem& file, const IconFamilyMBS& icon, bool Compat);
+// neither entry of this attempt is left). Any other result comes with why in
+// `error` when given (for ioErr the system's reason). Throws
+// NilObjectException for the nil item.
+int AddCustomIconMBS(const framework::FolderItem& file, const IconFamilyMBS& icon, bool Compat, QString* error);
 
 // Takes the custom icon of `file` away. Returns noErr when the file has no
 // cache entry left (also when it had none, or when the file is gone), ioErr
-// when an entry could not be removed. Throws NilObjectException for the nil
-// item.
-int RemoveCustomIconFromFileMBS(const framework::FolderItem& file);
+// when an entry could not be removed, with the system's reason in `error`
+// when given. Throws NilObjectException for the nil item.
+int RemoveCustomIconFromFileMBS(const framework::FolderItem& file, QString* error = nullptr);

@@ -55,6 +55,10 @@
     X(ErreurType, "An error has occured") \
     X(ErreurUnableCreateFile, "Impossible to create files at the specified location, the destination disk could be full or write protected or some files already exist and are in use. Try to correct the problem and try again.") \
     X(ErreurWritePrefs, "An error occured while writing the prefs file, trash it and try again.") \
+    X(PictureUnreadable, "%1 could not be read as a picture.") \
+    X(PictureNotRead, "%1 could not be read (%2).") \
+    X(IconsKept, "These files kept their icon:") \
+    X(MovieLeftOut, "These pictures are not in the movie:") \
     X(esse, "s") \
     X(EventDescription, "The document has been read correctly") \
     X(EventTitle, "Open complete") \

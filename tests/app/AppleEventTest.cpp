@@ -205,6 +205,7 @@ protected:
         bool replied = false;
         bool value = false;
         QString error;
+        QString errorName;
     };
     Answer CallFromOutside(const QString& cls, const QString& id, const QMap<QString, QString>& params) {
         Answer answer;
@@ -218,7 +219,10 @@ protected:
             const QDBusMessage reply = other.call(call, QDBus::Block, 10000);
             answer.replied = reply.type() == QDBusMessage::ReplyMessage;
             if (answer.replied && !reply.arguments().isEmpty()) answer.value = reply.arguments().first().toBool();
-            if (reply.type() == QDBusMessage::ErrorMessage) answer.error = reply.errorMessage();
+            if (reply.type() == QDBusMessage::ErrorMessage) {
+                answer.error = reply.errorMessage();
+                answer.errorName = reply.errorName();
+            }
             done = true;
         });
         testsupport::waitUntil([&] { return done.load(); });
@@ -307,9 +311,27 @@ TEST_F(BusTest, RefusedRequestsChangeNothing) {
     const Answer creator = CallFromOutside("QuLa", "CCRE", {{"----", folder.path()}, {"CREA", "TOOLONG"}});
     EXPECT_FALSE(creator.replied);
     EXPECT_TRUE(creator.error.contains("CREA")) << creator.error.toStdString();
-    const Answer unknown = CallFromOutside("QuLa", "ZZZZ", {{"----", folder.path()}});
-    EXPECT_TRUE(unknown.replied);
-    EXPECT_FALSE(unknown.value);
+    // An event the program does not know is refused as the bad requests
+    // are, and the error names what was not understood.
+    const struct {
+        const char* cls;
+        const char* id;
+        const char* named;
+    } unknownEvents[] = {
+        {"QuLa", "ZZZZ", "The event ID \"ZZZZ\" of the class \"QuLa\""},
+        {"aevt", "quit", "The event ID \"quit\" of the class \"aevt\""},
+        {"QuLa", "mkpg", "The event ID \"mkpg\" of the class \"QuLa\""},  // codes are exact
+        {"XXXX", "MKPG", "The event class \"XXXX\""},
+        {"qula", "MKPG", "The event class \"qula\""},
+    };
+    for (const auto& e : unknownEvents) {
+        SCOPED_TRACE(std::string(e.cls) + "/" + e.id);
+        const Answer unknown = CallFromOutside(e.cls, e.id, {{"----", folder.path()}});
+        EXPECT_FALSE(unknown.replied);
+        EXPECT_EQ(unknown.errorName, badFolder.errorName);
+        EXPECT_TRUE(unknown.error.contains(QString::fromLatin1(e.named))) << unknown.error.toStdString();
+        EXPECT_TRUE(unknown.error.contains("not understood")) << unknown.error.toStdString();
+    }
 
     // Nothing was queued: a valid event sent now is the first to arrive.
     QList<QString> delivered;

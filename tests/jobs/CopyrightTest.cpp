@@ -302,11 +302,14 @@ TEST_F(CopyrightJobTest, TextIsStampedAndOriginalsAreKeptFirst)
     EXPECT_EQ(read("clip.mov"), QByteArray("not a movie either"));
     EXPECT_FALSE(exists("originals/bad.jpg"));
     EXPECT_FALSE(exists("originals/clip.mov"));
-    EXPECT_EQ(notices, QStringList{QStringLiteral("Copyrights inserted into images")});
     EXPECT_TRUE(RizadiStrings::DirtyDoc);
     EXPECT_TRUE(port.modified);
     EXPECT_FALSE(port.progressVisible);
-    EXPECT_TRUE(port.reports.isEmpty()) << reports().toStdString();
+    // The movie is passed over; the picture that could not be read got no
+    // copyright, so the report names it and no notice says they all did.
+    EXPECT_EQ(port.reports, QStringList{QStringLiteral("An error has occured (MAKCOP)|These pictures were left as "
+                                                       "they were:\nbad.jpg could not be read as a picture.")});
+    EXPECT_TRUE(notices.isEmpty()) << notices.join(QStringLiteral(", ")).toStdString();
 }
 
 // As on a machine with one core and little memory: one pool thread, and
@@ -338,8 +341,9 @@ TEST_F(CopyrightJobTest, PicturesLargerThanTheMemoryBudgetAreStampedByASinglePoo
     for (const auto& c : cases)
         originals[QString::fromLatin1(c.name)] = read(QString::fromLatin1(c.name));
     Stamp();
-    EXPECT_TRUE(port.reports.isEmpty()) << reports().toStdString();
-    EXPECT_EQ(notices, QStringList{QStringLiteral("Copyrights inserted into images")});
+    EXPECT_EQ(port.reports, QStringList{QStringLiteral("An error has occured (MAKCOP)|These pictures were left as "
+                                                       "they were:\nbad.jpg could not be read as a picture.")});
+    EXPECT_TRUE(notices.isEmpty()) << notices.join(QStringLiteral(", ")).toStdString();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = QString::fromLatin1(c.name);

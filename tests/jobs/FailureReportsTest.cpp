@@ -6,8 +6,15 @@
 #include "framework/TemporaryFiles.h"
 
 #include "framework/AtomicFile.h"
+#include "jobs/CopyrightJob.h"
 #include "jobs/JobLaunchers.h"
+#include "jobs/MakeIconsNew.h"
+#include "jobs/MakeMovie.h"
+#include "jobs/MovieCompression.h"
 #include "texts/Constantes.h"
+
+#include <QBuffer>
+#include <QFile>
 
 #include <functional>
 #include <mutex>
@@ -29,7 +36,48 @@ protected:
         framework::SetAtomicWriteFaultForTesting({});
         qunsetenv("QUILLARY_RESOURCES");
         JobsTest::TearDown();
+        MakeMovie::OpenMovie = nullptr;
     }
+    // The job requests of the table tests below, each with the notice it
+    // posts when every file succeeded.
+    struct Request {
+        const char* name;
+        std::function<void(const framework::FolderItem&)> send;
+        QString notice;
+    };
+    static Request Thumbnails()
+    {
+        return {"thumbnails", [](const framework::FolderItem& f) { RizadiInterface::MakeThumbs(f); },
+                QStringLiteral("Thumbs created")};
+    }
+    static Request Resize()
+    {
+        return {"resize", [](const framework::FolderItem& f) { RizadiInterface::MakeResize(f); },
+                QStringLiteral("All images resized")};
+    }
+    static Request Copyright()
+    {
+        return {"copyright",
+                [](const framework::FolderItem& f) {
+                    RizadiFichiers::CopyrightString = QStringLiteral("(c) Ann");
+                    RizadiInterface::MakeAddCopyright(f, QStringLiteral("(c) Ann"));
+                },
+                QStringLiteral("Copyrights inserted into images")};
+    }
+    static Request AddIcons()
+    {
+        return {"add icons", [](const framework::FolderItem& f) { RizadiInterface::MakeAddIcons(f); },
+                QStringLiteral("All icons created")};
+    }
+    Request Movie()
+    {
+        MovieCompression::Ask = nullptr;
+        MakeMovie::OpenMovie = [](const framework::FolderItem&) {};
+        return {"movie", [](const framework::FolderItem& f) { RizadiInterface::MakeQuicktime(f); },
+                QStringLiteral("Quicktime movie created")};
+    }
+    QString Reports() const { return port.reports.join(QLatin1Char('\n')); }
+
     // Every file written under the picture folder fails as on a full disk.
     void FillTheDisk()
     {
@@ -156,6 +204,104 @@ TEST_F(FailureReportsTest, ASiteMadeAgainOnAFullDiskKeepsItsBannerBadgeAndPages)
     EXPECT_NE(read(QStringLiteral("files/banner.png")), before[QStringLiteral("files/banner.png")]);
     EXPECT_TRUE(read(QStringLiteral("index.html")).contains("Winter, a longer title"));
     EXPECT_FALSE(QImage(path(QStringLiteral("files/support.jpg"))).isNull());
+}
+
+// A file that reads but holds no picture gets nothing from any job: the job
+// names it, and no notice says that every file was done. Of a picture whose
+// size can be read and its pixels not, the site makes a page, and its resize
+// step leaves the naming to the thumbnails' report and says nothing either.
+TEST_F(FailureReportsTest, AFileThatIsNoPictureKeepsEveryJobFromSayingItSucceeded)
+{
+    ASSERT_TRUE(write("broken.jpg", "this is no JPEG"));
+    // The signature and header chunk of a 30 x 30 PNG without its pixels.
+    QImage white(30, 30, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && white.save(&buffer, "PNG"));
+    const QByteArray headerOnly = png.left(8 + 25);
+    ASSERT_TRUE(write("cut.png", headerOnly));
+    const Request site = {"site", [](const framework::FolderItem& f) { RizadiInterface::MakePages(f, false); },
+                          QStringLiteral("All images resized")};
+    for (const Request& r : {Thumbnails(), Resize(), site, Copyright(), Movie()}) {
+        SCOPED_TRACE(r.name);
+        port.reports.clear();
+        notices.clear();
+        r.send(folder());
+        ASSERT_TRUE(WaitForJobs());
+        for (const char* name : {"broken.jpg", "cut.png"})
+            EXPECT_TRUE(Reports().contains(QStringLiteral("\n%1 could not be read as a picture.").arg(name)))
+                << Reports().toStdString();
+        EXPECT_FALSE(notices.contains(r.notice)) << notices.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(read("broken.jpg"), QByteArray("this is no JPEG"));
+        EXPECT_EQ(read("cut.png"), headerOnly);
+    }
+    // The site itself is made without it, and says so; its thumbnails do not.
+    EXPECT_FALSE(notices.contains(QStringLiteral("Thumbs created")));
+}
+
+// Files and folders the system will not let the job read or write: each
+// report gives the system's reason of the call that failed, never a reason
+// that follows from it ("No such file or directory" for a folder that could
+// not be made) nor "could not be read as a picture" or the null-error text,
+// and no notice says the job succeeded. Run where permissions bind (as root:
+// in a process that cannot pass over them).
+TEST_F(FailureReportsTest, FilesTheSystemRefusesAreReportedWithItsReason)
+{
+    if (testsupport::ranWherePermissionsBind())
+        return;
+    const QString denied = QStringLiteral("Permission denied");
+    const auto unreadablePicture = [this] { return QFile::setPermissions(path("P03.jpg"), QFileDevice::WriteOwner); };
+    const auto readOnlyFolder = [this] {
+        return QFile::setPermissions(pics, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    };
+    // What each report says, with the system's reason after it: %1 is the
+    // path of `named` in the case's folder.
+    const QString notRead = QStringLiteral("P03.jpg could not be read (\"%1\" cannot be read: ");
+    const QString notMade = QStringLiteral("cannot create the folder \"%1\": ");
+    const struct Case {
+        const char* what;
+        std::function<bool()> refuse;
+        Request request;
+        QString told;
+        const char* named;
+    } cases[] = {
+        {"a picture without read permission", unreadablePicture, Thumbnails(), notRead, "P03.jpg"},
+        {"a picture without read permission", unreadablePicture, Resize(), notRead, "P03.jpg"},
+        {"a picture without read permission", unreadablePicture, Copyright(), notRead, "P03.jpg"},
+        {"a picture without read permission", unreadablePicture, AddIcons(),
+         QStringLiteral("error -50 while creating custom icon3\n") + notRead, "P03.jpg"},
+        {"a picture without read permission", unreadablePicture, Movie(),
+         QStringLiteral("These pictures are not in the movie:\n") + notRead, "P03.jpg"},
+        {"a folder without write permission", readOnlyFolder, Thumbnails(), notMade, "mini"},
+        {"a folder without write permission", readOnlyFolder, Copyright(), notMade, "originals"},
+        {"a folder without write permission", readOnlyFolder, Movie(), notMade, "Movies"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.request.name) + ", " + c.what);
+        // A folder of its own for each case, nothing made in it yet.
+        pics = tmp.path() + QStringLiteral("/Case%1").arg(++n);
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(testsupport::makePhotograph(path(QStringLiteral("P%1.jpg").arg(i, 2, 10, QLatin1Char('0'))),
+                                                    300, 200, quint32(40 + i)));
+        const QByteArray refused = read("P03.jpg");
+        port.reports.clear();
+        notices.clear();
+        ASSERT_TRUE(c.refuse());
+        c.request.send(folder());
+        ASSERT_TRUE(WaitForJobs());
+        ASSERT_TRUE(QFile::setPermissions(pics, QFile::permissions(pics) | QFileDevice::WriteOwner));
+        ASSERT_TRUE(QFile::setPermissions(path("P03.jpg"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        ASSERT_EQ(port.reports.size(), 1) << Reports().toStdString();
+        EXPECT_TRUE(Reports().contains(c.told.arg(path(QString::fromLatin1(c.named))) + denied))
+            << Reports().toStdString();
+        for (const QString& hidden : {QStringLiteral("No such file or directory"),
+                                      QStringLiteral("could not be read as a picture"), Constantes::ErreurNil()})
+            EXPECT_FALSE(Reports().contains(hidden)) << Reports().toStdString();
+        EXPECT_FALSE(notices.contains(c.request.notice)) << notices.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(read("P03.jpg"), refused);
+    }
 }
 
 }  // namespace

@@ -140,8 +140,10 @@ TEST_F(IconJobsTest, UnreadablePictureIsReportedWithItsIndexAndTheOthersGoOn)
     ASSERT_TRUE(write("b.png", "this is no picture"));
     AddIcons();
     ASSERT_EQ(port.reports.size(), 1);
-    // List: a.png 0, b.png 1, c.jpg 2, d.mov 3. The index follows "icon" directly.
-    EXPECT_EQ(port.reports[0], QStringLiteral("An error has occured (MKICNW)|error -50 while creating custom icon1"));
+    // List: a.png 0, b.png 1, c.jpg 2, d.mov 3. The index follows "icon"
+    // directly, then why.
+    EXPECT_EQ(port.reports[0], QStringLiteral("An error has occured (MKICNW)|error -50 while creating custom icon1\n"
+                                              "b.png could not be read as a picture."));
     EXPECT_TRUE(hasIcon(QStringLiteral("a.png")));
     EXPECT_TRUE(hasNoIcon(QStringLiteral("b.png")));
     EXPECT_TRUE(hasIcon(QStringLiteral("c.jpg")));
@@ -191,6 +193,42 @@ TEST_F(IconJobsTest, EraseTakesTheIconsAwayAndLeavesThePictures)
     EXPECT_EQ(notices.count(QStringLiteral("All icons cleared")), 2);
 }
 
+// The desktop's cache will not let the icons go (its folders without write
+// permission): each file that kept its icon is named with the system's
+// reason, and no notice says the icons were erased. Once the cache lets
+// them go, they go, and the notice says so.
+TEST_F(IconJobsTest, IconsTheCacheKeepsAreNamedAndNoNoticeSaysTheyWereErased)
+{
+    if (testsupport::ranWherePermissionsBind())
+        return;
+    AddIcons();
+    notices.clear();
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    for (const ThumbnailSize size : {ThumbnailSize::Normal, ThumbnailSize::Large})
+        ASSERT_TRUE(QFile::setPermissions(platform::ThumbnailFolder(size), readOnly));
+    EraseAll();
+    for (const ThumbnailSize size : {ThumbnailSize::Normal, ThumbnailSize::Large})
+        ASSERT_TRUE(QFile::setPermissions(platform::ThumbnailFolder(size), readOnly | QFileDevice::WriteOwner));
+
+    ASSERT_EQ(port.reports.size(), 1) << port.reports.join(QLatin1Char('\n')).toStdString();
+    QString expected = QStringLiteral("An error has occured (ERSICO)|These files kept their icon:");
+    for (const char* name : {"a.png", "b.png", "c.jpg"}) {
+        const QString file = QString::fromLatin1(name);
+        expected += QStringLiteral("\n%1: cannot remove \"%2\": Permission denied")
+                        .arg(file, entry(file, ThumbnailSize::Large));
+        EXPECT_TRUE(hasIcon(file)) << name;
+    }
+    EXPECT_EQ(port.reports[0].toStdString(), expected.toStdString());  // the movie had no icon to keep
+    EXPECT_TRUE(notices.isEmpty()) << notices.join(QStringLiteral(", ")).toStdString();
+
+    port.reports.clear();
+    EraseAll();
+    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(notices, QStringList{QStringLiteral("All icons cleared")});
+    for (const char* name : {"a.png", "b.png", "c.jpg"})
+        EXPECT_TRUE(hasNoIcon(QString::fromLatin1(name))) << name;
+}
+
 TEST_F(IconJobsTest, DocumentFolderHandlesOnlyCheckedItems)
 {
     AddIcons();
@@ -237,8 +275,10 @@ TEST_F(IconJobsTest, CacheThatCannotBeWrittenIsReportedOnceAndNoIconsAreSaidCrea
     ASSERT_TRUE(testsupport::writeFile(platform::ThumbnailFolder(ThumbnailSize::Normal), "in the way"));
     const auto before = Snapshot(pics);
     AddIcons();
-    EXPECT_EQ(port.reports,
-              (QStringList{QStringLiteral("An error has occured (MKICNW)|error -36 while creating custom icon0")}));
+    EXPECT_EQ(port.reports, (QStringList{QStringLiteral("An error has occured (MKICNW)|error -36 while creating "
+                                                        "custom icon0\ncannot make the thumbnail folder \"%1\": "
+                                                        "File exists")
+                                             .arg(platform::ThumbnailFolder(ThumbnailSize::Normal))}));
     EXPECT_EQ(Snapshot(pics), before);
     EXPECT_TRUE(notices.isEmpty());
 }

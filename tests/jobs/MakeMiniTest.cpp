@@ -141,6 +141,7 @@ TEST_F(MakeMiniTest, LauncherRefusalsStartNothingButMarkTheDocument)
     }
 }
 
+// They have no thumbnail: no notice says every thumbnail was made.
 TEST_F(MakeMiniTest, UnreadablePicturesAreSkippedAndNamedInOneReport)
 {
     ASSERT_TRUE(write("broken.jpg", "this is no JPEG"));
@@ -162,7 +163,7 @@ TEST_F(MakeMiniTest, UnreadablePicturesAreSkippedAndNamedInOneReport)
         EXPECT_TRUE(report.contains(QStringLiteral("%1 could not be read as a picture").arg(QLatin1String(name))))
             << report.toStdString();
     EXPECT_FALSE(report.contains(QStringLiteral("wide.jpg")));
-    EXPECT_EQ(notices, QStringList{QStringLiteral("Thumbs created")});
+    EXPECT_TRUE(notices.isEmpty()) << notices.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(MakeMiniTest, JobWithoutFolderEndsWithTheNilReport)

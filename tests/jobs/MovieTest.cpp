@@ -389,7 +389,11 @@ TEST_F(MovieJobTest, AnUnreadablePictureIsSkippedAndTheOthersMakeTheMovie)
         ASSERT_TRUE(QDir().mkpath(path("Movies")));
         ASSERT_TRUE(write("Movies/Pics.mov", "earlier movie"));
         Make();
-        EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+        // The movie is made of the others, and the report names the one left
+        // out in place of the notice.
+        ASSERT_EQ(port.reports.size(), 1) << port.reports.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(port.reports[0], QStringLiteral("An error has occured (MAKMOV)|These pictures are not in the "
+                                                  "movie:\nb.png could not be read as a picture."));
         // Two stills and the one cross-fade between them: red, then blue.
         const movietest::ReadBack back = movietest::ReadMovie(moviePath(), {0, 33});
         ASSERT_TRUE(back.ok) << back.error.toStdString();
@@ -401,7 +405,7 @@ TEST_F(MovieJobTest, AnUnreadablePictureIsSkippedAndTheOthersMakeTheMovie)
         EXPECT_EQ(Entries(path("Movies")), QStringList{QStringLiteral("Pics.mov")});
         EXPECT_EQ(read("b.png"), c.bytes);
         EXPECT_EQ(opened, QStringList{moviePath()});
-        EXPECT_EQ(notices, QStringList{QStringLiteral("Quicktime movie created")});
+        EXPECT_TRUE(notices.isEmpty()) << notices.join(QStringLiteral(", ")).toStdString();
         EXPECT_FALSE(port.progressVisible);
     }
 }

@@ -11,7 +11,14 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -137,6 +144,64 @@ int inBoundedMemory(const std::function<int()>& work) {
 
 QString temporaryNameOf(qint64 pid, const QString& name) {
     return QStringLiteral(".quillary-tmp-%1-%2-Ab12Cd").arg(pid).arg(name);
+}
+
+namespace {
+
+constexpr quint32 kOverrides = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+const char kWithoutOverride[] = "QUILLARY_TEST_WITHOUT_PERMISSION_OVERRIDE";
+
+bool capabilities(__user_cap_data_struct (&data)[_LINUX_CAPABILITY_U32S_3]) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(SYS_capget, &header, data) == 0;
+}
+
+}  // namespace
+
+bool filePermissionsBind() {
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    return capabilities(data) && (data[0].effective & kOverrides) == 0;
+}
+
+void dropPermissionOverride() {
+    // Out of the bounding set, so that no program started later gets them
+    // back (root's programs start with every capability of that set)...
+    ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+    ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+    // ...and out of this thread's own sets.
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (!capabilities(data)) return;
+    data[0].effective &= ~kOverrides;
+    data[0].permitted &= ~kOverrides;
+    data[0].inheritable &= ~kOverrides;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    ::syscall(SYS_capset, &header, data);
+}
+
+bool ranWherePermissionsBind() {
+    if (filePermissionsBind()) return false;
+    if (qEnvironmentVariableIsSet(kWithoutOverride)) {
+        ADD_FAILURE() << "this process was to run without the power to pass over file permissions, and has it";
+        return true;
+    }
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString name =
+        QStringLiteral("%1.%2").arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()));
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kWithoutOverride), QStringLiteral("1"));
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.setChildProcessModifier([] { dropPermissionOverride(); });
+    run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + name});
+    const bool ended = run.waitForStarted(10000) && run.waitForFinished(300000);
+    const QString output = QString::fromUtf8(run.readAll());
+    const bool passed = ended && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0 &&
+                        output.contains(QStringLiteral("[  PASSED  ] 1 test")) &&
+                        !output.contains(QStringLiteral("[  SKIPPED ]"));
+    EXPECT_TRUE(passed) << "the run of " << name.toStdString() << " where file permissions bind:\n"
+                        << output.toStdString();
+    return true;
 }
 
 }  // namespace testsupport

@@ -56,4 +56,29 @@ int inBoundedMemory(const std::function<int()>& work);
 // would have made it for an item called `name`.
 QString temporaryNameOf(qint64 pid, const QString& name);
 
+// ---- Refusals of the file system, also as root
+// Root passes over file permissions (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH):
+// a picture without read permission still reads, a folder without write
+// permission still takes new files. A test of such a refusal runs where
+// permissions bind:
+//
+//     TEST_F(Jobs, ...) {
+//         if (testsupport::ranWherePermissionsBind()) return;
+//         ... chmod, run, check ...
+//     }
+
+// Whether file permissions bind this process.
+bool filePermissionsBind();
+
+// Takes the power to pass over file permissions away from this process and
+// every program it starts from now on (nothing when it has none). Only
+// system calls: safe between fork and exec (QProcess::setChildProcessModifier).
+void dropPermissionOverride();
+
+// When permissions do not bind here, runs the current test again in a new
+// process of this test program that cannot pass over them, adds a failure
+// unless it passed there, and answers true: the test has been run. Answers
+// false where they bind: the test runs here.
+bool ranWherePermissionsBind();
+
 }  // namespace testsupport

@@ -93,6 +93,7 @@ protected:
         program.setProcessEnvironment(env);
         program.setProgram(ProgramPath());
         program.setArguments(arguments);
+        if (permissionsBind && !oneCore) program.setChildProcessModifier([] { testsupport::dropPermissionOverride(); });
         if (oneCore) {
             program.setChildProcessModifier([] {
                 cpu_set_t allowed;
@@ -144,6 +145,9 @@ protected:
     QProcess program;
     // Variables of the test's environment the program does not get.
     QStringList withoutVariables;
+    // The program is started without the power to pass over file
+    // permissions (as root: so that they bind it as they bind a user).
+    bool permissionsBind = false;
 };
 
 TEST_F(EndToEnd, SiteOfAFolderMadeOnRequestOverTheBus) {
@@ -462,6 +466,11 @@ TEST_F(EndToEnd, BadRequestIsRefusedAndASecondLaunchHandsItsFolderOver) {
     const QDBusMessage refused = SendWhenReady("QuLa", "RIMG", {{"----", pics}, {"NAME", "../escape"}});
     EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage);
     EXPECT_TRUE(refused.errorMessage().contains("NAME")) << refused.errorMessage().toStdString();
+    // An event it does not know is refused the same way, by what is not understood.
+    const QDBusMessage unknown = Send("QuLa", "RNAM", {{"----", pics}, {"NAME", "holiday"}});
+    EXPECT_EQ(unknown.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(unknown.errorName(), refused.errorName());
+    EXPECT_TRUE(unknown.errorMessage().contains("\"RNAM\"")) << unknown.errorMessage().toStdString();
 
     // A second launch with the folder: it hands the folder to the running
     // program and ends at once, successfully.
@@ -478,6 +487,73 @@ TEST_F(EndToEnd, BadRequestIsRefusedAndASecondLaunchHandsItsFolderOver) {
     QStringList names = QDir(pics).entryList(QDir::Files);
     names.sort();
     EXPECT_EQ(names.join(',').toStdString(), "Beach.jpg,Sunset.jpg,forest.png");
+}
+
+// "Remove icons" asked over the bus for a folder whose icons the desktop's
+// thumbnail cache will not let go (its folders without write permission):
+// the program names each picture that kept its icon with the system's
+// reason, posts no "All icons cleared", and the icons stay. Once the cache
+// lets them go, they go, and the notice says so.
+TEST_F(EndToEnd, RemoveIconsRefusedByTheFileSystemPostsNoSuccessNotice) {
+    permissionsBind = true;
+    StartProgram();
+    const auto noticed = [&](const char* name) {
+        return testsupport::waitUntil(
+            [&] {
+                for (const RecordedNotice& n : notices.received)
+                    if (n.name == name) return true;
+                return program.state() == QProcess::NotRunning;
+            },
+            std::chrono::seconds(60));
+    };
+    const QDBusMessage added = SendWhenReady("QuLa", "MKIC", {{"----", pics}});
+    ASSERT_EQ(added.type(), QDBusMessage::ReplyMessage) << added.errorMessage().toStdString() << Output().toStdString();
+    ASSERT_TRUE(noticed("All icons created"));
+    ASSERT_EQ(program.state(), QProcess::Running) << Ended() << Output().toStdString();
+    const QString cache = root.path() + "/home/.cache/thumbnails";
+    const auto entries = [&] {
+        QStringList found;
+        for (const char* size : {"normal", "large"})
+            for (const QString& name : QDir(cache + "/" + size).entryList(QDir::Files)) found << size + ("/" + name);
+        return found;
+    };
+    const QStringList icons = entries();
+    ASSERT_EQ(icons.size(), 6) << icons.join(' ').toStdString();
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    for (const char* size : {"normal", "large"}) ASSERT_TRUE(QFile::setPermissions(cache + "/" + size, readOnly));
+
+    notices.received.clear();
+    QString errors = Output();
+    const QDBusMessage refused = Send("QuLa", "ERIC", {{"----", pics}});
+    ASSERT_EQ(refused.type(), QDBusMessage::ReplyMessage) << refused.errorMessage().toStdString();
+    const bool reported = testsupport::waitUntil(
+        [&] {
+            errors += Output();
+            return errors.contains("(ERSICO)") || program.state() == QProcess::NotRunning;
+        },
+        std::chrono::seconds(30));
+    // A moment for a notice that would have followed.
+    testsupport::waitUntil([] { return false; }, std::chrono::milliseconds(500));
+    errors += Output();
+    for (const char* size : {"normal", "large"})
+        ASSERT_TRUE(QFile::setPermissions(cache + "/" + size, readOnly | QFileDevice::WriteOwner));
+    ASSERT_TRUE(reported) << errors.toStdString();
+    ASSERT_EQ(program.state(), QProcess::Running) << Ended() << errors.toStdString();
+    EXPECT_TRUE(errors.contains("These files kept their icon:")) << errors.toStdString();
+    for (const char* name : {"Beach.jpg", "Sunset.jpg", "forest.png"})
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("\\n%1: cannot remove \"%2/large/[0-9a-f]{32}\\.png\": "
+                                                      "Permission denied")
+                                           .arg(name, QRegularExpression::escape(cache)))
+                        .match(errors)
+                        .hasMatch())
+            << name << ": " << errors.toStdString();
+    for (const RecordedNotice& n : notices.received) EXPECT_NE(n.name, "All icons cleared");
+    EXPECT_EQ(entries(), icons);
+
+    const QDBusMessage again = Send("QuLa", "ERIC", {{"----", pics}});
+    ASSERT_EQ(again.type(), QDBusMessage::ReplyMessage) << again.errorMessage().toStdString();
+    ASSERT_TRUE(noticed("All icons cleared"));
+    EXPECT_TRUE(entries().isEmpty()) << entries().join(' ').toStdString();
 }
 
 // The names of the processes whose parent is `pid`.
