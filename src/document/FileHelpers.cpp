@@ -270,7 +270,7 @@ void DeleteFolder(const framework::FolderItem& folder)
 }
 
 void ReportLeftOutFiles(const QStringList& unreadable, const QList<framework::FolderItem>& folders,
-                        const QString& code)
+                        const QString& code, const QStringList& refused)
 {
     QStringList unnamed;
     for (const framework::FolderItem& folder : folders)
@@ -282,6 +282,10 @@ void ReportLeftOutFiles(const QStringList& unreadable, const QList<framework::Fo
                                   QStringLiteral("These files cannot be read as pictures or movies and were left "
                                                  "out: %1."))
                      .arg(unreadable.join(QStringLiteral(", ")));
+    if (!refused.isEmpty())
+        lines << texts::Localized(QStringLiteral("LeftOut.Refused"),
+                                  QStringLiteral("These files could not be read and were left out: %1."))
+                     .arg(refused.join(QStringLiteral(", ")));
     if (!unnamed.isEmpty())
         lines << texts::Localized(QStringLiteral("LeftOut.Unnamed"),
                                   QStringLiteral("These files have names that are not valid text (UTF-8) and were "

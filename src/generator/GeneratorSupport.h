@@ -23,6 +23,10 @@ struct ItemMeasure {
     // given or it cannot be read.
     qint32 thumbnailWidth = 0;
     qint32 thumbnailHeight = 0;
+    // When the file could not be opened because the system refused it (no
+    // permission, gone, not a plain file): the reason of the call that
+    // failed. Empty for a file that was read and holds no picture.
+    QString readError;
 };
 // Measures the picture or movie at `path`, and its thumbnail file
 // `thumbnail` when one is given.

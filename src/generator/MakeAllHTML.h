@@ -66,6 +66,9 @@ public:
     framework::FolderItem MiniFile(const framework::FolderItem& picture) const;
     // The page of each item in the HTML folder (RizadiHTML::PageNames).
     QHash<const MyImageItemType*, QString> PageNameOf;
+    // Why the system refused to let a measured file be read, by its path
+    // (only files so refused).
+    QHash<QString, QString> ReadErrorOf;
     // The page name of item i.
     QString PageName(qint32 i);
 
@@ -130,9 +133,16 @@ public:
     static framework::FolderItem FirstIndexPage(const framework::FolderItem& folder, qint32 items);
     // The number text of the index page that lists item i.
     QString PageNumberOfItem(qint32 i) const;
+    // The items taken out of the run, in run order: the names of the files
+    // read that hold no picture or movie, and "<name> (<reason>)" for those
+    // the system would not let be read.
+    struct LeftOut {
+        QStringList unreadable;
+        QStringList refused;
+    };
     // Takes the items that could not be opened (measured 0 x 0) out of the
-    // run; their file names, in run order.
-    QStringList LeaveOutUnreadable();
+    // run.
+    LeftOut LeaveOutUnreadable();
     // Whether a picture (not a movie) was left out so: then the resize step
     // did not resize every picture of the run, and does not say it did.
     bool PictureLeftOut = false;

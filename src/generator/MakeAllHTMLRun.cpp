@@ -9,12 +9,15 @@
 #include <cmath>
 #include <limits>
 
+#include <unistd.h>
+
 #include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
 #include "framework/Failure.h"
 #include "framework/PoolWork.h"
+#include "framework/RegularFiles.h"
 #include "framework/TextCompare.h"
 #include "generator/DescriptionsFile.h"
 #include "generator/GeneratorSupport.h"
@@ -75,9 +78,12 @@ ItemMeasure MeasureFile(const QString& path, bool movie, const QString& thumbnai
             m.height = clampToInt32(info.height);
             m.durationSeconds = info.durationSeconds;
             m.movieOpened = true;
+        } else {
+            const int fd = framework::OpenRegularFile(path, framework::kMaxMovieBytes, &m.readError);
+            if (fd >= 0) ::close(fd);
         }
     } else {
-        const pictures::PictureSize size = pictures::measurePicture(path);
+        const pictures::PictureSize size = pictures::measurePicture(path, &m.readError);
         m.width = clampToInt32(size.width);
         m.height = clampToInt32(size.height);
     }
@@ -128,6 +134,12 @@ void MakeAllHTML::ApplyMeasure(MyImageItemType& item, const generator::ItemMeasu
     MaxHeight = std::max(MaxHeight, item.Height);
     item.Size = generator::SizeText(m.bytes);
     generator::ThumbnailSize(m, item.WidthMini, item.HeightMini);
+    if (!item.Chemin.IsNil()) {
+        if (m.readError.isEmpty())
+            ReadErrorOf.remove(item.Chemin.AbsolutePath());
+        else
+            ReadErrorOf.insert(item.Chemin.AbsolutePath(), m.readError);
+    }
 }
 
 void MakeAllHTML::MeasureAll() {
@@ -186,22 +198,26 @@ QString MakeAllHTML::PageName(qint32 i) {
     return RizadiHTML::NewNameHTML(item.Chemin.Name());
 }
 
-QStringList MakeAllHTML::LeaveOutUnreadable() {
-    QStringList names;
+MakeAllHTML::LeftOut MakeAllHTML::LeaveOutUnreadable() {
+    LeftOut left;
     std::vector<MyImageItemRef> kept;
     for (qint32 i = 0; i <= z; ++i) {
         const MyImageItemRef& item = MyImgFiles[static_cast<size_t>(i)];
         if (item && !item->Chemin.IsNil() && (item->Width <= 0 || item->Height <= 0)) {
-            names << item->Chemin.Name();
+            const QString refusal = ReadErrorOf.value(item->Chemin.AbsolutePath());
+            if (refusal.isEmpty())
+                left.unreadable << item->Chemin.Name();
+            else
+                left.refused << QStringLiteral("%1 (%2)").arg(item->Chemin.Name(), refusal);
             PictureLeftOut = PictureLeftOut || !RizadiFichiers::FiltrerMovie(item->Chemin);
         } else
             kept.push_back(item);
     }
-    if (!names.isEmpty()) {
+    if (kept.size() != MyImgFiles.size()) {
         MyImgFiles = std::move(kept);
         z = static_cast<qint32>(MyImgFiles.size()) - 1;
     }
-    return names;
+    return left;
 }
 
 MyImageItemType& MakeAllHTML::Item(qint32 i) {
@@ -342,7 +358,7 @@ void MakeAllHTML::Event_Run() {
         // A file that cannot be read as a picture or a movie (empty, cut
         // short) has no thumbnail and nothing to show: it is left out of
         // the site and named in the report at the end of the run.
-        const QStringList unreadable = LeaveOutUnreadable();
+        const LeftOut leftOut = LeaveOutUnreadable();
         // 8. Output folders
         MyHTMLFolder = RizadiFichiers::CalculerDossierSpecial(RizadiStrings::htmldir, MyImagesFolder);
         if (MyHTMLFolder.IsNil()) throw framework::NilObjectException(QStringLiteral("no HTML folder"));
@@ -382,14 +398,16 @@ void MakeAllHTML::Event_Run() {
         MakeImagesPages();
         MakeSlideShowFiles();
         MakeIndexPages();
-        RizadiFichiers::ReportLeftOutFiles(unreadable, {MyImagesFolder}, QStringLiteral("MKALHT"));
+        RizadiFichiers::ReportLeftOutFiles(leftOut.unreadable, {MyImagesFolder}, QStringLiteral("MKALHT"),
+                                           leftOut.refused);
         // 14-15. First index page
         PageNum = FirstPageNumber();
         const FolderItem firstPage = MyIndexFolder.Child(RizadiHTML::NumeroteIndex(PageNum));
         // 16-18.
         RizadiInterface::EnableToolbarItem(QStringLiteral("step3"), true);
         if (isDocumentCase(MyImagesFolder)) RizadiFichiers::index = firstPage;
-        if (RizadiErreurs::JobReports::Count() == 0)
+        // A file left out has no page: the site is not all that was asked.
+        if (RizadiErreurs::JobReports::Count() == 0 && leftOut.unreadable.isEmpty() && leftOut.refused.isEmpty())
             DeclareLib::StartNotify(QStringLiteral("Make all completed"), EventTitle(), EventDescription());
         Completed = true;
     } catch (const std::exception&) {

@@ -272,7 +272,8 @@ TEST_F(RunTest, FolderCaseItemsDescriptionsAndMeasures) {
     EXPECT_FALSE(QFileInfo::exists(path("html/Slideshow2.html")));
     EXPECT_FALSE(read(QStringLiteral("index.html")).contains("broken"));
     EXPECT_TRUE(j->Completed);
-    EXPECT_TRUE(notices.contains(QStringLiteral("Make all completed")));
+    // A file left out has no page: the run does not say every page was made.
+    EXPECT_FALSE(notices.contains(QStringLiteral("Make all completed")));
     EXPECT_TRUE(port.toolbar.filter(QStringLiteral(".maintoolbar.step3=1")).size() == 1)
         << port.toolbar.join(',').toStdString();
     // Not the document's folder: the document's first page is left alone.
@@ -282,6 +283,34 @@ TEST_F(RunTest, FolderCaseItemsDescriptionsAndMeasures) {
     EXPECT_TRUE(port.reports[0].contains(QStringLiteral("(MKALHT)|")));
     EXPECT_TRUE(port.reports[0].contains(QStringLiteral("broken.jpg")));
     EXPECT_FALSE(port.reports[0].contains(QStringLiteral("notes.txt")));
+}
+
+TEST_F(RunTest, AFileTheSystemWillNotLetBeReadIsLeftOutWithTheSystemsReason) {
+    if (testsupport::ranWherePermissionsBind()) return;
+    RizadiStrings::ResizeImagesWhileAll = false;
+    ASSERT_TRUE(testsupport::makePicture(path("a.jpg"), 64, 48));
+    ASSERT_TRUE(testsupport::makePicture(path("locked.jpg"), 64, 48));
+    ASSERT_TRUE(testsupport::writeFile(path("broken.jpg"), "not a picture"));
+    ASSERT_TRUE(QFile::setPermissions(path("locked.jpg"), QFileDevice::WriteOwner));
+    auto j = job();
+    run(*j);
+    ASSERT_TRUE(QFile::setPermissions(path("locked.jpg"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_TRUE(j->Completed);
+    ASSERT_EQ(j->z, 0);
+    EXPECT_EQ(j->MyImgFiles[0]->Chemin.Name(), QStringLiteral("a.jpg"));
+    EXPECT_TRUE(QFileInfo(path("html/a.html")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(path("html/locked.html")));
+    ASSERT_EQ(port.reports.size(), 1) << port.reports.join('\n').toStdString();
+    const QString report = port.reports[0];
+    // The picture that is no picture is told apart from the one the system
+    // refused, and the refusal gives the system's own reason.
+    EXPECT_TRUE(report.contains(QStringLiteral("cannot be read as pictures or movies and were left out: broken.jpg.")))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("could not be read and were left out: locked.jpg (\"%1\" cannot be "
+                                               "read: Permission denied).")
+                                    .arg(path("locked.jpg"))))
+        << report.toStdString();
+    EXPECT_FALSE(notices.contains(QStringLiteral("Make all completed")));
 }
 
 TEST_F(RunTest, DocumentCaseKeepsOrderAndSkipsUnchecked) {

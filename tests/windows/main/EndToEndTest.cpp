@@ -971,14 +971,17 @@ TEST_F(EndToEnd, ASiteMadeTwiceGivesEachPictureItsOwnPageAndAddsNothing) {
             run == 1 ? SendWhenReady("QuLa", "MKPG", {{"----", mixed}}) : Send("QuLa", "MKPG", {{"----", mixed}});
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage)
             << reply.errorMessage().toStdString() << Output().toStdString();
+        // The run ends with its report of the files it left out, and says
+        // nowhere that it made every page.
         ASSERT_TRUE(testsupport::waitUntil(
             [&] {
                 errors += Output();
-                return NoticesNamed(notices, "Make all completed") == run || program.state() == QProcess::NotRunning;
+                return errors.count("(MKALHT)") == run || program.state() == QProcess::NotRunning;
             },
             std::chrono::seconds(60)))
             << errors.toStdString();
         ASSERT_EQ(program.state(), QProcess::Running) << Ended() << errors.toStdString();
+        EXPECT_EQ(NoticesNamed(notices, "Make all completed"), 0);
 
         // Beside the pictures, only the site's own pages: no JPEG copy of a
         // picture under another name.
