@@ -9,8 +9,10 @@
 #include "controls/SmartSplitter.h"
 #include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
+#include "document/OperationLayer.h"
 #include "document/TinyMovie.h"
 #include "framework/Thread.h"
+#include "jobs/JobLaunchers.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiInterfacePrefs.h"
 #include "settings/RizadiStrings.h"
@@ -629,6 +631,104 @@ TEST_F(MainWindow, ThePreviewFitsThePictureAndCaptionsIt) {
     window->ChargerImage();
     EXPECT_TRUE(RizadiStrings::PicPreview.isNull());
     EXPECT_EQ(window->Caption(), "This file is corrupted");
+}
+
+// A job that rewrote the pictures in place: the window shows the picture as
+// its file now is, without another row being chosen.
+TEST_F(MainWindow, TheShownPictureFollowsItsFileWhenAJobRewroteIt) {
+    // The site's settings as a new document has them.
+    RizadiFichiers::SettingsParDefaut();
+    RizadiStrings::ResizeImagesWhileAll = true;
+    RizadiStrings::TailleAll = 512;
+    RizadiStrings::Size4Pics = 2;  // the longest side
+    const auto jobsDone = [] {
+        return testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }, std::chrono::seconds(30));
+    };
+    // The folder read as the program reads it, its special folders with it.
+    ASSERT_TRUE(testsupport::makePicture(path("first.jpg"), 1200, 900));
+    ASSERT_TRUE(testsupport::makePicture(path("shown.jpg"), 1600, 1200));
+    RizadiFichiers::SelectedFolder = framework::GetFolderItem(folder.path());
+    RizadiInterface::LoadOrigin();
+    ASSERT_TRUE(jobsDone());
+    ASSERT_EQ(RizadiFichiers::n, 1);
+    window->SetListIndex(1);
+    // What the window shows of the selected row, and what its file is.
+    const auto shown = [this] {
+        const int row = window->ListIndex();
+        const QString name = RizadiFichiers::ItemAt(row)->Chemin.Name();
+        return QString("%1 (%2/2) [%3 x %4 pixels - %5 ] restore %6")
+            .arg(name)
+            .arg(row + 1)
+            .arg(RizadiStrings::PicPreview.width())
+            .arg(RizadiStrings::PicPreview.height())
+            .arg(window->Caption().section(" - ", 1).section(" ]", 0, 0))
+            .arg(window->ToolbarAction("restore")->isEnabled());
+    };
+    const auto onDisk = [this](const QString& name, int row) {
+        const QSize pixels = QImageReader(path(name)).size();
+        return QString("%1 (%2/2) [%3 x %4 pixels - %5 ] restore %6")
+            .arg(name)
+            .arg(row + 1)
+            .arg(pixels.width())
+            .arg(pixels.height())
+            .arg(RizadiStrings::FormatSize(QFileInfo(path(name)).size()))
+            .arg(QFileInfo(path("originals/" + name)).isFile());
+    };
+    ASSERT_EQ(shown(), onDisk("shown.jpg", 1));
+    ASSERT_EQ(shown(), "shown.jpg (2/2) [1600 x 1200 pixels - " +
+                           RizadiStrings::FormatSize(QFileInfo(path("shown.jpg")).size()) + " ] restore 0");
+    const struct {
+        const char* what;
+        std::function<void()> job;
+        QString name;  // the row shown after the job
+        int row;
+        QSize pixels;  // its picture then
+    } cases[] = {
+        // The site's resize step leaves the list as it is.
+        {"the site made, its pictures resized",
+         [] { RizadiInterface::MakePages(RizadiFichiers::SelectedFolder, false); },
+         "shown.jpg",
+         1,
+         {512, 384}},
+        // The restore reads the folder again, which shows its first picture.
+        {"the originals restored",
+         [] { RizadiInterface::MakeRestoreAll(RizadiFichiers::SelectedFolder); },
+         "first.jpg",
+         0,
+         {1200, 900}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.job();
+        ASSERT_TRUE(jobsDone());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(asked.isEmpty()) << asked.join("\n").toStdString();
+        EXPECT_EQ(QImageReader(path(c.name)).size(), c.pixels);
+        EXPECT_EQ(shown(), onDisk(c.name, c.row));
+        EXPECT_EQ(window->ShownItem(), RizadiFichiers::ItemAt(c.row));
+    }
+
+    // Corrections not saved yet stay on screen; the caption's weight and the
+    // restore item follow the file all the same.
+    window->SetListIndex(1);
+    window->ToolbarCommand("rotate90");
+    ASSERT_TRUE(RizadiStrings::Dirty);
+    const QString before = window->Caption();
+    ASSERT_TRUE(QDir().mkpath(path("originals")));
+    ASSERT_TRUE(testsupport::makePicture(path("originals/shown.jpg"), 16, 12));
+    ASSERT_TRUE(testsupport::makePicture(path("shown.jpg"), 800, 600));
+    RizadiInterface::RefreshDialogPrev(RizadiFichiers::SelectedFolder, false, false);
+    EXPECT_TRUE(RizadiStrings::Dirty);
+    EXPECT_EQ(RizadiStrings::PicPreview.size(), QSize(1200, 1600)) << "the turned picture";
+    EXPECT_NE(window->Caption(), before);
+    EXPECT_TRUE(
+        window->Caption().contains(" - " + RizadiStrings::FormatSize(QFileInfo(path("shown.jpg")).size()) + " ]"));
+    EXPECT_TRUE(window->ToolbarAction("restore")->isEnabled());
+    // Another folder's job leaves the window as it is.
+    window->MakeDirty(false);
+    ASSERT_TRUE(testsupport::makePicture(path("shown.jpg"), 400, 300));
+    RizadiInterface::RefreshDialogPrev(framework::FolderItem(folder.path() + "/originals"), false, false);
+    EXPECT_EQ(RizadiStrings::PicPreview.size(), QSize(1200, 1600));
 }
 
 TEST_F(MainWindow, AnyChangeOfThePreviewsSizeFitsAndCentresThePictureAgain) {
