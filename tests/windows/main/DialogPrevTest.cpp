@@ -13,6 +13,7 @@
 #include "framework/AppleEvent.h"
 #include "framework/Thread.h"
 #include "platform/mac/toolbar/HIToolbarItem.h"
+#include "platform/mac/toolbar/ToolbarCustomization.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiStrings.h"
 #include "support/TestSupport.h"
@@ -38,6 +39,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -180,6 +182,52 @@ TEST_F(DialogPrevTest, TheToolbarShowsTheDefaultSetKeyedByIdentifiers) {
         << "not in the toolbar: nothing happens";
     EXPECT_TRUE(window->setToolbarItemSelected(RizadiInterface::ToolbarItemIdentifier("save"), true));
     EXPECT_TRUE(window->ToolbarAction("save")->isChecked());
+}
+
+// The toolbar's items made again by the customization (the default set put
+// back, an item added from the palette) keep what the program set, not the
+// states the items are made with.
+TEST_F(DialogPrevTest, ItemsMadeAgainKeepTheStatesTheProgramGaveThem) {
+    const struct {
+        const char* item;
+        bool enabled;  // as the program set it
+        bool selected;
+    } given[] = {
+        {"step2", true, false},     // made disabled: the folder read turned it on
+        {"restore", false, false},  // made enabled: no backups
+        {"save", false, false},    {"delete", false, false},
+        {"bw", true, false},       {"crop", false, true},  // not in the toolbar while the program sets it
+    };
+    for (const auto& g : given) {
+        RizadiInterface::EnableToolbarItem(g.item, g.enabled);
+        RizadiInterface::SelectToolbarItem(g.item, g.selected);
+    }
+    ASSERT_EQ(window->ToolbarAction("crop"), nullptr);
+    hitoolbox::ToolbarCustomization* sheet = hitoolbox::ShowCustomizationSheet(window->Toolbar()->Handle(), window);
+    ASSERT_NE(sheet, nullptr);
+    const auto restoreTheDefaultSet = qScopeGuard([sheet] {
+        sheet->UseDefault();
+        sheet->close();
+    });
+    sheet->UseDefault();
+    // The palette's crop added at the end.
+    auto* available = sheet->Controls().As<QTreeWidget>("ListAvailable");
+    auto* current = sheet->Controls().As<QTreeWidget>("ListCurrent");
+    current->setCurrentItem(current->topLevelItem(current->topLevelItemCount() - 1));
+    const int crop = int(sheet->Available().indexOf(RizadiInterface::ToolbarItemIdentifier("crop")));
+    ASSERT_GE(crop, 0);
+    available->setCurrentItem(available->topLevelItem(crop));
+    sheet->AddSelected();
+    for (const auto& g : given) {
+        SCOPED_TRACE(g.item);
+        QAction* action = window->ToolbarAction(g.item);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->isEnabled(), g.enabled);
+        EXPECT_EQ(action->isChecked(), g.selected);
+    }
+    // An item the program never set starts as it is made.
+    EXPECT_FALSE(window->ToolbarAction("step3")->isEnabled());
+    EXPECT_TRUE(window->ToolbarAction("step1")->isEnabled());
 }
 
 TEST_F(DialogPrevTest, CustomizeToolbarOpensTheSheetOnTheMainWindow) {
