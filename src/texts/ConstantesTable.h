@@ -405,6 +405,7 @@
     X(TemplateNameTooLong, "The name is too long for a file name: 251 bytes at most, fewer letters where they carry accents or come from other scripts.") \
     X(MenuHelp, "Help") \
     X(MenuHelpBook, "Quillary Pro Help") \
+    X(HelpNotShown, "The help could not be shown: no web browser could be started. Its first page is:") \
 
 // Texts of the jobs' completion notices, keyed by class name and function:
 // Y(key, default).

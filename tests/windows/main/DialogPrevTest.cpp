@@ -12,6 +12,7 @@
 #include "document/OperationLayer.h"
 #include "framework/AppleEvent.h"
 #include "framework/Thread.h"
+#include "platform/HelpRunner.h"
 #include "platform/mac/toolbar/HIToolbarItem.h"
 #include "platform/mac/toolbar/ToolbarCustomization.h"
 #include "settings/RizadiFichiersSettings.h"
@@ -19,12 +20,17 @@
 #include "support/TestSupport.h"
 #include "texts/Constantes.h"
 #include "windows/MenuBarView.h"
+#include "windows/QuestionBox.h"
 #include "windows/drawer/FloatSettings.h"
+#include "windows/fullscreen/DialogFullPreview.h"
 #include "windows/main/DialogPrev.h"
 #include "windows/main/HIToolbarMain.h"
 #include "windows/main/ImageListModel.h"
 #include "windows/main/WindowLayer.h"
 #include "windows/prefs/WindowPrefs.h"
+#include "windows/preview/PreviewHTML.h"
+#include "windows/wizard/About.h"
+#include "windows/wizard/Assistant.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -37,6 +43,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScopeGuard>
@@ -45,6 +52,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 #include <functional>
 
 namespace {
@@ -257,6 +265,89 @@ TEST_F(DialogPrevTest, ThePreferencesItemShowsThePreferencesAsASheetOnTheMainWin
     prefs->PushCancel_Action();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(prefs.isNull());
+}
+
+// F1 opens the help whatever window is in front, a modal one or one shown
+// over a hidden main window included.
+TEST_F(DialogPrevTest, F1OpensTheHelpFromEveryWindow) {
+    QList<QUrl> opened;
+    HelpRunner::SetUrlOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    const auto restore = qScopeGuard([] { HelpRunner::SetUrlOpener(nullptr); });
+    ASSERT_TRUE(HelpRunner::AHRegistered);
+    showPicture("shown.jpg");
+    const auto drawerShown = [] { return FloatSettings::Existing() && FloatSettings::Existing()->isVisible(); };
+    const struct {
+        const char* what;
+        std::function<QWidget*()> open;
+        std::function<void(QWidget*)> close = [](QWidget* shown) { shown->close(); };
+    } cases[] = {
+        {"the main window", [this] { return window; }, [](QWidget*) {}},
+        {"the preferences",
+         [this] {
+             window->ToolbarAction("preferences")->trigger();
+             return WindowPrefs::Existing();
+         }},
+        {"the drawer",
+         [this, drawerShown] {
+             if (!drawerShown()) FloatSettings::Toggle(window);
+             return FloatSettings::Existing();
+         },
+         [this, drawerShown, shownBefore = drawerShown()](QWidget*) {
+             if (drawerShown() != shownBefore) FloatSettings::Toggle(window);
+         }},
+        {"the toolbar's customization sheet",
+         [this] { return hitoolbox::ShowCustomizationSheet(window->Toolbar()->Handle(), window); }},
+        {"the full-screen view",
+         [] {
+             DialogFullPreview::Get().Open(0, false);
+             return DialogFullPreview::Existing();
+         }},
+        {"the HTML preview",
+         [this] {
+             layer.showHtmlPreview();
+             return PreviewHTML::Existing();
+         }},
+        {"the start-up wizard",
+         [this] {
+             layer.showAssistant();
+             return Assistant::Existing();
+         }},
+        {"the about box",
+         [this] {
+             layer.showAbout();
+             return about::Existing();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPointer<QWidget> shown = c.open();
+        ASSERT_FALSE(shown.isNull());
+        QWidget* front = shown->window();
+        front->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(front));
+        opened.clear();
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : front;
+        QTest::keyClick(focus, Qt::Key_F1);
+        EXPECT_EQ(opened, QList<QUrl>{HelpRunner::HelpPageUrl()});
+        if (shown) c.close(shown);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A question on the main window, in its own event loop, closed once F1
+    // was pressed.
+    const QuestionBox question = MakeQuestionBox("Quillary", "Question", "Explanation", "Yes", "No", "Cancel", window);
+    question.box->setWindowModality(Qt::WindowModal);
+    opened.clear();
+    QTimer::singleShot(0, [box = question.box.get()] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_F1);
+        box->reject();
+    });
+    question.box->exec();
+    EXPECT_EQ(opened, QList<QUrl>{HelpRunner::HelpPageUrl()});
 }
 
 TEST_F(DialogPrevTest, AQuestionComesUpOnTheWindowThatAsksIt) {
