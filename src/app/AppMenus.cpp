@@ -239,7 +239,12 @@ bool App::_MenuWindowMenuMinimize_Action() {
 }
 
 bool App::_HelpBook_Action() {
-    HelpRunner::ShowHelp();
+    // A book not registered was told at start-up. A book that no browser
+    // could be asked to show: the user is told where its page is.
+    const QUrl page = HelpRunner::HelpPageUrl();
+    if (page.isValid() && !HelpRunner::ShowHelp())
+        RizadiErreurs::Message(1, Constantes::HelpNotShown() + QLatin1Char('\n') + page.toLocalFile(),
+                               QStringLiteral("HLPBOK"));
     return false;
 }
 

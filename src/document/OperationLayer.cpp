@@ -114,9 +114,11 @@ void RefreshDialogPrev(const framework::FolderItem& folder, bool refresh, bool r
         return;
     if (reload) {
         LoadOrigin();
-    } else if (refresh) {
-        if (WindowPort* port = Port())
+    } else if (WindowPort* port = Port()) {
+        if (refresh)
             port->refreshPreview();
+        else
+            port->refreshShownItem();
     }
 }
 

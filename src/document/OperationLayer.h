@@ -20,7 +20,9 @@ void LoadOrigin();
 
 // At the end of a batch job on `folder`: when it is the picture folder,
 // reads it again (`reload`) or refreshes the main window's preview
-// (`refresh`).
+// (`refresh`); with neither, the item the main window shows is brought up
+// to date with its file (a job that rewrote the pictures in place and left
+// the list as it is).
 void RefreshDialogPrev(const framework::FolderItem& folder, bool refresh, bool reload);
 
 // The settings drawer refills itself from the settings (only when shown).

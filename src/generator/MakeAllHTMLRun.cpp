@@ -15,6 +15,7 @@
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
+#include "document/OperationLayer.h"
 #include "framework/Failure.h"
 #include "framework/PoolWork.h"
 #include "framework/RegularFiles.h"
@@ -391,7 +392,11 @@ void MakeAllHTML::Event_Run() {
         // 11. Page count
         NumberPages = PageCount(z + 1);
         // 12. Resizing
-        if (RizadiStrings::ResizeImagesWhileAll) ResizeAllImages();
+        if (RizadiStrings::ResizeImagesWhileAll) {
+            ResizeAllImages();
+            // The picture the main window shows may have been rewritten.
+            RizadiInterface::RefreshDialogPrev(MyImagesFolder, false, false);
+        }
         // 13. Pages
         NamePages();
         PageNum.clear();

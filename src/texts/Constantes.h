@@ -430,5 +430,7 @@ QString OpenRefusedUnknownFile();  // handed over: no document, folder, picture 
 // The Help menu, last in the menu bar, and its item that opens the help book.
 QString MenuHelp();      // "Help"
 QString MenuHelpBook();  // "Quillary Pro Help"
+// The help book's page that no browser could be started for; the page follows.
+QString HelpNotShown();
 
 }  // namespace Constantes

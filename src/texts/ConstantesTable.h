@@ -412,6 +412,7 @@
     X(OpenRefusedUnknownFile, "Quillary Pro opens gallery documents, folders, and the pictures and movies of a folder; this file is none of them, and it was not opened:") \
     X(MenuHelp, "Help") \
     X(MenuHelpBook, "Quillary Pro Help") \
+    X(HelpNotShown, "The help could not be shown: no web browser could be started. Its first page is:") \
 
 // Texts of the jobs' completion notices, keyed by class name and function:
 // Y(key, default).

@@ -33,10 +33,11 @@ QAction::MenuRole RoleOf(MenuItem::Kind kind) {
 
 // Keeps the bar's states true: the menu update runs before a shortcut fires
 // (Qt sends the shortcut override to the focused widget before it looks for
-// an enabled action with that shortcut; every shortcut of the bar is a Ctrl
-// one), and once more from the event loop whenever the window in front may
-// have changed or the user did something. A key that a modal window blocks
-// from the bar goes to that window's own command of that shortcut.
+// an enabled action with that shortcut; every shortcut of the bar but the
+// help's is a Ctrl one), and once more from the event loop whenever the
+// window in front may have changed or the user did something. A key that a
+// modal window blocks from the bar goes to that window's own command of that
+// shortcut; the help's key opens the help from whatever window is in front.
 class FollowTheProgram : public QObject {
 public:
     explicit FollowTheProgram(MenuBarView* view) : QObject(view), view_(view) {
@@ -45,13 +46,19 @@ public:
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
-        case QEvent::ShortcutOverride:
-            if (static_cast<QKeyEvent*>(event)->modifiers() & Qt::ControlModifier) view_->UpdateMenus();
+        case QEvent::ShortcutOverride: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->modifiers() & Qt::ControlModifier) || view_->EveryWindowItem(key->keyCombination()))
+                view_->UpdateMenus();
             break;
+        }
         case QEvent::KeyPress: {
+            // A key that reaches a window here is one no shortcut of the bar took.
             auto* key = static_cast<QKeyEvent*>(event);
-            if ((key->modifiers() & Qt::ControlModifier) && QApplication::activeModalWidget() &&
-                view_->ChooseForModalWindow(key->keyCombination())) {
+            const bool taken = ((key->modifiers() & Qt::ControlModifier) && QApplication::activeModalWidget() &&
+                                view_->ChooseForModalWindow(key->keyCombination())) ||
+                               view_->ChooseFromAnyWindow(key->keyCombination());
+            if (taken) {
                 key->accept();
                 return true;
             }
@@ -172,17 +179,37 @@ bool MenuBarView::ChooseForModalWindow(const QKeyCombination& keys) {
         if (item->Count() > 0 || item->IsSeparator() || Shortcut(item->KeyboardShortcut()) != pressed ||
             !modal->Handlers().Handles(item->Name()))
             continue;
-        // The update may remake the recent groups: the item is found again.
-        const QString name = item->Name();
-        const qint32 index = item->Index();
-        UpdateMenus();
-        const MenuItem* chosen = model_.FindItem(name, index);
-        if (!chosen) chosen = model_.FindItem(name);
-        if (chosen && chosen->Enabled())
-            if (QAction* action = ActionOf(*chosen)) Choose(action);
+        ChooseWhenEnabled(*item);
         return true;
     }
     return false;
+}
+
+void MenuBarView::ChooseWhenEnabled(const MenuItem& item) {
+    // The update may remake the recent groups: the item is found again.
+    const QString name = item.Name();
+    const qint32 index = item.Index();
+    UpdateMenus();
+    const MenuItem* chosen = model_.FindItem(name, index);
+    if (!chosen) chosen = model_.FindItem(name);
+    if (chosen && chosen->Enabled())
+        if (QAction* action = ActionOf(*chosen)) Choose(action);
+}
+
+const MenuItem* MenuBarView::EveryWindowItem(const QKeyCombination& keys) const {
+    const QKeySequence pressed(keys);
+    for (const char* name : kEveryWindowItems)
+        if (const MenuItem* item = model_.FindItem(QString::fromLatin1(name));
+            item && Shortcut(item->KeyboardShortcut()) == pressed)
+            return item;
+    return nullptr;
+}
+
+bool MenuBarView::ChooseFromAnyWindow(const QKeyCombination& keys) {
+    const MenuItem* item = EveryWindowItem(keys);
+    if (!item) return false;
+    ChooseWhenEnabled(*item);
+    return true;
 }
 
 // ---------------------------------------------------------------- building

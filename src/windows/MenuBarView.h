@@ -12,7 +12,8 @@
 // user's input, the core's request. So every item's state is true whenever it
 // is read, menus closed: a screen reader reads it and presses the item
 // without opening its menu. Shortcuts work in every window of the program,
-// a modal window's own commands included; the written "Cmd" is Ctrl here.
+// a modal window's own commands included, and the help's from every window
+// whatever is in front of it; the written "Cmd" is Ctrl here.
 #include "framework/MenuItem.h"
 
 #include <QHash>
@@ -58,6 +59,15 @@ public:
     // blocks them: the modal window's own command of that shortcut, chosen
     // when it is enabled. Answers whether the key was taken.
     bool ChooseForModalWindow(const QKeyCombination& keys);
+    // The items that every window offers, modal ones and the windows shown
+    // without the main window included: the help book. The item of these
+    // with the shortcut `keys`, nullptr for none.
+    static constexpr const char* kEveryWindowItems[] = {"HelpBook"};
+    const framework::MenuItem* EveryWindowItem(const QKeyCombination& keys) const;
+    // A key that no shortcut of the bar took (a modal window blocks the bar,
+    // or the main window is hidden): the item of kEveryWindowItems with that
+    // shortcut, chosen when it is enabled. Answers whether the key was taken.
+    bool ChooseFromAnyWindow(const QKeyCombination& keys);
 
 private:
     void MenuItemAdded(framework::MenuItem& item) override;
@@ -70,6 +80,8 @@ private:
     void Forget(framework::MenuItem& item);
     void Sync(framework::MenuItem& item);
     void Choose(QAction* action);
+    // The menu update, then the item chosen when it is enabled.
+    void ChooseWhenEnabled(const framework::MenuItem& item);
 
     framework::MenuBar& model_;
     // While the update runs, the items it changed: shown once it ends, so an

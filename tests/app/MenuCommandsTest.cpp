@@ -109,12 +109,14 @@ TEST_F(MenuCommandsTest, TheCommandsOfTheApplicationAreEnabledEvenWithoutAFolder
 }
 
 // The Help menu's item opens the help book's first page, and is on only
-// while the book is registered.
+// while the book is registered; a page that no browser could be started
+// for is told, with where it is.
 TEST_F(MenuCommandsTest, TheHelpItemOpensTheHelpBook) {
     QList<QUrl> opened;
+    bool browserStarts = true;
     HelpRunner::SetUrlOpener([&](const QUrl& url) {
         opened << url;
-        return true;
+        return browserStarts;
     });
     // The browser and the program's own book come back, whatever happens.
     const auto restore = qScopeGuard([] {
@@ -122,25 +124,42 @@ TEST_F(MenuCommandsTest, TheHelpItemOpensTheHelpBook) {
         HelpRunner::SetHelpBookFolder(SourceResources() + "/help");
         HelpRunner::RegisterAppleHelp();
     });
+    const QString firstPage = QDir::cleanPath(SourceResources() + "/help/index.html");
     const struct {
+        const char* what;
         QString folder;
         bool registered;
-    } cases[] = {{SourceResources() + "/help", true}, {dir.path() + "/no help", false}};
+        bool browserStarts;
+        QList<QUrl> opened;
+        QString report;
+    } cases[] = {
+        {"the book in the browser", SourceResources() + "/help", true, true, {QUrl::fromLocalFile(firstPage)}, ""},
+        {"no browser",
+         SourceResources() + "/help",
+         true,
+         false,
+         {QUrl::fromLocalFile(firstPage)},
+         Constantes::HelpNotShown() + "\n" + firstPage},
+        {"no book", dir.path() + "/no help", false, true, {}, ""},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.folder.toStdString());
+        SCOPED_TRACE(c.what);
         opened.clear();
-        port.questions.clear();
         HelpRunner::SetHelpBookFolder(c.folder);
         EXPECT_EQ(HelpRunner::RegisterAppleHelp(), c.registered);
+        port.questions.clear();
+        browserStarts = c.browserStarts;
         Update();
         EXPECT_EQ(Menu::HelpBook()->Enabled(), c.registered);
         EXPECT_EQ(Menu::HelpBook()->KeyboardShortcut(), "F1");
         framework::ChooseMenuItem(*Menu::HelpBook(), nullptr);
-        if (c.registered) {
-            EXPECT_EQ(opened,
-                      QList<QUrl>{QUrl::fromLocalFile(QDir::cleanPath(SourceResources() + "/help/index.html"))});
+        EXPECT_EQ(opened, c.opened);
+        if (c.report.isEmpty()) {
+            EXPECT_TRUE(port.questions.isEmpty());
         } else {
-            EXPECT_TRUE(opened.isEmpty());
+            ASSERT_EQ(port.questions.size(), 1);
+            EXPECT_TRUE(port.questions[0].explanation.contains(c.report))
+                << port.questions[0].explanation.toStdString();
         }
     }
 }

@@ -25,14 +25,21 @@ struct TestApplication : framework::MenuCommandTarget {
             ++previews;
             return false;
         });
+        Handlers().Add("HelpBook", [this] {
+            ++helps;
+            return true;
+        });
     }
     void Event_EnableMenuItems() override {
         ++updates;
         Menu::WindowPreview()->SetEnabled(true);
+        Menu::HelpBook()->SetEnabled(helpOn);
     }
     void MenuItemNotConsumed(const QString& name, MenuItem::Kind) override { notConsumed << name; }
     int updates = 0;
     int previews = 0;
+    int helps = 0;
+    bool helpOn = true;
     QStringList notConsumed;
 };
 
@@ -209,6 +216,43 @@ TEST_F(MenuBarViewTest, AModalWindowTakesTheShortcutsOfItsOwnCommands) {
     QTest::keyClick(field, Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(modal.closes, 1);
     EXPECT_FALSE(modal.isVisible());
+}
+
+TEST_F(MenuBarViewTest, TheHelpOpensFromEveryWindow) {
+    QDialog plainModal;  // serves no command of the bar
+    plainModal.setWindowModality(Qt::ApplicationModal);
+    ModalWindow modal;
+    QWidget alone;  // a window of its own, the bar's window hidden behind it
+    const struct {
+        const char* what;
+        QWidget* front;
+        bool hideTheBarsWindow;
+    } cases[] = {
+        {"the bar's own window", &window, false},
+        {"a modal dialog", &plainModal, false},
+        {"a modal window with commands of its own", &modal, false},
+        {"a window shown while the bar's window is hidden", &alone, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* field = new QLineEdit(c.front);
+        field->show();
+        window.setVisible(!c.hideTheBarsWindow);
+        c.front->show();
+        c.front->activateWindow();
+        field->setFocus();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return QApplication::focusWidget() == field; }));
+        application.helps = 0;
+        application.helpOn = false;
+        QTest::keyClick(field, Qt::Key_F1);
+        EXPECT_EQ(application.helps, 0) << "off while the book is not there";
+        application.helpOn = true;
+        QTest::keyClick(field, Qt::Key_F1);
+        EXPECT_EQ(application.helps, 1);
+        if (c.front != &window) c.front->hide();
+        delete field;
+    }
+    window.show();
 }
 
 TEST_F(MenuBarViewTest, AChosenItemGoesToTheFrontWindowThenTheApplication) {

@@ -69,6 +69,9 @@ public:
     virtual void listVolumes() {}     // folder browser lists the volumes again
     virtual void showPreview() {}     // rebuild the image list from the items and show the window
     virtual void refreshPreview() {}  // end-of-job refresh of the image list
+    // A job rewrote pictures in place: the item shown in the main window is
+    // shown as its file now is (picture, caption, restore item, row).
+    virtual void refreshShownItem() {}
     virtual void refreshSettingsDrawer() {}
     // The HTML preview: rebuild its page (the window is created and shown
     // when it does not exist); show it; hide it when it exists.

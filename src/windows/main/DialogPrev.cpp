@@ -582,17 +582,11 @@ void DialogPrev::setTitle(const QString& title) {
 void DialogPrev::setModified(bool modified) { setWindowModified(modified); }
 
 bool DialogPrev::setToolbarItemEnabled(const QString& identifier, bool enabled) {
-    const std::shared_ptr<HIToolbarItem> item = toolbar_->Item(identifier);
-    if (!item) return false;  // not in the toolbar (the user took it out)
-    item->Enabled(enabled);
-    return true;
+    return toolbar_->SetItemEnabled(identifier, enabled);
 }
 
 bool DialogPrev::setToolbarItemSelected(const QString& identifier, bool selected) {
-    const std::shared_ptr<HIToolbarItem> item = toolbar_->Item(identifier);
-    if (!item) return false;
-    item->Selected(selected);
-    return true;
+    return toolbar_->SetItemSelected(identifier, selected);
 }
 
 void DialogPrev::imageListRemoveAllRows() { ListPreview()->Model()->RemoveAllRows(); }

@@ -148,6 +148,11 @@ public:
     bool SavePreviewImage() override;
     void ChargerImage();
     void ReChargerImage();
+    // A job rewrote pictures in place: the shown item as its file now is,
+    // its picture loaded again (unless it has corrections not saved, or is
+    // a movie, which plays on), its caption's size and weight, the restore
+    // item and its row.
+    void RefreshShownItem();
     void ResizeMoviePlayer();
     void ResizePicture();
     void ResizeThenRefreshPicture() override;
@@ -202,6 +207,7 @@ public:
     void imageListFocus();
     void showPreview() { ShowPreview(); }
     void refreshPreview() { RefreshPreview(); }
+    void refreshShownItem() { RefreshShownItem(); }
     // With `raise` the folder becomes the picture folder; the folder browser
     // then opens down to it. Answers false when it did not become the
     // picture folder (no such folder, or the save question was cancelled,
@@ -249,6 +255,9 @@ private:
     void FullScreen(bool timed);
     bool OptionKey() const;
     void ReplacePicture(const QImage& picture);
+    // The caption's weight and the restore item as the shown item's file
+    // now is.
+    void FollowShownFile();
     // The preview's pointer after a magnifier command (ZoomWindow::PreviewPointer).
     void SetPreviewPointer(int pointer);
     int ChromeHeight() const;

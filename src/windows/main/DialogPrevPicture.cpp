@@ -118,10 +118,9 @@ bool DialogPrev::SavePreviewImage() {
         ImageList()->RowChanged(index);
         // The caption gives the size of the file now written, and the
         // original kept can be restored.
-        myPictureOrMovieSize_ = RizadiStrings::FormatSize(shownItem_->Chemin.Length());
+        FollowShownFile();
         ResizePicture();
         CvPreview()->update();
-        RizadiInterface::EnableToolbarItem(QStringLiteral("restore"), RizadiFichiers::IsThereOriginal(shownItem_->Chemin));
         return true;
     } catch (const std::exception&) {
         RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("SAVPRV"));
@@ -143,8 +142,7 @@ void DialogPrev::ChargerImage() {
     RizadiStrings::LastIndex = row;
     shownItem_ = item;
     const framework::FolderItem file = item->Chemin;
-    const qint64 length = file.IsNil() ? 0 : file.Length();
-    myPictureOrMovieSize_ = RizadiStrings::FormatSize(length);
+    FollowShownFile();
     if (!file.IsNil() && RizadiFichiers::FiltrerMovie(file)) {
         const platform::MovieInfo info = platform::readMovieInfo(file.AbsolutePath());
         if (info.ok) {
@@ -174,7 +172,26 @@ void DialogPrev::ChargerImage() {
         CvPreview()->show();
         ResizeThenRefreshPicture();
     }
+}
+
+void DialogPrev::FollowShownFile() {
+    const framework::FolderItem file = shownItem_ ? shownItem_->Chemin : framework::FolderItem();
+    myPictureOrMovieSize_ = RizadiStrings::FormatSize(file.IsNil() ? 0 : file.Length());
     RizadiInterface::EnableToolbarItem(QStringLiteral("restore"), !file.IsNil() && RizadiFichiers::IsThereOriginal(file));
+}
+
+void DialogPrev::RefreshShownItem() {
+    const int row = ShownIndex();
+    if (row < 0) return;
+    ImageList()->RowChanged(row);
+    if (row == ListIndex() && !RizadiStrings::Dirty && moviePreview_.isEmpty()) {
+        // The crop band was drawn over the picture as it was.
+        CropReset();
+        ChargerImage();
+        return;
+    }
+    FollowShownFile();
+    ResizeThenRefreshPicture();
 }
 
 void DialogPrev::ReChargerImage() {

@@ -85,7 +85,13 @@ QString HIToolbarMain::ItemIdentifier(const QString& shortName) {
 
 HIToolbarMain::HIToolbarMain() {
     DefaultItems = [](QStringList& items) { items << DefaultIdentifiers(); };
-    ItemCreated = [](HIToolbarItem& item) { return SetUpItem(item); };
+    ItemCreated = [this](HIToolbarItem& item) {
+        const bool ours = SetUpItem(item);
+        const QString identifier = item.Identifier();
+        if (const auto given = enabled_.constFind(identifier); given != enabled_.constEnd()) item.Enabled(*given);
+        if (const auto given = selected_.constFind(identifier); given != selected_.constEnd()) item.Selected(*given);
+        return ours;
+    };
     Error = [](qint32) {};  // a failed call simply has no effect
 }
 
@@ -116,5 +122,21 @@ bool HIToolbarMain::Open(QMainWindow* window) {
     IsCustomizable(true);
     HIToolbarModule::HasNoMetalSeparator(window, true);
     for (const QString& identifier : AllowedIdentifiers()) RegisterToolbarItem(identifier);
+    return true;
+}
+
+bool HIToolbarMain::SetItemEnabled(const QString& identifier, bool enabled) {
+    enabled_.insert(identifier, enabled);
+    const std::shared_ptr<HIToolbarItem> item = Item(identifier);
+    if (!item) return false;  // not in the toolbar (the user took it out)
+    item->Enabled(enabled);
+    return true;
+}
+
+bool HIToolbarMain::SetItemSelected(const QString& identifier, bool selected) {
+    selected_.insert(identifier, selected);
+    const std::shared_ptr<HIToolbarItem> item = Item(identifier);
+    if (!item) return false;
+    item->Selected(selected);
     return true;
 }

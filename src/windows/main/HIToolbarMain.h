@@ -5,8 +5,14 @@
 // items and the platform's customize, separator, space and flexible space)
 // and the default set of 22. Items are known by their short names; their
 // identifiers are "<application id>.maintoolbar.<name>".
+//
+// The states the program gives its items (enabled, selected) are kept by
+// identifier: an item made again (the default set put back, an item added
+// from the palette) takes the state the program gave it last, and an item
+// the program never set starts in its table's state.
 #include "platform/mac/toolbar/HIToolbar.h"
 
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -40,4 +46,14 @@ public:
     // Sets up an item the platform asks for; true for the program's own
     // identifiers (the standard ones are the platform's to make).
     static bool SetUpItem(HIToolbarItem& item);
+
+    // The program's states for an item, kept for it whether or not it is in
+    // the toolbar now; false when it is not.
+    bool SetItemEnabled(const QString& identifier, bool enabled);
+    bool SetItemSelected(const QString& identifier, bool selected);
+
+private:
+    // The states given, by identifier.
+    QHash<QString, bool> enabled_;
+    QHash<QString, bool> selected_;
 };

@@ -232,75 +232,24 @@ ImageListView::ImageListView(QWidget* parent) : QTreeView(parent), model_(new Im
     setTextElideMode(Qt::ElideMiddle);
     setItemDelegateForColumn(ImageListModel::NameColumn, new NameDelegate(this));
     header()->setMinimumSectionSize(kMinDescriptionWidth);
-    header()->setSectionResizeMode(ImageListModel::CheckColumn, QHeaderView::Fixed);
-    setColumnWidth(ImageListModel::CheckColumn, CheckColumnWidth());
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
-        MeasureAllNames();
+        FitColumns();
         if (Change) Change();
     });
-    connect(model_, &QAbstractItemModel::layoutChanged, this, [this] { MeasureAllNames(); });
-    // The name column dragged wider or narrower by the user keeps that width,
-    // and the descriptions take the rest; the descriptions' own far edge
-    // stays on the list's edge.
-    connect(header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+    // A column sized by the user by its heading: the check box and the
+    // names keep the widths the user left them, the descriptions take the
+    // rest; the descriptions' own far edge stays on the list's edge.
+    connect(header(), &QHeaderView::sectionResized, this, [this](int section, int, int) {
         if (fitting_) return;
-        if (section == ImageListModel::NameColumn) userNameWidth_ = size;
-        if (section != ImageListModel::CheckColumn) FitDescription();
+        if (section != ImageListModel::DescriptionColumn) {
+            userCheckWidth_ = columnWidth(ImageListModel::CheckColumn);
+            userNameWidth_ = columnWidth(ImageListModel::NameColumn);
+        }
+        FitDescription();
     });
-    connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
-        for (int row = first; row <= last; ++row) nameWidths_.insert(row, 0);
-        MeasureNames(first, last);
-    });
-    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
-        nameWidths_.remove(first, last - first + 1);
-        FitColumns();
-    });
-    connect(model_, &QAbstractItemModel::rowsMoved, this,
-            [this](const QModelIndex&, int first, int last, const QModelIndex&, int destination) {
-                // The rows first..last now stand before the row that was at `destination`.
-                const QList<int> moved = nameWidths_.mid(first, last - first + 1);
-                nameWidths_.remove(first, moved.size());
-                const int at = destination > first ? destination - int(moved.size()) : destination;
-                for (int i = 0; i < moved.size(); ++i) nameWidths_.insert(at + i, moved[i]);
-            });
-    connect(
-        model_, &QAbstractItemModel::dataChanged, this,
-        [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-            if (topLeft.column() <= ImageListModel::NameColumn && ImageListModel::NameColumn <= bottomRight.column())
-                MeasureNames(topLeft.row(), bottomRight.row());
-        });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (Change) Change();
     });
-}
-
-int ImageListView::NameCellWidth(int row) const {
-    const QModelIndex index = model_->index(row, ImageListModel::NameColumn);
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    return itemDelegateForIndex(index)->sizeHint(option, index).width();
-}
-
-void ImageListView::MeasureNames(int first, int last) {
-    if (nameWidths_.size() != model_->rowCount()) {
-        MeasureAllNames();
-        return;
-    }
-    for (int row = qMax(0, first); row <= last && row < nameWidths_.size(); ++row)
-        nameWidths_[row] = NameCellWidth(row);
-    FitColumns();
-}
-
-void ImageListView::MeasureAllNames() {
-    nameWidths_.resize(model_->rowCount());
-    for (int row = 0; row < nameWidths_.size(); ++row) nameWidths_[row] = NameCellWidth(row);
-    FitColumns();
-}
-
-int ImageListView::NameWidthNeeded() const {
-    int needed = header()->sectionSizeHint(ImageListModel::NameColumn);
-    for (const int width : nameWidths_) needed = qMax(needed, width);
-    return needed;
 }
 
 int ImageListView::CheckColumnWidth() const {
@@ -335,22 +284,15 @@ Qt::TextElideMode ImageListView::NameElideMode(const QString& name, const QFontM
     return elided.endsWith(name.right(kept)) ? Qt::ElideMiddle : Qt::ElideLeft;
 }
 
-int ImageListView::DescriptionShare() const {
-    const QString heading =
-        model_->headerData(ImageListModel::DescriptionColumn, Qt::Horizontal, Qt::DisplayRole).toString();
-    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header());
-    const int start = header()->fontMetrics().horizontalAdvance(heading.left(3) + QChar(0x2026)) + 2 * margin;
-    return qMax(kMinDescriptionWidth, qMin(start, viewport()->width() * 3 / 10));
-}
-
 void ImageListView::FitColumns() {
-    const int available = viewport()->width() - columnWidth(ImageListModel::CheckColumn);
-    const int heading = header()->sectionSizeHint(ImageListModel::NameColumn);
-    const int name = userNameWidth_ >= 0 ? qMin(userNameWidth_, available - kMinDescriptionWidth)
-                                         : qMin(NameWidthNeeded(), available - DescriptionShare());
+    const int width = viewport()->width();
+    const int check = SizedByUser() ? userCheckWidth_ : qMax(CheckColumnWidth(), width * kCheckTenths / 10);
+    const int name =
+        SizedByUser() ? qMin(userNameWidth_, width - check - kMinDescriptionWidth) : width * kNameTenths / 10;
     const QScopedValueRollback<bool> fitting(fitting_, true);
-    if (columnWidth(ImageListModel::NameColumn) != qMax(heading, name))
-        setColumnWidth(ImageListModel::NameColumn, qMax(heading, name));
+    for (const auto& [column, size] : {std::pair{int(ImageListModel::CheckColumn), check},
+                                       std::pair{int(ImageListModel::NameColumn), qMax(kMinDescriptionWidth, name)}})
+        if (columnWidth(column) != size) setColumnWidth(column, size);
     FitDescription();
 }
 

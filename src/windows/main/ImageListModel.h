@@ -83,15 +83,14 @@ private:
 // rows dragged into a new order, keys handed to the window first, headings
 // that never sort.
 //
-// Its columns share the list's width: the check box column as narrow as its
-// box, the names as wide as the widest name with its icon (and the heading),
-// the descriptions the rest. In a list too narrow for both the names give
-// way until the description column shows the start of its heading ("Des…")
-// and of each description (at most three tenths of the list). The widths follow
-// the list's width (the splitter bars and the scroll bar change it) and the
-// names shown. A name column the user sized by its heading keeps that width
-// (the descriptions the rest) until the list is too narrow for it, whatever
-// folder or document the list shows next.
+// Its columns share the list's width as 2 : 5 : 3 (the check box, the
+// names, the descriptions), following the list's width (the splitter bars
+// and the scroll bar change it). Once the user sizes the check box or the
+// name column by its heading, both keep the widths the user left them,
+// whatever folder or document the list shows next and however the list is
+// resized, and the descriptions take the rest; in a list too narrow for
+// them the names give way down to the descriptions' narrowest, and get
+// their width back with the room.
 class ImageListView : public QTreeView {
     Q_OBJECT
 public:
@@ -112,16 +111,13 @@ public:
     // A row's name as its cell shows it now.
     QString ShownName(int row) const;
 
-    // The width the name column needs to show every name whole.
-    int NameWidthNeeded() const;
-    // The check box column's width: the box and its margins.
+    // The shares of the list's width, in tenths: the check box, the names
+    // (the descriptions take the rest).
+    static constexpr int kCheckTenths = 2, kNameTenths = 5;
+    // The check box column's narrowest: the box and its margins.
     int CheckColumnWidth() const;
-    // The room the descriptions keep when the names would take it: the
-    // first three letters of their heading and an ellipsis, at most three
-    // tenths of the list.
-    int DescriptionShare() const;
-    // The name column's width the user gave by its heading, -1 for none.
-    int UserNameWidth() const { return userNameWidth_; }
+    // Whether the user sized the columns by their headings.
+    bool SizedByUser() const { return userCheckWidth_ >= 0; }
 
     ImageListModel* Model() const { return model_; }
     // The selected row, -1 for none.
@@ -145,15 +141,12 @@ protected:
                                                          const QEvent* event = nullptr) const override;
 
 private:
-    // The width of a row's name cell, icon and margins included.
-    int NameCellWidth(int row) const;
-    void MeasureNames(int first, int last);
-    void MeasureAllNames();
     void FitColumns();
     void FitDescription();
 
     ImageListModel* model_;
-    QList<int> nameWidths_;   // per row, kept in step with the rows
-    int userNameWidth_ = -1;  // the name column as the user sized it, -1 for none
-    bool fitting_ = false;    // the view itself is sizing the columns
+    // The check box and name columns as the user sized them, -1 for none.
+    int userCheckWidth_ = -1;
+    int userNameWidth_ = -1;
+    bool fitting_ = false;  // the view itself is sizing the columns
 };

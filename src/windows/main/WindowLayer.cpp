@@ -67,6 +67,10 @@ void WindowLayer::imageListSelectRow(int row) { Main().imageListSelectRow(row); 
 void WindowLayer::imageListFocus() { Main().imageListFocus(); }
 void WindowLayer::showPreview() { Main().showPreview(); }
 void WindowLayer::refreshPreview() { Main().refreshPreview(); }
+// Without the main window no item is shown.
+void WindowLayer::refreshShownItem() {
+    if (DialogPrev* main = DialogPrev::Existing()) main->refreshShownItem();
+}
 void WindowLayer::refreshSettingsDrawer() { FloatSettings::Refresh(&Main()); }
 void WindowLayer::goToFolder(const QString& absolutePath, bool raise) { Main().goToFolder(absolutePath, raise); }
 

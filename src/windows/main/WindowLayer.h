@@ -37,6 +37,7 @@ public:
     void imageListFocus() override;
     void showPreview() override;
     void refreshPreview() override;
+    void refreshShownItem() override;
     void refreshSettingsDrawer() override;
     void goToFolder(const QString& absolutePath, bool raise) override;
     bool savePreviewImage() override;

@@ -9,8 +9,10 @@
 #include "controls/SmartSplitter.h"
 #include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
+#include "document/OperationLayer.h"
 #include "document/TinyMovie.h"
 #include "framework/Thread.h"
+#include "jobs/JobLaunchers.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiInterfacePrefs.h"
 #include "settings/RizadiStrings.h"
@@ -429,83 +431,49 @@ TEST_F(MainWindow, NamesAndDescriptionsAreShownAsPlainText) {
         << window->CvPreview()->toolTip().toStdString();
 }
 
-TEST_F(MainWindow, TheNamesGetTheRoomTheyNeedAndTheDescriptionsTheRest) {
-    const QString camera = "DSC_0001.jpg";
-    const QString phone = "IMG_20230714_182233_HDR.jpg";
+TEST_F(MainWindow, TheColumnsShareTheListsWidthTwoFiveThree) {
     const QString longest = "2009-07-14 Plage de la Baule au coucher du soleil sur la mer.jpg";
     QStringList cameraFolder;
     for (int i = 1; i <= 60; ++i) cameraFolder << QString("DSC_%1.jpg").arg(i, 4, 10, QChar('0'));
     struct Case {
         const char* what;
         QStringList names;
-        int listWidth;  // 0: the design's
-        bool namesWhole;
+        int listWidth;  // 0: as the window lays it out
+        QSize window;   // empty: the design's
     } cases[] = {
-        {"camera names in the designed list", {camera, "DSC_0002.jpg"}, 0, false},
-        {"a folder long enough for the scroll bar", cameraFolder, 0, false},
-        {"camera names, the list widened by its bar", {camera, "DSC_0002.jpg"}, 250, true},
-        {"phone names, the list widened by its bar", {camera, phone}, 340, true},
-        {"a long name in the designed list", {camera, longest}, 0, false},
-        {"a long name in a wide list", {longest, camera}, 560, true},
+        {"camera names in the designed list", {"DSC_0001.jpg", "DSC_0002.jpg"}, 0, {}},
+        {"a long name in the designed list", {"DSC_0001.jpg", longest}, 0, {}},
+        {"a folder long enough for the scroll bar", cameraFolder, 0, {}},
+        {"the list widened by its bar", {longest, "DSC_0001.jpg"}, 340, {}},
+        {"the window as large as a laptop's screen", {"DSC_0001.jpg", longest}, 0, {1366, 700}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QList<std::tuple<QString, int, int>> pictures;
         for (const QString& name : c.names) pictures << std::make_tuple(name, 40, 30);
         showFolder(pictures);
-        window->imageListRemoveAllRows();
-        for (int row = 0; row < c.names.size(); ++row) {
-            // A row is added, then its item gets its file-type icon.
-            window->imageListAddRow();
-            RizadiFichiers::MyImageFiles[size_t(row)]->icon = QImage(16, 16, QImage::Format_ARGB32);
-            RizadiFichiers::MyImageFiles[size_t(row)]->icon.fill(Qt::gray);
-            window->imageListSetRowPicture(row, RizadiFichiers::MyImageFiles[size_t(row)]->icon);
-        }
+        if (!c.window.isEmpty()) window->resize(c.window);
         ImageListView* list = window->ListPreview();
-        list->resize(c.listWidth > 0 ? c.listWidth : 171, list->height());
+        if (c.listWidth > 0) list->resize(c.listWidth, list->height());
         QCoreApplication::processEvents();
-
+        // The scroll bar narrows the list's room when it comes.
+        if (c.names.size() > 40)
+            EXPECT_TRUE(QTest::qWaitFor([list] { return list->verticalScrollBar()->isVisible(); }));
         const int viewport = list->viewport()->width();
         const int check = list->columnWidth(ImageListModel::CheckColumn);
         const int name = list->columnWidth(ImageListModel::NameColumn);
         const int description = list->columnWidth(ImageListModel::DescriptionColumn);
-        const QFontMetrics metrics(list->font());
-        int longestText = 0;
-        for (const QString& n : c.names) longestText = qMax(longestText, metrics.horizontalAdvance(n));
-        EXPECT_EQ(check, list->CheckColumnWidth());
-        if (c.names.size() > 40) {
-            EXPECT_TRUE(list->verticalScrollBar()->isVisible());
-        }
-        // Nothing runs past the list's edge: the description ends with the viewport.
+        EXPECT_EQ(check, viewport * 2 / 10);
+        EXPECT_EQ(name, viewport * 5 / 10);
+        // The descriptions the rest, ending with the list's edge.
         EXPECT_EQ(check + name + description, viewport);
-        // The description column shows the start of its heading: "Des…".
-        const QFontMetrics headingMetrics(list->header()->font());
-        EXPECT_GE(description, headingMetrics.horizontalAdvance(QString::fromUtf8("Des\u2026")));
-        EXPECT_GE(description, list->DescriptionShare());
-        if (c.namesWhole) {
-            EXPECT_GE(name, longestText + 16) << "name column " << name;
-            EXPECT_EQ(name, list->NameWidthNeeded());
-        } else {
-            // The names give way to the descriptions' room, no further; each is told whole by its tooltip.
-            EXPECT_LT(name, list->NameWidthNeeded());
-            EXPECT_EQ(description, list->DescriptionShare());
-            EXPECT_EQ(window->ImageList()->index(1, ImageListModel::NameColumn).data(Qt::ToolTipRole).toString(),
-                      Qt::convertFromPlainText(c.names[1], Qt::WhiteSpaceNormal));
-        }
+        EXPECT_GE(description, viewport * 3 / 10);
+        EXPECT_GE(check, list->CheckColumnWidth()) << "the whole box";
+        // A name too long for its cell is told whole by its tooltip.
+        EXPECT_EQ(window->ImageList()->index(1, ImageListModel::NameColumn).data(Qt::ToolTipRole).toString(),
+                  Qt::convertFromPlainText(c.names[1], Qt::WhiteSpaceNormal));
+        window->resize(DialogPrev::kDesignWidth, window->height());
     }
-    // A long name taken out of the list gives its room back to the descriptions.
-    window->ListPreview()->resize(560, window->ListPreview()->height());
-    QCoreApplication::processEvents();
-    const int withLongest = window->ListPreview()->columnWidth(ImageListModel::NameColumn);
-    window->ImageList()->RemoveItem(0);
-    QCoreApplication::processEvents();
-    EXPECT_LT(window->ListPreview()->columnWidth(ImageListModel::NameColumn), withLongest);
-    EXPECT_EQ(window->ListPreview()->columnWidth(ImageListModel::NameColumn), window->ListPreview()->NameWidthNeeded());
-    // The name column dragged wider by its heading: the descriptions take the rest.
-    ImageListView* list = window->ListPreview();
-    list->header()->resizeSection(ImageListModel::NameColumn, 150 + list->NameWidthNeeded());
-    EXPECT_EQ(list->columnWidth(ImageListModel::DescriptionColumn),
-              list->viewport()->width() - list->CheckColumnWidth() - 150 - list->NameWidthNeeded());
 }
 
 TEST_F(MainWindow, NamesTooLongForTheirCellKeepTheEndThatTellsThemApart) {
@@ -544,7 +512,12 @@ TEST_F(MainWindow, NamesShownInTheirCellsTellThePicturesApartAtEveryWidth) {
     // fits the cell but not within the text's margins still keeps its number.
     showFolder({{"photo_01.jpg", 40, 30}, {"photo_02.jpg", 40, 30}, {"photo_03.jpg", 40, 30}});
     ImageListView* list = window->ListPreview();
-    const int whole = list->NameWidthNeeded();
+    // The narrowest column that shows the names whole.
+    int whole = 300;
+    for (; whole > 0; --whole) {
+        list->header()->resizeSection(ImageListModel::NameColumn, whole - 1);
+        if (list->ShownName(0) != "photo_01.jpg") break;
+    }
     for (int width = whole - 30; width <= whole; ++width) {
         list->header()->resizeSection(ImageListModel::NameColumn, width);
         const QStringList shown = {list->ShownName(0), list->ShownName(1), list->ShownName(2)};
@@ -559,16 +532,22 @@ TEST_F(MainWindow, TheColumnsAsTheUserSizedThemAreKept) {
     showFolder({{"IMG_20230714_182233_HDR.jpg", 40, 30}, {"DSC_0001.jpg", 40, 30}});
     ImageListView* list = window->ListPreview();
     QHeaderView* heading = list->header();
-    ASSERT_EQ(list->UserNameWidth(), -1);
-    // The user gives the descriptions more room: the names' heading dragged narrower.
-    const int chosen = 70;
-    heading->resizeSection(ImageListModel::NameColumn, chosen);
+    ASSERT_FALSE(list->SizedByUser());
     const auto columns = [list] {
-        return QList<int>{list->columnWidth(ImageListModel::NameColumn),
+        return QList<int>{list->columnWidth(ImageListModel::CheckColumn), list->columnWidth(ImageListModel::NameColumn),
                           list->columnWidth(ImageListModel::DescriptionColumn)};
     };
-    const auto rest = [list](int name) { return list->viewport()->width() - list->CheckColumnWidth() - name; };
-    ASSERT_EQ(columns(), (QList<int>{chosen, rest(chosen)}));
+    const auto asSized = [list](int check, int name) {
+        return QList<int>{check, name, list->viewport()->width() - check - name};
+    };
+    // The user gives the descriptions more room: the names' heading dragged
+    // narrower, then the check boxes'.
+    heading->resizeSection(ImageListModel::NameColumn, 70);
+    ASSERT_TRUE(list->SizedByUser());
+    const int designedCheck = list->columnWidth(ImageListModel::CheckColumn);
+    ASSERT_EQ(columns(), asSized(designedCheck, 70));
+    heading->resizeSection(ImageListModel::CheckColumn, 24);
+    ASSERT_EQ(columns(), asSized(24, 70));
     struct Step {
         const char* what;
         std::function<void()> act;
@@ -587,8 +566,14 @@ TEST_F(MainWindow, TheColumnsAsTheUserSizedThemAreKept) {
              list->resize(320, list->height());
              QCoreApplication::processEvents();
          }},
+        {"the window made larger",
+         [&] {
+             window->resize(1366, 700);
+             QCoreApplication::processEvents();
+         }},
         {"the list back at its designed width",
          [&] {
+             window->resize(DialogPrev::kDesignWidth, window->height());
              list->resize(171, list->height());
              QCoreApplication::processEvents();
          }},
@@ -597,7 +582,7 @@ TEST_F(MainWindow, TheColumnsAsTheUserSizedThemAreKept) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.act();
-        EXPECT_EQ(columns(), (QList<int>{chosen, rest(chosen)}));
+        EXPECT_EQ(columns(), asSized(24, 70));
     }
     // A list too narrow for the chosen width: the names give way down to the
     // descriptions' narrowest, and get their width back with the room.
@@ -606,7 +591,7 @@ TEST_F(MainWindow, TheColumnsAsTheUserSizedThemAreKept) {
     EXPECT_EQ(list->columnWidth(ImageListModel::DescriptionColumn), ImageListView::kMinDescriptionWidth);
     list->resize(171, list->height());
     QCoreApplication::processEvents();
-    EXPECT_EQ(columns(), (QList<int>{chosen, rest(chosen)}));
+    EXPECT_EQ(columns(), asSized(24, 70));
 }
 
 // ---------------------------------------------------------------- the preview
@@ -630,6 +615,104 @@ TEST_F(MainWindow, ThePreviewFitsThePictureAndCaptionsIt) {
     window->ChargerImage();
     EXPECT_TRUE(RizadiStrings::PicPreview.isNull());
     EXPECT_EQ(window->Caption(), "This file is corrupted");
+}
+
+// A job that rewrote the pictures in place: the window shows the picture as
+// its file now is, without another row being chosen.
+TEST_F(MainWindow, TheShownPictureFollowsItsFileWhenAJobRewroteIt) {
+    // The site's settings as a new document has them.
+    RizadiFichiers::SettingsParDefaut();
+    RizadiStrings::ResizeImagesWhileAll = true;
+    RizadiStrings::TailleAll = 512;
+    RizadiStrings::Size4Pics = 2;  // the longest side
+    const auto jobsDone = [] {
+        return testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }, std::chrono::seconds(30));
+    };
+    // The folder read as the program reads it, its special folders with it.
+    ASSERT_TRUE(testsupport::makePicture(path("first.jpg"), 1200, 900));
+    ASSERT_TRUE(testsupport::makePicture(path("shown.jpg"), 1600, 1200));
+    RizadiFichiers::SelectedFolder = framework::GetFolderItem(folder.path());
+    RizadiInterface::LoadOrigin();
+    ASSERT_TRUE(jobsDone());
+    ASSERT_EQ(RizadiFichiers::n, 1);
+    window->SetListIndex(1);
+    // What the window shows of the selected row, and what its file is.
+    const auto shown = [this] {
+        const int row = window->ListIndex();
+        const QString name = RizadiFichiers::ItemAt(row)->Chemin.Name();
+        return QString("%1 (%2/2) [%3 x %4 pixels - %5 ] restore %6")
+            .arg(name)
+            .arg(row + 1)
+            .arg(RizadiStrings::PicPreview.width())
+            .arg(RizadiStrings::PicPreview.height())
+            .arg(window->Caption().section(" - ", 1).section(" ]", 0, 0))
+            .arg(window->ToolbarAction("restore")->isEnabled());
+    };
+    const auto onDisk = [this](const QString& name, int row) {
+        const QSize pixels = QImageReader(path(name)).size();
+        return QString("%1 (%2/2) [%3 x %4 pixels - %5 ] restore %6")
+            .arg(name)
+            .arg(row + 1)
+            .arg(pixels.width())
+            .arg(pixels.height())
+            .arg(RizadiStrings::FormatSize(QFileInfo(path(name)).size()))
+            .arg(QFileInfo(path("originals/" + name)).isFile());
+    };
+    ASSERT_EQ(shown(), onDisk("shown.jpg", 1));
+    ASSERT_EQ(shown(), "shown.jpg (2/2) [1600 x 1200 pixels - " +
+                           RizadiStrings::FormatSize(QFileInfo(path("shown.jpg")).size()) + " ] restore 0");
+    const struct {
+        const char* what;
+        std::function<void()> job;
+        QString name;  // the row shown after the job
+        int row;
+        QSize pixels;  // its picture then
+    } cases[] = {
+        // The site's resize step leaves the list as it is.
+        {"the site made, its pictures resized",
+         [] { RizadiInterface::MakePages(RizadiFichiers::SelectedFolder, false); },
+         "shown.jpg",
+         1,
+         {512, 384}},
+        // The restore reads the folder again, which shows its first picture.
+        {"the originals restored",
+         [] { RizadiInterface::MakeRestoreAll(RizadiFichiers::SelectedFolder); },
+         "first.jpg",
+         0,
+         {1200, 900}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.job();
+        ASSERT_TRUE(jobsDone());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(asked.isEmpty()) << asked.join("\n").toStdString();
+        EXPECT_EQ(QImageReader(path(c.name)).size(), c.pixels);
+        EXPECT_EQ(shown(), onDisk(c.name, c.row));
+        EXPECT_EQ(window->ShownItem(), RizadiFichiers::ItemAt(c.row));
+    }
+
+    // Corrections not saved yet stay on screen; the caption's weight and the
+    // restore item follow the file all the same.
+    window->SetListIndex(1);
+    window->ToolbarCommand("rotate90");
+    ASSERT_TRUE(RizadiStrings::Dirty);
+    const QString before = window->Caption();
+    ASSERT_TRUE(QDir().mkpath(path("originals")));
+    ASSERT_TRUE(testsupport::makePicture(path("originals/shown.jpg"), 16, 12));
+    ASSERT_TRUE(testsupport::makePicture(path("shown.jpg"), 800, 600));
+    RizadiInterface::RefreshDialogPrev(RizadiFichiers::SelectedFolder, false, false);
+    EXPECT_TRUE(RizadiStrings::Dirty);
+    EXPECT_EQ(RizadiStrings::PicPreview.size(), QSize(1200, 1600)) << "the turned picture";
+    EXPECT_NE(window->Caption(), before);
+    EXPECT_TRUE(
+        window->Caption().contains(" - " + RizadiStrings::FormatSize(QFileInfo(path("shown.jpg")).size()) + " ]"));
+    EXPECT_TRUE(window->ToolbarAction("restore")->isEnabled());
+    // Another folder's job leaves the window as it is.
+    window->MakeDirty(false);
+    ASSERT_TRUE(testsupport::makePicture(path("shown.jpg"), 400, 300));
+    RizadiInterface::RefreshDialogPrev(framework::FolderItem(folder.path() + "/originals"), false, false);
+    EXPECT_EQ(RizadiStrings::PicPreview.size(), QSize(1200, 1600));
 }
 
 TEST_F(MainWindow, AnyChangeOfThePreviewsSizeFitsAndCentresThePictureAgain) {

@@ -12,18 +12,25 @@
 #include "document/OperationLayer.h"
 #include "framework/AppleEvent.h"
 #include "framework/Thread.h"
+#include "platform/HelpRunner.h"
 #include "platform/mac/toolbar/HIToolbarItem.h"
+#include "platform/mac/toolbar/ToolbarCustomization.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiStrings.h"
 #include "support/TestSupport.h"
 #include "texts/Constantes.h"
 #include "windows/MenuBarView.h"
+#include "windows/QuestionBox.h"
 #include "windows/drawer/FloatSettings.h"
+#include "windows/fullscreen/DialogFullPreview.h"
 #include "windows/main/DialogPrev.h"
 #include "windows/main/HIToolbarMain.h"
 #include "windows/main/ImageListModel.h"
 #include "windows/main/WindowLayer.h"
 #include "windows/prefs/WindowPrefs.h"
+#include "windows/preview/PreviewHTML.h"
+#include "windows/wizard/About.h"
+#include "windows/wizard/Assistant.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -36,13 +43,16 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 #include <functional>
 
 namespace {
@@ -182,6 +192,52 @@ TEST_F(DialogPrevTest, TheToolbarShowsTheDefaultSetKeyedByIdentifiers) {
     EXPECT_TRUE(window->ToolbarAction("save")->isChecked());
 }
 
+// The toolbar's items made again by the customization (the default set put
+// back, an item added from the palette) keep what the program set, not the
+// states the items are made with.
+TEST_F(DialogPrevTest, ItemsMadeAgainKeepTheStatesTheProgramGaveThem) {
+    const struct {
+        const char* item;
+        bool enabled;  // as the program set it
+        bool selected;
+    } given[] = {
+        {"step2", true, false},     // made disabled: the folder read turned it on
+        {"restore", false, false},  // made enabled: no backups
+        {"save", false, false},    {"delete", false, false},
+        {"bw", true, false},       {"crop", false, true},  // not in the toolbar while the program sets it
+    };
+    for (const auto& g : given) {
+        RizadiInterface::EnableToolbarItem(g.item, g.enabled);
+        RizadiInterface::SelectToolbarItem(g.item, g.selected);
+    }
+    ASSERT_EQ(window->ToolbarAction("crop"), nullptr);
+    hitoolbox::ToolbarCustomization* sheet = hitoolbox::ShowCustomizationSheet(window->Toolbar()->Handle(), window);
+    ASSERT_NE(sheet, nullptr);
+    const auto restoreTheDefaultSet = qScopeGuard([sheet] {
+        sheet->UseDefault();
+        sheet->close();
+    });
+    sheet->UseDefault();
+    // The palette's crop added at the end.
+    auto* available = sheet->Controls().As<QTreeWidget>("ListAvailable");
+    auto* current = sheet->Controls().As<QTreeWidget>("ListCurrent");
+    current->setCurrentItem(current->topLevelItem(current->topLevelItemCount() - 1));
+    const int crop = int(sheet->Available().indexOf(RizadiInterface::ToolbarItemIdentifier("crop")));
+    ASSERT_GE(crop, 0);
+    available->setCurrentItem(available->topLevelItem(crop));
+    sheet->AddSelected();
+    for (const auto& g : given) {
+        SCOPED_TRACE(g.item);
+        QAction* action = window->ToolbarAction(g.item);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->isEnabled(), g.enabled);
+        EXPECT_EQ(action->isChecked(), g.selected);
+    }
+    // An item the program never set starts as it is made.
+    EXPECT_FALSE(window->ToolbarAction("step3")->isEnabled());
+    EXPECT_TRUE(window->ToolbarAction("step1")->isEnabled());
+}
+
 TEST_F(DialogPrevTest, CustomizeToolbarOpensTheSheetOnTheMainWindow) {
     MenuBarView* bar = window->MenuBarShown();
     ASSERT_NE(bar, nullptr);
@@ -209,6 +265,89 @@ TEST_F(DialogPrevTest, ThePreferencesItemShowsThePreferencesAsASheetOnTheMainWin
     prefs->PushCancel_Action();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(prefs.isNull());
+}
+
+// F1 opens the help whatever window is in front, a modal one or one shown
+// over a hidden main window included.
+TEST_F(DialogPrevTest, F1OpensTheHelpFromEveryWindow) {
+    QList<QUrl> opened;
+    HelpRunner::SetUrlOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    const auto restore = qScopeGuard([] { HelpRunner::SetUrlOpener(nullptr); });
+    ASSERT_TRUE(HelpRunner::AHRegistered);
+    showPicture("shown.jpg");
+    const auto drawerShown = [] { return FloatSettings::Existing() && FloatSettings::Existing()->isVisible(); };
+    const struct {
+        const char* what;
+        std::function<QWidget*()> open;
+        std::function<void(QWidget*)> close = [](QWidget* shown) { shown->close(); };
+    } cases[] = {
+        {"the main window", [this] { return window; }, [](QWidget*) {}},
+        {"the preferences",
+         [this] {
+             window->ToolbarAction("preferences")->trigger();
+             return WindowPrefs::Existing();
+         }},
+        {"the drawer",
+         [this, drawerShown] {
+             if (!drawerShown()) FloatSettings::Toggle(window);
+             return FloatSettings::Existing();
+         },
+         [this, drawerShown, shownBefore = drawerShown()](QWidget*) {
+             if (drawerShown() != shownBefore) FloatSettings::Toggle(window);
+         }},
+        {"the toolbar's customization sheet",
+         [this] { return hitoolbox::ShowCustomizationSheet(window->Toolbar()->Handle(), window); }},
+        {"the full-screen view",
+         [] {
+             DialogFullPreview::Get().Open(0, false);
+             return DialogFullPreview::Existing();
+         }},
+        {"the HTML preview",
+         [this] {
+             layer.showHtmlPreview();
+             return PreviewHTML::Existing();
+         }},
+        {"the start-up wizard",
+         [this] {
+             layer.showAssistant();
+             return Assistant::Existing();
+         }},
+        {"the about box",
+         [this] {
+             layer.showAbout();
+             return about::Existing();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPointer<QWidget> shown = c.open();
+        ASSERT_FALSE(shown.isNull());
+        QWidget* front = shown->window();
+        front->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(front));
+        opened.clear();
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : front;
+        QTest::keyClick(focus, Qt::Key_F1);
+        EXPECT_EQ(opened, QList<QUrl>{HelpRunner::HelpPageUrl()});
+        if (shown) c.close(shown);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A question on the main window, in its own event loop, closed once F1
+    // was pressed.
+    const QuestionBox question = MakeQuestionBox("Quillary", "Question", "Explanation", "Yes", "No", "Cancel", window);
+    question.box->setWindowModality(Qt::WindowModal);
+    opened.clear();
+    QTimer::singleShot(0, [box = question.box.get()] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_F1);
+        box->reject();
+    });
+    question.box->exec();
+    EXPECT_EQ(opened, QList<QUrl>{HelpRunner::HelpPageUrl()});
 }
 
 TEST_F(DialogPrevTest, AQuestionComesUpOnTheWindowThatAsksIt) {
