@@ -293,11 +293,6 @@ bool Flag(const framework::ResourceFork& fork, const char* type, qint16 id)
     return RizadiLogic::Str2B(Text(fork, type, id));
 }
 
-const char* const kReadToolbarItems[] = {"slideshow", "delete", "next", "back", "crop", "contrast", "bw",
-                                         "sepia", "rotate90", "rotate270", "checkall", "uncheckall",
-                                         "resizecanvas", "horizontal", "vertical", "zoom", "resize", "save",
-                                         "restore", "cancel"};
-
 QString UnreadableText()
 {
     return texts::Localized(QStringLiteral("LireDoc.Unreadable"),
@@ -568,8 +563,7 @@ bool LireDocWithTicket(quint64 ticket)
         RI::SetTheDocWindowModified(RizadiStrings::DirtyDoc);
         RI::EnableToolbarItem(QStringLiteral("step2"), true);
         FindMadeSite();
-        for (const char* name : kReadToolbarItems)
-            RI::EnableToolbarItem(QString::fromLatin1(name), true);
+        EnableItemToolbar();
 
         const bool keptThumbs = RizadiStrings::ThumbsAvailable;
         RI::RefreshSettingsWindow();

@@ -110,6 +110,10 @@ QImage fileicon(const framework::FolderItem& file, qint32 size);
 framework::FolderItem GiveMeWav(const framework::FolderItem& file);
 // Whether the picture's backup exists in the originals folder.
 bool IsThereOriginal(const framework::FolderItem& file);
+// The main toolbar once a folder or a document has been read into the
+// items: every picture tool and "save" enabled, "restore" only while the
+// shown item's picture has its backup, then "cancel" enabled.
+void EnableItemToolbar();
 // Moves the file to the Trash; true only when the file has really moved.
 bool MoveFileToTrash(const framework::FolderItem& file);
 // Deletes a folder with its files; reports "DELFOL" when it cannot.

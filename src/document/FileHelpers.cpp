@@ -13,6 +13,8 @@
 
 #include "app/base/AppIdentity.h"
 #include "app/base/RizadiErreurs.h"
+#include "app/base/RizadiInterface.h"
+#include "document/DocumentState.h"
 #include "framework/Failure.h"
 #include "framework/ProgramResources.h"
 #include "framework/Thread.h"
@@ -205,6 +207,19 @@ bool IsThereOriginal(const framework::FolderItem& file)
     } catch (...) {
         return false;
     }
+}
+
+void EnableItemToolbar()
+{
+    static const char* const kItemTools[] = {"slideshow", "delete",     "next",         "back",       "crop",
+                                             "contrast",  "bw",         "sepia",        "rotate90",   "rotate270",
+                                             "checkall",  "uncheckall", "resizecanvas", "horizontal", "vertical",
+                                             "zoom",      "resize",     "save"};
+    for (const char* name : kItemTools)
+        RizadiInterface::EnableToolbarItem(QString::fromLatin1(name), true);
+    const MyImageItemRef shown = ItemAt(RizadiStrings::LastIndex);
+    RizadiInterface::EnableToolbarItem(QStringLiteral("restore"), shown && IsThereOriginal(shown->Chemin));
+    RizadiInterface::EnableToolbarItem(QStringLiteral("cancel"), true);
 }
 
 bool MoveFileToTrash(const framework::FolderItem& file)

@@ -50,10 +50,6 @@ void YieldFor(quint64 ticket) {
     if (!RizadiFichiers::IsCurrentRebuild(ticket)) throw Superseded{};
 }
 
-const char* const kToolbarItems[] = {"slideshow",    "delete",     "next",     "back",      "crop",     "contrast",
-                                     "bw",           "sepia",      "rotate90", "rotate270", "checkall", "uncheckall",
-                                     "resizecanvas", "horizontal", "vertical", "zoom",      "resize",   "save"};
-
 }  // namespace
 
 ReadOrigin::ReadOrigin() : ticket_(RizadiFichiers::BeginItemListRebuild()) {}
@@ -142,10 +138,7 @@ void ReadOrigin::Event_Run() {
         ReportLeftOutFiles({}, {folder, SkippedFolderItem}, QStringLiteral("READOR"));
         RI::EnableToolbarItem(QStringLiteral("step2"), true);
         FindMadeSite();
-        for (const char* name : kToolbarItems) RI::EnableToolbarItem(QString::fromLatin1(name), true);
-        const MyImageItemRef shown = ItemAt(RizadiStrings::LastIndex);
-        RI::EnableToolbarItem(QStringLiteral("restore"), shown && IsThereOriginal(shown->Chemin));
-        RI::EnableToolbarItem(QStringLiteral("cancel"), true);
+        EnableItemToolbar();
         if (RI::WindowPort* port = RI::Port()) port->resizeThenRefreshPicture();
         RI::FixWindowName(Doc.IsNil() ? Constantes::TextUntitledDoc() : Doc.Name());
         MyImageFiles.resize(static_cast<size_t>(n + 1));

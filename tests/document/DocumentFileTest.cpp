@@ -218,7 +218,8 @@ TEST_F(DocumentFile, SavedAndOpenedAgainGivesTheSameDocument)
     EXPECT_EQ(scope.port.title, QStringLiteral("trip.quillary"));
     EXPECT_TRUE(scope.port.toolbar["step2"]);
     EXPECT_FALSE(scope.port.toolbar["step3"]);
-    EXPECT_TRUE(scope.port.toolbar["restore"]);
+    EXPECT_FALSE(scope.port.toolbar["restore"]) << "no picture has a backup";
+    EXPECT_TRUE(scope.port.toolbar["cancel"]);
     ASSERT_EQ(scope.port.goTo.size(), 1u);
     EXPECT_EQ(scope.port.goTo[0].first, path("pics"));
     EXPECT_FALSE(scope.port.goTo[0].second) << "the browser shows the folder without choosing it";
@@ -227,6 +228,30 @@ TEST_F(DocumentFile, SavedAndOpenedAgainGivesTheSameDocument)
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].name, QStringLiteral("Document Read"));
     EXPECT_EQ(notices[0].description, QStringLiteral("The document has been read correctly"));
+}
+
+TEST_F(DocumentFile, RestoreIsOnAfterReadingOnlyWhileTheShownPictureHasItsBackup)
+{
+    MakeThreeItems();
+    Save("trip.quillary");
+    const struct {
+        const char* backup;  // the file in the originals folder, none when null
+        bool restore;
+    } cases[] = {{nullptr, false}, {"b.png", false}, {"a.jpg", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.backup ? c.backup : "no backup");
+        QDir(path("pics/originals")).removeRecursively();
+        if (c.backup)
+            makePicture(QStringLiteral("pics/originals/") + QLatin1String(c.backup));
+        doctest::ResetDocumentState();
+        // The window shows the first row once the list is filled.
+        RizadiStrings::LastIndex = 0;
+        doctest::PortScope scope;
+        ASSERT_TRUE(Read("trip.quillary"));
+        ASSERT_EQ(RizadiFichiers::ItemAt(0)->Chemin.Name(), QStringLiteral("a.jpg"));
+        EXPECT_EQ(scope.port.toolbar["restore"], c.restore);
+        EXPECT_TRUE(scope.port.toolbar["rotate90"]);
+    }
 }
 
 TEST_F(DocumentFile, WhereTheDocumentAndTheDescriptionsFileDisagreeTheNewerTextWins) {
