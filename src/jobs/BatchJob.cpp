@@ -115,7 +115,7 @@ QString BatchJob::FilesLeftText(const QString& heading, const QStringList& lines
 
 void BatchJob::ReportFilesLeft(const char* key, const char* heading, const QStringList& lines) const {
     if (lines.isEmpty()) return;
-    ReportFilesLeft(texts::Localized(QString::fromLatin1(key), QString::fromUtf8(heading)), lines);
+    ReportFilesLeft(texts::Localized(key, heading), lines);
 }
 
 void BatchJob::ReportFilesLeft(const QString& heading, const QStringList& lines) const {

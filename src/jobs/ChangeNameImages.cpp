@@ -53,10 +53,6 @@ bool IsThere(const QString& path) {
     return renaming::Identity(path, &device, &inode);
 }
 
-QString Text(const char* key, const char* text) {
-    return texts::Localized(QString::fromLatin1(key), QString::fromUtf8(text));
-}
-
 }  // namespace
 
 ChangeNameImages::ChangeNameImages() : BatchJob(QStringLiteral("CHNMIM")) {}
@@ -185,20 +181,22 @@ void ChangeNameImages::Body() {
             const bool refused = ownDescriptions && !refusedJournal.isEmpty();
             QString keptAs, error;
             if (!renaming::SetJournalAside(folder, &keptAs, &error)) {
-                notes << Text("ChangeNameImages.JournalInTheWay",
-                              "The rename journal %1 could not be set aside (%2), so nothing was renamed in %3.")
+                notes << texts::Localized(
+                             "ChangeNameImages.JournalInTheWay",
+                             "The rename journal %1 could not be set aside (%2), so nothing was renamed in %3.")
                              .arg(renaming::JournalPath(folder), error, folder);
                 notMoved();
                 continue;
             }
-            notes << (refused ? Text("ChangeNameImages.JournalRefusedSetAside",
-                                     "The rename journal was refused: %1. It was set aside, not deleted: it "
-                                     "is kept as %2 for you to look at.")
-                                    .arg(refusedJournal, keptAs)
-                              : Text("ChangeNameImages.JournalSetAside",
-                                     "The journal of an earlier rename that could not be finished was set "
-                                     "aside, not deleted: it is kept as %1 for you to look at.")
-                                    .arg(keptAs));
+            notes << (refused
+                          ? texts::Localized("ChangeNameImages.JournalRefusedSetAside",
+                                             "The rename journal was refused: %1. It was set aside, not deleted: it "
+                                             "is kept as %2 for you to look at.")
+                                .arg(refusedJournal, keptAs)
+                          : texts::Localized("ChangeNameImages.JournalSetAside",
+                                             "The journal of an earlier rename that could not be finished was set "
+                                             "aside, not deleted: it is kept as %1 for you to look at.")
+                                .arg(keptAs));
             if (refused) refusedJournal.clear();
         }
         renaming::NoteRenameUnderWay(folder);
@@ -213,8 +211,8 @@ void ChangeNameImages::Body() {
     }
     // A refused journal that no rename had to set aside stays where it is.
     if (!refusedJournal.isEmpty())
-        notes << Text("ChangeNameImages.JournalRefused",
-                      "The rename journal was refused: %1. It is kept where it is for you to look at.")
+        notes << texts::Localized("ChangeNameImages.JournalRefused",
+                                  "The rename journal was refused: %1. It is kept where it is for you to look at.")
                      .arg(refusedJournal);
 
     // The moves, in the planned order, one yield each. A failure or a kill
@@ -228,9 +226,10 @@ void ChangeNameImages::Body() {
             renaming::CarryDescriptions(group.folder, group.journal);
             QString error;
             if (!renaming::CarryRecord(group.folder, group.journal, &error))
-                notes << Text("ChangeNameImages.RecordNotCarried",
-                              "The record of the pictures rewritten, in %1, could not follow their new names (%2): a "
-                              "restore will leave those originals in the originals folder.")
+                notes << texts::Localized(
+                             "ChangeNameImages.RecordNotCarried",
+                             "The record of the pictures rewritten, in %1, could not follow their new names (%2): a "
+                             "restore will leave those originals in the originals folder.")
                              .arg(group.originals, error);
             QFile::remove(renaming::JournalPath(group.folder));
             renaming::NoteRenameDone(group.folder);
@@ -268,8 +267,9 @@ void ChangeNameImages::Body() {
                                   .arg(w.oldName, w.newName);
                 break;
             case renaming::Refusal::BackupNameTaken:
-                notRenamed << Text("ChangeNameImages.BackupNameTaken",
-                                   "%1 keeps its name: the originals folder %3 holds another file named %2.")
+                notRenamed << texts::Localized(
+                                  "ChangeNameImages.BackupNameTaken",
+                                  "%1 keeps its name: the originals folder %3 holds another file named %2.")
                                   .arg(w.oldName, w.newName, group.originals);
                 break;
             case renaming::Refusal::NotAName:
@@ -293,11 +293,12 @@ void ChangeNameImages::Body() {
         // files.
         QStringList report = notes;
         if (!notRenamed.isEmpty())
-            report << FilesLeftText(Text("ChangeNameImages.NotRenamed", "These files were not renamed:"), notRenamed);
+            report << FilesLeftText(texts::Localized("ChangeNameImages.NotRenamed", "These files were not renamed:"),
+                                    notRenamed);
         else if (!MyFiles.empty())
-            report << Text("ChangeNameImages.AllRenamed", "The pictures were renamed.");
-        report << FilesLeftText(Text("ChangeNameImages.OriginalsLeft",
-                                     "These originals could not follow their pictures to their new names:"),
+            report << texts::Localized("ChangeNameImages.AllRenamed", "The pictures were renamed.");
+        report << FilesLeftText(texts::Localized("ChangeNameImages.OriginalsLeft",
+                                                 "These originals could not follow their pictures to their new names:"),
                                 originalsLeft);
         report.removeAll(QString());
         RizadiErreurs::Message(1, report.join(QLatin1Char('\n')), LocationCode());

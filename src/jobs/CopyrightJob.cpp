@@ -51,7 +51,7 @@ MakeCopyright::MakeCopyright() : BatchJob(QStringLiteral("MAKCOP")) {}
 
 QString MakeCopyright::Reason(const char* key, const char* text, const FolderItem& file)
 {
-    return texts::Localized(QString::fromLatin1(key), QString::fromUtf8(text)).arg(file.Name());
+    return texts::Localized(key, text).arg(file.Name());
 }
 
 QString MakeCopyright::Reason(const char* key, const char* text, const FolderItem& file, const QString& detail)

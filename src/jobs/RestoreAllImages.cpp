@@ -46,9 +46,7 @@ bool RestoreAllImages::RestoreOne(const FolderItem& backup, const FolderItem& pi
 }
 
 QString RestoreAllImages::Reason(const pictures::RestorePlan& plan, const QString& error) {
-    const auto line = [&plan](const char* key, const char* text) {
-        return texts::Localized(QString::fromLatin1(key), QString::fromUtf8(text)).arg(plan.name);
-    };
+    const auto line = [&plan](const char* key, const char* text) { return texts::Localized(key, text).arg(plan.name); };
     switch (plan.check) {
     case pictures::RestoreCheck::Restore:
         return line("RestoreAllImages.NotMoved", "%1: its original could not be put back (%2).").arg(error);
@@ -81,9 +79,7 @@ QStringList RestoreAllImages::LeftInOriginals(const QString& originalsFolder) {
 
 QString RestoreAllImages::Left(const QString& pictureFolder, const QString& name, bool listed) {
     const QFileInfo picture(QDir(pictureFolder).filePath(name));
-    const auto line = [&name](const char* key, const char* text) {
-        return texts::Localized(QString::fromLatin1(key), QString::fromUtf8(text)).arg(name);
-    };
+    const auto line = [&name](const char* key, const char* text) { return texts::Localized(key, text).arg(name); };
     if (!picture.exists() && !picture.isSymLink())
         return line("RestoreAllImages.NoPicture", "%1: no picture of that name is in the folder.");
     if (picture.isDir() && !picture.isSymLink())
@@ -148,16 +144,13 @@ void RestoreAllImages::Body() {
             if (!handled.contains(name)) left << Left(pictureFolder, name, listed.contains(name));
         if (originals.Count() == 0) originals.Delete();
     }
-    const auto text = [](const char* key, const char* text) {
-        return texts::Localized(QString::fromLatin1(key), QString::fromUtf8(text));
-    };
     QStringList report{
-        FilesLeftText(
-            text("RestoreAllImages.NotRestored", "These pictures could not be restored and are as they were:"),
-            notRestored),
-        FilesLeftText(
-            text("RestoreAllImages.Left", "These files stay in the originals folder %1:").arg(originals.AbsolutePath()),
-            left)};
+        FilesLeftText(texts::Localized("RestoreAllImages.NotRestored",
+                                       "These pictures could not be restored and are as they were:"),
+                      notRestored),
+        FilesLeftText(texts::Localized("RestoreAllImages.Left", "These files stay in the originals folder %1:")
+                          .arg(originals.AbsolutePath()),
+                      left)};
     report.removeAll(QString());
     if (!report.isEmpty()) RizadiErreurs::Message(1, report.join(QLatin1Char('\n')), LocationCode());
 

@@ -694,9 +694,7 @@ ResizeStep resizePicture(const QString& picture, const QString& originalsFolder,
 
 void LeftAlone::add(const ResizeStep& step) {
     const QString name = QFileInfo(step.picture).fileName();
-    const auto line = [&](const char* key, const char* text) {
-        return texts::Localized(QString::fromLatin1(key), QString::fromUtf8(text)).arg(name);
-    };
+    const auto line = [&](const char* key, const char* text) { return texts::Localized(key, text).arg(name); };
     switch (step.outcome) {
     case ResizeOutcome::Unreadable:
         ++unreadable_;

@@ -150,6 +150,10 @@ QString Localized(const QString& key, const QString& defaultText) {
     return c.tables.value(c.current).value(key, defaultText);
 }
 
+QString Localized(const char* key, const char* defaultText) {
+    return Localized(QString::fromLatin1(key), QString::fromUtf8(defaultText));
+}
+
 QString Localized(const QString& key) { return Localized(key, DefaultText(key)); }
 
 QString DefaultText(const QString& key) { return Defaults().defaults.value(key); }

@@ -35,6 +35,9 @@ namespace texts {
 
 // The translation of `key` for the user's language, or `defaultText`.
 QString Localized(const QString& key, const QString& defaultText);
+// The same for a key and a default written in the code: the key in ASCII,
+// the default in UTF-8.
+QString Localized(const char* key, const char* defaultText);
 
 // The same with the built-in default of the table (the empty text for a key
 // the table does not hold). Job classes use it for their notice texts:
