@@ -48,11 +48,6 @@ struct Group {
     bool journalWritten = false;
 };
 
-bool IsThere(const QString& path) {
-    quint64 device = 0, inode = 0;
-    return renaming::Identity(path, &device, &inode);
-}
-
 }  // namespace
 
 ChangeNameImages::ChangeNameImages() : BatchJob(QStringLiteral("CHNMIM")) {}
@@ -154,7 +149,9 @@ void ChangeNameImages::Body() {
         const QString folder = group.folder, originals = group.originals;
         std::function<bool(const QString&)> inOriginals;
         if (!originals.isEmpty())
-            inOriginals = [&originals](const QString& name) { return IsThere(originals + QLatin1Char('/') + name); };
+            inOriginals = [&originals](const QString& name) {
+                return renaming::IsThere(originals + QLatin1Char('/') + name);
+            };
         group.plan = renaming::PlanMoves(
             own, [&folder](const QString& name) { return FolderItem(folder + QLatin1Char('/') + name).Exists(); },
             QStringLiteral(".quillary-renaming-%1-").arg(tag), inOriginals);
@@ -177,7 +174,7 @@ void ChangeNameImages::Body() {
         };
         // A journal still there (refused, or kept for files it could not put
         // in place) is never written over: it goes aside, kept.
-        if (IsThere(renaming::JournalPath(folder))) {
+        if (renaming::IsThere(renaming::JournalPath(folder))) {
             const bool refused = ownDescriptions && !refusedJournal.isEmpty();
             QString keptAs, error;
             if (!renaming::SetJournalAside(folder, &keptAs, &error)) {

@@ -46,11 +46,6 @@ bool IsFileAt(const QString& path, quint64 device, quint64 inode) {
     return Identity(path, &d, &i) && d == device && i == inode;
 }
 
-bool IsThere(const QString& path) {
-    quint64 d = 0, i = 0;
-    return Identity(path, &d, &i);
-}
-
 // Renames without ever replacing: fails when `to` exists.
 bool RenameNoReplace(const QString& from, const QString& to, QString* error = nullptr) {
     framework::FolderItem item(from);
@@ -344,6 +339,11 @@ bool Identity(const QString& path, quint64* device, quint64* inode) {
     *device = static_cast<quint64>(st.st_dev);
     *inode = static_cast<quint64>(st.st_ino);
     return true;
+}
+
+bool IsThere(const QString& path) {
+    quint64 device = 0, inode = 0;
+    return Identity(path, &device, &inode);
 }
 
 bool MakeMove(const QString& folder, const Journal& journal, size_t k) {

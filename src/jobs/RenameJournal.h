@@ -110,6 +110,8 @@ bool SetJournalAside(const QString& folder, QString* keptAs, QString* error = nu
 
 // The device and inode of the item at `path`; false when there is none.
 bool Identity(const QString& path, quint64* device, quint64* inode);
+// Whether an item (of any kind, a dangling link included) is at `path`.
+bool IsThere(const QString& path);
 
 // Makes move `k` of the journal when its file is at `from` and `to` is
 // free, its backup following it; true when the file is at `to` afterwards
