@@ -1,5 +1,6 @@
 #include "framework/AtomicFile.h"
 
+#include "framework/Failure.h"
 #include "framework/TemporaryFiles.h"
 
 #include <QFile>
@@ -8,15 +9,14 @@
 
 #include <algorithm>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
 
 namespace framework {
 
@@ -37,8 +37,6 @@ bool faultFor(const QString& target) {
     }
     return fault && fault(target);
 }
-QString sysText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
-
 void syncFolder(const QString& folder) {
     const int dfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
@@ -61,7 +59,7 @@ AtomicFileWriter::~AtomicFileWriter() { Cancel(); }
 
 bool AtomicFileWriter::Fail(int err, const QString& what) {
     errno_ = err;
-    error_ = err ? QStringLiteral("%1: %2").arg(what, sysText(err)) : what;
+    error_ = err ? QStringLiteral("%1: %2").arg(what, SystemErrorText(err)) : what;
     Cancel();
     return false;
 }

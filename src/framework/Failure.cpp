@@ -1,9 +1,12 @@
 #include "framework/Failure.h"
 
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace framework {
+
+QString SystemErrorText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 Failure::Failure(const QString& message) : std::runtime_error(message.toStdString()) {}
 NilObjectException::NilObjectException(const QString& message) : Failure(message) {}

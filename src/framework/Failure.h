@@ -38,6 +38,10 @@ public:
     explicit FormatError(const QString& message);
 };
 
+// The system's text for the error number `err` (errno), as the reports give
+// it after what failed ("Permission denied").
+QString SystemErrorText(int err);
+
 // A file operation the system refused (open, write, rename...).
 class IOError : public Failure {
 public:

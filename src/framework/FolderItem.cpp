@@ -205,7 +205,7 @@ void FolderItem::setError(int code, const QString& message) const {
 }
 
 void FolderItem::setErrorFromErrno(int err, const QString& what) const {
-    setError(errorCodeFor(err), QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(err))));
+    setError(errorCodeFor(err), QStringLiteral("%1: %2").arg(what, SystemErrorText(err)));
 }
 
 void FolderItem::clearError() const { setError(NoError, {}); }

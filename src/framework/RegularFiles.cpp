@@ -1,5 +1,7 @@
 #include "framework/RegularFiles.h"
 
+#include "framework/Failure.h"
+
 #include <QFile>
 
 #include <fcntl.h>
@@ -7,13 +9,10 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 namespace framework {
 
 namespace {
-
-QString sysText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 // Says why, and keeps errno as it was.
 bool fail(QString* error, const QString& why) {
@@ -49,7 +48,7 @@ int OpenRegularFile(const QString& path, qint64 maxBytes, QString* error, qint64
     // Looked at first, so that a pipe or a device is not even opened...
     struct stat st {};
     if (::stat(name.constData(), &st) != 0) {
-        fail(error, QStringLiteral("\"%1\" cannot be read: %2").arg(path, sysText(errno)));
+        fail(error, QStringLiteral("\"%1\" cannot be read: %2").arg(path, SystemErrorText(errno)));
         return -1;
     }
     if (const QString why = refusal(path, st, maxBytes); !why.isEmpty()) {
@@ -63,12 +62,12 @@ int OpenRegularFile(const QString& path, qint64 maxBytes, QString* error, qint64
         fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        fail(error, QStringLiteral("\"%1\" cannot be read: %2").arg(path, sysText(errno)));
+        fail(error, QStringLiteral("\"%1\" cannot be read: %2").arg(path, SystemErrorText(errno)));
         return -1;
     }
     const bool looked = ::fstat(fd, &st) == 0;
-    const QString why =
-        looked ? refusal(path, st, maxBytes) : QStringLiteral("\"%1\" cannot be read: %2").arg(path, sysText(errno));
+    const QString why = looked ? refusal(path, st, maxBytes)
+                               : QStringLiteral("\"%1\" cannot be read: %2").arg(path, SystemErrorText(errno));
     if (!why.isEmpty()) {
         const int err = errno;
         ::close(fd);
@@ -111,7 +110,7 @@ bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QS
         if (n < 0) {
             const int err = errno;
             ::close(fd);
-            return fail(error, QStringLiteral("\"%1\" cannot be read: %2").arg(path, sysText(err)));
+            return fail(error, QStringLiteral("\"%1\" cannot be read: %2").arg(path, SystemErrorText(err)));
         }
         if (n == 0) break;
         done += n;

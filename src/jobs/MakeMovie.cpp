@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 using framework::FolderItem;
@@ -44,7 +43,7 @@ public:
             ::close(fd);
         } else {
             error_ = QStringLiteral("cannot write in \"%1\": %2")
-                         .arg(folder.AbsolutePath(), QString::fromLocal8Bit(std::strerror(errno)));
+                         .arg(folder.AbsolutePath(), framework::SystemErrorText(errno));
             path_.clear();
         }
     }
@@ -67,7 +66,7 @@ public:
     bool Rename(const QString& target, QString* error)
     {
         if (std::rename(path_.constData(), QFile::encodeName(target).constData()) != 0) {
-            *error = QString::fromLocal8Bit(std::strerror(errno));
+            *error = framework::SystemErrorText(errno);
             return false;
         }
         framework::ForgetUnfinished(path_);

@@ -1,6 +1,7 @@
 #include "pictures/Originals.h"
 
 #include "framework/AtomicFile.h"
+#include "framework/Failure.h"
 #include "framework/FolderItem.h"
 #include "framework/RegularFiles.h"
 #include "pictures/Banner.h"
@@ -20,7 +21,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 
 namespace pictures {
@@ -143,12 +143,12 @@ QByteArray recordLines(const QByteArray& key, const RewriteRecord::Entry& entry)
 bool appendRecordLine(const QString& originalsFolder, QByteArray line, QString* error) {
     const QString record = rewriteRecordPath(originalsFolder);
     if (framework::WriteFaultInjected(record)) {
-        if (error) *error = QString::fromLocal8Bit(std::strerror(ENOSPC));
+        if (error) *error = framework::SystemErrorText(ENOSPC);
         return false;
     }
     const int fd = ::open(QFile::encodeName(record).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
-        if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+        if (error) *error = framework::SystemErrorText(errno);
         return false;
     }
     struct stat st {};
@@ -159,7 +159,7 @@ bool appendRecordLine(const QString& originalsFolder, QByteArray line, QString* 
     const int err = errno;
     ::close(fd);
     if (n != line.size()) {
-        if (error) *error = QString::fromLocal8Bit(std::strerror(n < 0 ? err : ENOSPC));
+        if (error) *error = framework::SystemErrorText(n < 0 ? err : ENOSPC);
         return false;
     }
     return true;
@@ -381,8 +381,8 @@ std::shared_ptr<framework::AtomicFileWriter> copyWhole(const QString& source, co
     const int in = framework::OpenRegularFile(source, framework::kMaxPictureBytes, &unreadable);
     struct stat st {};
     if (in < 0 || ::fstat(in, &st) != 0) {
-        *error = QStringLiteral("it could not be read: %1")
-                     .arg(in < 0 ? unreadable : QString::fromLocal8Bit(std::strerror(errno)));
+        *error =
+            QStringLiteral("it could not be read: %1").arg(in < 0 ? unreadable : framework::SystemErrorText(errno));
         if (in >= 0) ::close(in);
         return {};
     }
@@ -474,7 +474,6 @@ bool putBackupInPlace(const QString& backup, const QString& picture, QString* er
         if (error) *error = why;
         return false;
     };
-    const auto systemError = [](int err) { return QString::fromLocal8Bit(std::strerror(err)); };
     if (!isRegularFile(backup)) return fail(QStringLiteral("%1 is not a file").arg(backup));
     const QByteArray from = QFile::encodeName(backup), to = QFile::encodeName(picture);
     const bool replace = isThere(picture);
@@ -488,7 +487,7 @@ bool putBackupInPlace(const QString& backup, const QString& picture, QString* er
         if (rc == 0) ::unlink(from.constData());
     }
     if (rc == 0) return true;
-    if (errno != EXDEV) return fail(systemError(errno));
+    if (errno != EXDEV) return fail(framework::SystemErrorText(errno));
     // The originals folder lies on another disk: a whole copy takes the
     // picture's name, then the backup goes.
     QString why;

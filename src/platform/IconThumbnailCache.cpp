@@ -2,6 +2,7 @@
 
 #include "app/base/AppIdentity.h"
 #include "framework/AtomicFile.h"
+#include "framework/Failure.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -43,8 +44,8 @@ bool MakePrivateFolder(const QString& path, QString* error)
             return true;
     }
     if (error)
-        *error = QStringLiteral("cannot make the thumbnail folder \"%1\": %2")
-                     .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        *error =
+            QStringLiteral("cannot make the thumbnail folder \"%1\": %2").arg(path, framework::SystemErrorText(errno));
     return false;
 }
 
@@ -235,8 +236,7 @@ bool RemoveThumbnails(const QString& absolutePath, QString* error)
         if (entry.isEmpty())
             continue;
         if (::unlink(QFile::encodeName(entry).constData()) != 0 && errno != ENOENT) {
-            SetError(error, QStringLiteral("cannot remove \"%1\": %2")
-                                .arg(entry, QString::fromLocal8Bit(std::strerror(errno))));
+            SetError(error, QStringLiteral("cannot remove \"%1\": %2").arg(entry, framework::SystemErrorText(errno)));
             allGone = false;
         }
     }
