@@ -9,6 +9,7 @@
 #include "framework/Failure.h"
 #include "framework/Thread.h"
 #include "platform/HelpRunner.h"
+#include "settings/Preferences.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiInterfacePrefs.h"
 #include "settings/RizadiStrings.h"
@@ -183,6 +184,92 @@ TEST_F(DocumentEventsTest, FilesThatAreNoGalleryDocumentAreRefusedWithAWord) {
         const QString why = path == gone ? Constantes::ErreurNoFile() : Constantes::OpenRefusedUnknownFile();
         EXPECT_EQ(port.questions[0].explanation, why + "\n" + path);
     }
+}
+
+TEST_F(DocumentEventsTest, AStartWhoseFilesAllFailToOpenShowsTheWindowOfAPlainStart) {
+    QTemporaryDir dir, gone;
+    const QString text = dir.path() + "/notes.txt";
+    ASSERT_TRUE(testsupport::writeFile(text, "hello"));
+    const QString damaged = dir.path() + "/bad.quillary";
+    ASSERT_TRUE(testsupport::writeFile(damaged, "not a document"));
+    // A document of a folder deleted since.
+    ASSERT_TRUE(testsupport::makePicture(gone.path() + "/p.jpg", 20, 20));
+    RizadiInterface::SetWindowPort(nullptr);
+    RizadiFichiers::SaveOrigin(framework::GetFolderItem(gone.path()));
+    ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
+    const QString orphan = dir.path() + "/orphan.quillary";
+    RizadiFichiers::Doc = framework::GetFolderItem(orphan);
+    RizadiFichiers::EcrireDoc();
+    ASSERT_TRUE(gone.remove());
+    RizadiInterface::SetWindowPort(&port);
+    // The drawer and the HTML preview were shown at the last quit.
+    RizadiStrings::ShowSettingsWindow = true;
+    RizadiStrings::ShowPreviewWindow = true;
+    RizadiFichiers::PrefsWrite();
+    RizadiInterface::DoNotShowAssistantAtStartup = false;
+
+    const struct {
+        const char* label;
+        QStringList items;
+        const char* refusal;  // the code of the one report
+        bool opens;
+    } cases[] = {
+        {"a file that is neither document, folder nor picture", {text}, "APOPDO", false},
+        {"a file that is gone", {dir.path() + "/gone.quillary"}, "APOPDO", false},
+        {"a damaged document", {damaged}, "LIRDOC", false},
+        {"a document whose folder is gone", {orphan}, "LIRDOC", false},
+        {"a refused file and a folder", {text, pictures.path()}, "APOPDO", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        RizadiFichiers::SelectedFolder = framework::FolderItem();
+        RizadiFichiers::Doc = framework::FolderItem();
+        RizadiStrings::DirtyDoc = false;
+        port.toolbar.clear();
+        port.questions.clear();
+        port.htmlPreview.clear();
+        port.drawerRefreshed = 0;
+        port.assistantShown = 0;
+        port.browserChooses = true;
+        App::Instance().Launch(c.items);
+        ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
+        // The refusal is said once.
+        ASSERT_EQ(port.questions.size(), 1);
+        EXPECT_TRUE(port.questions[0].message.contains(c.refusal)) << port.questions[0].message.toStdString();
+        if (c.opens) {
+            EXPECT_EQ(RizadiFichiers::SelectedFolder.AbsolutePath(), pictures.path());
+            EXPECT_EQ(RizadiFichiers::n, 1);
+            continue;
+        }
+        // The window is the empty one of a plain start: its picture tools
+        // off, the drawer and the preview as the preferences show them.
+        EXPECT_TRUE(RizadiFichiers::SelectedFolder.IsNil());
+        EXPECT_TRUE(RizadiFichiers::Doc.IsNil());
+        EXPECT_FALSE(RizadiStrings::DirtyDoc);
+        for (const char* tool : {"slideshow", "checkall", "uncheckall", "cancel", "save", "restore", "delete",
+                                 "rotate90", "rotate270", "zoom", "step2", "step3"}) {
+            ASSERT_TRUE(port.toolbar.contains(tool)) << tool;
+            EXPECT_FALSE(port.toolbar[tool]) << tool;
+        }
+        EXPECT_GE(port.drawerRefreshed, 1);
+        EXPECT_TRUE(port.htmlPreview.contains("refresh")) << port.htmlPreview.join(", ").toStdString();
+        EXPECT_EQ(port.assistantShown, 0) << "the wizard is for a start with nothing to open";
+    }
+
+    // Handed over later (a second launch, a drop), a document that cannot be
+    // read leaves the document in use its own, in the recent list too.
+    const framework::FolderItem current = framework::GetFolderItem(dir.path() + "/current.quillary");
+    for (const QString& unread : {damaged, orphan}) {
+        RizadiFichiers::Doc = current;
+        RizadiFichiers::LastFile = {current};
+        EXPECT_FALSE(App::Instance().Event_OpenDocument(framework::GetFolderItem(unread)));
+        EXPECT_EQ(RizadiFichiers::Doc, current) << unread.toStdString();
+        ASSERT_EQ(RizadiFichiers::LastFile.size(), 1u);
+        EXPECT_EQ(RizadiFichiers::LastFile.front(), current) << unread.toStdString();
+    }
+    RizadiStrings::ShowSettingsWindow = false;
+    RizadiStrings::ShowPreviewWindow = false;
+    RizadiFichiers::PrefsWrite();
 }
 
 TEST_F(DocumentEventsTest, AGalleryDocumentIsKnownByItsContentHoweverItComesIn) {
