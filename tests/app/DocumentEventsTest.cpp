@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -429,15 +430,68 @@ TEST_F(DocumentEventsTest, RecentFolderMovesToTheTopAndIsNotAddedTwice) {
 }
 
 TEST_F(DocumentEventsTest, RecentFolderThatIsGoneIsReportedAndNothingMoves) {
-    QTemporaryDir a;
-    RizadiFichiers::LastFolder = {framework::GetFolderItem(a.path()),
-                                  framework::GetFolderItem(pictures.path() + "/gone")};
-    EXPECT_FALSE(App::Instance()._LastDirItem_Action(1));
-    ASSERT_EQ(port.questions.size(), 1);
-    EXPECT_TRUE(port.questions[0].message.contains("(LSTDTM)"));
-    EXPECT_EQ(port.questions[0].explanation, Constantes::ErreurNoFile());
-    EXPECT_EQ(RizadiFichiers::LastFolder[0].AbsolutePath(), a.path());
-    EXPECT_TRUE(RizadiFichiers::SelectedFolder.IsNil());
+    QTemporaryDir a, dir;
+    // A link whose target moved away leads nowhere, as a deleted folder; so
+    // does a link to a file.
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/target"));
+    ASSERT_TRUE(QFile::link(dir.path() + "/target", dir.path() + "/link"));
+    ASSERT_TRUE(QDir().rename(dir.path() + "/target", dir.path() + "/moved"));
+    ASSERT_TRUE(testsupport::writeFile(dir.path() + "/file", "x"));
+    ASSERT_TRUE(QFile::link(dir.path() + "/file", dir.path() + "/file link"));
+    port.browserChooses = true;
+    for (const QString& gone : {pictures.path() + "/gone", dir.path() + "/link", dir.path() + "/file link"}) {
+        port.questions.clear();
+        RizadiFichiers::LastFolder = {framework::GetFolderItem(a.path()), framework::GetFolderItem(gone)};
+        EXPECT_FALSE(App::Instance()._LastDirItem_Action(1));
+        ASSERT_EQ(port.questions.size(), 1) << gone.toStdString();
+        EXPECT_TRUE(port.questions[0].message.contains("(LSTDTM)"));
+        EXPECT_EQ(port.questions[0].explanation, Constantes::ErreurNoFile());
+        EXPECT_EQ(RizadiFichiers::LastFolder[0].AbsolutePath(), a.path());
+        EXPECT_TRUE(RizadiFichiers::SelectedFolder.IsNil());
+        EXPECT_TRUE(port.foldersGoneTo.isEmpty());
+    }
+    // A link that leads to a folder is that folder.
+    ASSERT_TRUE(QFile::link(dir.path() + "/moved", dir.path() + "/good link"));
+    port.questions.clear();
+    RizadiFichiers::LastFolder = {framework::GetFolderItem(a.path()), framework::GetFolderItem(dir.path() + "/good link")};
+    RizadiInterface::EnableMenuItems();  // the menu shows the two
+    App::Instance()._LastDirItem_Action(1);
+    EXPECT_TRUE(port.questions.isEmpty());
+    EXPECT_EQ(port.foldersGoneTo, QStringList{dir.path() + "/good link"});
+}
+
+TEST_F(DocumentEventsTest, RecentDocumentThatIsGoneIsReportedAndNothingIsRead) {
+    RizadiInterface::SetWindowPort(nullptr);
+    RizadiFichiers::SaveOrigin(framework::GetFolderItem(pictures.path()));
+    ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
+    QTemporaryDir dir;
+    RizadiFichiers::Doc = framework::GetFolderItem(dir.path() + "/Trip.quillary");
+    RizadiFichiers::EcrireDoc();
+    RizadiInterface::SetWindowPort(&port);
+    ASSERT_TRUE(QFile::link(dir.path() + "/Trip.quillary", dir.path() + "/link.quillary"));
+    ASSERT_TRUE(QFile::rename(dir.path() + "/Trip.quillary", dir.path() + "/Moved.quillary"));
+    ASSERT_TRUE(QFile::link(dir.path() + "/Moved.quillary", dir.path() + "/good link.quillary"));
+    const framework::FolderItem current = framework::GetFolderItem(dir.path() + "/current.quillary");
+    for (const QString& gone : {dir.path() + "/deleted.quillary", dir.path() + "/link.quillary"}) {
+        port.questions.clear();
+        RizadiFichiers::Doc = current;
+        RizadiFichiers::LastFile = {current, framework::GetFolderItem(gone)};
+        EXPECT_FALSE(App::Instance()._LastItem_Action(1));
+        EXPECT_EQ(framework::Thread::ActiveCount(), 0) << gone.toStdString() << ": nothing is read";
+        ASSERT_EQ(port.questions.size(), 1) << gone.toStdString();
+        EXPECT_TRUE(port.questions[0].message.contains("(LSTITM)"));
+        EXPECT_EQ(port.questions[0].explanation, Constantes::ErreurNoFile());
+        EXPECT_EQ(RizadiFichiers::LastFile[0], current);
+        EXPECT_EQ(RizadiFichiers::Doc, current);
+    }
+    // A link that leads to the document opens it.
+    port.questions.clear();
+    RizadiFichiers::Doc = framework::FolderItem();
+    RizadiFichiers::LastFile = {framework::GetFolderItem(dir.path() + "/good link.quillary")};
+    App::Instance()._LastItem_Action(0);
+    ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
+    EXPECT_TRUE(port.questions.isEmpty());
+    EXPECT_EQ(RizadiFichiers::SelectedFolder.AbsolutePath(), pictures.path());
 }
 
 TEST_F(DocumentEventsTest, RecentFolderFlagIsClearedWhenTheSelectionFails) {
