@@ -10,6 +10,7 @@
 #include "document/DocumentFile.h"
 #include "document/DocumentFiles.h"
 #include "document/DocumentHooks.h"
+#include "document/DocumentJobs.h"
 #include "document/DocumentState.h"
 #include "document/OperationLayer.h"
 #include "framework/AtomicFile.h"
@@ -119,10 +120,21 @@ void App::Launch(const QStringList& items) {
         RunGuarded([this] { Event_NewDocument(); });
         return;
     }
+    bool opened = false;
     for (const QString& path : items) {
         const FolderItem item = framework::GetFolderItem(QFileInfo(path).absoluteFilePath());
-        RunGuarded([this, item] { Event_OpenDocument(item); });
+        RunGuarded([this, item, &opened] {
+            if (Event_OpenDocument(item)) opened = true;
+        });
     }
+    // Nothing handed over could be opened (refused, gone, unreadable): the
+    // window is the empty one of a plain start, its tools off and the
+    // settings drawer and the HTML preview shown as the preferences say.
+    if (!opened)
+        RunGuarded([] {
+            ShowMainWindow();
+            RizadiFichiers::NewDoc();
+        });
 }
 
 void App::Event_Open() {
@@ -241,7 +253,7 @@ void App::Event_NewDocument() {
         if (RizadiInterface::WindowPort* port = RizadiInterface::Port()) port->showAssistant();
 }
 
-void App::Event_OpenDocument(const FolderItem& item) {
+bool App::Event_OpenDocument(const FolderItem& item) {
     try {
         // Read once per run: the recent lists, the favorites and the window
         // places live in memory from then on and reach the file at the next
@@ -251,24 +263,30 @@ void App::Event_OpenDocument(const FolderItem& item) {
         ShowMainWindow();
         if (item.IsNil()) {
             RizadiInterface::InitWindow(false);
-            return;
+            return true;
         }
         if (!item.Exists()) {
             RizadiErreurs::Message(1, Constantes::ErreurNoFile() + QLatin1Char('\n') + item.AbsolutePath(),
                                    QStringLiteral("APOPDO"));
-            return;
+            return false;
         }
         if (RizadiFichiers::IsGalleryDocument(item)) {
             // The questions that Open asks come first when the document
             // holds changes of the user's: cancelled, the document in use
             // stays.
             if (!RizadiFichiers::MayLeaveDocument(QStringLiteral(" ?"), RizadiFichiers::DocumentChangedByUser()))
-                return;
+                return false;
+            // A document that cannot be read (reported) leaves the one in
+            // use as it was, its file and its place in the recent list too.
+            const FolderItem previous = RizadiFichiers::Doc;
             RizadiFichiers::Doc = item;
-            RizadiFichiers::LireDoc();
+            if (!RizadiFichiers::LireDocWithTicket(RizadiFichiers::BeginItemListRebuild())) {
+                if (RizadiFichiers::Doc == item) RizadiFichiers::Doc = previous;
+                return false;
+            }
             RizadiInterface::EnableMenuItems();  // the recent captions in step with the list
             RizadiFichiers::AddMenuItem();
-            return;
+            return true;
         }
         // A picture or a movie stands for its folder.
         const FolderItem folder =
@@ -277,15 +295,17 @@ void App::Event_OpenDocument(const FolderItem& item) {
             // Anything else is refused, and the user told so.
             RizadiErreurs::Message(1, Constantes::OpenRefusedUnknownFile() + QLatin1Char('\n') + item.AbsolutePath(),
                                    QStringLiteral("APOPDO"));
-            return;
+            return false;
         }
         if (RizadiInterface::WindowPort* port = RizadiInterface::Port())
             port->goToFolder(folder.AbsolutePath(), true);
         else
             RizadiFichiers::SaveOrigin(folder);
+        return true;
     } catch (const std::exception&) {
         RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("APOPDO"));
     }
+    return false;
 }
 
 void App::Event_Close() { RizadiFichiers::PrefsWrite(); }

@@ -37,7 +37,9 @@ public:
     void _Startup();
     // Raises the Open event, then the new-document event when `items` is
     // empty, else one open-document event per item (absolute or relative
-    // paths). Stops after the Open event when the program must quit.
+    // paths); when none of them opened anything, the window is made the
+    // empty one of a new document (without the wizard). Stops after the
+    // Open event when the program must quit.
     void Launch(const QStringList& items);
     // The program's name and version as its build gives them: the package
     // information ("Quillary Pro 5.0.0") and the long version text.
@@ -49,7 +51,10 @@ public:
     // ---- the application's events
     void Event_Open();
     void Event_NewDocument();
-    void Event_OpenDocument(const framework::FolderItem& item);
+    // Opens a document, a folder, or the folder of a picture or a movie;
+    // refuses anything else with a report. Answers whether it opened
+    // something (nothing to open counts, as the empty document it makes).
+    bool Event_OpenDocument(const framework::FolderItem& item);
     void Event_Close();
     // Reports the failure with the location code "QLPAPP"; always true (the
     // program goes on).

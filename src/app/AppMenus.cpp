@@ -16,6 +16,7 @@
 #include "settings/RizadiStrings.h"
 #include "texts/Constantes.h"
 
+#include <QFileInfo>
 #include <QScopedValueRollback>
 
 using framework::FolderItem;
@@ -53,6 +54,11 @@ bool HasHistory(const QString& group, const std::vector<FolderItem>& list) {
     if (!first) throw framework::NilObjectException(QStringLiteral("no %1 0").arg(group));
     return first->Text() != Constantes::NoHistory();
 }
+
+// Whether what a recent entry names is there: the file or folder itself or,
+// for a symbolic link, the item it leads to (a link whose target moved
+// leads nowhere).
+bool Reachable(const FolderItem& item) { return !item.IsNil() && QFileInfo::exists(item.AbsolutePath()); }
 
 // The recent entry `index`, or nil when the list has none there.
 FolderItem Entry(const std::vector<FolderItem>& list, qint32 index) {
@@ -158,7 +164,7 @@ bool App::_EditMakeAllHTML_Action() { return SendGalleryEvent(QStringLiteral("MK
 
 bool App::_LastItem_Action(qint32 index) {
     const FolderItem chosen = Entry(RizadiFichiers::LastFile, index);
-    if (chosen.IsNil() || !chosen.Exists()) {
+    if (!Reachable(chosen)) {
         RizadiErreurs::Message(1, Constantes::ErreurNoFile(), QStringLiteral("LSTITM"));
         return false;
     }
@@ -176,7 +182,8 @@ bool App::_LastItem_Action(qint32 index) {
 
 bool App::_LastDirItem_Action(qint32 index) {
     const FolderItem chosen = Entry(RizadiFichiers::LastFolder, index);
-    if (chosen.IsNil() || !chosen.Exists()) {
+    // A folder, or a link that still leads to one.
+    if (chosen.IsNil() || !chosen.Directory()) {
         RizadiErreurs::Message(1, Constantes::ErreurNoFile(), QStringLiteral("LSTDTM"));
         return false;
     }

@@ -2,6 +2,9 @@
 
 #include "document/DocumentFile.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -120,6 +123,29 @@ QString AliasName(const framework::FolderItem& item)
     return item.IsNil() ? QString() : item.AbsolutePath();
 }
 
+// An item's path with its symbolic links resolved; its absolute path when it
+// does not exist.
+QString RealPath(const framework::FolderItem& item)
+{
+    const QString real = QFileInfo(item.AbsolutePath()).canonicalFilePath();
+    return real.isEmpty() ? item.AbsolutePath() : real;
+}
+
+// Where the picture folder lies seen from the folder of the document, as a
+// relative path ("." for a document saved inside it): what finds the folder
+// once it was renamed or moved together with the document, as an alias
+// finds its item. Kept beside the folder's alias record, which the format
+// fixes as the absolute path alone.
+const QString kFolderFromDocumentType = QStringLiteral("frel");
+
+QString FolderFromDocument(const framework::FolderItem& folder, const framework::FolderItem& document)
+{
+    if (folder.IsNil() || document.IsNil() || document.Parent().IsNil())
+        return {};
+    const QString relative = QDir(RealPath(document.Parent())).relativeFilePath(RealPath(folder));
+    return relative.isEmpty() ? QStringLiteral(".") : relative;
+}
+
 // Builds the file's bytes: the document's own resources with the settings
 // block between the page title and the template's name. A document too
 // large for the classic resource map is written in the store's extended
@@ -185,6 +211,8 @@ void EcrireDoc()
                         RizadiLogic::B2Str(thumbs).toUtf8()});
         head.push_back({QStringLiteral("fold"), 0, AliasName(SelectedFolder),
                         framework::AliasRecord::Encode(SelectedFolder)});
+        head.push_back({kFolderFromDocumentType, 0, QStringLiteral("FolderFromDocument"),
+                        FolderFromDocument(SelectedFolder, file).toUtf8()});
         for (qint32 i = 0; i <= upper; ++i) {
             RI::FixValueProgress(i + 1);
             const MyImageItemType& item = *items[static_cast<size_t>(i)];
@@ -395,6 +423,67 @@ int TakeNewerCheckMarks(std::vector<KeptItem>& kept, std::vector<KeptItem>& abse
     return taken;
 }
 
+// The report of a picture folder that is found neither at the path its
+// record holds nor beside the document: where it was, and what to do.
+QString FolderGoneText(const framework::FolderItem& recorded)
+{
+    return texts::Localized(QStringLiteral("LireDoc.FolderGone"),
+                            QStringLiteral("The picture folder of this document cannot be found:"))
+        + QLatin1Char('\n') + recorded.AbsolutePath() + QLatin1Char('\n')
+        + texts::Localized(QStringLiteral("LireDoc.FolderGoneWhatToDo"),
+                           QStringLiteral("It is neither there nor at its place beside the document. Give the folder "
+                                          "back that name and place, or put it beside the document where it was when "
+                                          "the document was saved, then open the document again."));
+}
+
+// Where an item recorded under the picture folder's old path `from` is, now
+// that the folder was found at `folder`: the same place in it. Any other
+// item, and every item while the folder is where it was recorded (`from`
+// empty), is taken as recorded.
+framework::FolderItem Moved(const framework::FolderItem& item, const QString& from, const framework::FolderItem& folder)
+{
+    if (from.isEmpty())
+        return item;
+    const framework::FolderItem moved = framework::ItemAfterRename(item, from, folder.AbsolutePath());
+    return moved.IsNil() ? item : moved;
+}
+
+// The picture folder of a document whose folder record names a path where no
+// folder is any more: the folder at the same place relative to the document
+// as when it was saved (a document saved before that place was kept is taken
+// to lie inside its folder, where it is saved as a rule). It is taken only
+// when it holds the document's pictures where the folder held them (one is
+// enough); a document none of whose pictures lay in its folder takes it on
+// the kept place alone. Nil when no folder is found so.
+framework::FolderItem FolderBesideDocument(const framework::ResourceFork& fork, const framework::FolderItem& document,
+                                           const framework::FolderItem& recorded, qint32 m)
+{
+    QString relative = QString::fromUtf8(fork.GetResource(kFolderFromDocumentType, 0));
+    const bool kept = !relative.isEmpty();
+    if (!kept)
+        relative = QStringLiteral(".");
+    if (relative.contains(QChar(0)) || document.Parent().IsNil())
+        return {};
+    const framework::FolderItem candidate =
+        framework::GetFolderItem(QDir::cleanPath(RealPath(document.Parent()) + QLatin1Char('/') + relative));
+    if (candidate.IsNil() || !candidate.Directory())
+        return {};
+    bool inside = false;
+    for (qint32 i = 0; i <= m; ++i) {
+        const QByteArray record = fork.GetResource(QStringLiteral("imgs"), static_cast<qint16>(i));
+        if (record.isEmpty())
+            continue;
+        const framework::FolderItem moved = framework::ItemAfterRename(
+            framework::AliasRecord::Decode(record), recorded.AbsolutePath(), candidate.AbsolutePath());
+        if (moved.IsNil())
+            continue;
+        inside = true;
+        if (moved.Exists() && !moved.Directory())
+            return candidate;
+    }
+    return kept && !inside ? candidate : framework::FolderItem();
+}
+
 void PostDocumentNotice()
 {
     DeclareLib::StartNotify(QStringLiteral("Document Read"), Constantes::EventTitle(),
@@ -449,11 +538,24 @@ bool LireDocWithTicket(quint64 ticket)
         const bool thumbs = Flag(*fork, "#STR", 2);
 
         framework::FolderItem folder = SelectedFolder;
+        // The path the folder was recorded at when it was found elsewhere:
+        // its items are then looked for at their places in it.
+        QString movedFrom;
         const QByteArray folderRecord = fork->GetResource(QStringLiteral("fold"), 0);
         if (!folderRecord.isEmpty()) {
-            folder = framework::AliasRecord::Decode(folderRecord);
-            if (folder.IsNil() || !folder.Directory())
-                throw framework::NilObjectException(QStringLiteral("the picture folder of the document is gone"));
+            const framework::FolderItem recorded = framework::AliasRecord::Decode(folderRecord);
+            if (recorded.IsNil())
+                throw NotADocument{QStringLiteral("the record of its picture folder is damaged")};
+            folder = recorded;
+            if (!folder.Directory()) {
+                folder = FolderBesideDocument(*fork, file, recorded, m);
+                if (folder.IsNil()) {
+                    Report(FolderGoneText(recorded), "LIRDOC");
+                    RI::FixNullProgress();
+                    return false;
+                }
+                movedFrom = recorded.AbsolutePath();
+            }
         }
 
         // The items are built apart and replace the document's only when all
@@ -471,7 +573,7 @@ bool LireDocWithTicket(quint64 ticket)
             item->Description = Text(*fork, "desc", id);
             const QByteArray record = fork->GetResource(QStringLiteral("imgs"), id);
             if (!record.isEmpty())
-                item->Chemin = framework::AliasRecord::Decode(record);
+                item->Chemin = Moved(framework::AliasRecord::Decode(record), movedFrom, folder);
             if (!item->Chemin.IsNil() && item->Chemin.Exists() && !item->Chemin.Directory()) {
                 item->icon = fileicon(item->Chemin, 16);
                 if (item->Checked) {
@@ -500,7 +602,7 @@ bool LireDocWithTicket(quint64 ticket)
                 RI::FixValueProgress(static_cast<int>(kept.size()) - 1 + static_cast<int>(j) + 2);
                 const QByteArray record = fork->GetResource(QStringLiteral("mini"), kept[j].storedIndex);
                 if (!record.isEmpty())
-                    kept[j].item->Mini = framework::AliasRecord::Decode(record);
+                    kept[j].item->Mini = Moved(framework::AliasRecord::Decode(record), movedFrom, folder);
                 framework::Thread::Yield();
                 if (!IsCurrentRebuild(ticket))
                     throw ReadSuperseded{};

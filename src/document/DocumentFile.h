@@ -4,6 +4,10 @@
 // "QuLa") whose resource fork holds the items, the picture folder, the page
 // title, every gallery setting and the selected template.  Saved documents
 // take the file-name extension ".quillary"; reading goes by the content.
+// The picture folder is found as an alias finds its item: at the path its
+// record holds, else, once it was renamed or moved with the document, at the
+// same place relative to the document as when it was saved (its items at
+// their places in it).
 
 #include <QByteArray>
 #include <QString>

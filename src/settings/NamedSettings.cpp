@@ -62,6 +62,29 @@ bool TurnsDirection(char32_t c) {
 
 }  // namespace
 
+QString ShownTemplateName(const QString& name) { return name.trimmed(); }
+
+namespace {
+
+// The characters a list draws as nothing where they stand in a name.
+bool DrawnAsNothing(char32_t c) {
+    return c == 0x00AD || c == 0x034F || c == 0x180E || c == 0x200B || (c >= 0x2060 && c <= 0x2064) || c == 0xFEFF;
+}
+
+// The form two names are compared in.
+QString ComparedForm(const QString& name) {
+    QString kept;
+    for (const char32_t c : ShownTemplateName(name).toUcs4())
+        if (!DrawnAsNothing(c)) kept.append(QString::fromUcs4(&c, 1));
+    return kept.trimmed().normalized(QString::NormalizationForm_C);
+}
+
+}  // namespace
+
+bool SameTemplateName(const QString& a, const QString& b) {
+    return framework::EqualsIgnoreCase(ComparedForm(a), ComparedForm(b));
+}
+
 NameFault TemplateNameFault(const QString& name) {
     if (name.isEmpty()) return NameFault::Empty;
     if (name == QLatin1String(".") || name == QLatin1String("..")) return NameFault::DotOrDotDot;

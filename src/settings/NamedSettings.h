@@ -56,6 +56,17 @@ enum class NameFault {
 };
 NameFault TemplateNameFault(const QString& name);
 
+// A name as the template list shows it: without the blanks before and after
+// it (spaces, no-break and ideographic spaces...), which the list shows as
+// nothing. What the user types is saved under that name.
+QString ShownTemplateName(const QString& name);
+// Whether two names read as the same row of the template list: the same as
+// shown, without regard to case (the program's equality of names), to the
+// characters the list draws as nothing (zero-width space, word joiner, soft
+// hyphen...) and to how an accented letter is encoded (one code point or a
+// letter and its accent, as names made on a Mac come).
+bool SameTemplateName(const QString& a, const QString& b);
+
 // The template names found in the settings folder, in the folder's order
 // (by name without regard to case): every item not starting with "." whose
 // extension is "qls", listed under its full name without ".qls" (a name with

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -59,6 +60,11 @@ public:
     void showAssistant() override { ++assistantShown; }
     void showPreferences() override { ++preferencesShown; }
     void showAbout() override { ++aboutShown; }
+    bool setToolbarItemEnabled(const QString& identifier, bool enabled) override {
+        toolbar[identifier.section(QLatin1Char('.'), -1)] = enabled;
+        return true;
+    }
+    void refreshSettingsDrawer() override { ++drawerRefreshed; }
     void refreshHtmlPreview() override { htmlPreview << QStringLiteral("refresh"); }
     void showHtmlPreview() override { htmlPreview << QStringLiteral("show"); }
     void hideHtmlPreview() override { htmlPreview << QStringLiteral("hide"); }
@@ -84,6 +90,8 @@ public:
     std::function<void()> onShowMainWindow;
     int assistantShown = 0;
     QStringList htmlPreview;  // what the HTML preview was asked, in order
+    QMap<QString, bool> toolbar;  // the last state asked of each toolbar item, by short name
+    int drawerRefreshed = 0;
     int preferencesShown = 0;
     int aboutShown = 0;
     int closeAttempts = 0;

@@ -9,6 +9,7 @@
 #include "framework/Failure.h"
 #include "framework/Thread.h"
 #include "platform/HelpRunner.h"
+#include "settings/Preferences.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiInterfacePrefs.h"
 #include "settings/RizadiStrings.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -185,6 +187,92 @@ TEST_F(DocumentEventsTest, FilesThatAreNoGalleryDocumentAreRefusedWithAWord) {
     }
 }
 
+TEST_F(DocumentEventsTest, AStartWhoseFilesAllFailToOpenShowsTheWindowOfAPlainStart) {
+    QTemporaryDir dir, gone;
+    const QString text = dir.path() + "/notes.txt";
+    ASSERT_TRUE(testsupport::writeFile(text, "hello"));
+    const QString damaged = dir.path() + "/bad.quillary";
+    ASSERT_TRUE(testsupport::writeFile(damaged, "not a document"));
+    // A document of a folder deleted since.
+    ASSERT_TRUE(testsupport::makePicture(gone.path() + "/p.jpg", 20, 20));
+    RizadiInterface::SetWindowPort(nullptr);
+    RizadiFichiers::SaveOrigin(framework::GetFolderItem(gone.path()));
+    ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
+    const QString orphan = dir.path() + "/orphan.quillary";
+    RizadiFichiers::Doc = framework::GetFolderItem(orphan);
+    RizadiFichiers::EcrireDoc();
+    ASSERT_TRUE(gone.remove());
+    RizadiInterface::SetWindowPort(&port);
+    // The drawer and the HTML preview were shown at the last quit.
+    RizadiStrings::ShowSettingsWindow = true;
+    RizadiStrings::ShowPreviewWindow = true;
+    RizadiFichiers::PrefsWrite();
+    RizadiInterface::DoNotShowAssistantAtStartup = false;
+
+    const struct {
+        const char* label;
+        QStringList items;
+        const char* refusal;  // the code of the one report
+        bool opens;
+    } cases[] = {
+        {"a file that is neither document, folder nor picture", {text}, "APOPDO", false},
+        {"a file that is gone", {dir.path() + "/gone.quillary"}, "APOPDO", false},
+        {"a damaged document", {damaged}, "LIRDOC", false},
+        {"a document whose folder is gone", {orphan}, "LIRDOC", false},
+        {"a refused file and a folder", {text, pictures.path()}, "APOPDO", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        RizadiFichiers::SelectedFolder = framework::FolderItem();
+        RizadiFichiers::Doc = framework::FolderItem();
+        RizadiStrings::DirtyDoc = false;
+        port.toolbar.clear();
+        port.questions.clear();
+        port.htmlPreview.clear();
+        port.drawerRefreshed = 0;
+        port.assistantShown = 0;
+        port.browserChooses = true;
+        App::Instance().Launch(c.items);
+        ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
+        // The refusal is said once.
+        ASSERT_EQ(port.questions.size(), 1);
+        EXPECT_TRUE(port.questions[0].message.contains(c.refusal)) << port.questions[0].message.toStdString();
+        if (c.opens) {
+            EXPECT_EQ(RizadiFichiers::SelectedFolder.AbsolutePath(), pictures.path());
+            EXPECT_EQ(RizadiFichiers::n, 1);
+            continue;
+        }
+        // The window is the empty one of a plain start: its picture tools
+        // off, the drawer and the preview as the preferences show them.
+        EXPECT_TRUE(RizadiFichiers::SelectedFolder.IsNil());
+        EXPECT_TRUE(RizadiFichiers::Doc.IsNil());
+        EXPECT_FALSE(RizadiStrings::DirtyDoc);
+        for (const char* tool : {"slideshow", "checkall", "uncheckall", "cancel", "save", "restore", "delete",
+                                 "rotate90", "rotate270", "zoom", "step2", "step3"}) {
+            ASSERT_TRUE(port.toolbar.contains(tool)) << tool;
+            EXPECT_FALSE(port.toolbar[tool]) << tool;
+        }
+        EXPECT_GE(port.drawerRefreshed, 1);
+        EXPECT_TRUE(port.htmlPreview.contains("refresh")) << port.htmlPreview.join(", ").toStdString();
+        EXPECT_EQ(port.assistantShown, 0) << "the wizard is for a start with nothing to open";
+    }
+
+    // Handed over later (a second launch, a drop), a document that cannot be
+    // read leaves the document in use its own, in the recent list too.
+    const framework::FolderItem current = framework::GetFolderItem(dir.path() + "/current.quillary");
+    for (const QString& unread : {damaged, orphan}) {
+        RizadiFichiers::Doc = current;
+        RizadiFichiers::LastFile = {current};
+        EXPECT_FALSE(App::Instance().Event_OpenDocument(framework::GetFolderItem(unread)));
+        EXPECT_EQ(RizadiFichiers::Doc, current) << unread.toStdString();
+        ASSERT_EQ(RizadiFichiers::LastFile.size(), 1u);
+        EXPECT_EQ(RizadiFichiers::LastFile.front(), current) << unread.toStdString();
+    }
+    RizadiStrings::ShowSettingsWindow = false;
+    RizadiStrings::ShowPreviewWindow = false;
+    RizadiFichiers::PrefsWrite();
+}
+
 TEST_F(DocumentEventsTest, AGalleryDocumentIsKnownByItsContentHoweverItComesIn) {
     // A document saved by the program, then copied as a download or a mail
     // attachment leaves it: the bytes alone, without the ending and without
@@ -342,15 +430,68 @@ TEST_F(DocumentEventsTest, RecentFolderMovesToTheTopAndIsNotAddedTwice) {
 }
 
 TEST_F(DocumentEventsTest, RecentFolderThatIsGoneIsReportedAndNothingMoves) {
-    QTemporaryDir a;
-    RizadiFichiers::LastFolder = {framework::GetFolderItem(a.path()),
-                                  framework::GetFolderItem(pictures.path() + "/gone")};
-    EXPECT_FALSE(App::Instance()._LastDirItem_Action(1));
-    ASSERT_EQ(port.questions.size(), 1);
-    EXPECT_TRUE(port.questions[0].message.contains("(LSTDTM)"));
-    EXPECT_EQ(port.questions[0].explanation, Constantes::ErreurNoFile());
-    EXPECT_EQ(RizadiFichiers::LastFolder[0].AbsolutePath(), a.path());
-    EXPECT_TRUE(RizadiFichiers::SelectedFolder.IsNil());
+    QTemporaryDir a, dir;
+    // A link whose target moved away leads nowhere, as a deleted folder; so
+    // does a link to a file.
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/target"));
+    ASSERT_TRUE(QFile::link(dir.path() + "/target", dir.path() + "/link"));
+    ASSERT_TRUE(QDir().rename(dir.path() + "/target", dir.path() + "/moved"));
+    ASSERT_TRUE(testsupport::writeFile(dir.path() + "/file", "x"));
+    ASSERT_TRUE(QFile::link(dir.path() + "/file", dir.path() + "/file link"));
+    port.browserChooses = true;
+    for (const QString& gone : {pictures.path() + "/gone", dir.path() + "/link", dir.path() + "/file link"}) {
+        port.questions.clear();
+        RizadiFichiers::LastFolder = {framework::GetFolderItem(a.path()), framework::GetFolderItem(gone)};
+        EXPECT_FALSE(App::Instance()._LastDirItem_Action(1));
+        ASSERT_EQ(port.questions.size(), 1) << gone.toStdString();
+        EXPECT_TRUE(port.questions[0].message.contains("(LSTDTM)"));
+        EXPECT_EQ(port.questions[0].explanation, Constantes::ErreurNoFile());
+        EXPECT_EQ(RizadiFichiers::LastFolder[0].AbsolutePath(), a.path());
+        EXPECT_TRUE(RizadiFichiers::SelectedFolder.IsNil());
+        EXPECT_TRUE(port.foldersGoneTo.isEmpty());
+    }
+    // A link that leads to a folder is that folder.
+    ASSERT_TRUE(QFile::link(dir.path() + "/moved", dir.path() + "/good link"));
+    port.questions.clear();
+    RizadiFichiers::LastFolder = {framework::GetFolderItem(a.path()), framework::GetFolderItem(dir.path() + "/good link")};
+    RizadiInterface::EnableMenuItems();  // the menu shows the two
+    App::Instance()._LastDirItem_Action(1);
+    EXPECT_TRUE(port.questions.isEmpty());
+    EXPECT_EQ(port.foldersGoneTo, QStringList{dir.path() + "/good link"});
+}
+
+TEST_F(DocumentEventsTest, RecentDocumentThatIsGoneIsReportedAndNothingIsRead) {
+    RizadiInterface::SetWindowPort(nullptr);
+    RizadiFichiers::SaveOrigin(framework::GetFolderItem(pictures.path()));
+    ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
+    QTemporaryDir dir;
+    RizadiFichiers::Doc = framework::GetFolderItem(dir.path() + "/Trip.quillary");
+    RizadiFichiers::EcrireDoc();
+    RizadiInterface::SetWindowPort(&port);
+    ASSERT_TRUE(QFile::link(dir.path() + "/Trip.quillary", dir.path() + "/link.quillary"));
+    ASSERT_TRUE(QFile::rename(dir.path() + "/Trip.quillary", dir.path() + "/Moved.quillary"));
+    ASSERT_TRUE(QFile::link(dir.path() + "/Moved.quillary", dir.path() + "/good link.quillary"));
+    const framework::FolderItem current = framework::GetFolderItem(dir.path() + "/current.quillary");
+    for (const QString& gone : {dir.path() + "/deleted.quillary", dir.path() + "/link.quillary"}) {
+        port.questions.clear();
+        RizadiFichiers::Doc = current;
+        RizadiFichiers::LastFile = {current, framework::GetFolderItem(gone)};
+        EXPECT_FALSE(App::Instance()._LastItem_Action(1));
+        EXPECT_EQ(framework::Thread::ActiveCount(), 0) << gone.toStdString() << ": nothing is read";
+        ASSERT_EQ(port.questions.size(), 1) << gone.toStdString();
+        EXPECT_TRUE(port.questions[0].message.contains("(LSTITM)"));
+        EXPECT_EQ(port.questions[0].explanation, Constantes::ErreurNoFile());
+        EXPECT_EQ(RizadiFichiers::LastFile[0], current);
+        EXPECT_EQ(RizadiFichiers::Doc, current);
+    }
+    // A link that leads to the document opens it.
+    port.questions.clear();
+    RizadiFichiers::Doc = framework::FolderItem();
+    RizadiFichiers::LastFile = {framework::GetFolderItem(dir.path() + "/good link.quillary")};
+    App::Instance()._LastItem_Action(0);
+    ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
+    EXPECT_TRUE(port.questions.isEmpty());
+    EXPECT_EQ(RizadiFichiers::SelectedFolder.AbsolutePath(), pictures.path());
 }
 
 TEST_F(DocumentEventsTest, RecentFolderFlagIsClearedWhenTheSelectionFails) {

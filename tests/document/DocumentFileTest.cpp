@@ -128,7 +128,7 @@ TEST_F(DocumentFile, ThreeItemResourceTableMatchesTheListing)
     Save("three.quillary");
     ASSERT_TRUE(scope.port.reports.empty()) << scope.port.reports[0].explanation.toStdString();
     const QStringList golden = Golden("three-items.txt");
-    ASSERT_EQ(golden.size(), 29);
+    ASSERT_EQ(golden.size(), 30);
     EXPECT_EQ(Listing("three.quillary"), golden);
 
     // The "#STR" resources are the document's five and the settings block,
@@ -825,6 +825,13 @@ TEST_F(DocumentFile, DamagedDocumentsAreRefusedAndChangeNothing)
          [](const QByteArray& g) {
              return Container({{9, g.mid(50, 32)}, {kExtendedEntry, QByteArray("not a resource map ").repeated(30)}});
          }},
+        {"a folder record that is no record",
+         [](const QByteArray& g) {
+             std::unique_ptr<framework::ResourceFork> fork = framework::ResourceFork::FromBytes(g);
+             fork->RemoveResource(QStringLiteral("fold"), 0);
+             fork->AddResource("QPal garbage", QStringLiteral("fold"), 0);
+             return fork->ToBytes();
+         }},
         {"both layouts",
          [](const QByteArray& g) {
              const QByteArray fork = framework::ResourceFork::FromBytes(g)->ExtendedResourceForkBytes();
@@ -1017,18 +1024,166 @@ TEST_F(DocumentFile, WithoutAStoredFolderThePictureFolderStaysAsItWas)
     EXPECT_TRUE(notices.empty());
 }
 
-TEST_F(DocumentFile, FolderThatIsGoneStopsTheRead)
+// A document as the program saved it before it kept its folder's place
+// beside the folder's record.
+void ForgetTheFolderPlace(const FolderItem& document)
 {
-    MakeThreeItems();
-    Save("three.quillary");
-    ASSERT_TRUE(QDir(path("pics")).removeRecursively());
-    doctest::ResetDocumentState();
-    doctest::PortScope scope;
-    EXPECT_FALSE(Read("three.quillary"));
-    EXPECT_TRUE(scope.port.reported("LIRDOC"));
-    EXPECT_TRUE(RizadiFichiers::SelectedFolder.IsNil());
-    EXPECT_EQ(RizadiFichiers::n, -1);
-    EXPECT_TRUE(notices.empty());
+    std::unique_ptr<framework::ResourceFork> fork = framework::ResourceFork::Open(document, true);
+    ASSERT_TRUE(fork);
+    ASSERT_TRUE(fork->RemoveResource(QStringLiteral("frel"), 0));
+    ASSERT_TRUE(fork->Save());
+}
+
+// A document whose kept place of its folder is `place`.
+void SetTheFolderPlace(const FolderItem& document, const QByteArray& place)
+{
+    std::unique_ptr<framework::ResourceFork> fork = framework::ResourceFork::Open(document, true);
+    ASSERT_TRUE(fork);
+    fork->RemoveResource(QStringLiteral("frel"), 0);
+    fork->AddResource(place, QStringLiteral("frel"), 0);
+    ASSERT_TRUE(fork->Save());
+}
+
+// Moves a file or folder as the file manager does.
+void Move(const QString& from, const QString& to)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(to).path()));
+    ASSERT_TRUE(QDir().rename(from, to)) << from.toStdString() << " -> " << to.toStdString();
+}
+
+TEST_F(DocumentFile, APictureFolderRenamedOrMovedWithItsDocumentIsFoundAsAnAliasFindsIt)
+{
+    using Moves = std::vector<std::pair<const char*, const char*>>;
+    const struct {
+        const char* label;
+        const char* saved;  // the document's place when it was saved
+        bool older;         // saved before the folder's place was kept
+        Moves moves;        // renames and moves, as the file manager makes them
+        const char* opened; // the document's place now
+        const char* folder; // the picture folder now
+    } cases[] = {
+        {"saved inside its folder, the folder renamed", "pics/trip.quillary", false, {{"pics", "holiday"}},
+         "holiday/trip.quillary", "holiday"},
+        {"saved inside its folder, the folder moved with it", "pics/trip.quillary", false,
+         {{"pics", "2024/june/sea"}}, "2024/june/sea/trip.quillary", "2024/june/sea"},
+        {"saved in a folder of its folder, the folder renamed", "pics/docs/trip.quillary", false,
+         {{"pics", "holiday"}}, "holiday/docs/trip.quillary", "holiday"},
+        {"saved beside its folder, both moved", "trip.quillary", false,
+         {{"trip.quillary", "2024/trip.quillary"}, {"pics", "2024/pics"}}, "2024/trip.quillary", "2024/pics"},
+        {"saved inside its folder by the older program, the folder renamed", "pics/trip.quillary", true,
+         {{"pics", "holiday"}}, "holiday/trip.quillary", "holiday"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(QDir(dir.path()).removeRecursively() && QDir().mkpath(dir.path()));
+        doctest::ResetDocumentState();
+        MakeThreeItems();
+        ChangeSettings();
+        makeFolder(QFileInfo(c.saved).path());
+        Save(c.saved);
+        if (c.older)
+            ForgetTheFolderPlace(item(c.saved));
+        for (const auto& [from, to] : c.moves)
+            Move(path(from), path(to));
+        ASSERT_FALSE(QFileInfo::exists(path("pics")));
+        const QString folder = path(c.folder);
+
+        doctest::ResetDocumentState();
+        doctest::PortScope scope;
+        ASSERT_TRUE(Read(c.opened));
+        EXPECT_TRUE(scope.port.reports.empty()) << scope.port.reports[0].explanation.toStdString();
+        EXPECT_EQ(RizadiFichiers::SelectedFolder.AbsolutePath(), folder);
+        ASSERT_EQ(ItemNames(), (QStringList{"a.jpg", "b.png", "c.jpg"}));
+        for (qint32 i = 0; i <= RizadiFichiers::n; ++i)
+            EXPECT_EQ(RizadiFichiers::ItemAt(i)->Chemin.Parent().AbsolutePath(), folder) << i;
+        EXPECT_EQ(RizadiFichiers::ItemAt(0)->Mini.AbsolutePath(), folder + "/mini/asmall.jpg");
+        EXPECT_EQ(RizadiFichiers::ItemAt(2)->Mini.AbsolutePath(), folder + "/mini/csmall.jpg");
+        EXPECT_EQ(RizadiFichiers::ItemAt(2)->Description, QStringLiteral("Harbour & boats"));
+        // The document's settings are its own again.
+        EXPECT_EQ(RizadiStrings::NumberColumns, 7);
+        EXPECT_EQ(RizadiFichiers::CopyrightString, QStringLiteral("\u00a9 Ana"));
+        EXPECT_EQ(RizadiFichiers::SkippedFolderItem.AbsolutePath(), folder + "/skipped");
+        ASSERT_EQ(scope.port.goTo.size(), 1u);
+        EXPECT_EQ(scope.port.goTo[0].first, folder);
+        EXPECT_EQ(scope.port.rows.size(), 3u);
+        EXPECT_EQ(notices.size(), 1u);
+        notices.clear();
+    }
+}
+
+TEST_F(DocumentFile, APictureFolderThatIsTrulyGoneIsReportedByItsPath)
+{
+    const struct {
+        const char* label;
+        const char* saved;
+        bool older;
+        std::function<void()> change;
+        const char* opened;
+    } cases[] = {
+        {"deleted", "three.quillary", false, [this] { ASSERT_TRUE(QDir(path("pics")).removeRecursively()); },
+         "three.quillary"},
+        {"renamed, the document beside it", "three.quillary", false, [this] { Move(path("pics"), path("holiday")); },
+         "three.quillary"},
+        {"renamed, the document moved out of it alone into another folder of pictures", "pics/trip.quillary", false,
+         [this] {
+             makeFolder("other");
+             makePicture("other/x.jpg");
+             Move(path("pics/trip.quillary"), path("other/trip.quillary"));
+             Move(path("pics"), path("holiday"));
+         },
+         "other/trip.quillary"},
+        {"renamed, an older document beside it", "three.quillary", true,
+         [this] { Move(path("pics"), path("holiday")); }, "three.quillary"},
+        {"renamed, the document in it with a damaged place", "pics/trip.quillary", false,
+         [this] {
+             SetTheFolderPlace(item("pics/trip.quillary"), QByteArray("..\0/x", 6));
+             Move(path("pics"), path("holiday"));
+         },
+         "holiday/trip.quillary"},
+        {"renamed, the document in it with a place that leads elsewhere", "pics/trip.quillary", false,
+         [this] {
+             SetTheFolderPlace(item("pics/trip.quillary"), "../../../..");
+             Move(path("pics"), path("holiday"));
+         },
+         "holiday/trip.quillary"},
+        {"renamed, an older document moved out of it alone", "pics/trip.quillary", true,
+         [this] {
+             Move(path("pics/trip.quillary"), path("other/trip.quillary"));
+             Move(path("pics"), path("holiday"));
+         },
+         "other/trip.quillary"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(QDir(dir.path()).removeRecursively() && QDir().mkpath(dir.path()));
+        doctest::ResetDocumentState();
+        MakeThreeItems();
+        Save(c.saved);
+        if (c.older)
+            ForgetTheFolderPlace(item(c.saved));
+        c.change();
+
+        // What the window showed before the read stays.
+        doctest::ResetDocumentState();
+        makeFolder("current");
+        RizadiFichiers::SelectedFolder = item("current");
+        RizadiStrings::NumberColumns = 9;
+        doctest::PortScope scope;
+        notices.clear();
+        EXPECT_FALSE(Read(c.opened));
+        ASSERT_EQ(scope.port.reports.size(), 1u);
+        EXPECT_TRUE(scope.port.reported("LIRDOC"));
+        const QString said = scope.port.reports[0].explanation;
+        EXPECT_TRUE(said.contains("cannot be found:\n" + path("pics") + "\n")) << said.toStdString();
+        EXPECT_TRUE(said.contains("open the document again")) << said.toStdString();
+        EXPECT_FALSE(said.contains("null error")) << said.toStdString();
+        EXPECT_EQ(RizadiFichiers::SelectedFolder, item("current"));
+        EXPECT_EQ(RizadiFichiers::n, -1);
+        EXPECT_EQ(RizadiStrings::NumberColumns, 9);
+        EXPECT_TRUE(notices.empty());
+        EXPECT_FALSE(scope.port.progressVisible);
+        EXPECT_EQ(scope.port.titleChanges, 0);
+    }
 }
 
 TEST_F(DocumentFile, ADocumentReadSupersedesAFolderRead)

@@ -249,3 +249,32 @@ TEST_F(NamedSettingsTest, ProgressBarShownAndResetAroundTheBlock)
 }
 
 }  // namespace
+
+TEST(TemplateNames, AreComparedAsTheListShowsThem)
+{
+    const struct {
+        QString a, b;
+        bool same;
+    } cases[] = {
+        {"Default", "Default", true},
+        {" Default ", "Default", true},
+        {"\tTrip\u00a0\u3000", "trip", true},
+        {"Tr\u200bip", "Trip", true},
+        {"\ufeffTrip\u2060", "TRIP", true},
+        {"Sum\u00admer", "Summer", true},
+        {"\u00c9t\u00e9", "E\u0301te\u0301", true},
+        {"\u00e9t\u00e9", "\u00c9T\u00c9", true},
+        // What the list shows differently stays apart.
+        {"Trip 2", "Trip  2", false},
+        {"Trip", "Trips", false},
+        {"Ete", "\u00c9t\u00e9", false},
+        {"\uff34rip", "Trip", false},  // a full-width letter reads otherwise
+        {"", "Trip", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NamedSettings::SameTemplateName(c.a, c.b), c.same) << c.a.toStdString() << " / " << c.b.toStdString();
+        EXPECT_EQ(NamedSettings::SameTemplateName(c.b, c.a), c.same) << c.b.toStdString() << " / " << c.a.toStdString();
+    }
+    EXPECT_EQ(NamedSettings::ShownTemplateName(" \u00a0Holiday \t"), "Holiday");
+    EXPECT_EQ(NamedSettings::ShownTemplateName("Holiday 2024"), "Holiday 2024");
+}

@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -90,10 +91,11 @@ void FloatSettings::ShowSettings() {
         const qint32 remembered = RizadiStrings::SelectedSettingsNumber;
         const QString name = RizadiStrings::SelectedSettingsName;
         int row = -1;
-        if (remembered >= 0 && remembered < list->count() && SameText(list->itemText(remembered), name))
+        if (remembered >= 0 && remembered < list->count() &&
+            NamedSettings::SameTemplateName(list->itemText(remembered), name))
             row = remembered;
         for (int i = 0; row < 0 && i < list->count(); ++i)
-            if (SameText(list->itemText(i), name)) row = i;
+            if (NamedSettings::SameTemplateName(list->itemText(i), name)) row = i;
         if (row >= 0) {
             list->setCurrentIndex(row);
             RizadiStrings::SelectedSettingsNumber = row;
@@ -139,9 +141,29 @@ void FloatSettings::LoadSettingsFiles() {
     list->clear();
     list->addItem(Constantes::TextDefaultSettings());
     list->setCurrentIndex(0);
-    for (const QString& name : NamedSettings::TemplateNames()) {
+    // One row per name as the list shows it: a template that reads as one of
+    // the list's own rows, or as a template listed already (files made by
+    // hand or by an older version, " Default .qls", "trip.qls" beside
+    // "Trip.qls"), gets no second row. Of names that read alike, the one
+    // written as it shows is listed.
+    const QStringList names = NamedSettings::TemplateNames();
+    QStringList taken{Constantes::TextDefaultSettings(), Constantes::TextCustomSettings()};
+    const auto isTaken = [&taken](const QString& name) {
+        return std::any_of(taken.begin(), taken.end(),
+                           [&name](const QString& row) { return NamedSettings::SameTemplateName(row, name); });
+    };
+    QStringList listed;
+    for (const bool asShown : {true, false})
+        for (const QString& name : names)
+            if ((name == NamedSettings::ShownTemplateName(name)) == asShown && !isTaken(name)) {
+                taken << name;
+                listed << name;
+            }
+    for (const QString& name : names) {
+        if (!listed.contains(name)) continue;
         list->addItem(name);
-        if (SameText(name, RizadiStrings::SelectedSettingsName)) list->setCurrentIndex(list->count() - 1);
+        if (NamedSettings::SameTemplateName(name, RizadiStrings::SelectedSettingsName))
+            list->setCurrentIndex(list->count() - 1);
     }
 }
 
@@ -151,7 +173,8 @@ namespace {
 QString TemplateNameRefusal(const QString& name) {
     // The list's own rows: a template named like one would show as a second
     // row of that name (and "Custom" would be taken for the user's settings).
-    if (SameText(name, Constantes::TextDefaultSettings()) || SameText(name, Constantes::TextCustomSettings()))
+    if (NamedSettings::SameTemplateName(name, Constantes::TextDefaultSettings()) ||
+        NamedSettings::SameTemplateName(name, Constantes::TextCustomSettings()))
         return Constantes::TemplateNameReserved();
     using NamedSettings::NameFault;
     switch (NamedSettings::TemplateNameFault(name)) {
@@ -204,8 +227,10 @@ void FloatSettings::BindShellHandlers() {
     Bind(QStringLiteral("BevelSaveSettings_Action"), [this](const controls::ControlEvent&) {
         const QScopedValueRollback<bool> warming(WarmingUp, true);
         try {
-            const QString name =
-                AskText(true, QString(), Constantes::TextNameSettings(), Constantes::TextNameSettings(), this);
+            // The name is taken as the list will show it, without the
+            // blanks typed around it.
+            QString name = NamedSettings::ShownTemplateName(
+                AskText(true, QString(), Constantes::TextNameSettings(), Constantes::TextNameSettings(), this));
             if (name.isEmpty()) return;
             // A template name is one file name the list shows as it reads:
             // anything else is refused, and the user told why.
@@ -214,6 +239,14 @@ void FloatSettings::BindShellHandlers() {
                                                QString(), this);
                 return;
             }
+            // A template that reads as the name is the one saved over.
+            const QStringList listed = NamedSettings::TemplateNames();
+            if (!listed.contains(name))
+                for (const QString& other : listed)
+                    if (NamedSettings::SameTemplateName(other, name)) {
+                        name = other;
+                        break;
+                    }
             const framework::FolderItem file = RizadiFichiers::GetSettingsFileFromName(name);
             int answer = 1;
             if (file.Exists())
@@ -238,7 +271,7 @@ void FloatSettings::BindShellHandlers() {
             const qint32 row = RizadiStrings::SelectedSettingsNumber;
             const QString name = RizadiStrings::SelectedSettingsName;
             // Only a template's own row goes, never "Default".
-            if (row <= 0 || row >= list->count() || !SameText(list->itemText(row), name)) return;
+            if (row <= 0 || row >= list->count() || !NamedSettings::SameTemplateName(list->itemText(row), name)) return;
             list->removeItem(row);
             EnsureCustomRow();
             list->setCurrentIndex(1);

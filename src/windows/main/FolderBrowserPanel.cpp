@@ -1,5 +1,6 @@
 #include "windows/main/FolderBrowserPanel.h"
 
+#include "app/base/RizadiErreurs.h"
 #include "controls/FilesBox.h"
 #include "document/DocumentFiles.h"
 #include "framework/Failure.h"
@@ -219,6 +220,14 @@ void FolderBrowserPanel::ListBoxFavorites_DoubleClick() {
     if (favorite.IsNil()) return;
     choiceTaken_ = true;
     browser_->Go2Folder(favorite.AbsolutePath(), true);
+    // A favorite whose folder is gone (moved, renamed, deleted, or a link
+    // whose target moved) is said so, as a recent folder is; the browser
+    // shows the part of its path that is left.
+    if (!favorite.Directory()) {
+        RizadiErreurs::Message(1, Constantes::ErreurNoFile() + QLatin1Char('\n') + favorite.AbsolutePath(),
+                               QStringLiteral("FAVOPN"));
+        return;
+    }
     if (choiceTaken_) return;
     browser_->ShowView(view);
     if (tabs_) tabs_->setCurrentIndex(tab);

@@ -639,10 +639,16 @@ TEST_F(DrawerBehaviour, ARefusedTemplateNameSaysWhy) {
         {QString(QChar(0x202E)) + "gpj.exe", Constantes::TemplateNameControl()},
         {"left" + QString(QChar(0x2066)) + "to", Constantes::TemplateNameControl()},
         {"nul" + QString(QChar(0)) + "x", Constantes::TemplateNameControl()},
-        // The names of the list's own rows, without regard to case.
+        // The names of the list's own rows, compared as the list shows
+        // them: without regard to case, to blanks around the name and to
+        // characters drawn as nothing.
         {"Default", Constantes::TemplateNameReserved()},
         {"DEFAULT", Constantes::TemplateNameReserved()},
         {"custom", Constantes::TemplateNameReserved()},
+        {" Default ", Constantes::TemplateNameReserved()},
+        {QString(QChar(0x00A0)) + "Custom" + QChar(0x3000), Constantes::TemplateNameReserved()},
+        {"Def" + QString(QChar(0x200B)) + "ault", Constantes::TemplateNameReserved()},
+        {QString(QChar(0xFEFF)) + "default", Constantes::TemplateNameReserved()},
     };
     for (const auto& c : cases) {
         name = c.name;
@@ -654,8 +660,10 @@ TEST_F(DrawerBehaviour, ARefusedTemplateNameSaysWhy) {
         EXPECT_TRUE(CustomShown()) << "the settings stay the user's own";
         QStringList rows;
         for (int row = 0; row < drawer->PopupSettings()->count(); ++row)
-            rows << drawer->PopupSettings()->itemText(row).toLower();
-        EXPECT_EQ(rows.count(c.name.toLower()), c.why == Constantes::TemplateNameReserved() ? 1 : 0)
+            rows << drawer->PopupSettings()->itemText(row);
+        EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                                [&](const QString& row) { return NamedSettings::SameTemplateName(row, c.name); }),
+                  c.why == Constantes::TemplateNameReserved() ? 1 : 0)
             << "rows: " << rows.join(", ").toStdString();
     }
     // Nothing typed says nothing; a name of letters of any script is taken.
@@ -671,6 +679,67 @@ TEST_F(DrawerBehaviour, ARefusedTemplateNameSaysWhy) {
         EXPECT_TRUE(port.asked.isEmpty()) << fine.toStdString();
         EXPECT_TRUE(QFile::exists(NamedSettings::SettingsFolderPath() + "/" + fine + ".qls")) << fine.toStdString();
     }
+}
+
+TEST_F(DrawerBehaviour, ATemplateNameIsTakenAndComparedAsTheListShowsIt) {
+    QuestionsPort port;
+    QString name;
+    FloatSettings::EditText = [&](bool, const QString&, const QString&, const QString&, QWidget*) { return name; };
+    const QString folder = NamedSettings::SettingsFolderPath();
+    const auto rows = [&] {
+        QStringList out;
+        for (int row = 0; row < drawer->PopupSettings()->count(); ++row) out << drawer->PopupSettings()->itemText(row);
+        return out;
+    };
+    const QString replace = QStringLiteral("Attention | ") + Constantes::TextSettingsFileAlreadyExist();
+    int columns = 2;
+
+    // Typed with blanks around it, the name is saved as the list shows it.
+    Popup("PopColumns")->setCurrentIndex(columns++);
+    name = QString(QChar(0x00A0)) + " Holiday ";
+    drawer->BevelSaveSettings()->click();
+    EXPECT_TRUE(port.asked.isEmpty()) << port.asked.join("\n").toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Holiday.qls"});
+    EXPECT_EQ(drawer->PopupSettings()->currentText(), "Holiday");
+    EXPECT_EQ(RizadiStrings::SelectedSettingsName, "Holiday");
+
+    // A name that reads as the template's is that template: the user is
+    // asked whether to replace it, and it is saved over, never beside it.
+    const QString decomposed = QStringLiteral("E\u0301te\u0301");  // as a Mac writes "Été"
+    Popup("PopColumns")->setCurrentIndex(columns++);
+    name = QStringLiteral("\u00c9t\u00e9");
+    drawer->BevelSaveSettings()->click();
+    ASSERT_TRUE(QFile::rename(folder + "/" + name + ".qls", folder + "/" + decomposed + ".qls"));
+    for (const QString& same : {QStringLiteral("holiday"), QStringLiteral("HOLI\u00ADDAY "),
+                                QStringLiteral(" \u00e9t\u00e9"), QStringLiteral("\u00c9T\u00c9")}) {
+        port.asked.clear();
+        Popup("PopColumns")->setCurrentIndex(columns++ % 9);
+        const qint32 saved = RizadiStrings::NumberColumns;
+        name = same;
+        drawer->BevelSaveSettings()->click();
+        EXPECT_EQ(port.asked, QStringList{replace}) << same.toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                  (QStringList{decomposed + ".qls", "Holiday.qls"}))
+            << same.toStdString();
+        EXPECT_EQ(rows(), (QStringList{Constantes::TextDefaultSettings(), decomposed, "Holiday"})) << same.toStdString();
+        EXPECT_TRUE(NamedSettings::SameTemplateName(drawer->PopupSettings()->currentText(), same));
+        EXPECT_EQ(RizadiStrings::NumberColumns, saved);
+    }
+
+    // Files that read as a row listed already, made by hand or by an older
+    // version, get no second row; one that reads as no other keeps its row,
+    // and its settings.
+    for (const char* file : {" Default .qls", "custom.qls", " Holiday .qls", "holiday.qls", "Trip .qls"})
+        ASSERT_TRUE(QFile::copy(folder + "/Holiday.qls", folder + "/" + file)) << file;
+    drawer->ShowSettings();
+    EXPECT_EQ(rows(), (QStringList{Constantes::TextDefaultSettings(), decomposed, "Holiday", "Trip "}));
+    drawer->PopupSettings()->setCurrentIndex(2);
+    const qint32 holiday = RizadiStrings::NumberColumns;
+    drawer->PopupSettings()->setCurrentIndex(1);
+    ASSERT_NE(RizadiStrings::NumberColumns, holiday);
+    drawer->PopupSettings()->setCurrentIndex(3);
+    EXPECT_EQ(RizadiStrings::SelectedSettingsName, "Trip ");
+    EXPECT_EQ(RizadiStrings::NumberColumns, holiday) << "the settings of the file it lists";
 }
 
 TEST_F(DrawerBehaviour, ShowingTheDrawerOrChoosingCustomNeverResetsTheSettings) {

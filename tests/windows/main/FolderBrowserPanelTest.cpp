@@ -3,6 +3,8 @@
 // renaming a folder in place without ever taking another's name.
 #include "windows/main/FolderBrowserPanel.h"
 
+#include "app/base/RizadiInterface.h"
+#include "app/base/WindowPort.h"
 #include "controls/FilesBox.h"
 #include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
@@ -17,6 +19,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
@@ -219,10 +222,40 @@ TEST_F(Browser, OpeningAFavoriteShowsItInTheBrowserAndChoosesIt) {
     EXPECT_EQ(chosen[0].AbsolutePath(), path("Holidays/Alps"));
     EXPECT_EQ(browser->paths(browser->ListIndex()).AbsolutePath(), path("Holidays/Alps"));
 
-    selectFavorite(1);
+    // A favorite whose folder is gone is not chosen, and the user is told,
+    // as for a recent folder; so is one that is a link whose target moved.
+    struct ReportsPort : RizadiInterface::WindowPort {
+        ReportsPort() { RizadiInterface::SetWindowPort(this); }
+        ~ReportsPort() override { RizadiInterface::SetWindowPort(nullptr); }
+        int askUser(const QString& message, const QString& explanation, const QString&, const QString&,
+                    const QString&, QObject*, bool) override {
+            reports << message + " | " + explanation;
+            return 1;
+        }
+        QStringList reports;
+    } port;
+    ASSERT_TRUE(QDir().mkpath(path("Target")));
+    ASSERT_TRUE(QFile::link(path("Target"), path("Link")));
+    ASSERT_TRUE(QDir().rename(path("Target"), path("Moved")));
+    panel.AddThisFolderToFavorites(FolderItem(path("Link")));
+    for (int row : {1, 2}) {
+        port.reports.clear();
+        selectFavorite(row);
+        panel.ListBoxFavorites_DoubleClick();
+        EXPECT_EQ(chosen.size(), 1) << "a folder that is gone is not chosen";
+        EXPECT_EQ(browser->ListIndex(), -1);
+        ASSERT_EQ(port.reports.size(), 1) << row;
+        EXPECT_TRUE(port.reports[0].contains("(FAVOPN)")) << port.reports[0].toStdString();
+        EXPECT_TRUE(port.reports[0].endsWith(" | " + Constantes::ErreurNoFile() + "\n" +
+                                             RizadiInterface::Favorites[size_t(row)].AbsolutePath()))
+            << port.reports[0].toStdString();
+    }
+    // A favorite that leads to its folder says nothing.
+    port.reports.clear();
+    selectFavorite(0);
     panel.ListBoxFavorites_DoubleClick();
-    EXPECT_EQ(chosen.size(), 1) << "a folder that is gone is not chosen";
-    EXPECT_EQ(browser->ListIndex(), -1);
+    EXPECT_EQ(chosen.size(), 2);
+    EXPECT_TRUE(port.reports.isEmpty());
 }
 
 TEST_F(Browser, TheFavoritesAreKeptInThePreferences) {
