@@ -376,9 +376,9 @@ QString CheckXmlList(const QByteArray& bytes) {
 
     QXmlStreamReader xml(bytes);
     QString problem;
-    auto fail = [&](const QString& why) {
-        if (problem.isEmpty())
-            problem = QStringLiteral("Not a property list: %1 (line %2)").arg(why).arg(xml.lineNumber());
+    auto fail = [&](QString why) {
+        if (why.endsWith(u'.')) why.chop(1);
+        if (problem.isEmpty()) problem = QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(why);
     };
     // The containers open around the reader, the innermost last; for a
     // dictionary, whether its next element is a value (its key was read).

@@ -54,8 +54,8 @@ bool XmlToBinary(const QByteArray& xml, QByteArray& binary);
 // containers nested more than plistDict::kMaxDepth levels deep.
 plist_t ParseList(const QByteArray& bytes, QString* whyNot);
 // Why `bytes` are not a property list whose top object is a dictionary, as
-// the strictest readers of property lists take one: the empty text when they
-// are one. XML must be well-formed in the encoding its head declares, hold
+// the strictest readers of property lists take one ("line 3: a key without
+// a value"): the empty text when they are one. XML must be well-formed in the encoding its head declares, hold
 // only the elements of property lists in their places (a dictionary's keys
 // each followed by one value, no text between elements), integers, reals
 // and dates in their forms and data in base64, nested at most
