@@ -80,7 +80,9 @@ public:
     // Fills this node from `stream` up to its closing "</dict>" / "</array>"
     // line (or the end of the stream). With `readBody` false nothing is read
     // and `stream` may be null. The nested nodes are read by the same loop,
-    // without recursion.
+    // without recursion. A key given again in a dictionary replaces what it
+    // held: the value given last is the key's, with no node of an earlier
+    // one left below it.
     ReadEnd Load(plistLineInput* stream, const QString& name, bool isArray, plistDict* parent, plist* owner,
                  bool readBody);
     // Writes the node's entries, one element per line, `level` tabs deep.
