@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -121,6 +122,11 @@ void plistDict::Detach(int childPosition) {
     if (node->parent == this) node->parent = nullptr;
     children.erase(children.begin() + childPosition);
     childrenNames.removeAt(childPosition);
+}
+
+void plistDict::DetachAll(const QString& key) {
+    for (qsizetype c = childrenNames.size() - 1; c >= 0; --c)
+        if (plistText::Same(childrenNames.at(c), key)) Detach(static_cast<int>(c));
 }
 
 // ---- Simple queries -------------------------------------------------------------
@@ -273,6 +279,9 @@ plistDict::ReadEnd plistDict::Load(plistLineInput* stream, const QString& nodeNa
         if (tag.startsWith(u'<')) tag.remove(0, 1);
 
         if (plistText::Same(tag, QStringLiteral("true/")) || plistText::Same(tag, QStringLiteral("false/"))) {
+            // A key given again in a dictionary replaces what it held, as in
+            // every reader of property lists: no node stays behind under it.
+            if (!node.isArray) node.DetachAll(f.currentKey);
             node.types.SetValue(f.currentKey, QStringLiteral("boolean"));
             node.values.SetValue(f.currentKey, plistText::Same(tag, QStringLiteral("true/")) ? QStringLiteral("true")
                                                                                              : QStringLiteral("false"));
@@ -289,11 +298,13 @@ plistDict::ReadEnd plistDict::Load(plistLineInput* stream, const QString& nodeNa
         // An opening tag.
         const bool selfClosing = tag.endsWith(u'/');
         const QString element = selfClosing ? tag.left(tag.size() - 1) : tag;
+        if (!node.isArray && !element.startsWith(u'/')) node.DetachAll(f.currentKey);
         node.types.SetValue(f.currentKey, element);
         f.lastElement = element;
         if (plistText::Same(element, kDict) || plistText::Same(element, kArray)) {
             // This node is at level frames.size(); its child would be one deeper.
             if (frames.size() >= static_cast<size_t>(kMaxDepth)) return ReadEnd::TooDeep;
+            node.values.Remove(f.currentKey);
             auto child = node.NewChild(f.currentKey, plistText::Same(element, kArray));
             if (selfClosing) {
                 // "<dict/>": an empty node; the field counts as empty for the end-of-node test.
@@ -335,6 +346,100 @@ QString plistDict::BracketsToCode(const QString& text) {
     return result;
 }
 
+namespace {
+
+bool XmlChar(char32_t c) {
+    if (c < 0x20) return c == u'\t' || c == u'\n' || c == u'\r';
+    return (c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Calls `take` with each character of `text` and whether XML can hold it; a
+// surrogate pair is one character, an unpaired surrogate one that XML cannot hold.
+template <typename Take>
+void ForEachCharacter(const QString& text, Take take) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            take(i, 2, XmlChar(QChar::surrogateToUcs4(c, text.at(i + 1))));
+            ++i;
+        } else {
+            take(i, 1, !c.isSurrogate() && XmlChar(c.unicode()));
+        }
+    }
+}
+
+}  // namespace
+
+bool plistDict::XmlCanHold(const QString& text) {
+    bool all = true;
+    ForEachCharacter(text, [&all](qsizetype, qsizetype, bool held) { all = all && held; });
+    return all;
+}
+
+QString plistDict::XmlText(const QString& text) {
+    if (XmlCanHold(text)) return BracketsToCode(text);
+    QString kept;
+    kept.reserve(text.size());
+    ForEachCharacter(text, [&](qsizetype at, qsizetype length, bool held) {
+        if (held) kept += text.mid(at, length);
+    });
+    return BracketsToCode(kept);
+}
+
+namespace {
+
+// The element of a type that property lists have, spelt as they spell it;
+// the empty text for any other type.
+QString ElementOf(const QString& type) {
+    static const QStringList known{QStringLiteral("string"), QStringLiteral("integer"), QStringLiteral("real"),
+                                   QStringLiteral("boolean"), QStringLiteral("date"),   QStringLiteral("data"),
+                                   kDict,                     kArray};
+    for (const QString& element : known)
+        if (plistText::Same(type, element)) return element;
+    return QString();
+}
+
+// The content of a plain entry of element `element` as the writer puts it
+// out; false when the entry cannot be written at all.
+bool WritableContent(const QString& element, const QString& value, QString& content) {
+    static const QRegularExpression integer(QStringLiteral("^[+-]?\\d+$"));
+    static const QRegularExpression real(
+        QStringLiteral("^[+-]?(?:(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?|nan|inf|infinity)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$"));
+    const QString trimmed = value.trimmed();
+    if (element == QLatin1String("integer")) {
+        if (integer.match(trimmed).hasMatch()) {
+            content = trimmed;
+        } else {
+            // What the value reads as, within the range of a 64-bit integer.
+            constexpr double kLimit = 9.2e18;
+            content = plistText::FromWhole(std::clamp(plistText::ToNumber(value), -kLimit, kLimit));
+        }
+        return true;
+    }
+    if (element == QLatin1String("real")) {
+        content = real.match(trimmed).hasMatch() ? trimmed : plistText::FromReal(plistText::ToNumber(value));
+        return true;
+    }
+    if (element == QLatin1String("date")) {
+        content = trimmed;
+        return date.match(trimmed).hasMatch();
+    }
+    if (element == QLatin1String("data")) {
+        content.clear();
+        for (const QChar c : value)
+            if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+' ||
+                c == u'/' || c == u'=')
+                content += c;
+        return true;
+    }
+    content = plistDict::XmlText(value);
+    return true;
+}
+
+}  // namespace
+
 void plistDict::Write(plistLineOutput& stream, int level) const { WriteLines(stream, level, false); }
 
 void plistDict::WriteLines(plistLineOutput& stream, int level, bool searchMarks) const {
@@ -346,72 +451,82 @@ void plistDict::WriteLines(plistLineOutput& stream, int level, bool searchMarks)
         int level;
         int entry;
         qsizetype child;
+        bool wroteNode;  // a node of the current container entry is out
     };
     auto tabs = [](int depth) { return QString(depth > 0 ? depth : 0, u'\t'); };
-    auto elementOf = [](const QString& type) { return plistText::Same(type, kDict) ? kDict : kArray; };
-    std::vector<Frame> frames{{this, level, 0, -1}};
+    auto kindOf = [](const plistDict& node) { return node.isArray ? kArray : kDict; };
+    std::vector<Frame> frames{{this, level, 0, -1, false}};
 
     while (!frames.empty()) {
         Frame& f = frames.back();
         const plistDict& node = *f.node;
         const QString indent = tabs(f.level);
         if (f.entry >= node.types.Count()) {
+            const QString element = kindOf(node);
             frames.pop_back();
-            if (!frames.empty()) {
-                // Close the container entry whose node this was.
-                const Frame& up = frames.back();
-                const QString type = up.node->types.Value(up.node->types.Key(up.entry));
-                stream.WriteLine(tabs(up.level) + QStringLiteral("</") + elementOf(type) + QStringLiteral(">"));
-            }
+            // Close the container entry whose node this was.
+            if (!frames.empty())
+                stream.WriteLine(tabs(frames.back().level) + QStringLiteral("</") + element + QStringLiteral(">"));
             continue;
         }
         const QString key = node.types.Key(f.entry);
-        const QString type = node.types.Value(key);
+        const QString element = ElementOf(node.types.Value(key));
         if (f.child < 0) {
+            // An entry that no property list can hold is left out, key and all.
+            QString content;
+            const bool plain = !IsContainer(element);
+            if (element.isEmpty() ||
+                (plain && element != QLatin1String("boolean") &&
+                 !WritableContent(element, node.values.Value(key), content))) {
+                ++f.entry;
+                continue;
+            }
             if (!node.isArray) {
-                stream.WriteLine(indent + QStringLiteral("<key>") + BracketsToCode(key) + QStringLiteral("</key>"));
+                stream.WriteLine(indent + QStringLiteral("<key>") + XmlText(key) + QStringLiteral("</key>"));
                 if (searchMarks)
                     stream.WriteLine(indent + (node.searched.HasKey(key) ? QStringLiteral("<search/>")
                                                                          : QStringLiteral("<nosearch/>")));
             }
-            f.child = 0;
-        }
-
-        if (IsContainer(type)) {
-            // Every node of the entry, in the order of the child list.
-            qsizetype c = f.child;
-            while (c < node.childrenNames.size() && !plistText::Same(node.childrenNames.at(c), key)) ++c;
-            if (c >= node.childrenNames.size()) {
-                f.child = -1;
+            if (plain) {
+                if (element == QLatin1String("data")) {
+                    stream.WriteLine(indent + QStringLiteral("<data>"));
+                    stream.WriteLine(indent + content);
+                    stream.WriteLine(indent + QStringLiteral("</data>"));
+                } else if (element == QLatin1String("boolean")) {
+                    stream.WriteLine(indent + (plistText::Same(node.values.Value(key), QStringLiteral("true"))
+                                                   ? QStringLiteral("<true/>")
+                                                   : QStringLiteral("<false/>")));
+                } else {
+                    stream.WriteLine(indent + QStringLiteral("<") + element + QStringLiteral(">") + content +
+                                     QStringLiteral("</") + element + QStringLiteral(">"));
+                }
                 ++f.entry;
                 continue;
             }
-            f.child = c + 1;
-            const plistDict* below = node.children.at(static_cast<size_t>(c)).get();
-            const QString element = elementOf(type);
-            if (below->count() < 1) {
-                stream.WriteLine(indent + QStringLiteral("<") + element + QStringLiteral("/>"));
-            } else {
-                stream.WriteLine(indent + QStringLiteral("<") + element + QStringLiteral(">"));
-                frames.push_back({below, f.level + 1, 0, -1});  // `f` is not used past this point
-            }
-            continue;
+            f.child = 0;
+            f.wroteNode = false;
         }
 
-        const QString content = BracketsToCode(node.values.Value(key));
-        if (plistText::Same(type, QStringLiteral("data"))) {
-            stream.WriteLine(indent + QStringLiteral("<data>"));
-            stream.WriteLine(indent + content);
-            stream.WriteLine(indent + QStringLiteral("</data>"));
-        } else if (plistText::Same(type, QStringLiteral("boolean"))) {
-            stream.WriteLine(indent + (plistText::Same(node.values.Value(key), QStringLiteral("true"))
-                                           ? QStringLiteral("<true/>")
-                                           : QStringLiteral("<false/>")));
-        } else {
-            stream.WriteLine(indent + QStringLiteral("<") + type + QStringLiteral(">") + content + QStringLiteral("</") +
-                             type + QStringLiteral(">"));
+        // The entry's nodes, in the order of the child list: every one in an
+        // array, the first one in a dictionary (one key, one value); an
+        // entry without a node is an empty container.
+        qsizetype c = f.child;
+        while (c < node.childrenNames.size() && !plistText::Same(node.childrenNames.at(c), key)) ++c;
+        if (c >= node.childrenNames.size() || (f.wroteNode && !node.isArray)) {
+            if (!f.wroteNode) stream.WriteLine(indent + QStringLiteral("<") + element + QStringLiteral("/>"));
+            f.child = -1;
+            ++f.entry;
+            continue;
         }
-        f.child = -1;
-        ++f.entry;
+        f.child = c + 1;
+        f.wroteNode = true;
+        const plistDict* below = node.children.at(static_cast<size_t>(c)).get();
+        const QString kind = kindOf(*below);
+        if (below->count() < 1) {
+            stream.WriteLine(indent + QStringLiteral("<") + kind + QStringLiteral("/>"));
+        } else {
+            stream.WriteLine(indent + QStringLiteral("<") + kind + QStringLiteral(">"));
+            frames.push_back({below, f.level + 1, 0, -1, false});  // `f` is not used past this point
+        }
     }
 }

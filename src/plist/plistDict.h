@@ -80,14 +80,29 @@ public:
     // Fills this node from `stream` up to its closing "</dict>" / "</array>"
     // line (or the end of the stream). With `readBody` false nothing is read
     // and `stream` may be null. The nested nodes are read by the same loop,
-    // without recursion.
+    // without recursion. A key given again in a dictionary replaces what it
+    // held: the value given last is the key's, with no node of an earlier
+    // one left below it.
     ReadEnd Load(plistLineInput* stream, const QString& name, bool isArray, plistDict* parent, plist* owner,
                  bool readBody);
     // Writes the node's entries, one element per line, `level` tabs deep.
-    // Works through the nested nodes without recursion, however deep.
+    // Works through the nested nodes without recursion, however deep. What is
+    // written is always well-formed property-list content, whatever the tree
+    // holds: an entry of a type that lists do not have, or a date that is no
+    // date, is left out; an integer or a real that is no number is written as
+    // the number it reads as; texts lose the characters XML cannot hold, data
+    // what is not base64; a dictionary entry gives its first node only, and
+    // a container entry without a node is written empty.
     void Write(plistLineOutput& stream, int level) const;
     // Content escaping: "&" -> "&amp;", "<" -> "&lt;", ">" -> "&gt;".
     static QString BracketsToCode(const QString& text);
+    // Whether every character of `text` is one that XML can hold (no control
+    // character but tab, line feed and carriage return, no unpaired
+    // surrogate, neither U+FFFE nor U+FFFF).
+    static bool XmlCanHold(const QString& text);
+    // `text` without the characters XML cannot hold, escaped as BracketsToCode
+    // does: what the writer puts between tags.
+    static QString XmlText(const QString& text);
     // Its inverse: "&lt;", "&gt;", then "&amp;".
     static QString CodeToBrackets(const QString& text);
 
@@ -150,8 +165,12 @@ public:
     void AppendArray();
     // Removes the element at `position` of an array node; later elements move down.
     void Remove(int position);
-    // Removes the entry under `key` (always taken as a key, never as a position).
+    // Removes the entry under `key` (always taken as a key, never as a position)
+    // and every node held under that name.
     void Remove(const QString& key);
+    // Empties the node in one step, whatever it is (a dictionary or an array):
+    // every entry and every node below it goes.
+    void Clear();
     void Remove(const char* key) { Remove(QString::fromUtf8(key)); }
     void MoveFirst();
     void MoveNext();
@@ -213,6 +232,8 @@ private:
     // The writer's and the dump's lines; the dump adds each key's search mark.
     void WriteLines(plistLineOutput& stream, int level, bool searchMarks) const;
     void Detach(int childPosition);
+    // Detaches every node held under `key`.
+    void DetachAll(const QString& key);
     void Renumber();
     plistDictPtr Clone() const;
     bool IsWithin(const plistDict* node) const;

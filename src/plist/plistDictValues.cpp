@@ -333,12 +333,19 @@ void plistDict::Remove(int position) {
 void plistDict::Remove(const QString& key) {
     values.Remove(key);
     types.Remove(key);
-    for (qsizetype c = childrenNames.size() - 1; c >= 0; --c) {
-        if (plistText::Same(childrenNames.at(c), key)) {
-            Detach(static_cast<int>(c));
-            break;
-        }
-    }
+    DetachAll(key);
+}
+
+void plistDict::Clear() {
+    values.Clear();
+    types.Clear();
+    searched.Clear();
+    for (const plistDictPtr& node : children)
+        if (node && node->parent == this) node->parent = nullptr;
+    children.clear();  // each node frees the nodes below it without recursion
+    childrenNames.clear();
+    indexOf = -1;
+    currentIndex = 0;
 }
 
 // ---- The key cursor ----------------------------------------------------------------

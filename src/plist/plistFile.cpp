@@ -165,18 +165,39 @@ void plist::Save(bool cleanup) {
         errorMessage = LoadReport();
         return;
     }
-    plistTextOutput out(u'\n');
-    for (const QString& line : headers) out.WriteLine(line);
-    root->Write(out, 1);
-    out.WriteLine(QStringLiteral("</dict>"));
-    out.WriteLine(QStringLiteral("</plist>"));
+    plistTextOutput body(u'\n');
+    root->Write(body, 1);
+    body.WriteLine(QStringLiteral("</dict>"));
+    body.WriteLine(QStringLiteral("</plist>"));
+    auto withHead = [&body](const QStringList& head) {
+        plistTextOutput out(u'\n');
+        for (const QString& line : head) out.WriteLine(line);
+        return out.text + body.text;
+    };
+    const QString text = withHead(headers);
 
     // A file that was not UTF-8 is written back byte for byte, unless a text
     // set since then has characters one byte cannot hold: then the whole list
     // goes out as UTF-8 rather than losing those characters.
-    const bool oneByte = latin1_ && std::all_of(out.text.cbegin(), out.text.cend(),
-                                                [](QChar c) { return c.unicode() <= 0xFF; });
-    QByteArray bytes = oneByte ? out.text.toLatin1() : out.text.toUtf8();
+    const bool oneByte =
+        latin1_ && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
+    QByteArray bytes = oneByte ? text.toLatin1() : text.toUtf8();
+    // With `validOnly`, only a property list is written. The head kept from
+    // the file read may not make one (lines before "<dict>" that were not a
+    // list's head, one byte a character under a head that declares UTF-8):
+    // then the list goes out as UTF-8, under that head or else under the
+    // head of a new file.
+    QString invalid = validOnly ? plistFiles::CheckList(bytes) : QString();
+    for (const QString& candidate : {text, withHead(DefaultHeaders())}) {
+        if (invalid.isEmpty()) break;
+        bytes = candidate.toUtf8();
+        invalid = plistFiles::CheckList(bytes);
+    }
+    if (!invalid.isEmpty()) {
+        error = true;
+        errorMessage = QStringLiteral("Not saved, it would not be a property list: ") + invalid;
+        return;
+    }
     if (isBinary) {
         QByteArray binary;
         // When the text cannot be converted the list is written as XML: any

@@ -55,7 +55,11 @@ public:
     // Writes the head lines, the tree and the closing "</dict>" and "</plist>"
     // lines to `savePath` (in binary form for a list read from a binary file).
     // A list cut short is not written: `error` is set, with LoadReport() as
-    // the message.
+    // the message. With `validOnly` set, what is written is always a property
+    // list that plistFiles::CheckList accepts, in UTF-8 unless the head kept
+    // declares another encoding, under the head kept or, when that makes no
+    // list, the head of a new file; `error` is set and nothing is written if
+    // even that were not one.
     void Save(bool cleanup);
     void Save() { Save(false); }
     // Nothing to clean: binary lists are converted in memory, no copy is made.
@@ -85,6 +89,7 @@ public:
     bool error = false;
     QString errorMessage;
     QString savePath;  // absolute path of the file that Save writes
+    bool validOnly = false;
     bool isBinary = false;
     QString org;       // the binary file that was read, when isBinary
     bool debug = false;

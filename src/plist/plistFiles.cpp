@@ -4,7 +4,9 @@
 #include "plist/plistDict.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
+#include <QXmlStreamReader>
 
 #include <plist/plist.h>
 
@@ -359,6 +361,142 @@ plist_t ParseList(const QByteArray& bytes, QString* whyNot) {
     plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
     if (!root) return refuse(kNotAList);
     return root;
+}
+
+namespace {
+
+// The XML form of a property list checked element by element.
+QString CheckXmlList(const QByteArray& bytes) {
+    static const QRegularExpression integer(QStringLiteral("^[+-]?\\d+$"));
+    static const QRegularExpression real(
+        QStringLiteral("^[+-]?(?:(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?|nan|inf|infinity)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$"));
+    static const QRegularExpression base64(QStringLiteral("^[A-Za-z0-9+/=\\s]*$"));
+
+    QXmlStreamReader xml(bytes);
+    QString problem;
+    auto fail = [&](QString why) {
+        if (why.endsWith(u'.')) why.chop(1);
+        if (problem.isEmpty()) problem = QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(why);
+    };
+    // The containers open around the reader, the innermost last; for a
+    // dictionary, whether its next element is a value (its key was read).
+    struct Open {
+        bool dictionary;
+        bool valueNext;
+    };
+    std::vector<Open> open;
+    bool inList = false;   // inside <plist>
+    bool topRead = false;  // the one object of <plist> was read
+    bool listEnded = false;
+    while (problem.isEmpty() && !xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::Invalid) break;
+        if (token == QXmlStreamReader::Characters) {
+            if (!xml.isWhitespace()) fail(QStringLiteral("text outside a value"));
+            continue;
+        }
+        if (token == QXmlStreamReader::EndElement) {
+            if (!open.empty()) {
+                if (open.back().dictionary && open.back().valueNext) fail(QStringLiteral("a key without a value"));
+                open.pop_back();
+            } else if (inList) {
+                inList = false;
+                listEnded = true;
+            }
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement) continue;  // the head, comments, processing instructions
+
+        const QString name = xml.name().toString();
+        if (!inList) {
+            if (listEnded || name != QLatin1String("plist")) {
+                fail(QStringLiteral("no <plist> element"));
+                continue;
+            }
+            inList = true;
+            continue;
+        }
+        // A key, or a value in its place.
+        if (open.empty()) {
+            if (topRead) {
+                fail(QStringLiteral("more than one object in the list"));
+                continue;
+            }
+            if (name != QLatin1String("dict")) {
+                fail(QStringLiteral("the list's object is not a dictionary"));
+                continue;
+            }
+            topRead = true;
+        } else if (open.back().dictionary) {
+            const bool isKey = name == QLatin1String("key");
+            if (isKey == open.back().valueNext) {
+                fail(isKey ? QStringLiteral("a key without a value") : QStringLiteral("a value without a key"));
+                continue;
+            }
+            open.back().valueNext = isKey;
+            if (isKey) {
+                xml.readElementText();
+                continue;
+            }
+        }
+        if (name == QLatin1String("dict") || name == QLatin1String("array")) {
+            if (open.size() >= size_t(plistDict::kMaxDepth)) {
+                problem = TooDeepText();
+                continue;
+            }
+            open.push_back({name == QLatin1String("dict"), false});
+            continue;
+        }
+        const QString text = xml.readElementText();
+        if (xml.hasError()) break;
+        const QString trimmed = text.trimmed();
+        if (name == QLatin1String("string")) continue;
+        if (name == QLatin1String("true") || name == QLatin1String("false")) {
+            if (!text.isEmpty()) fail(QStringLiteral("text in <%1/>").arg(name));
+        } else if (name == QLatin1String("integer")) {
+            if (!integer.match(trimmed).hasMatch())
+                fail(QStringLiteral("\"%1\" is not an integer").arg(trimmed.left(40)));
+        } else if (name == QLatin1String("real")) {
+            if (!real.match(trimmed).hasMatch()) fail(QStringLiteral("\"%1\" is not a real").arg(trimmed.left(40)));
+        } else if (name == QLatin1String("date")) {
+            if (!date.match(trimmed).hasMatch()) fail(QStringLiteral("\"%1\" is not a date").arg(trimmed.left(40)));
+        } else if (name == QLatin1String("data")) {
+            if (!base64.match(text).hasMatch()) fail(QStringLiteral("data that is not base64"));
+        } else {
+            fail(QStringLiteral("<%1> is no element of a property list").arg(name.left(40)));
+        }
+    }
+    if (!problem.isEmpty()) return problem;
+    if (xml.hasError()) {
+        fail(xml.errorString());
+        return problem;
+    }
+    if (!listEnded || !topRead) {
+        fail(QStringLiteral("it ends before its closing lines"));
+        return problem;
+    }
+    return QString();
+}
+
+}  // namespace
+
+QString CheckList(const QByteArray& bytes) {
+    if (bytes.size() > kMaxExpandedBytes)
+        return QStringLiteral("Too large (more than %1 MB)").arg(kMaxExpandedBytes >> 20);
+    if (bytes.startsWith("bplist")) {
+        QString xml;
+        QString why;
+        return BinaryToXml(bytes, xml, &why) ? QString() : why;
+    }
+    if (const QString problem = CheckXmlList(bytes); !problem.isEmpty()) return problem;
+    // What the conversion to the binary form reads must read it as well.
+    QString why;
+    plist_t root = ParseList(bytes, &why);
+    if (!root) return why;
+    plist_free(root);
+    return QString();
 }
 
 QString NodeText(plist_t node) {

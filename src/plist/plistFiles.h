@@ -53,6 +53,16 @@ bool XmlToBinary(const QByteArray& xml, QByteArray& binary);
 // characters in values let through), an XML text holding a NUL byte, or
 // containers nested more than plistDict::kMaxDepth levels deep.
 plist_t ParseList(const QByteArray& bytes, QString* whyNot);
+// Why `bytes` are not a property list whose top object is a dictionary, as
+// the strictest readers of property lists take one ("line 3: a key without
+// a value"): the empty text when they are one. XML must be well-formed in the encoding its head declares, hold
+// only the elements of property lists in their places (a dictionary's keys
+// each followed by one value, no text between elements), integers, reals
+// and dates in their forms and data in base64, nested at most
+// plistDict::kMaxDepth levels; libplist must read it too. A binary list must
+// be one that BinaryToXml converts.
+QString CheckList(const QByteArray& bytes);
+
 // The text of a string or key node of a tree that ParseList made, read by
 // pointer and length where libplist allows it (NUL characters included).
 QString NodeText(plist_t node);

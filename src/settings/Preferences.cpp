@@ -4,9 +4,11 @@
 #include "app/base/Menu.h"
 #include "app/base/RizadiErreurs.h"
 #include "framework/Failure.h"
+#include "plist/plistFiles.h"
 #include "settings/Settings.h"
 #include "settings/SettingsHooks.h"
 #include "texts/Constantes.h"
+#include "texts/Localized.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -28,6 +30,64 @@ const QString kReal = QStringLiteral("real");
 const QString kArray = QStringLiteral("array");
 
 bool loadFailureReported = false;
+
+// What OpenPrefs found at the preferences file's place besides a sound list
+// or none: why the file there is not one, and where it was kept.
+QString damage;
+framework::FolderItem keptDamaged;
+// The damaged file was kept aside: the next write starts from a new list,
+// so that nothing of the damage is written back.
+bool startAfresh = false;
+// Why the file there is left as it is (PrefsLoadFailed).
+QString leftAlone;
+
+// The damaged preferences file moves beside the new one as "<name>
+// (damaged).plist", or "(damaged 2)" and on when that name is taken: an
+// earlier kept copy is never replaced. The nil item, with the reason in
+// `why`, when it could not be moved.
+framework::FolderItem KeepDamaged(const framework::FolderItem& file, QString& why)
+{
+    const framework::FolderItem folder = file.Parent();
+    QString base = file.Name();
+    if (base.endsWith(QStringLiteral(".plist"), Qt::CaseInsensitive))
+        base.chop(6);
+    constexpr int kTries = 1000;
+    for (int n = 1; n <= kTries; ++n) {
+        const QString name = n == 1 ? QStringLiteral("%1 (damaged).plist").arg(base)
+                                    : QStringLiteral("%1 (damaged %2).plist").arg(base).arg(n);
+        const framework::FolderItem kept = folder.IsNil() ? framework::FolderItem() : folder.Child(name);
+        if (kept.IsNil())
+            break;
+        if (kept.Exists())
+            continue;
+        framework::FolderItem moving = file;
+        if (moving.MoveFileTo(kept))
+            return kept;
+        if (kept.Exists())
+            continue;  // taken meanwhile
+        why = moving.LastErrorMessage();
+        return framework::FolderItem();
+    }
+    why = QStringLiteral("no name is free beside it");
+    return framework::FolderItem();
+}
+
+// What the user is told, once, of a preferences file that is no sound list.
+QString LoadProblemText()
+{
+    const QString path = F::pref.AbsolutePath();
+    if (startAfresh)
+        return texts::Localized("Preferences.KeptDamaged",
+                                "The preferences file \"%1\" could not be read as a property list (%2). It was kept "
+                                "as \"%3\", and a new preferences file takes its place.")
+            .arg(path, damage, keptDamaged.AbsolutePath());
+    if (!damage.isEmpty())
+        return texts::Localized("Preferences.DamagedLeftAlone",
+                                "The preferences file \"%1\" could not be read as a property list (%2), and it could "
+                                "not be kept aside (%3): it is left as it is, and the preferences are not saved.")
+            .arg(path, damage, leftAlone);
+    return Constantes::ErreurReadPrefs() + QLatin1Char('\n') + leftAlone;
+}
 
 constexpr int kRecentEntries = 10;
 
@@ -140,17 +200,21 @@ void StoreText(plistDict& root, const QString& key, const QString& value)
 
 void StoreHistory(plistDict& root, const QString& key, const std::vector<framework::FolderItem>& list)
 {
-    if (root.Exists(key) && root.GetType(key) != kArray)
+    // Whatever stands under the key that is not one array is replaced by a
+    // new one; an array is emptied in one step, whatever its length.
+    plistDictPtr node = root.FindChild(key);
+    if (!node || !node->isArray || root.GetType(key) != kArray) {
         root.Remove(key);
-    if (!root.Exists(key))
         root.AddArray(key);
-    const plistDictPtr node = root.FindChild(key);
-    if (!node)
+        node = root.FindChild(key);
+    }
+    if (!node || !node->isArray)
         throw framework::NilObjectException(QStringLiteral("no array under ") + key);
-    while (node->count() > 0)
-        node->Remove(0);
+    node->Clear();
+    // A path with a character that no property list can hold would come back
+    // as another path: it is not stored.
     for (const framework::FolderItem& item : list)
-        if (!item.IsNil())
+        if (!item.IsNil() && plistDict::XmlCanHold(item.AbsolutePath()))
             node->AppendString(item.AbsolutePath());
 }
 
@@ -248,34 +312,66 @@ void OpenPrefs(const framework::FolderItem& file)
     if (!folder.IsNil() && !folder.Directory())
         folder.CreateAsFolder();
     prefs = std::make_unique<plist>(pref.AbsolutePath());
-    // A file that is there but could not be read stays as it is: it is
-    // neither read nor replaced by the next save. A file cut short is read
-    // up to the cut, and is not replaced either.
-    PrefsLoadFailed = pref.Exists() && prefs->State() == plist::LoadState::Unreadable;
+    prefs->validOnly = true;
+    PrefsLoadFailed = false;
+    startAfresh = false;
+    damage.clear();
+    keptDamaged = framework::FolderItem();
+    leftAlone.clear();
     loadFailureReported = false;
+    if (!pref.Exists())
+        return;
+
+    // A file that cannot be read at all stays as it is, and is never
+    // written over.
+    QByteArray bytes;
+    QString why;
+    if (!plistFiles::ReadWholeFile(pref.AbsolutePath(), bytes, &why)) {
+        PrefsLoadFailed = true;
+        leftAlone = prefs->LoadReport().isEmpty() ? why : prefs->LoadReport();
+        return;
+    }
+    // A file that is no property list, or that this reader cannot read whole,
+    // is damaged: what could be read of it is used, and it is kept beside the
+    // new file that the next write makes. Where it cannot be kept, it stays
+    // as it is and is not written over.
+    if (prefs->State() == plist::LoadState::CutShort)
+        damage = QStringLiteral("it is cut short: what it holds up to the cut is used");
+    else if (const QString problem = plistFiles::CheckList(bytes); !problem.isEmpty())
+        damage = problem;
+    else if (prefs->State() != plist::LoadState::Read)
+        damage = prefs->errorMessage;
+    if (damage.isEmpty())
+        return;
+    keptDamaged = KeepDamaged(pref, why);
+    if (keptDamaged.IsNil()) {
+        PrefsLoadFailed = true;
+        leftAlone = why;
+        return;
+    }
+    startAfresh = true;
 }
 
 void PrefsRead()
 {
     try {
-        if (pref.IsNil() || !pref.Exists()) {
+        const bool damaged = PrefsLoadFailed || startAfresh;
+        if (pref.IsNil() || (!pref.Exists() && !damaged)) {
             PrefsParDefaut();
             return;
         }
-        if (PrefsLoadFailed) {
-            PrefsParDefaut();
-            if (!loadFailureReported) {
-                loadFailureReported = true;
-                RizadiErreurs::Message(1, Constantes::ErreurReadPrefs(), QStringLiteral("RDPREF"));
-            }
-            return;
-        }
-        if (prefs && prefs->State() == plist::LoadState::CutShort && !loadFailureReported) {
-            // What the file holds up to the cut is read; the rest takes the defaults.
+        if (damaged && !loadFailureReported) {
             loadFailureReported = true;
-            RizadiErreurs::Message(1, prefs->LoadReport(), QStringLiteral("RDPREF"));
+            RizadiErreurs::Message(1, LoadProblemText(), QStringLiteral("RDPREF"));
         }
         plistDict& root = Root();
+        // Of a damaged file, what could be read is used (up to the cut of a
+        // file cut short), the rest takes its defaults; when it could not be
+        // read at all, every preference takes its default.
+        if (damaged && prefs->State() == plist::LoadState::Unreadable) {
+            PrefsParDefaut();
+            return;
+        }
 
         S::Brows = ReadText(root, QStringLiteral("brows"), QStringLiteral("sfri"));
         ImagesKind = ReadText(root, QStringLiteral("ImagesKind"), QStringLiteral("prvw"));
@@ -350,10 +446,17 @@ void PrefsRead()
 void PrefsWrite()
 {
     try {
-        // The unreadable file is the user's to trash, and a file cut short
-        // keeps what came after the cut: neither is ever written over.
-        if (PrefsLoadFailed || (prefs && prefs->State() == plist::LoadState::CutShort))
+        // A file that could not be read, or could not be kept aside, is the
+        // user's to trash: it is never written over.
+        if (PrefsLoadFailed)
             return;
+        if (startAfresh) {
+            // The damaged file was kept aside: a new list, under the head of
+            // a new file, takes every preference.
+            prefs = std::make_unique<plist>(pref.AbsolutePath());
+            prefs->validOnly = true;
+            startAfresh = false;
+        }
         plistDict& root = Root();
 
         StoreNumber(root, QStringLiteral("PreviewHTMLTop"), S::PreviewHTMLTop);

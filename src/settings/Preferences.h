@@ -18,30 +18,41 @@ namespace RizadiFichiers {
 // The property list loaded from RizadiFichiers::pref, kept until quit.
 inline std::unique_ptr<plist> prefs;
 
-// True when the preferences file exists but could not be read as a property
-// list (empty, garbage, nested too deep). The reader then reports it once and
-// uses the defaults, and the writer leaves that file alone instead of
-// replacing the user's file with a new one. A file cut short is read up to
-// the cut instead, reported once, and never written over either.
+// True when the preferences file exists but cannot be read at all (no
+// permission, not a regular file, too large), or is damaged and could not be
+// kept aside. The reader then reports it once, and the writer leaves that
+// file alone instead of replacing the user's file with a new one.
+//
+// A damaged file (no property list: empty, garbage, cut short, nested too
+// deep, not UTF-8 under a UTF-8 head, or one this reader cannot read whole)
+// is moved beside the new one as "<name> (damaged).plist" ("(damaged 2)" and
+// on, never replacing an earlier copy); what could be read of it is used,
+// the user is told once with both paths, and the next write makes a new,
+// valid file.
 inline bool PrefsLoadFailed = false;
 
 // The preferences file's place: $XDG_DATA_HOME/Tervane/<identifier>.plist.
 framework::FolderItem PreferencesFile();
 
 // Start-up: sets `pref` to PreferencesFile() (or to `file` when given),
-// creating the "Tervane" folder when missing, and loads `prefs` from it.
+// creating the "Tervane" folder when missing, and loads `prefs` from it; a
+// damaged file is kept aside here.
 void OpenPrefs(const framework::FolderItem& file = framework::FolderItem());
 
 // Copies the file's values (the property list in memory) into the preference
-// globals; without a preferences file, the defaults (PrefsParDefaut). Keys
-// missing from the file take their "missing" defaults and are added to the
-// list, so the next save stores them. Reports its failures, and a file cut
-// short, once ("RDPREF").
+// globals; without a preferences file, or with one that could not be read
+// at all, the defaults (PrefsParDefaut). Keys missing from the file take
+// their "missing" defaults and are added to the list, so the next save
+// stores them. Reports its failures, and a damaged or unreadable file, once
+// ("RDPREF").
 void PrefsRead();
 
 // Stores every preference and the three history lists into the property list
-// and saves it (atomically). Reports its failures ("WRPREF"). Writes nothing
-// over a file that could not be read or was cut short.
+// and saves it (atomically), always as a valid property list; after a
+// damaged file was kept aside, into a new list. Each history list is emptied
+// in one step and stored as an array of paths, whatever stood under its key;
+// a path that no list can hold is left out. Reports its failures ("WRPREF").
+// Writes nothing over a file that could not be read or kept aside.
 void PrefsWrite();
 
 }  // namespace RizadiFichiers

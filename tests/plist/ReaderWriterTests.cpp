@@ -183,13 +183,49 @@ TEST(PlistReader, RepeatedKeys) {
     auto n = Read({"<key>k</key>", "<string>one</string>", "<key>k</key>", "<integer>2</integer>", "<key>d</key>", "<dict>",
                    "<key>first</key>", "<true/>", "</dict>", "<key>d</key>", "<dict>", "<key>second</key>", "<true/>",
                    "</dict>", "</dict>"});
+    // The last one holds, as in every reader of property lists; nothing of
+    // the first stays below the key.
     EXPECT_EQ(n->GetType(QStringLiteral("k")), QStringLiteral("integer"));
     EXPECT_EQ(n->values.Value(QStringLiteral("k")), QStringLiteral("2"));
     ASSERT_TRUE(n->FindChild(QStringLiteral("d")));
-    EXPECT_TRUE(n->FindChild(QStringLiteral("d"))->Exists(QStringLiteral("first")));
-    EXPECT_EQ(Written(*n, 0),
-              (QStringList{"<key>k</key>", "<integer>2</integer>", "<key>d</key>", "<dict>", "\t<key>first</key>",
-                           "\t<true/>", "</dict>", "<dict>", "\t<key>second</key>", "\t<true/>", "</dict>"}));
+    EXPECT_FALSE(n->FindChild(QStringLiteral("d"))->Exists(QStringLiteral("first")));
+    EXPECT_TRUE(n->FindChild(QStringLiteral("d"))->Exists(QStringLiteral("second")));
+    EXPECT_EQ(Written(*n, 0), (QStringList{"<key>k</key>", "<integer>2</integer>", "<key>d</key>", "<dict>",
+                                           "\t<key>second</key>", "\t<true/>", "</dict>"}));
+}
+
+// A key given again with another kind of value: the value given last is the
+// key's, whatever the kinds, and the tree has one node under the key at most.
+TEST(PlistReader, ARepeatedKeyLeavesOneEntryOfTheKindReadLast) {
+    struct Case {
+        const char* label;
+        QStringList lines;
+        const char* type;
+        bool arrayNode;
+    };
+    const Case cases[] = {
+        {"dict then array", {"<key>L</key>", "<dict>", "<key>a</key>", "<string>b</string>", "</dict>", "<key>L</key>",
+                             "<array/>", "</dict>"}, "array", true},
+        {"dict then string", {"<key>L</key>", "<dict>", "<key>a</key>", "<string>b</string>", "</dict>",
+                              "<key>l</key>", "<string>x</string>", "</dict>"}, "string", false},
+        {"array then dict", {"<key>L</key>", "<array>", "<string>b</string>", "</array>", "<key>L</key>", "<dict>",
+                             "<key>a</key>", "<true/>", "</dict>", "</dict>"}, "dict", false},
+        {"dict then boolean", {"<key>L</key>", "<dict>", "<key>a</key>", "<true/>", "</dict>", "<key>L</key>",
+                               "<false/>", "</dict>"}, "boolean", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto n = Read(c.lines);
+        EXPECT_EQ(n->count(), 1);
+        EXPECT_EQ(n->GetType(QStringLiteral("L")), QString::fromLatin1(c.type));
+        const plistDictPtr below = n->FindChild(QStringLiteral("L"));
+        if (QByteArray(c.type) == "array" || QByteArray(c.type) == "dict") {
+            ASSERT_TRUE(below);
+            EXPECT_EQ(below->isArray, c.arrayNode);
+        } else {
+            EXPECT_FALSE(below);
+        }
+    }
 }
 
 TEST(PlistReader, UnescapedKeysOfOlderFilesReadTheSame) {

@@ -4,9 +4,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <functional>
+
 #include "SettingsFixture.h"
 #include "framework/FolderItem.h"
 #include "plist/plistFile.h"
+#include "plist/plistFiles.h"
 #include "settings/Preferences.h"
 #include "settings/Settings.h"
 #include "settings/SettingsHooks.h"
@@ -248,55 +255,154 @@ TEST_F(PreferencesTest, OpenDocumentRereadGoesBackToTheWrittenValues)
     EXPECT_EQ(I::DialogPrevLeft, 0);
 }
 
-struct BadPrefs {
+// Runs `work` in a child process that is ended after `seconds`, so that a
+// hang shows as a failure instead of a test run that never ends. What the
+// child ended with: work's result (0..253), or -1 when it was ended or threw.
+int WithinSeconds(unsigned seconds, const std::function<int()>& work)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        ::alarm(seconds);
+        try {
+            ::_exit(work() & 0xFF);
+        } catch (...) {
+            ::_exit(254);
+        }
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) >= 254)
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+const QByteArray kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+const QByteArray kTail = "</dict>\n</plist>\n";
+
+QString KeptPath(const QTemporaryDir& dir, const char* suffix = "")
+{
+    return dir.filePath(QStringLiteral("com.tervane.quillary (damaged%1).plist").arg(QLatin1String(suffix)));
+}
+
+// A file that is no property list, or that the reader cannot read whole:
+// what could be read of it is used (the defaults when nothing could), the
+// user is told once with both paths, the file is kept beside byte for byte,
+// and a valid list takes its place, at start-up and at every later write.
+struct DamagedPrefs {
     const char* label;
     QByteArray (*bytes)();
+    const char* browserRead;   // what the damaged file gives, nullptr: the defaults
+    const char* browserSaved;  // what the new file gives at the next start
 };
 
-class UnreadablePreferences : public PreferencesTest, public ::testing::WithParamInterface<BadPrefs> {};
+class DamagedPreferences : public PreferencesTest, public ::testing::WithParamInterface<DamagedPrefs> {};
 
-TEST_P(UnreadablePreferences, AreReportedUseTheDefaultsAndStayOnDisk)
+TEST_P(DamagedPreferences, AreKeptBesideTheNewFileAndReportedOnce)
 {
-    const QByteArray bytes = GetParam().bytes();
+    const DamagedPrefs& c = GetParam();
+    const QByteArray bytes = c.bytes();
     ASSERT_TRUE(testsupport::writeFile(Path(), bytes));
     settingstest::RecordingPort port;
     S::Brows = QStringLiteral("before");
 
     StartUp();
-    F::PrefsRead();  // an open-document event
-    F::PrefsWrite(); // the quit
+    const QString browser = S::Brows;
+    F::PrefsRead();   // an open-document event
+    F::PrefsWrite();  // the quit
 
-    EXPECT_EQ(S::Brows, QStringLiteral("sfri")) << GetParam().label;
-    EXPECT_EQ(S::SelectedSettingsName, QStringLiteral("Modern"));
-    ASSERT_EQ(port.messages.size(), 1) << GetParam().label;
-    EXPECT_TRUE(port.messages.first().contains(QStringLiteral("RDPREF")));
-    EXPECT_EQ(port.explanations.first(),
-              QStringLiteral("A problem occured while reading the prefs file, trash it and try again."));
-    EXPECT_EQ(testsupport::readFile(Path()), bytes) << GetParam().label;
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    if (c.browserRead) {
+        EXPECT_EQ(browser, QString::fromUtf8(c.browserRead));
+    } else {
+        EXPECT_EQ(browser, QStringLiteral("sfri"));
+        EXPECT_EQ(S::SelectedSettingsName, QStringLiteral("Modern"));
+    }
+    ASSERT_EQ(port.messages.size(), 1);
+    EXPECT_TRUE(port.messages.first().contains(QStringLiteral("(RDPREF)")));
+    const QString told = port.explanations.first();
+    const QString unread = QStringLiteral("\"") + Path() + QStringLiteral("\" could not be read as a property list");
+    EXPECT_TRUE(told.contains(unread)) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("It was kept as \"") + KeptPath(dir_) + QStringLiteral("\"")))
+        << told.toStdString();
+    EXPECT_EQ(testsupport::readFile(KeptPath(dir_)), bytes);
+    EXPECT_EQ(plistFiles::CheckList(testsupport::readFile(Path())), QString());
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+    // The next start reads the new file as it is, and tells nothing.
+    StartUpState();
+    S::Brows = QStringLiteral("before");
+    StartUp();
+    EXPECT_EQ(S::Brows, QString::fromUtf8(c.browserSaved ? c.browserSaved : "sfri"));
+    EXPECT_EQ(port.messages.size(), 1);
+    EXPECT_EQ(testsupport::readFile(KeptPath(dir_)), bytes);
 }
 
 QByteArray DeepPrefs()
 {
-    QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-                       "<key>brows</key>\n<string>firefox</string>\n";
+    QByteArray bytes = kHead + "<key>brows</key>\n<string>firefox</string>\n";
     for (int i = 0; i < 40000; ++i)
         bytes += "<key>d</key>\n<dict>\n";
     for (int i = 0; i < 40000; ++i)
         bytes += "</dict>\n";
-    return bytes + "</dict>\n</plist>\n";
+    return bytes + kTail;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, UnreadablePreferences,
-                         ::testing::Values(BadPrefs{"empty", [] { return QByteArray(); }},
-                                           BadPrefs{"garbage", [] { return QByteArray("\x01\x02 not a property list \xff\xfe"); }},
-                                           BadPrefs{"nested40000deep", &DeepPrefs}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedPreferences,
+    ::testing::Values(
+        DamagedPrefs{"empty", [] { return QByteArray(); }, nullptr, nullptr},
+        DamagedPrefs{"garbage", [] { return QByteArray("\x01\x02 not a property list \xff\xfe"); }, nullptr, nullptr},
+        DamagedPrefs{"nested40000deep", &DeepPrefs, nullptr, nullptr},
+        // Read as a list by the line reader, though its head is none.
+        DamagedPrefs{"head that is no list's",
+                     [] { return QByteArray("Quillary preferences, damaged\n<dict>\n</dict>\n</plist>\n"); }, "sfri",
+                     "sfri"},
+        // Characters that no list can hold: kept out of the new file.
+        DamagedPrefs{"control character",
+                     [] { return kHead + "<key>brows</key>\n<string>fire\x01" "fox</string>\n" + kTail; },
+                     "fire\x01" "fox", "firefox"},
+        DamagedPrefs{"not UTF-8 under a UTF-8 head",
+                     [] { return kHead + "<key>brows</key>\n<string>caf\xe9</string>\n" + kTail; },
+                     "caf\xc3\xa9", "caf\xc3\xa9"},
+        DamagedPrefs{"a key without a value",
+                     [] { return kHead + "<key>brows</key>\n<string>opera</string>\n<key>small</key>\n" + kTail; },
+                     "opera", "opera"},
+        DamagedPrefs{"an element lists do not have",
+                     [] {
+                         return kHead + "<key>brows</key>\n<string>opera</string>\n" +
+                                "<key>x</key>\n<colour>red</colour>\n" + kTail;
+                     },
+                     "opera", "opera"}),
+    [](const auto& info) {
+        std::string name;
+        for (const char ch : std::string(info.param.label))
+            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    });
+
+// A kept copy is never replaced: the next damaged file takes the next name.
+TEST_F(PreferencesTest, AnEarlierKeptCopyStaysAsItIs)
+{
+    const QByteArray first = "first damage\n";
+    const QByteArray second = "second damage\n";
+    ASSERT_TRUE(testsupport::writeFile(KeptPath(dir_), first));
+    ASSERT_TRUE(testsupport::writeFile(KeptPath(dir_, " 2"), first + first));
+    ASSERT_TRUE(testsupport::writeFile(Path(), second));
+    settingstest::RecordingPort port;
+
+    StartUp();
+
+    EXPECT_EQ(testsupport::readFile(KeptPath(dir_)), first);
+    EXPECT_EQ(testsupport::readFile(KeptPath(dir_, " 2")), first + first);
+    EXPECT_EQ(testsupport::readFile(KeptPath(dir_, " 3")), second);
+    ASSERT_EQ(port.explanations.size(), 1);
+    EXPECT_TRUE(port.explanations.first().contains(KeptPath(dir_, " 3")));
+    EXPECT_EQ(plistFiles::CheckList(testsupport::readFile(Path())), QString());
+}
 
 // A preferences file cut short after any of its lines: what stands before
 // the cut is read, the rest takes the defaults, the user is told once, and
-// the file is never written over (neither at start-up, nor at an
-// open-document event, nor at quit).
+// the file is kept beside the new one, which keeps what was read.
 TEST_F(PreferencesTest, AFileCutShortAfterAnyLineGivesWhatComesBeforeTheCut)
 {
     const QByteArray whole =
@@ -307,20 +413,25 @@ TEST_F(PreferencesTest, AFileCutShortAfterAnyLineGivesWhatComesBeforeTheCut)
     // 30 and 31 the two recent documents, 36 is "</plist>".
     for (int kept = 4; kept <= 35; ++kept) {
         SCOPED_TRACE(kept);
+        for (const QString& name : QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden))
+            ASSERT_TRUE(QFile::remove(dir_.filePath(name)));
         StartUpState();
         const QByteArray bytes = QList<QByteArray>(lines.mid(0, kept)).join('\n') + '\n';
         ASSERT_TRUE(testsupport::writeFile(Path(), bytes));
         settingstest::RecordingPort port;
 
         StartUp();
-        EXPECT_EQ(S::PreviewHTMLTop, kept >= 6 ? 300 : 0);
-        EXPECT_EQ(S::Brows, kept >= 18 ? QStringLiteral("firefox") : QStringLiteral("sfri"));
-        EXPECT_EQ(F::LastFile.size(), kept >= 31 ? 2u : 1u);
-        if (kept >= 30)
-            EXPECT_EQ(F::LastFile[0].AbsolutePath(), QStringLiteral("/home/ana/Gallery one.qld"));
-        else
-            EXPECT_TRUE(F::LastFile[0].IsNil()) << "an empty list keeps its slots";
-        EXPECT_EQ(S::StartNumbering, 1) << "a key the file lacks takes its default";
+        const auto expectRead = [&] {
+            EXPECT_EQ(S::PreviewHTMLTop, kept >= 6 ? 300 : 0);
+            EXPECT_EQ(S::Brows, kept >= 18 ? QStringLiteral("firefox") : QStringLiteral("sfri"));
+            EXPECT_EQ(F::LastFile.size(), kept >= 31 ? 2u : 1u);
+            if (kept >= 30)
+                EXPECT_EQ(F::LastFile[0].AbsolutePath(), QStringLiteral("/home/ana/Gallery one.qld"));
+            else
+                EXPECT_TRUE(F::LastFile[0].IsNil()) << "an empty list keeps its slots";
+            EXPECT_EQ(S::StartNumbering, 1) << "a key the file lacks takes its default";
+        };
+        expectRead();
 
         F::PrefsRead();   // an open-document event
         F::PrefsWrite();  // the quit
@@ -328,10 +439,169 @@ TEST_F(PreferencesTest, AFileCutShortAfterAnyLineGivesWhatComesBeforeTheCut)
         EXPECT_TRUE(port.messages.first().contains(QStringLiteral("RDPREF")));
         EXPECT_TRUE(port.explanations.first().contains(QStringLiteral("cut short")));
         EXPECT_TRUE(port.explanations.first().contains(Path()));
-        EXPECT_EQ(testsupport::readFile(Path()), bytes) << "the file is not written over";
-        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        EXPECT_EQ(testsupport::readFile(KeptPath(dir_)), bytes) << "the file is kept as it was";
+        EXPECT_EQ(plistFiles::CheckList(testsupport::readFile(Path())), QString());
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+        // What was read before the cut is what the next start reads.
+        StartUpState();
+        StartUp();
+        expectRead();
+        EXPECT_EQ(port.messages.size(), 1);
         F::prefs.reset();
     }
+}
+
+// A file that cannot be read at all, or that cannot be kept aside, is left
+// as it is and never written over; the user is told once, with its path and
+// the system's reason.
+TEST_F(PreferencesTest, AFileThatCannotBeReadOrKeptAsideIsLeftAsItIs)
+{
+    if (testsupport::ranWherePermissionsBind())
+        return;
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+        bool unreadableFile;  // else the folder cannot be written
+        const char* told;
+    };
+    const Case cases[] = {
+        {"file without read permission", kHead + "<key>brows</key>\n<string>opera</string>\n" + kTail, true,
+         "Permission denied"},
+        {"damaged in a folder that cannot be written", "garbage\n", false, "could not be kept aside"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("com.tervane.quillary.plist"));
+        ASSERT_TRUE(testsupport::writeFile(path, c.bytes));
+        const QString locked = c.unreadableFile ? path : dir.path();
+        const QFile::Permissions before = QFile::permissions(locked);
+        ASSERT_TRUE(QFile::setPermissions(locked, c.unreadableFile ? QFile::Permissions()
+                                                                   : QFile::ReadOwner | QFile::ExeOwner));
+        settingstest::RecordingPort port;
+        StartUpState();
+        F::OpenPrefs(FolderItem(path));
+        F::PrefsRead();
+        F::PrefsWrite();
+        F::PrefsRead();
+        F::PrefsWrite();
+        const QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        QFile::setPermissions(locked, before);
+
+        EXPECT_EQ(S::Brows, QStringLiteral("sfri"));
+        EXPECT_EQ(testsupport::readFile(path), c.bytes);
+        EXPECT_EQ(names, QStringList{QStringLiteral("com.tervane.quillary.plist")});
+        ASSERT_EQ(port.messages.size(), 1);
+        EXPECT_TRUE(port.messages.first().contains(QStringLiteral("(RDPREF)")));
+        EXPECT_TRUE(port.explanations.first().contains(path)) << port.explanations.first().toStdString();
+        EXPECT_TRUE(port.explanations.first().contains(QLatin1String(c.told)))
+            << port.explanations.first().toStdString();
+        F::prefs.reset();
+    }
+}
+
+// Whatever stands under a history key instead of one array (another kind of
+// value, a dictionary, or a key given twice, the first time with a
+// dictionary), the start ends, and each list is stored as an array of its
+// paths. Emptying what was there never waits for a removal that does nothing.
+TEST_F(PreferencesTest, AHistoryKeyThatHoldsNoArrayIsReplacedByOne)
+{
+    struct Case {
+        const char* label;
+        QByteArray body;
+        const char* stored;  // the path the list reads and stores, if any
+    };
+    const QByteArray dictionary = "<dict>\n<key>a</key>\n<string>/home/ana/b.qld</string>\n</dict>\n";
+    const Case cases[] = {
+        {"a dictionary, then an array",
+         dictionary + "<key>%1</key>\n<array>\n<string>/home/ana/a.qld</string>\n</array>\n", "/home/ana/a.qld"},
+        {"a dictionary, then a string", dictionary + "<key>%1</key>\n<string>/home/ana/a.qld</string>\n", nullptr},
+        {"two dictionaries", dictionary + "<key>%1</key>\n" + dictionary, "/home/ana/b.qld"},
+        {"a dictionary only", dictionary, "/home/ana/b.qld"},
+        {"an integer", "<integer>3</integer>\n", nullptr},
+    };
+    for (const char* key : {"Last documents", "Last directories", "Favorites"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(key) + ": " + c.label);
+            QByteArray body = "<key>" + QByteArray(key) + "</key>\n" + c.body;
+            body.replace("%1", QByteArray(key).toLower());
+            ASSERT_TRUE(testsupport::writeFile(Path(), kHead + body + kTail));
+
+            const int ended = WithinSeconds(30, [this] {
+                StartUpState();
+                StartUp();
+                return 0;
+            });
+            ASSERT_EQ(ended, 0) << "the start-up did not end";
+            const QByteArray saved = testsupport::readFile(Path());
+            ASSERT_EQ(plistFiles::CheckList(saved), QString()) << saved.toStdString();
+            plist list(Path());
+            for (const char* history : {"Last documents", "Last directories", "Favorites"}) {
+                EXPECT_EQ(list.root->GetType(QString::fromUtf8(history)), QStringLiteral("array")) << history;
+                ASSERT_TRUE(list.root->FindChild(QString::fromUtf8(history)));
+                EXPECT_TRUE(list.root->FindChild(QString::fromUtf8(history))->isArray);
+            }
+            const plistDictPtr stored = list.root->FindChild(QString::fromUtf8(key));
+            // What the key was given last is read as the list.
+            ASSERT_EQ(stored->count(), c.stored ? 1 : 0);
+            if (c.stored) {
+                EXPECT_EQ(stored->GetValue(QStringLiteral("0")), QString::fromUtf8(c.stored));
+            }
+            F::prefs.reset();
+        }
+    }
+}
+
+// Recent lists of 20,000 entries (a file written by hand or by another
+// program): the start reads the ten newest of each and writes them back,
+// reading and writing no more of them than that; the favorites, the user's
+// own list, are all kept.
+TEST_F(PreferencesTest, LongHistoriesAreReadAndWrittenAtOnce)
+{
+    constexpr int kEntries = 20000;
+    QByteArray body;
+    for (const char* key : {"Last documents", "Last directories", "Favorites"}) {
+        body += "<key>" + QByteArray(key) + "</key>\n<array>\n";
+        for (int i = 0; i < kEntries; ++i)
+            body += "<string>/srv/" + QByteArray(key).left(4) + QByteArray::number(i) + "</string>\n";
+        body += "</array>\n";
+    }
+    ASSERT_TRUE(testsupport::writeFile(Path(), kHead + body + kTail));
+
+    const int ended = WithinSeconds(60, [this] {
+        StartUpState();
+        StartUp();
+        // A list written again, from an array that was already there.
+        F::PrefsWrite();
+        return F::LastFile.size() == 10 && F::LastFolder.size() == 10 && I::Favorites.size() == kEntries + 1 ? 0 : 1;
+    });
+    ASSERT_EQ(ended, 0);
+    plist list(Path());
+    ASSERT_FALSE(list.error) << list.errorMessage.toStdString();
+    const plistDictPtr documents = list.root->FindChild(QStringLiteral("Last documents"));
+    ASSERT_EQ(documents->count(), 10);
+    EXPECT_EQ(documents->GetValue(QStringLiteral("9")), QStringLiteral("/srv/Last9"));
+    EXPECT_EQ(list.root->FindChild(QStringLiteral("Last directories"))->count(), 10);
+    EXPECT_EQ(list.root->FindChild(QStringLiteral("Favorites"))->count(), kEntries);
+}
+
+// A path holding a character that no property list can hold is not stored
+// (it would come back as another path); the others are, and the file stays
+// a property list.
+TEST_F(PreferencesTest, APathNoListCanHoldIsNotStored)
+{
+    StartUp();
+    F::LastFile = {FolderItem(QStringLiteral("/home/ana/one.qld")), FolderItem(QStringLiteral("/home/ana/tw\x01o.qld")),
+                   FolderItem(QStringLiteral("/home/ana/three & <four>.qld"))};
+    F::PrefsWrite();
+    const QByteArray saved = testsupport::readFile(Path());
+    EXPECT_EQ(plistFiles::CheckList(saved), QString()) << saved.toStdString();
+
+    StartUpState();
+    StartUp();
+    EXPECT_EQ(F::LastFile, (std::vector<FolderItem>{FolderItem(QStringLiteral("/home/ana/one.qld")),
+                                                   FolderItem(QStringLiteral("/home/ana/three & <four>.qld"))}));
 }
 
 TEST_F(PreferencesTest, WithoutAListTheWriterReportsAndWritesNothing)

@@ -3,6 +3,8 @@
 // on disk and the completion notice reaches the desktop notification service.
 #include "RecordingNotifications.h"
 #include "framework/TemporaryFiles.h"
+#include "plist/plistFile.h"
+#include "plist/plistFiles.h"
 
 #include "support/HtmlCheck.h"
 #include "support/TestSupport.h"
@@ -1072,6 +1074,65 @@ TEST_F(EndToEnd, ASiteMadeTwiceGivesEachPictureItsOwnPageAndAddsNothing) {
         }
         EXPECT_EQ(now.keys(), afterFirst.keys());
         for (const Picture& p : pictures) EXPECT_EQ(now.value(p.name), afterFirst.value(p.name)) << p.name;
+    }
+}
+
+// The program's own preferences file as bad input: a recent list under a key
+// given twice (a dictionary, then the array), a damaged file, and 20,000
+// recent documents. Each time the program answers on the bus within seconds
+// of its start (the wait is only long enough to tell a hang), and the file
+// afterwards is a property list; the damaged one is kept beside it, and
+// reported.
+TEST_F(EndToEnd, BadPreferencesNeitherHoldTheStartNorAreWrittenBackBad) {
+    const QString folder = root.path() + "/home/.local/share/Tervane";
+    const QString prefs = folder + "/com.tervane.quillary.plist";
+    const QString kept = folder + "/com.tervane.quillary (damaged).plist";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+    const QByteArray tail = "</dict>\n</plist>\n";
+    QByteArray many;
+    for (int i = 0; i < 20000; ++i) many += "<string>/home/ana/Gallery " + QByteArray::number(i) + ".qld</string>\n";
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+        bool damaged;
+        int recent;  // the recent documents stored afterwards
+    };
+    const Case cases[] = {
+        {"a recent list under a key given twice",
+         head + "<key>Last documents</key>\n<dict>\n<key>a</key>\n<string>b</string>\n</dict>\n"
+                "<key>Last documents</key>\n<array/>\n" + tail,
+         false, 0},
+        {"a damaged file", "Quillary preferences, damaged\n<dict>\n</dict>\n</plist>\n", true, 0},
+        {"20,000 recent documents", head + "<key>Last documents</key>\n<array>\n" + many + "</array>\n" + tail, false, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile::remove(kept);
+        ASSERT_TRUE(testsupport::writeFile(prefs, c.bytes));
+        StartProgram();
+        const QDBusMessage reply = SendWhenReady("aevt", "rapp", {});
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString() << Ended();
+        ASSERT_EQ(program.state(), QProcess::Running) << Ended();
+        program.terminate();
+        ASSERT_TRUE(program.waitForFinished(10000));
+        EXPECT_EQ(program.exitCode(), 0);
+        const QString errors = Output();
+
+        const QByteArray after = testsupport::readFile(prefs);
+        EXPECT_EQ(plistFiles::CheckList(after), QString()) << after.left(400).toStdString();
+        plist list(prefs);
+        const plistDictPtr recent = list.root->FindChild(QStringLiteral("Last documents"));
+        ASSERT_TRUE(recent);
+        EXPECT_EQ(recent->count(), c.recent);
+        if (c.damaged) {
+            EXPECT_EQ(testsupport::readFile(kept), c.bytes);
+            EXPECT_TRUE(errors.contains("(RDPREF)")) << errors.toStdString();
+            EXPECT_TRUE(errors.contains(kept)) << errors.toStdString();
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(kept));
+            EXPECT_FALSE(errors.contains("(RDPREF)")) << errors.toStdString();
+        }
     }
 }
 
