@@ -268,6 +268,18 @@ void DialogPrev::CreateControls() {
     });
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { ListPreview_ContextMenu(at); });
+    // Whatever changes the document's items reaches the list, row i being
+    // item i: a new list (a folder or document read, a new document, the
+    // end of a job that read the folder again), an item changed (a job that
+    // rewrote the pictures, a typed description or name, a check box, a
+    // saved correction), moved, taken out or added.
+    ImageListModel* model = list->Model();
+    const auto changed = [this] { ItemsChanged(); };
+    connect(model, &QAbstractItemModel::modelReset, this, changed);
+    connect(model, &QAbstractItemModel::dataChanged, this, changed);
+    connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(model, &QAbstractItemModel::rowsMoved, this, changed);
 
     folderBrowser_ = new FolderBrowserPanel(this);
     folderBrowser_->Attach(TabPanelFilesFavorites(), ListBoxFolder(), ListBoxFavorites());
