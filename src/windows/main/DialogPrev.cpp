@@ -398,9 +398,14 @@ void DialogPrev::resizeEvent(QResizeEvent* event) {
 }
 
 void DialogPrev::ContentResized() {
+    if (opening_ || RizadiStrings::Quitting) return;
+    // The bars' limits from where the controls stand now: the area changes
+    // without the window when the drawer is docked or taken away, and a
+    // limit of a narrower area would have the bar take the list's width
+    // when the area next shrinks.
+    SetSplitterLimits();
     // Whatever changed the preview's size, the picture or the movie is
     // fitted and centred again, its caption with it.
-    if (opening_ || RizadiStrings::Quitting) return;
     if (CvPreview()->isVisibleTo(this)) {
         ResizePicture();
         CvPreview()->update();

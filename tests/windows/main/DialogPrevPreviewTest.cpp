@@ -594,6 +594,40 @@ TEST_F(MainWindow, TheColumnsAsTheUserSizedThemAreKept) {
     EXPECT_EQ(columns(), asSized(24, 70));
 }
 
+TEST_F(MainWindow, TheDrawerShownAndHiddenLeavesTheListItsWidth) {
+    QList<std::tuple<QString, int, int>> pictures;
+    for (int i = 1; i <= 20; ++i)
+        pictures << std::make_tuple(QString("wallpaper-3840x2160-%1.jpg").arg(i, 2, 10, QChar('0')), 40, 30);
+    showFolder(pictures);
+    ImageListView* list = window->ListPreview();
+    // The drawer shown, as at a start after a run that quit with it shown.
+    FloatSettings::Toggle(window);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(FloatSettings::Existing() && FloatSettings::Existing()->isVisible());
+    const int width = list->width();
+    const int bar = window->CanvasSplitter()->x();
+    const auto columns = [list] {
+        return QList<int>{list->columnWidth(ImageListModel::CheckColumn), list->columnWidth(ImageListModel::NameColumn),
+                          list->columnWidth(ImageListModel::DescriptionColumn)};
+    };
+    const QList<int> widths = columns();
+    const QString shown = list->ShownName(0);
+    ASSERT_NE(shown, QString(QChar(0x2026)));
+    // Ctrl+L, and again, a few times over.
+    for (int time = 1; time <= 3; ++time) {
+        SCOPED_TRACE(time);
+        for (const bool drawerShown : {false, true}) {
+            FloatSettings::Toggle(window);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(FloatSettings::Existing() && FloatSettings::Existing()->isVisible(), drawerShown);
+            EXPECT_EQ(list->width(), width) << "drawer shown " << drawerShown;
+            EXPECT_EQ(window->CanvasSplitter()->x(), bar) << "drawer shown " << drawerShown;
+            EXPECT_EQ(columns(), widths) << "drawer shown " << drawerShown;
+            EXPECT_EQ(list->ShownName(0), shown) << "drawer shown " << drawerShown;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- the preview
 
 TEST_F(MainWindow, ThePreviewFitsThePictureAndCaptionsIt) {
