@@ -12,6 +12,7 @@
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiInterfacePrefs.h"
 #include "settings/RizadiStrings.h"
+#include "support/AccessibleCheck.h"
 #include "support/TestSupport.h"
 #include "texts/Constantes.h"
 #include "windows/drawer/FloatSettings.h"
@@ -107,9 +108,13 @@ protected:
         return drawn.toStdString();
     }
 
+    // The drawer's folder button as it reads, and as a screen reader names it.
     QString FolderButton() const {
         FloatSettings* drawer = FloatSettings::Existing();
-        return drawer ? drawer->BevelReveal()->text() : QStringLiteral("(no drawer)");
+        if (!drawer) return QStringLiteral("(no drawer)");
+        const QString text = drawer->BevelReveal()->text();
+        const QString name = testsupport::AccessibleName(drawer->BevelReveal());
+        return name == text.trimmed() ? text : text + QStringLiteral(" (read as \"") + name + QStringLiteral("\")");
     }
 
     WindowLayer layer;
@@ -219,4 +224,29 @@ TEST_F(PreviewFollowsDocument, PicturesRewrittenOnDiskAreDrawnAnew) {
     Settled();
     ASSERT_EQ(QImageReader(path("a.jpg")).size(), QSize(100, 50));
     EXPECT_EQ(PicturesDrawn(preview, "100x50 100x50"), "100x50 100x50");
+}
+
+// A description that could not be saved (the folder's descriptions file is
+// damaged, and is kept as it is): the page shows the folder as it is, without
+// the description.
+TEST_F(PreviewFollowsDocument, ADescriptionThatCouldNotBeSavedIsNotShownInThePage) {
+    RizadiFichiers::SettingsParDefaut();
+    RizadiStrings::PutDescription = true;
+    for (const char* name : {"a.jpg", "b.jpg"})
+        ASSERT_TRUE(testsupport::makePicture(path(QString::fromLatin1(name)), 300, 200));
+    const QByteArray damaged = "<?xml version=\"1.0\"?><plist><dict><key>a.jpg</key><string>Old";
+    ASSERT_TRUE(testsupport::writeFile(path("descriptions.plist"), damaged));
+    RizadiFichiers::SelectedFolder = framework::GetFolderItem(folder);
+    RizadiStrings::ShowPreviewWindow = true;
+    RizadiInterface::LoadOrigin();
+    PreviewHTML& preview = Settled();
+    const int before = preview.RefreshCount();
+
+    window->ImageList()->setData(window->ImageList()->index(1, ImageListModel::DescriptionColumn),
+                                 QStringLiteral("Cat and mouse chase"), Qt::EditRole);
+    Settled();
+    EXPECT_EQ(testsupport::readFile(path("descriptions.plist")), damaged);
+    EXPECT_GT(preview.RefreshCount(), before);
+    EXPECT_TRUE(preview.ShownPage().contains("b.jpg"));
+    EXPECT_FALSE(preview.ShownPage().contains("Cat and mouse chase"));
 }
