@@ -466,8 +466,9 @@ TEST_F(MainWindow, TheColumnsShareTheListsWidthTwoFiveThree) {
         if (c.listWidth > 0) list->resize(c.listWidth, list->height());
         QCoreApplication::processEvents();
         // The scroll bar narrows the list's room when it comes.
-        if (c.names.size() > 40)
+        if (c.names.size() > 40) {
             EXPECT_TRUE(QTest::qWaitFor([list] { return list->verticalScrollBar()->isVisible(); }));
+        }
         const int viewport = list->viewport()->width();
         const int check = list->columnWidth(ImageListModel::CheckColumn);
         const int name = list->columnWidth(ImageListModel::NameColumn);
@@ -484,8 +485,12 @@ TEST_F(MainWindow, TheColumnsShareTheListsWidthTwoFiveThree) {
         // than its texts need leaves nothing the other could use.
         const int room = viewport - check;
         const int nameShare = room * 5 / 8;
-        if (name < nameNeed) EXPECT_GE(name, nameShare);
-        if (description < descriptionNeed) EXPECT_GE(description, room - nameShare);
+        if (name < nameNeed) {
+            EXPECT_GE(name, nameShare);
+        }
+        if (description < descriptionNeed) {
+            EXPECT_GE(description, room - nameShare);
+        }
         EXPECT_LE(name, qMax(nameNeed, nameShare));
         if (nameNeed + descriptionNeed <= room) {
             EXPECT_EQ(name, nameNeed);
