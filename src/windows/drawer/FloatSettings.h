@@ -107,6 +107,11 @@ public:
     void LoadNextPrevious();
     void LoadHomeButton();
     void LoadCopyrightPicture();
+    // The folder button: "Folder : " and, with a picture folder, the
+    // folder's name and the number of the document's items; its help tag the
+    // folder's path with the number. The fill sets it, and the main window
+    // whenever the document's items change.
+    void ShowFolder() const;
     // Shows the drawer docked on the side of `parent` (the edge is the
     // window's right one, whatever `edge` asks).
     void ShowWithin(QMainWindow* parent, int edge = -1);

@@ -529,18 +529,7 @@ const std::vector<Binding>& Bindings() {
         v.push_back(BoundedRow("PopupMenuDuration", QuicktimeDuration).NoPreview());
         v.push_back(Text("EditFramePerEffect", QuicktimeFramePerEffect).NoPreview());
         // the folder button
-        v.push_back(step([](const Drawer& d) {
-            auto* reveal = Get<QAbstractButton>(d, QStringLiteral("BevelReveal"));
-            const framework::FolderItem& folder = RizadiFichiers::SelectedFolder;
-            if (folder.IsNil()) {
-                reveal->setText(Constantes::StaticFolderIs());
-                reveal->setToolTip(QString());
-                return;
-            }
-            const QString count = QStringLiteral(" (%1)").arg(RizadiFichiers::n + 1);
-            reveal->setText(Constantes::StaticFolderIs() + folder.Name() + count);
-            reveal->setToolTip(folder.AbsolutePath() + count);
-        }));
+        v.push_back(step([](const Drawer& d) { d.ShowFolder(); }));
         return v;
     }();
     return bindings;

@@ -302,6 +302,20 @@ void FloatSettings::BindShellHandlers() {
          [this](const controls::ControlEvent& e) { PaintCopyrightPreview(e.graphics, e.control->size()); });
 }
 
+void FloatSettings::ShowFolder() const {
+    BevelButton* reveal = BevelReveal();
+    if (!reveal) return;
+    const framework::FolderItem& folder = RizadiFichiers::SelectedFolder;
+    if (folder.IsNil()) {
+        reveal->setText(Constantes::StaticFolderIs());
+        reveal->setToolTip(QString());
+        return;
+    }
+    const QString count = QStringLiteral(" (%1)").arg(RizadiFichiers::n + 1);
+    reveal->setText(Constantes::StaticFolderIs() + folder.Name() + count);
+    reveal->setToolTip(folder.AbsolutePath() + count);
+}
+
 // ---------------------------------------------------------------- decoration lists
 
 void FloatSettings::LoadCadres() {

@@ -268,6 +268,18 @@ void DialogPrev::CreateControls() {
     });
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { ListPreview_ContextMenu(at); });
+    // Whatever changes the document's items reaches the list, row i being
+    // item i: a new list (a folder or document read, a new document, the
+    // end of a job that read the folder again), an item changed (a job that
+    // rewrote the pictures, a typed description or name, a check box, a
+    // saved correction), moved, taken out or added.
+    ImageListModel* model = list->Model();
+    const auto changed = [this] { ItemsChanged(); };
+    connect(model, &QAbstractItemModel::modelReset, this, changed);
+    connect(model, &QAbstractItemModel::dataChanged, this, changed);
+    connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(model, &QAbstractItemModel::rowsMoved, this, changed);
 
     folderBrowser_ = new FolderBrowserPanel(this);
     folderBrowser_->Attach(TabPanelFilesFavorites(), ListBoxFolder(), ListBoxFavorites());
@@ -386,9 +398,14 @@ void DialogPrev::resizeEvent(QResizeEvent* event) {
 }
 
 void DialogPrev::ContentResized() {
+    if (opening_ || RizadiStrings::Quitting) return;
+    // The bars' limits from where the controls stand now: the area changes
+    // without the window when the drawer is docked or taken away, and a
+    // limit of a narrower area would have the bar take the list's width
+    // when the area next shrinks.
+    SetSplitterLimits();
     // Whatever changed the preview's size, the picture or the movie is
     // fitted and centred again, its caption with it.
-    if (opening_ || RizadiStrings::Quitting) return;
     if (CvPreview()->isVisibleTo(this)) {
         ResizePicture();
         CvPreview()->update();

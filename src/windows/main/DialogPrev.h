@@ -151,7 +151,7 @@ public:
     // A job rewrote pictures in place: the shown item as its file now is,
     // its picture loaded again (unless it has corrections not saved, or is
     // a movie, which plays on), its caption's size and weight, the restore
-    // item and its row.
+    // item and its row; every row is drawn again.
     void RefreshShownItem();
     void ResizeMoviePlayer();
     void ResizePicture();
@@ -247,6 +247,9 @@ private:
     void CanvasSplitterFolders_Moved();
     void SetSplitterLimits();
     void ListPreview_Change();
+    // The document's items changed (the list's rows tell): the windows that
+    // show them follow.
+    void ItemsChanged();
     void ListPreview_ContextMenu(const QPoint& at);
     void CropReset();
     void ShowItemAgain();

@@ -4,6 +4,7 @@
 #include "windows/main/DialogPrev.h"
 
 #include "windows/MenuBarView.h"
+#include "windows/drawer/FloatSettings.h"
 #include "windows/main/ImageListModel.h"
 #include "windows/main/MoviePlayer.h"
 
@@ -14,6 +15,7 @@
 #include "controls/CvDblClk.h"
 #include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
+#include "document/OperationLayer.h"
 #include "framework/Failure.h"
 #include "framework/RegularFiles.h"
 #include "framework/Thread.h"
@@ -94,6 +96,13 @@ void DialogPrev::RefreshPreview() {
     } catch (const std::exception&) {
         RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("RFRPRV"));
     }
+}
+
+void DialogPrev::ItemsChanged() {
+    // The HTML preview shows the folder as it is now, and the drawer's
+    // folder button counts the items the document has now.
+    RizadiInterface::RefreshHTMLPreview();
+    if (FloatSettings* drawer = FloatSettings::Existing()) drawer->ShowFolder();
 }
 
 qint32 DialogPrev::ListIndex() const { return ListPreview()->ListIndex(); }

@@ -181,9 +181,10 @@ void DialogPrev::FollowShownFile() {
 }
 
 void DialogPrev::RefreshShownItem() {
+    // Every item's file may have been rewritten: each row is drawn again.
+    ImageList()->AllRowsChanged();
     const int row = ShownIndex();
     if (row < 0) return;
-    ImageList()->RowChanged(row);
     if (row == ListIndex() && !RizadiStrings::Dirty && moviePreview_.isEmpty()) {
         // The crop band was drawn over the picture as it was.
         CropReset();

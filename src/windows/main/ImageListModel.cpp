@@ -25,9 +25,8 @@ QString PlainTooltip(const QString& text) {
     return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }
 
-// The names' delegate: a name too long for its cell loses its middle, or
-// its start when the middle would take the end that tells pictures apart.
-class NameDelegate : public QStyledItemDelegate {
+// The delegate of a text column, which tells how it draws a cell.
+class CellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -35,12 +34,22 @@ public:
         initStyleOption(&option, index);
         return option;
     }
+};
+
+// The names' delegate: a name too long for its cell is drawn as
+// ImageListView::ElidedName shortens it, which fits the room the style
+// draws it in.
+class NameDelegate : public CellDelegate {
+public:
+    using CellDelegate::CellDelegate;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
-        option->textElideMode =
-            ImageListView::NameElideMode(option->text, option->fontMetrics, ImageListView::NameTextRoom(*option));
+        // Measured without a cell (the row's height) the text stays whole.
+        if (!option->rect.isValid()) return;
+        option->text = ImageListView::ElidedName(option->text, option->fontMetrics, ImageListView::NameTextRoom(*option));
+        option->textElideMode = Qt::ElideRight;
     }
 };
 
@@ -227,14 +236,40 @@ ImageListView::ImageListView(QWidget* parent) : QTreeView(parent), model_(new Im
     header()->setSectionsClickable(false);
     // The columns' widths are the view's own (FitColumns).
     header()->setStretchLastSection(false);
-    // Long texts lose their middle; a name keeps the end that tells
-    // pictures apart (NameElideMode).
-    setTextElideMode(Qt::ElideMiddle);
+    // A long description is cut at its end; a name keeps its beginning and
+    // its extension (ElidedName).
+    setTextElideMode(Qt::ElideRight);
     setItemDelegateForColumn(ImageListModel::NameColumn, new NameDelegate(this));
+    setItemDelegateForColumn(ImageListModel::DescriptionColumn, new CellDelegate(this));
     header()->setMinimumSectionSize(kMinDescriptionWidth);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        needs_.assign(size_t(model_->rowCount()), RowNeeds{});
+        MeasureRows(0, model_->rowCount() - 1);
         FitColumns();
         if (Change) Change();
+    });
+    // What each row's texts need, kept as the rows come, change, move and go.
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        needs_.insert(needs_.begin() + first, size_t(last - first + 1), RowNeeds{});
+        MeasureRows(first, last);
+        FitColumns();
+    });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+        needs_.erase(needs_.begin() + first, needs_.begin() + last + 1);
+        FitColumns();
+    });
+    connect(model_, &QAbstractItemModel::rowsMoved, this,
+            [this](const QModelIndex&, int first, int last, const QModelIndex&, int row) {
+                // Qt's destination is the place before which the rows go.
+                const auto begin = needs_.begin();
+                if (row < first)
+                    std::rotate(begin + row, begin + first, begin + last + 1);
+                else
+                    std::rotate(begin + first, begin + last + 1, begin + row);
+            });
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+        MeasureRows(from.row(), to.row());
+        FitColumns();
     });
     // A column sized by the user by its heading: the check box and the
     // names keep the widths the user left them, the descriptions take the
@@ -257,12 +292,13 @@ int ImageListView::CheckColumnWidth() const {
     return style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 2 * CellTextMargin(style(), this);
 }
 
-QString ImageListView::ShownName(int row) const {
-    const QModelIndex index = model_->index(row, ImageListModel::NameColumn);
+QString ImageListView::ShownText(int row, int column) const {
+    const auto* delegate = dynamic_cast<const CellDelegate*>(itemDelegateForColumn(column));
+    if (!delegate) return {};
+    const QModelIndex index = model_->index(row, column);
     QStyleOptionViewItem base;
     initViewItemOption(&base);
     base.rect = visualRect(index);
-    const auto* delegate = static_cast<const NameDelegate*>(itemDelegateForColumn(ImageListModel::NameColumn));
     const QStyleOptionViewItem option = delegate->CellOption(base, index);
     return option.fontMetrics.elidedText(option.text, option.textElideMode, NameTextRoom(option));
 }
@@ -274,21 +310,88 @@ int ImageListView::NameTextRoom(const QStyleOptionViewItem& option) {
            2 * CellTextMargin(style, option.widget);
 }
 
-Qt::TextElideMode ImageListView::NameElideMode(const QString& name, const QFontMetrics& metrics, int width) {
-    if (metrics.horizontalAdvance(name) <= width) return Qt::ElideMiddle;
-    // The end that tells pictures apart: the last characters before the
-    // extension, and the extension.
+QString ImageListView::ElidedName(const QString& name, const QFontMetrics& metrics, int width) {
+    const auto fits = [&metrics, width](const QString& text) { return metrics.horizontalAdvance(text) <= width; };
+    if (fits(name)) return name;
+    const QString ellipsis(QChar(0x2026));
+    // A shortened part that still shows something of the text.
+    const auto shows = [&ellipsis](const QString& part) { return !part.isEmpty() && !part.startsWith(ellipsis); };
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const qsizetype kept = (dot > 0 ? name.size() - dot : 0) + kNameEndKept;
-    const QString elided = metrics.elidedText(name, Qt::ElideMiddle, width);
-    return elided.endsWith(name.right(kept)) ? Qt::ElideMiddle : Qt::ElideLeft;
+    const bool hasExtension =
+        dot > 0 && name.size() - dot <= kLongestExtension && !name.mid(dot).contains(QLatin1Char(' '));
+    if (!hasExtension) {
+        const QString middle = metrics.elidedText(name, Qt::ElideMiddle, width);
+        return shows(middle) ? middle : metrics.elidedText(name, Qt::ElideRight, width);
+    }
+    const QString extension = name.mid(dot);
+    const QString stem = name.left(dot);
+    const int room = width - metrics.horizontalAdvance(extension);
+    // The part before the extension cut in its middle, when that keeps its
+    // beginning and the characters at its end.
+    const QString middle = metrics.elidedText(stem, Qt::ElideMiddle, room);
+    if (shows(middle) && middle.endsWith(stem.right(kNameEndKept)) && fits(middle + extension))
+        return middle + extension;
+    // Less room: as much of the beginning as fits before those characters,
+    // or before fewer of them, down to the last one.
+    for (qsizetype kept = std::min<qsizetype>(kNameEndKept, stem.size() - 1); kept > 0; --kept) {
+        const QString last = stem.right(kept) + extension;
+        const QString start = metrics.elidedText(stem.left(stem.size() - kept), Qt::ElideRight,
+                                                 width - metrics.horizontalAdvance(last));
+        if (shows(start) && fits(start + last)) return start + last;
+    }
+    // Less still: the beginning and the extension; then the beginning alone.
+    const QString start = metrics.elidedText(stem, Qt::ElideRight, room);
+    if (shows(start) && fits(start + extension)) return start + extension;
+    return metrics.elidedText(name, Qt::ElideRight, width);
+}
+
+void ImageListView::MeasureRows(int first, int last) {
+    if (first < 0 || size_t(last) >= needs_.size()) return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    for (int row = first; row <= last; ++row) {
+        RowNeeds& needs = needs_[size_t(row)];
+        for (const int column : {int(ImageListModel::NameColumn), int(ImageListModel::DescriptionColumn)}) {
+            const QModelIndex index = model_->index(row, column);
+            const int width = index.data().toString().isEmpty()
+                                  ? 0
+                                  : itemDelegateForColumn(column)->sizeHint(option, index).width();
+            (column == ImageListModel::NameColumn ? needs.name : needs.description) = width;
+        }
+    }
+}
+
+int ImageListView::ColumnNeed(int column) const {
+    if (column == ImageListModel::CheckColumn) return CheckColumnWidth();
+    // Its heading whole, and every row's text.
+    int need = header()->sectionSizeHint(column);
+    for (const RowNeeds& row : needs_)
+        need = qMax(need, column == ImageListModel::NameColumn ? row.name : row.description);
+    return need;
 }
 
 void ImageListView::FitColumns() {
     const int width = viewport()->width();
-    const int check = SizedByUser() ? userCheckWidth_ : qMax(CheckColumnWidth(), width * kCheckTenths / 10);
-    const int name =
-        SizedByUser() ? qMin(userNameWidth_, width - check - kMinDescriptionWidth) : width * kNameTenths / 10;
+    // The check box takes of its share only the box. The names and the
+    // descriptions share what it leaves as 5 : 3, except that a column
+    // whose texts need less than its share takes only what they need and
+    // leaves the rest to the other.
+    const int check = SizedByUser() ? userCheckWidth_ : CheckColumnWidth();
+    int name = 0;
+    if (SizedByUser()) {
+        name = qMin(userNameWidth_, width - check - kMinDescriptionWidth);
+    } else {
+        const int room = width - check;
+        const int nameShare = room * kNameTenths / (10 - kCheckTenths);
+        const int nameNeed = ColumnNeed(ImageListModel::NameColumn);
+        const int descriptionNeed = ColumnNeed(ImageListModel::DescriptionColumn);
+        if (nameNeed <= nameShare)
+            name = nameNeed;
+        else if (descriptionNeed <= room - nameShare)
+            name = qMin(nameNeed, room - descriptionNeed);
+        else
+            name = nameShare;
+    }
     const QScopedValueRollback<bool> fitting(fitting_, true);
     for (const auto& [column, size] : {std::pair{int(ImageListModel::CheckColumn), check},
                                        std::pair{int(ImageListModel::NameColumn), qMax(kMinDescriptionWidth, name)}})
@@ -303,6 +406,15 @@ void ImageListView::FitDescription() {
     const QScopedValueRollback<bool> fitting(fitting_, true);
     if (columnWidth(ImageListModel::DescriptionColumn) != description)
         setColumnWidth(ImageListModel::DescriptionColumn, description);
+}
+
+void ImageListView::changeEvent(QEvent* event) {
+    QTreeView::changeEvent(event);
+    // The texts' widths are the font's.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        MeasureRows(0, int(needs_.size()) - 1);
+        FitColumns();
+    }
 }
 
 bool ImageListView::viewportEvent(QEvent* event) {

@@ -28,6 +28,7 @@
 #include <QTreeView>
 
 #include <functional>
+#include <vector>
 
 class ImageListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -85,12 +86,22 @@ private:
 //
 // Its columns share the list's width as 2 : 5 : 3 (the check box, the
 // names, the descriptions), following the list's width (the splitter bars
-// and the scroll bar change it). Once the user sizes the check box or the
+// and the scroll bar change it) and what the rows' texts need: the check
+// box column takes of its share only the box's width, and the names and
+// the descriptions share what it leaves as 5 : 3, but a column whose texts
+// (and heading) need less than its share takes only what they need and
+// leaves the rest to the other. Once the user sizes the check box or the
 // name column by its heading, both keep the widths the user left them,
 // whatever folder or document the list shows next and however the list is
 // resized, and the descriptions take the rest; in a list too narrow for
 // them the names give way down to the descriptions' narrowest, and get
 // their width back with the room.
+//
+// A name too long for its cell keeps its beginning and its extension, and
+// the last characters before the extension that tell pictures apart
+// ("DSC_0012.JPG" as "D…012.JPG" in a narrow cell); a description too long
+// for its cell is cut at its end. The whole text is the cell's tooltip and
+// what a screen reader reads.
 class ImageListView : public QTreeView {
     Q_OBJECT
 public:
@@ -99,22 +110,31 @@ public:
 
     explicit ImageListView(QWidget* parent = nullptr);
 
-    // How a name is shortened in `width` pixels: in its middle, so that the
-    // camera's prefix and the number at its end both stay in view, or from
-    // its start where the middle would leave fewer than kNameEndKept
-    // characters before the extension.
+    // A name as it is shown in `width` pixels. Whole when it fits; else its
+    // beginning, "…", the end of the name before its extension and the
+    // extension: the part before the extension is cut in its middle when
+    // that keeps kNameEndKept characters at its end (the picture's number),
+    // else after as much of its beginning as fits before those characters,
+    // or before fewer of them down to one; with less room the beginning and
+    // the extension alone, then the beginning alone. A name with no
+    // extension is cut in its middle.
     static constexpr int kNameEndKept = 3;
-    static Qt::TextElideMode NameElideMode(const QString& name, const QFontMetrics& metrics, int width);
+    // An extension is the text from the name's last dot, when it is at most
+    // this long (the dot included) and holds no space.
+    static constexpr int kLongestExtension = 6;
+    static QString ElidedName(const QString& name, const QFontMetrics& metrics, int width);
     // The room a name cell's text is drawn in: the style's text rectangle
     // less the text margins it keeps at each side.
     static int NameTextRoom(const QStyleOptionViewItem& option);
-    // A row's name as its cell shows it now.
-    QString ShownName(int row) const;
+    // A row's name or description as its cell shows it now.
+    QString ShownText(int row, int column) const;
+    QString ShownName(int row) const { return ShownText(row, ImageListModel::NameColumn); }
 
     // The shares of the list's width, in tenths: the check box, the names
-    // (the descriptions take the rest).
+    // (the descriptions take the rest). What the check box leaves of its
+    // share goes to the names and the descriptions in proportion.
     static constexpr int kCheckTenths = 2, kNameTenths = 5;
-    // The check box column's narrowest: the box and its margins.
+    // The check box column's width: the box and its margins.
     int CheckColumnWidth() const;
     // Whether the user sized the columns by their headings.
     bool SizedByUser() const { return userCheckWidth_ >= 0; }
@@ -133,7 +153,12 @@ public:
     // The selection changed (by the user or the program).
     std::function<void()> Change;
 
+    // The width a column needs to show every row's text whole, and its
+    // heading (the check box column: the box).
+    int ColumnNeed(int column) const;
+
 protected:
+    void changeEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -143,6 +168,16 @@ protected:
 private:
     void FitColumns();
     void FitDescription();
+    // Measures what the texts of rows `first` to `last` need.
+    void MeasureRows(int first, int last);
+
+    // What a row's name and description cells need to show their texts
+    // whole (0 for none), row i for row i.
+    struct RowNeeds {
+        int name = 0;
+        int description = 0;
+    };
+    std::vector<RowNeeds> needs_;
 
     ImageListModel* model_;
     // The check box and name columns as the user sized them, -1 for none.

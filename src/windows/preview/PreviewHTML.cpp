@@ -303,8 +303,13 @@ void PreviewHTML::RefreshAll()
     refreshTimer_.stop();
     ++refreshes_;
     const PreviewHTMLPage::Result result = page_.Build();
-    if (result == PreviewHTMLPage::Result::NoFolder)
+    if (result == PreviewHTMLPage::Result::NoFolder) {
+        // No picture folder (a new document), or it is gone: there is no
+        // page to show, and the page of the folder shown before is not it.
+        setWindowTitle(Untitled());
+        Show(QByteArray());
         return;
+    }
     setWindowTitle(page_.Title);
     if (result == PreviewHTMLPage::Result::Built)
         Show(page_.s);
@@ -312,6 +317,9 @@ void PreviewHTML::RefreshAll()
 
 void PreviewHTML::Show(const QByteArray& page)
 {
+    // Nothing shown before, nothing to show now: the window stays blank.
+    if (page.isEmpty() && shown_.isEmpty())
+        return;
     // The viewer reads the page from the window's private folder, where its
     // address lets it show the pictures' file addresses.
     const QString folder = page_.PrivateFolder();

@@ -10,9 +10,11 @@
 // every other navigation (scripts, refreshes, frames, forms) is refused.
 //
 // Rebuilds are coalesced: each request (a changed setting, a folder read, a
-// document read) starts a short single-shot timer if it is not running, and
-// the page is built once when it fires, on the interface thread, whatever
-// asked for it. A build that fails leaves the page that was shown.
+// document read, a change of the document's items) starts a short
+// single-shot timer if it is not running, and the page is built once when it
+// fires, on the interface thread, whatever asked for it. A build that fails
+// leaves the page that was shown; with no picture folder (a new document, a
+// folder gone) the window is blank and untitled.
 //
 // One window at a time, reached through Get() (which creates and shows it);
 // closing it destroys it, and the next Get() makes a new one. Its bounds are
@@ -78,7 +80,8 @@ public:
     // built give one rebuild.
     void RequestRefresh();
     bool RefreshPending() const { return refreshTimer_.isActive(); }
-    // Builds the page now and shows it; a failed build shows nothing new.
+    // Builds the page now and shows it; a failed build shows nothing new,
+    // and no picture folder shows a blank page.
     void RefreshAll();
 
     // The controls.

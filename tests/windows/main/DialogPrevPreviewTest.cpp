@@ -27,6 +27,7 @@
 #include "windows/main/WindowLayer.h"
 
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -435,72 +436,150 @@ TEST_F(MainWindow, TheColumnsShareTheListsWidthTwoFiveThree) {
     const QString longest = "2009-07-14 Plage de la Baule au coucher du soleil sur la mer.jpg";
     QStringList cameraFolder;
     for (int i = 1; i <= 60; ++i) cameraFolder << QString("DSC_%1.jpg").arg(i, 4, 10, QChar('0'));
+    QStringList wallpapers;
+    for (int i = 1; i <= 20; ++i) wallpapers << QString("wallpaper-3840x2160-%1.jpg").arg(i, 2, 10, QChar('0'));
     struct Case {
         const char* what;
         QStringList names;
-        int listWidth;  // 0: as the window lays it out
-        QSize window;   // empty: the design's
+        int listWidth;        // 0: as the window lays it out
+        QSize window;         // empty: the design's
+        QString description;  // of the first row
+        bool whole;           // the first row's name and description shown whole
     } cases[] = {
-        {"camera names in the designed list", {"DSC_0001.jpg", "DSC_0002.jpg"}, 0, {}},
-        {"a long name in the designed list", {"DSC_0001.jpg", longest}, 0, {}},
-        {"a folder long enough for the scroll bar", cameraFolder, 0, {}},
-        {"the list widened by its bar", {longest, "DSC_0001.jpg"}, 340, {}},
-        {"the window as large as a laptop's screen", {"DSC_0001.jpg", longest}, 0, {1366, 700}},
+        {"camera names in the designed list", {"DSC_0012.JPG", "DSC_0013.JPG"}, 0, {}, "Sunset at the harbour", false},
+        {"a long name in the designed list", {"DSC_0001.jpg", longest}, 0, {}, "", false},
+        {"a folder long enough for the scroll bar", cameraFolder, 0, {}, "Cat and mouse chase", false},
+        {"the list widened by its bar", {longest, "DSC_0001.jpg"}, 340, {}, "", false},
+        {"the list dragged to 390 pixels", {"DSC_0012.JPG", "DSC_0013.JPG"}, 390, {}, "Cat and mouse chase", true},
+        {"twenty wallpapers in a list of 390 pixels", wallpapers, 390, {}, "Sunset at the harbour and the boats", false},
+        {"the window as large as a laptop's screen", {"DSC_0001.jpg", longest}, 0, {1366, 700}, "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QList<std::tuple<QString, int, int>> pictures;
         for (const QString& name : c.names) pictures << std::make_tuple(name, 40, 30);
         showFolder(pictures);
+        RizadiFichiers::MyImageFiles[0]->Description = c.description;
+        window->ImageList()->RowChanged(0);
         if (!c.window.isEmpty()) window->resize(c.window);
         ImageListView* list = window->ListPreview();
         if (c.listWidth > 0) list->resize(c.listWidth, list->height());
         QCoreApplication::processEvents();
         // The scroll bar narrows the list's room when it comes.
-        if (c.names.size() > 40)
+        if (c.names.size() > 40) {
             EXPECT_TRUE(QTest::qWaitFor([list] { return list->verticalScrollBar()->isVisible(); }));
+        }
         const int viewport = list->viewport()->width();
         const int check = list->columnWidth(ImageListModel::CheckColumn);
         const int name = list->columnWidth(ImageListModel::NameColumn);
         const int description = list->columnWidth(ImageListModel::DescriptionColumn);
-        EXPECT_EQ(check, viewport * 2 / 10);
-        EXPECT_EQ(name, viewport * 5 / 10);
+        const int nameNeed = list->ColumnNeed(ImageListModel::NameColumn);
+        const int descriptionNeed = list->ColumnNeed(ImageListModel::DescriptionColumn);
+        // The check box takes the box's width of its share.
+        EXPECT_EQ(check, list->CheckColumnWidth()) << "the whole box, no wider";
+        EXPECT_LE(check, viewport * 2 / 10);
         // The descriptions the rest, ending with the list's edge.
         EXPECT_EQ(check + name + description, viewport);
-        EXPECT_GE(description, viewport * 3 / 10);
-        EXPECT_GE(check, list->CheckColumnWidth()) << "the whole box";
-        // A name too long for its cell is told whole by its tooltip.
+        // The names and the descriptions share the rest 5 : 3: a column too
+        // narrow for its texts has at least its share, and a column wider
+        // than its texts need leaves nothing the other could use.
+        const int room = viewport - check;
+        const int nameShare = room * 5 / 8;
+        if (name < nameNeed) {
+            EXPECT_GE(name, nameShare);
+        }
+        if (description < descriptionNeed) {
+            EXPECT_GE(description, room - nameShare);
+        }
+        EXPECT_LE(name, qMax(nameNeed, nameShare));
+        if (nameNeed + descriptionNeed <= room) {
+            EXPECT_EQ(name, nameNeed);
+            EXPECT_GE(description, descriptionNeed);
+        }
+        if (c.whole) {
+            EXPECT_EQ(list->ShownName(0), c.names[0]);
+            EXPECT_EQ(list->ShownText(0, ImageListModel::DescriptionColumn), c.description);
+        }
+        if (!c.description.isEmpty() && description < descriptionNeed) {
+            // A description too long for its cell is cut at its end.
+            const QString shown = list->ShownText(0, ImageListModel::DescriptionColumn);
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(c.description.startsWith(shown.chopped(1))) << shown.toStdString();
+        }
+        // A name too long for its cell is told whole by its tooltip, and a
+        // screen reader reads the cells' texts whole.
         EXPECT_EQ(window->ImageList()->index(1, ImageListModel::NameColumn).data(Qt::ToolTipRole).toString(),
                   Qt::convertFromPlainText(c.names[1], Qt::WhiteSpaceNormal));
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list);
+        ASSERT_TRUE(table && table->tableInterface());
+        QAccessibleInterface* nameCell = table->tableInterface()->cellAt(1, ImageListModel::NameColumn);
+        ASSERT_TRUE(nameCell);
+        EXPECT_EQ(nameCell->text(QAccessible::Name), c.names[1]);
+        if (!c.description.isEmpty()) {
+            QAccessibleInterface* descriptionCell = table->tableInterface()->cellAt(0, ImageListModel::DescriptionColumn);
+            ASSERT_TRUE(descriptionCell);
+            EXPECT_EQ(descriptionCell->text(QAccessible::Name), c.description);
+        }
         window->resize(DialogPrev::kDesignWidth, window->height());
+        list->resize(171, list->height());
     }
 }
 
-TEST_F(MainWindow, NamesTooLongForTheirCellKeepTheEndThatTellsThemApart) {
+TEST_F(MainWindow, NamesTooLongForTheirCellKeepTheirBeginningAndTheirExtension) {
     const QFontMetrics metrics(window->ListPreview()->font());
-    struct Case {
+    const auto w = [&metrics](const QString& text) { return metrics.horizontalAdvance(text); };
+    const QString dots(QChar(0x2026));
+    // Each name in the room of what it is expected to show, and a pixel
+    // more (the widths of the parts need not add up to the whole's).
+    const struct {
         const char* what;
-        QStringList names;  // pictures of one folder
-        int width;          // the text's room in the name cell
-        Qt::TextElideMode mode;
-    } cases[] = {
-        {"whole", {"DSC_0042.jpg"}, 200, Qt::ElideMiddle},
-        {"a wide cell: the prefix and the number",
-         {"IMG_20230412_101512.jpg", "IMG_20230412_101733.jpg"},
-         120,
-         Qt::ElideMiddle},
-        {"a narrow cell: the number", {"IMG_20230412_101512.jpg", "IMG_20230412_101733.jpg"}, 70, Qt::ElideLeft},
-        {"camera numbers in a narrow cell", {"DSC_0042.jpg", "DSC_0043.jpg"}, 55, Qt::ElideLeft},
-        {"no extension: its end kept by the middle", {"scan 0001 left", "scan 0001 right"}, 60, Qt::ElideMiddle},
+        QString name, shown;
+    } exact[] = {
+        {"whole", "DSC_0012.JPG", "DSC_0012.JPG"},
+        {"the beginning, the number and the extension", "DSC_0012.JPG", "D" + dots + "012.JPG"},
+        {"less room: fewer of the number's characters", "DSC_0012.JPG", "D" + dots + "2.JPG"},
+        {"less still: the beginning and the extension", "DSC_0012.JPG", "D" + dots + ".JPG"},
+        {"narrower than that: the beginning", "DSC_0012.JPG", "DS" + dots},
+        {"a wallpaper among twenty", "wallpaper-3840x2160-01.jpg", "w" + dots + "-01.jpg"},
+        {"a long extension", "scan_0042.jpeg", "sc" + dots + "042.jpeg"},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : exact) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ImageListView::ElidedName(c.name, metrics, w(c.shown) + 1).toStdString(), c.shown.toStdString());
+    }
+
+    // Pictures of one folder, in the room a list gives their names.
+    QStringList wallpapers;
+    for (int i = 1; i <= 20; ++i) wallpapers << QString("wallpaper-3840x2160-%1.jpg").arg(i, 2, 10, QChar('0'));
+    const struct {
+        const char* what;
+        QStringList names;
+        int width;       // the text's room in the name cell
+        int start, end;  // the characters each name keeps at its start and at its end
+    } folders[] = {
+        {"a pixel short", {"DSC_0012.JPG", "DSC_0013.JPG"}, w("DSC_0012.JPG") - 1, 2, 7},
+        {"a wide cell: the prefix and the number",
+         {"IMG_20230412_101512.jpg", "IMG_20230412_101733.jpg"}, 120, 4, 7},
+        {"a narrow cell: the beginning and the number",
+         {"IMG_20230412_101512.jpg", "IMG_20230412_101733.jpg"}, 70, 1, 5},
+        {"camera numbers in a narrow cell", {"DSC_0042.jpg", "DSC_0043.jpg"}, 58, 1, 5},
+        {"twenty wallpapers in a narrow cell", wallpapers, 80, 1, 7},
+        {"no extension: the middle goes", {"scan 0001 left", "scan 0001 right"}, 60, 1, 1},
+        {"a last dot that starts no extension", {"Trip to St. Malo", "Trip to St. Ives"}, w("Trip to St. Malo") - 10, 4, 2},
+        {"an ending too long for an extension", {"holiday.backup2023", "holiday.backup2024"}, 80, 2, 1},
+    };
+    for (const auto& c : folders) {
         SCOPED_TRACE(c.what);
         QStringList shown;
         for (const QString& name : c.names) {
-            const Qt::TextElideMode mode = ImageListView::NameElideMode(name, metrics, c.width);
-            EXPECT_EQ(mode, c.mode) << name.toStdString();
-            shown << metrics.elidedText(name, mode, c.width);
-            EXPECT_LE(metrics.horizontalAdvance(shown.last()), c.width);
+            SCOPED_TRACE(name.toStdString());
+            const QString text = ImageListView::ElidedName(name, metrics, c.width);
+            shown << text;
+            EXPECT_LE(w(text), c.width) << text.toStdString();
+            // Cut once, never at its start.
+            EXPECT_EQ(text.count(dots), 1) << text.toStdString();
+            EXPECT_TRUE(text.startsWith(name.left(c.start))) << text.toStdString();
+            EXPECT_TRUE(text.endsWith(name.right(c.end))) << text.toStdString();
         }
         EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), c.names.size())
             << "pictures look alike: " << shown.join(" | ").toStdString();
@@ -592,6 +671,40 @@ TEST_F(MainWindow, TheColumnsAsTheUserSizedThemAreKept) {
     list->resize(171, list->height());
     QCoreApplication::processEvents();
     EXPECT_EQ(columns(), asSized(24, 70));
+}
+
+TEST_F(MainWindow, TheDrawerShownAndHiddenLeavesTheListItsWidth) {
+    QList<std::tuple<QString, int, int>> pictures;
+    for (int i = 1; i <= 20; ++i)
+        pictures << std::make_tuple(QString("wallpaper-3840x2160-%1.jpg").arg(i, 2, 10, QChar('0')), 40, 30);
+    showFolder(pictures);
+    ImageListView* list = window->ListPreview();
+    // The drawer shown, as at a start after a run that quit with it shown.
+    FloatSettings::Toggle(window);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(FloatSettings::Existing() && FloatSettings::Existing()->isVisible());
+    const int width = list->width();
+    const int bar = window->CanvasSplitter()->x();
+    const auto columns = [list] {
+        return QList<int>{list->columnWidth(ImageListModel::CheckColumn), list->columnWidth(ImageListModel::NameColumn),
+                          list->columnWidth(ImageListModel::DescriptionColumn)};
+    };
+    const QList<int> widths = columns();
+    const QString shown = list->ShownName(0);
+    ASSERT_NE(shown, QString(QChar(0x2026)));
+    // Ctrl+L, and again, a few times over.
+    for (int time = 1; time <= 3; ++time) {
+        SCOPED_TRACE(time);
+        for (const bool drawerShown : {false, true}) {
+            FloatSettings::Toggle(window);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(FloatSettings::Existing() && FloatSettings::Existing()->isVisible(), drawerShown);
+            EXPECT_EQ(list->width(), width) << "drawer shown " << drawerShown;
+            EXPECT_EQ(window->CanvasSplitter()->x(), bar) << "drawer shown " << drawerShown;
+            EXPECT_EQ(columns(), widths) << "drawer shown " << drawerShown;
+            EXPECT_EQ(list->ShownName(0), shown) << "drawer shown " << drawerShown;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- the preview

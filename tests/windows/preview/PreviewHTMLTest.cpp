@@ -24,6 +24,7 @@
 #include <QWebEngineView>
 #include <QWindow>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -270,12 +271,39 @@ TEST_F(PreviewWindow, AFailedBuildKeepsThePreviousPage) {
     EXPECT_EQ(window.EditFieldHTML()->toPlainText(), source);
     EXPECT_EQ(window.HTMLViewer()->title(), QStringLiteral("Trip"));
     EXPECT_TRUE(scope.port.reports.empty());
+}
 
-    // No folder at all: nothing changes, the title included.
-    RizadiFichiers::SelectedFolder = framework::FolderItem();
-    window.RefreshAll();
-    EXPECT_EQ(window.ShownPage(), before);
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Trip 2"));
+// The page of a folder is not shown once the document has no folder (a new
+// document) or the folder is gone: the window is blank and untitled.
+TEST_F(PreviewWindow, WithoutItsFolderThePageOfTheFolderIsNoLongerShown) {
+    const struct {
+        const char* what;
+        std::function<void(const QString& folder)> change;
+    } cases[] = {
+        {"a new document", [](const QString&) { RizadiFichiers::SelectedFolder = framework::FolderItem(); }},
+        {"the folder moved away",
+         [this](const QString& folder) { ASSERT_TRUE(QDir().rename(folder, tmp.path() + QStringLiteral("/Moved"))); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(tmp.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(tmp.path()));
+        Folder();
+        PreviewHTML& window = PreviewHTML::Get();
+        window.RefreshAll();
+        ASSERT_TRUE(Loaded(window));
+        ASSERT_TRUE(ViewerText(window).contains(QStringLiteral("beach.html")));
+        ASSERT_EQ(window.windowTitle(), QStringLiteral("Trip"));
+
+        c.change(root);
+        window.RefreshAll();
+        ASSERT_TRUE(Loaded(window));
+        EXPECT_TRUE(window.ShownPage().isEmpty());
+        EXPECT_TRUE(window.EditFieldHTML()->toPlainText().isEmpty());
+        EXPECT_EQ(ViewerText(window), QString());
+        EXPECT_EQ(window.windowTitle(), Constantes::TextUntitledDoc());
+        delete &window;
+    }
 }
 
 TEST_F(PreviewWindow, WithoutAFolderTheWindowStaysBlank) {
