@@ -325,23 +325,32 @@ QString ImageListView::ElidedName(const QString& name, const QFontMetrics& metri
     }
     const QString extension = name.mid(dot);
     const QString stem = name.left(dot);
-    const int room = width - metrics.horizontalAdvance(extension);
-    // The part before the extension cut in its middle, when that keeps its
-    // beginning and the characters at its end.
-    const QString middle = metrics.elidedText(stem, Qt::ElideMiddle, room);
-    if (shows(middle) && middle.endsWith(stem.right(kNameEndKept)) && fits(middle + extension))
-        return middle + extension;
-    // Less room: as much of the beginning as fits before those characters,
-    // or before fewer of them, down to the last one.
-    for (qsizetype kept = std::min<qsizetype>(kNameEndKept, stem.size() - 1); kept > 0; --kept) {
-        const QString last = stem.right(kept) + extension;
-        const QString start = metrics.elidedText(stem.left(stem.size() - kept), Qt::ElideRight,
-                                                 width - metrics.horizontalAdvance(last));
-        if (shows(start) && fits(start + last)) return start + last;
+    // The beginning, "…", the end of the part before the extension and the
+    // extension, as many characters as fit. The end is what tells the
+    // pictures of a folder apart (their numbers), so it grows by
+    // kNameEndPerBeginning characters for each one of the beginning.
+    const auto cut = [&](qsizetype begin, qsizetype end) {
+        return stem.left(begin) + ellipsis + stem.right(end) + extension;
+    };
+    qsizetype begin = 1, end = 0;
+    if (stem.size() > 1 && fits(cut(begin, end))) {
+        for (bool grew = true; grew;) {
+            grew = false;
+            const bool endFirst = end < kNameEndPerBeginning * begin;
+            for (const bool atEnd : {endFirst, !endFirst}) {
+                const qsizetype b = begin + (atEnd ? 0 : 1), e = end + (atEnd ? 1 : 0);
+                // Something is always left out: the name does not fit whole.
+                if (b + e < stem.size() && fits(cut(b, e))) {
+                    begin = b;
+                    end = e;
+                    grew = true;
+                    break;
+                }
+            }
+        }
+        return cut(begin, end);
     }
-    // Less still: the beginning and the extension; then the beginning alone.
-    const QString start = metrics.elidedText(stem, Qt::ElideRight, room);
-    if (shows(start) && fits(start + extension)) return start + extension;
+    // Narrower than a character, "…" and the extension: the beginning alone.
     return metrics.elidedText(name, Qt::ElideRight, width);
 }
 
@@ -363,11 +372,17 @@ void ImageListView::MeasureRows(int first, int last) {
 
 int ImageListView::ColumnNeed(int column) const {
     if (column == ImageListModel::CheckColumn) return CheckColumnWidth();
-    // Its heading whole, and every row's text.
-    int need = header()->sectionSizeHint(column);
-    for (const RowNeeds& row : needs_)
-        need = qMax(need, column == ImageListModel::NameColumn ? row.name : row.description);
-    return need;
+    // Every row's text, and its heading whole.
+    int rows = 0;
+    for (const RowNeeds& row : needs_) rows = qMax(rows, column == ImageListModel::NameColumn ? row.name : row.description);
+    const int heading = header()->sectionSizeHint(column);
+    if (column == ImageListModel::NameColumn || rows > 0) return qMax(heading, rows);
+    // No description yet: the heading's first letters say what the column
+    // is, and the names get the rest to tell the pictures apart.
+    const QString title = model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    const QFontMetrics metrics = header()->fontMetrics();
+    const QString start = title.left(kEmptyDescriptionHeadingKept) + QChar(0x2026);
+    return qMin(heading, heading - metrics.horizontalAdvance(title) + metrics.horizontalAdvance(start));
 }
 
 void ImageListView::FitColumns() {

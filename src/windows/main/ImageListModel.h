@@ -112,13 +112,12 @@ public:
 
     // A name as it is shown in `width` pixels. Whole when it fits; else its
     // beginning, "…", the end of the name before its extension and the
-    // extension: the part before the extension is cut in its middle when
-    // that keeps kNameEndKept characters at its end (the picture's number),
-    // else after as much of its beginning as fits before those characters,
-    // or before fewer of them down to one; with less room the beginning and
-    // the extension alone, then the beginning alone. A name with no
+    // extension, as many characters as fit, the end taking
+    // kNameEndPerBeginning characters for each one of the beginning (the
+    // end holds the picture's number); with less room than the first
+    // character, "…" and the extension, the beginning alone. A name with no
     // extension is cut in its middle.
-    static constexpr int kNameEndKept = 3;
+    static constexpr int kNameEndPerBeginning = 2;
     // An extension is the text from the name's last dot, when it is at most
     // this long (the dot included) and holds no space.
     static constexpr int kLongestExtension = 6;
@@ -134,6 +133,9 @@ public:
     // (the descriptions take the rest). What the check box leaves of its
     // share goes to the names and the descriptions in proportion.
     static constexpr int kCheckTenths = 2, kNameTenths = 5;
+    // A description column with no description in it needs only this many
+    // of its heading's first characters; the names take the rest.
+    static constexpr int kEmptyDescriptionHeadingKept = 3;
     // The check box column's width: the box and its margins.
     int CheckColumnWidth() const;
     // Whether the user sized the columns by their headings.
@@ -154,7 +156,8 @@ public:
     std::function<void()> Change;
 
     // The width a column needs to show every row's text whole, and its
-    // heading (the check box column: the box).
+    // heading (the check box column: the box; a description column with no
+    // description: the first letters of its heading).
     int ColumnNeed(int column) const;
 
 protected:

@@ -438,6 +438,9 @@ TEST_F(MainWindow, TheColumnsShareTheListsWidthTwoFiveThree) {
     for (int i = 1; i <= 60; ++i) cameraFolder << QString("DSC_%1.jpg").arg(i, 4, 10, QChar('0'));
     QStringList wallpapers;
     for (int i = 1; i <= 20; ++i) wallpapers << QString("wallpaper-3840x2160-%1.jpg").arg(i, 2, 10, QChar('0'));
+    // Numbered by hundreds: they differ only in their last characters but two.
+    QStringList hundreds;
+    for (int i = 1; i <= 20; ++i) hundreds << QString("wallpaper-3840x2160-%1.jpg").arg(i * 100, 4, 10, QChar('0'));
     struct Case {
         const char* what;
         QStringList names;
@@ -452,6 +455,7 @@ TEST_F(MainWindow, TheColumnsShareTheListsWidthTwoFiveThree) {
         {"the list widened by its bar", {longest, "DSC_0001.jpg"}, 340, {}, "", false},
         {"the list dragged to 390 pixels", {"DSC_0012.JPG", "DSC_0013.JPG"}, 390, {}, "Cat and mouse chase", true},
         {"twenty wallpapers in a list of 390 pixels", wallpapers, 390, {}, "Sunset at the harbour and the boats", false},
+        {"twenty wallpapers not yet described, in the designed list", hundreds, 0, {}, "", false},
         {"the window as large as a laptop's screen", {"DSC_0001.jpg", longest}, 0, {1366, 700}, "", false},
     };
     for (const Case& c : cases) {
@@ -496,6 +500,16 @@ TEST_F(MainWindow, TheColumnsShareTheListsWidthTwoFiveThree) {
             EXPECT_EQ(name, nameNeed);
             EXPECT_GE(description, descriptionNeed);
         }
+        if (c.description.isEmpty() && c.names.size() < 40) {
+            // With nothing to describe, the names take what the heading's
+            // first letters leave, and no two pictures look alike.
+            EXPECT_EQ(description, descriptionNeed);
+            EXPECT_LT(descriptionNeed, list->header()->sectionSizeHint(ImageListModel::DescriptionColumn));
+            QStringList shown;
+            for (int row = 0; row < c.names.size(); ++row) shown << list->ShownName(row);
+            EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), c.names.size())
+                << "pictures look alike: " << shown.join(" | ").toStdString();
+        }
         if (c.whole) {
             EXPECT_EQ(list->ShownName(0), c.names[0]);
             EXPECT_EQ(list->ShownText(0, ImageListModel::DescriptionColumn), c.description);
@@ -536,11 +550,11 @@ TEST_F(MainWindow, NamesTooLongForTheirCellKeepTheirBeginningAndTheirExtension) 
         QString name, shown;
     } exact[] = {
         {"whole", "DSC_0012.JPG", "DSC_0012.JPG"},
-        {"the beginning, the number and the extension", "DSC_0012.JPG", "D" + dots + "012.JPG"},
-        {"less room: fewer of the number's characters", "DSC_0012.JPG", "D" + dots + "2.JPG"},
-        {"less still: the beginning and the extension", "DSC_0012.JPG", "D" + dots + ".JPG"},
+        {"the beginning, the number and the extension", "DSC_0012.JPG", "DS" + dots + "0012.JPG"},
+        {"less room: two of the end's characters for one of the beginning's", "DSC_0012.JPG", "D" + dots + "12.JPG"},
+        {"less still: the first character and the extension", "DSC_0012.JPG", "D" + dots + ".JPG"},
         {"narrower than that: the beginning", "DSC_0012.JPG", "DS" + dots},
-        {"a wallpaper among twenty", "wallpaper-3840x2160-01.jpg", "w" + dots + "-01.jpg"},
+        {"a wallpaper among twenty", "wallpaper-3840x2160-0100.jpg", "wa" + dots + "0100.jpg"},
         {"a long extension", "scan_0042.jpeg", "sc" + dots + "042.jpeg"},
     };
     for (const auto& c : exact) {
@@ -563,7 +577,7 @@ TEST_F(MainWindow, NamesTooLongForTheirCellKeepTheirBeginningAndTheirExtension) 
         {"a narrow cell: the beginning and the number",
          {"IMG_20230412_101512.jpg", "IMG_20230412_101733.jpg"}, 70, 1, 5},
         {"camera numbers in a narrow cell", {"DSC_0042.jpg", "DSC_0043.jpg"}, 58, 1, 5},
-        {"twenty wallpapers in a narrow cell", wallpapers, 80, 1, 7},
+        {"twenty wallpapers in a narrow cell", wallpapers, 80, 1, 6},
         {"no extension: the middle goes", {"scan 0001 left", "scan 0001 right"}, 60, 1, 1},
         {"a last dot that starts no extension", {"Trip to St. Malo", "Trip to St. Ives"}, w("Trip to St. Malo") - 10, 4, 2},
         {"an ending too long for an extension", {"holiday.backup2023", "holiday.backup2024"}, 80, 2, 1},
