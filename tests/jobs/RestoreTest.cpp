@@ -698,3 +698,33 @@ TEST_F(RestoreTest, EveryItemARestoreLeavesInTheOriginalsFolderIsNamed) {
         EXPECT_FALSE(notices.contains(QStringLiteral("Originals restored"))) << notices.join(',').toStdString();
     }
 }
+
+// A backup whose name changed without its entry in the originals' record (a
+// rename that could not carry the record): no restore or resize forgets it.
+// Its entry stays in the record, and each restore names it, with why.
+TEST_F(RestoreTest, ARestoreNeverForgetsAnOriginalItCouldNotPair) {
+    Resize();
+    ASSERT_TRUE(QFile::rename(path("a.png"), path("holiday01.png")));
+    ASSERT_TRUE(QFile::rename(path("originals/a.png"), path("originals/holiday01.png")));
+    const QByteArray record = read("originals/.quillary-rewrites");
+    ASSERT_TRUE(record.contains(" a.png\n"));
+    for (const char* step : {"restore", "resize", "restore"}) {
+        SCOPED_TRACE(step);
+        port.reports.clear();
+        notices.clear();
+        if (QByteArray(step) == "resize")
+            Resize();
+        else
+            Restore();
+        EXPECT_EQ(read("originals/holiday01.png"), pngBytes);
+        EXPECT_TRUE(read("originals/.quillary-rewrites").contains(" a.png\n"))
+            << read("originals/.quillary-rewrites").toStdString();
+        if (QByteArray(step) == "resize") continue;
+        EXPECT_EQ(read("b.jpg"), jpgBytes);
+        ASSERT_EQ(port.reports.size(), 1);
+        EXPECT_TRUE(port.reports[0].contains(
+            QStringLiteral("holiday01.png: the originals folder's record knows this original under the name a.png")))
+            << port.reports[0].toStdString();
+        EXPECT_FALSE(notices.contains(QStringLiteral("Originals restored")));
+    }
+}
