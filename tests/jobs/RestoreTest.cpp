@@ -5,6 +5,7 @@
 #include "jobs/ChangeNameImages.h"
 #include "jobs/CopyrightJob.h"
 #include "jobs/JobLaunchers.h"
+#include "jobs/RenameJournal.h"
 #include "jobs/RestoreAllImages.h"
 #include "pictures/Originals.h"
 
@@ -699,6 +700,87 @@ TEST_F(RestoreTest, EveryItemARestoreLeavesInTheOriginalsFolderIsNamed) {
     }
 }
 
+// A picture the user may not read, or an originals folder the user may not
+// write: a rename moves a picture and its backup together or not at all,
+// names what did not move with the system's reason, and posts no notice of
+// success; a restore names the picture it cannot read, with the reason. Once
+// the permissions are back, every original comes back.
+TEST_F(RestoreTest, RefusalsOfTheFileSystemKeepEachPictureWithItsBackupAndAreSaidWithTheirReason) {
+    if (testsupport::ranWherePermissionsBind()) return;
+    ASSERT_TRUE(QFile::remove(path("c.mov")));
+    const QString originals = path("originals");
+    const struct Case {
+        const char* what;
+        QString refused;  // the item whose permissions refuse
+        QFileDevice::Permissions permissions;
+        QStringList renamed;      // the names after the rename, a.png's then b.jpg's
+        QStringList renameSays;   // lines of the rename's report
+        QStringList restoreSays;  // lines of the report of a restore while refused
+    } cases[] = {
+        {"a picture without read permission",
+         "b.jpg",
+         QFileDevice::WriteOwner,
+         {"holiday01.png", "b.jpg"},
+         {"b.jpg keeps its name, and so does its original in " + originals +
+          ": the picture cannot be read (Permission denied), so it cannot be told whether that original is its own."},
+         {"b.jpg: " + path("b.jpg") +
+          " cannot be read (Permission denied), so it cannot be told whether the "
+          "picture is the one resized or stamped"}},
+        {"an originals folder without write permission",
+         "originals",
+         QFileDevice::ReadOwner | QFileDevice::ExeOwner,
+         {"a.png", "b.jpg"},
+         {"a.png could not be renamed holiday01.png: its original in " + originals +
+              " could not take that name there: Permission denied.",
+          "b.jpg could not be renamed holiday02.jpg: its original in " + originals +
+              " could not take that name there: Permission denied."},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(pics).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(pics));
+        ASSERT_TRUE(write("a.png", pngBytes));
+        ASSERT_TRUE(write("b.jpg", jpgBytes));
+        Resize();
+        const QFileDevice::Permissions before = QFile::permissions(path(c.refused));
+        ASSERT_TRUE(QFile::setPermissions(path(c.refused), c.permissions));
+        port.reports.clear();
+        notices.clear();
+        RizadiInterface::MakeNames(folder(), QStringLiteral("holiday"));
+        ASSERT_TRUE(WaitForJobs());
+        ASSERT_EQ(port.reports.size(), 1);
+        for (const QString& line : c.renameSays)
+            EXPECT_TRUE(port.reports[0].contains(line)) << port.reports[0].toStdString();
+        EXPECT_FALSE(notices.contains(QStringLiteral("Images renamed")));
+        // Each picture beside its backup, under one name.
+        EXPECT_TRUE(exists(c.renamed[0]) && exists(c.renamed[1]));
+        EXPECT_EQ(read("originals/" + c.renamed[0]), pngBytes);
+        EXPECT_EQ(read("originals/" + c.renamed[1]), jpgBytes);
+        if (!c.restoreSays.isEmpty()) {
+            port.reports.clear();
+            notices.clear();
+            Restore();
+            ASSERT_EQ(port.reports.size(), 1);
+            for (const QString& line : c.restoreSays)
+                EXPECT_TRUE(port.reports[0].contains(line)) << port.reports[0].toStdString();
+            EXPECT_FALSE(port.reports[0].contains(QStringLiteral("another picture"))) << port.reports[0].toStdString();
+            EXPECT_FALSE(notices.contains(QStringLiteral("Originals restored")));
+            EXPECT_EQ(read(c.renamed[0]), pngBytes);
+            EXPECT_EQ(read("originals/" + c.renamed[1]), jpgBytes);
+        }
+        ASSERT_TRUE(QFile::setPermissions(path(c.refused), before));
+        port.reports.clear();
+        notices.clear();
+        Restore();
+        EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join('\n').toStdString();
+        EXPECT_EQ(notices, QStringList{QStringLiteral("Originals restored")});
+        EXPECT_EQ(read(c.renamed[0]), pngBytes);
+        EXPECT_EQ(read(c.renamed[1]), jpgBytes);
+        EXPECT_FALSE(exists("originals"));
+    }
+}
+
 // A backup whose name changed without its entry in the originals' record (a
 // rename that could not carry the record): no restore or resize forgets it.
 // Its entry stays in the record, and each restore names it, with why.
@@ -727,4 +809,36 @@ TEST_F(RestoreTest, ARestoreNeverForgetsAnOriginalItCouldNotPair) {
             << port.reports[0].toStdString();
         EXPECT_FALSE(notices.contains(QStringLiteral("Originals restored")));
     }
+}
+
+// A journal an earlier version wrote (it names no originals folder, and the
+// list of renames under way names the folder alone), met at the start
+// before any settings are read: the backups follow their pictures as those
+// of an uninterrupted rename do, and a restore brings every original back.
+TEST_F(RestoreTest, AJournalOfAnEarlierVersionIsFinishedAtTheStartWithItsBackups) {
+    ASSERT_TRUE(QFile::remove(path("c.mov")));
+    Resize();
+    ChangeNameImages::StopForTesting = [](int made) { return made == 1; };
+    RizadiInterface::MakeNames(folder(), QStringLiteral("holiday"));
+    ASSERT_TRUE(WaitForJobs());
+    ChangeNameImages::StopForTesting = nullptr;
+    QByteArray journal = read(".quillary-renaming");
+    const qsizetype line = journal.indexOf("\noriginals ");
+    ASSERT_GT(line, 0) << journal.toStdString();
+    journal.remove(line, journal.indexOf('\n', line + 1) - line);
+    ASSERT_TRUE(write(".quillary-renaming", journal));
+    renaming::NoteRenameDone(pics);
+    renaming::NoteRenameUnderWay(pics);
+    ASSERT_TRUE(renaming::NotedOriginalsFolder(pics).isEmpty());
+
+    RizadiFichiers::OriginalsFolderName.clear();  // as at the start: no settings read yet
+    EXPECT_TRUE(ChangeNameImages::FinishInterruptedRenames().isEmpty());
+    RizadiFichiers::SettingsParDefaut();
+    EXPECT_EQ(read("originals/holiday01.png"), pngBytes);
+    EXPECT_EQ(read("originals/holiday02.jpg"), jpgBytes);
+    Restore();
+    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join('\n').toStdString();
+    EXPECT_EQ(read("holiday01.png"), pngBytes);
+    EXPECT_EQ(read("holiday02.jpg"), jpgBytes);
+    EXPECT_FALSE(exists("originals"));
 }
