@@ -203,9 +203,6 @@ struct Unfinished {
     QString refused;            // why the journal was refused (empty: it was not)
     QString keptAs;             // where a refused journal is kept now
     QString setAsideError;      // why a refused journal could not be set aside
-    bool isEmpty() const {
-        return notRenamed.isEmpty() && originalsLeft.isEmpty() && recordError.isEmpty() && refused.isEmpty();
-    }
 };
 
 // Finishes the rename cut short in `folder`, if its journal is there: every

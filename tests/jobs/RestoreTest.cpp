@@ -842,3 +842,52 @@ TEST_F(RestoreTest, AJournalOfAnEarlierVersionIsFinishedAtTheStartWithItsBackups
     EXPECT_EQ(read("holiday02.jpg"), jpgBytes);
     EXPECT_FALSE(exists("originals"));
 }
+
+// A rename cut short, finished at the next start where a backup cannot
+// follow its picture: the picture stays with its backup under its old name,
+// and the report names what was not carried, with why; a restore still
+// brings every original back.
+TEST_F(RestoreTest, AFinishedRenameSaysWhatItCouldNotCarry) {
+    ASSERT_TRUE(QFile::remove(path("c.mov")));
+    const struct Case {
+        const char* what;
+        std::function<void()> arrange;  // after the cut
+        QString says;
+        QStringList names;  // where a.png's and b.jpg's originals come back
+    } cases[] = {
+        {"a file of the originals folder holds the new name",
+         [&] { ASSERT_TRUE(write("originals/holiday02.jpg", "another program's file")); },
+         "b.jpg could not be renamed holiday02.jpg: its original in " + path("originals") +
+             " could not take that name there: File exists.",
+         {"holiday01.png", "b.jpg"}},
+        {"a backup gone since",
+         [&] { ASSERT_TRUE(QFile::remove(path("originals/b.jpg"))); },
+         "holiday02.jpg (its original is no longer in " + path("originals") + ")",
+         {"holiday01.png", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(pics).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(pics));
+        ASSERT_TRUE(write("a.png", pngBytes));
+        ASSERT_TRUE(write("b.jpg", jpgBytes));
+        Resize();
+        ChangeNameImages::StopForTesting = [](int made) { return made == 1; };
+        RizadiInterface::MakeNames(folder(), QStringLiteral("holiday"));
+        ASSERT_TRUE(WaitForJobs());
+        ChangeNameImages::StopForTesting = nullptr;
+        ASSERT_TRUE(exists(".quillary-renaming"));
+        c.arrange();
+        RizadiFichiers::OriginalsFolderName.clear();  // as at the start: no settings read yet
+        const QString report = ChangeNameImages::FinishInterruptedRenames().join('\n');
+        RizadiFichiers::SettingsParDefaut();
+        EXPECT_TRUE(report.contains(c.says)) << report.toStdString();
+        EXPECT_FALSE(exists(".quillary-renaming"));
+        port.reports.clear();
+        Restore();
+        EXPECT_EQ(read(c.names[0]), pngBytes);
+        if (!c.names[1].isEmpty()) {
+            EXPECT_EQ(read(c.names[1]), jpgBytes);
+        }
+    }
+}
