@@ -236,14 +236,10 @@ void App::Event_Open() {
     RizadiErreurs::CreateNotificationClient();
 
     // 9. A renaming of pictures cut short by a crash is finished now, so no
-    // picture stays under a private name.
-    const QStringList stranded = ChangeNameImages::FinishInterruptedRenames();
-    if (!stranded.isEmpty())
-        RizadiErreurs::Message(1,
-                               texts::Localized(QStringLiteral("ChangeNameImages.NotRenamed"),
-                                                QStringLiteral("These files were not renamed:")) +
-                                   QLatin1Char('\n') + stranded.join(QLatin1Char('\n')),
-                               QStringLiteral("CHNMIM"));
+    // picture stays under a private name and every backup follows its
+    // picture. A journal refused is set aside and said.
+    const QStringList report = ChangeNameImages::FinishInterruptedRenames();
+    if (!report.isEmpty()) RizadiErreurs::Message(1, report.join(QLatin1Char('\n')), QStringLiteral("CHNMIM"));
 }
 
 void App::Event_NewDocument() {

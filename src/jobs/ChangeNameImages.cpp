@@ -67,10 +67,45 @@ QString ChangeNameImages::NumberText(qint32 digits, qint64 k) {
     return width > text.size() ? QString(width - text.size(), QLatin1Char('0')) + text : text;
 }
 
+QStringList ChangeNameImages::UnfinishedNotes(const renaming::Unfinished& unfinished) {
+    QStringList notes;
+    if (!unfinished.refused.isEmpty())
+        notes << (unfinished.keptAs.isEmpty()
+                      ? texts::Localized("ChangeNameImages.JournalRefusedNotSetAside",
+                                         "The rename journal was refused: %1. It could not be set aside (%2); it is "
+                                         "kept where it is for you to look at.")
+                            .arg(unfinished.refused, unfinished.setAsideError)
+                      : texts::Localized("ChangeNameImages.JournalRefusedSetAside",
+                                         "The rename journal was refused: %1. It was set aside, not deleted: it "
+                                         "is kept as %2 for you to look at.")
+                            .arg(unfinished.refused, unfinished.keptAs));
+    if (!unfinished.recordError.isEmpty())
+        notes << RecordNotCarriedText(unfinished.originalsFolder, unfinished.recordError);
+    return notes;
+}
+
+QString ChangeNameImages::RecordNotCarriedText(const QString& originalsFolder, const QString& error) {
+    return texts::Localized("ChangeNameImages.RecordNotCarried",
+                            "The record of the pictures rewritten, in %1, could not follow their new names (%2): a "
+                            "restore will leave those originals in the originals folder.")
+        .arg(originalsFolder, error);
+}
+
 QStringList ChangeNameImages::FinishInterruptedRenames() {
-    QStringList stranded;
-    for (const QString& folder : renaming::RenamesUnderWay()) stranded << renaming::FinishInterruptedRename(folder);
-    return stranded;
+    QStringList report, notRenamed, originalsLeft;
+    for (const QString& folder : renaming::RenamesUnderWay()) {
+        const renaming::Unfinished unfinished = renaming::FinishInterruptedRename(folder);
+        report << UnfinishedNotes(unfinished);
+        notRenamed << unfinished.notRenamed;
+        originalsLeft << unfinished.originalsLeft;
+    }
+    report << FilesLeftText(texts::Localized("ChangeNameImages.NotRenamed", "These files were not renamed:"),
+                            notRenamed)
+           << FilesLeftText(texts::Localized("ChangeNameImages.OriginalsLeft",
+                                             "These originals could not follow their pictures to their new names:"),
+                            originalsLeft);
+    report.removeAll(QString());
+    return report;
 }
 
 void ChangeNameImages::Body() {
@@ -80,14 +115,13 @@ void ChangeNameImages::Body() {
         throw framework::NilObjectException(QStringLiteral("the picture folder is not a folder"));
     const QString pictureFolder = MyImagesFolder.AbsolutePath();
 
-    // A rename of this folder cut short earlier is finished first. A
-    // journal it refuses is kept for the user: set aside below, before this
-    // rename writes its own.
-    QString refusedJournal;
-    QStringList notRenamed = renaming::FinishInterruptedRename(pictureFolder, &refusedJournal);
+    // A rename of this folder cut short earlier is finished first; a
+    // journal it refuses is set aside, kept for the user.
+    const renaming::Unfinished earlier = renaming::FinishInterruptedRename(pictureFolder);
+    QStringList notRenamed = earlier.notRenamed;
     // What became of journals found in the way and of the originals' record
     // (notes), and of originals that could not follow their pictures.
-    QStringList notes, originalsLeft;
+    QStringList notes = UnfinishedNotes(earlier), originalsLeft = earlier.originalsLeft;
 
     plist descriptions(descriptionsFile.AbsolutePath());
     // A descriptions file that exists but cannot be read, or is cut short,
@@ -98,11 +132,18 @@ void ChangeNameImages::Body() {
     if (!mayWriteDescriptions) RizadiErreurs::Message(1, descriptionsProblem, LocationCode());
 
     MyFiles = BuildFileList();
+    // The program's own files (the temporary copies of writes under way, a
+    // file a rename left under a private name) are not the user's pictures
+    // to number.
+    std::erase_if(MyFiles, [](const FolderItem& file) { return !file.IsNil() && renaming::IsOwnName(file.Name()); });
 
     // The new names, in list order. The base is cut so that a name whose
     // number has NumChiffres digits stays within 254 characters.
     std::vector<renaming::Wanted> wanted;
     std::vector<Group> groups;
+    // Why a picture keeps its name: whether its backup goes along cannot be
+    // told, or the file system refused a move (the system's reason).
+    std::vector<QString> undecided(MyFiles.size()), whyNotMoved(MyFiles.size());
     const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(8);
     for (size_t j = 0; j < MyFiles.size(); ++j) {
         const FolderItem& file = MyFiles[j];
@@ -131,11 +172,13 @@ void ChangeNameImages::Body() {
         entry.description = descriptions.root->GetString(w.oldName, QString());
         renaming::Identity(file.AbsolutePath(), &entry.device, &entry.inode);
         // The picture's backup goes along, so that a restore finds it under
-        // the picture's new name.
+        // the picture's new name; a picture whose backup cannot be told to be
+        // its own keeps its name with it: the two move together or not at all.
         const bool examined = !group->originals.isEmpty();
-        if (examined && group->record.isBackupOf(folder, w.oldName))
+        if (examined && group->record.isBackupOf(folder, w.oldName, &undecided[j]))
             entry.backup = renaming::Identity(group->originals + QLatin1Char('/') + w.oldName, &entry.backupDevice,
                                               &entry.backupInode);
+        if (!undecided[j].isEmpty()) entry.newName = entry.oldName;
         wanted.back().carriesBackup = entry.backup;
         group->journal.files.push_back(entry);
         if (examined) YieldToOthers();  // the picture was read to know its backup
@@ -145,7 +188,10 @@ void ChangeNameImages::Body() {
     std::vector<renaming::Refusal> refusals(MyFiles.size(), renaming::Refusal::None);
     for (Group& group : groups) {
         std::vector<renaming::Wanted> own;
-        for (size_t j : group.members) own.push_back(wanted[j]);
+        for (size_t j : group.members) {
+            own.push_back(wanted[j]);
+            if (!undecided[j].isEmpty()) own.back().newName = own.back().oldName;  // it stays
+        }
         const QString folder = group.folder, originals = group.originals;
         std::function<bool(const QString&)> inOriginals;
         if (!originals.isEmpty())
@@ -154,13 +200,14 @@ void ChangeNameImages::Body() {
             };
         group.plan = renaming::PlanMoves(
             own, [&folder](const QString& name) { return FolderItem(folder + QLatin1Char('/') + name).Exists(); },
-            QStringLiteral(".quillary-renaming-%1-").arg(tag), inOriginals);
+            renaming::PrivatePrefix(tag), inOriginals);
         for (size_t k = 0; k < own.size(); ++k) {
-            refusals[group.members[k]] = group.plan.refusals[k];
+            refusals[group.members[k]] =
+                !undecided[group.members[k]].isEmpty() ? renaming::Refusal::BackupUndecided : group.plan.refusals[k];
             if (group.plan.refusals[k] != renaming::Refusal::None)
                 group.journal.files[k].newName = group.journal.files[k].oldName;  // it keeps its name
         }
-        group.journal.moves = group.plan.moves;
+        renaming::SetMoves(&group.journal, group.plan.moves);
         // A journal names only its own folder's descriptions file.
         const bool ownDescriptions = QDir::cleanPath(folder) == QDir::cleanPath(pictureFolder);
         group.journal.descriptionsFolder = mayWriteDescriptions && ownDescriptions ? folder : QString();
@@ -170,12 +217,12 @@ void ChangeNameImages::Body() {
             for (size_t j : group.members)
                 if (refusals[j] == renaming::Refusal::None && wanted[j].newName != wanted[j].oldName)
                     refusals[j] = renaming::Refusal::NotMoved;
-            group.journal.moves.clear();
+            renaming::SetMoves(&group.journal, {});
         };
-        // A journal still there (refused, or kept for files it could not put
-        // in place) is never written over: it goes aside, kept.
+        // A journal still there (kept for files it could not put in place,
+        // or refused and not set aside) is never written over: it goes
+        // aside, kept.
         if (renaming::IsThere(renaming::JournalPath(folder))) {
-            const bool refused = ownDescriptions && !refusedJournal.isEmpty();
             QString keptAs, error;
             if (!renaming::SetJournalAside(folder, &keptAs, &error)) {
                 notes << texts::Localized(
@@ -185,18 +232,12 @@ void ChangeNameImages::Body() {
                 notMoved();
                 continue;
             }
-            notes << (refused
-                          ? texts::Localized("ChangeNameImages.JournalRefusedSetAside",
-                                             "The rename journal was refused: %1. It was set aside, not deleted: it "
-                                             "is kept as %2 for you to look at.")
-                                .arg(refusedJournal, keptAs)
-                          : texts::Localized("ChangeNameImages.JournalSetAside",
-                                             "The journal of an earlier rename that could not be finished was set "
-                                             "aside, not deleted: it is kept as %1 for you to look at.")
-                                .arg(keptAs));
-            if (refused) refusedJournal.clear();
+            notes << texts::Localized("ChangeNameImages.JournalSetAside",
+                                      "The journal of an earlier rename that could not be finished was set "
+                                      "aside, not deleted: it is kept as %1 for you to look at.")
+                         .arg(keptAs);
         }
-        renaming::NoteRenameUnderWay(folder);
+        renaming::NoteRenameUnderWay(folder, group.originals);
         QString error;
         if (!renaming::WriteJournal(folder, group.journal, &error)) {
             notMoved();
@@ -206,12 +247,6 @@ void ChangeNameImages::Body() {
         }
         group.journalWritten = true;
     }
-    // A refused journal that no rename had to set aside stays where it is.
-    if (!refusedJournal.isEmpty())
-        notes << texts::Localized("ChangeNameImages.JournalRefused",
-                                  "The rename journal was refused: %1. It is kept where it is for you to look at.")
-                     .arg(refusedJournal);
-
     // The moves, in the planned order, one yield each. A failure or a kill
     // midway still puts every file under its old or its new name.
     int made = 0;
@@ -223,21 +258,19 @@ void ChangeNameImages::Body() {
             renaming::CarryDescriptions(group.folder, group.journal);
             QString error;
             if (!renaming::CarryRecord(group.folder, group.journal, &error))
-                notes << texts::Localized(
-                             "ChangeNameImages.RecordNotCarried",
-                             "The record of the pictures rewritten, in %1, could not follow their new names (%2): a "
-                             "restore will leave those originals in the originals folder.")
-                             .arg(group.originals, error);
+                notes << RecordNotCarriedText(group.originals, error);
             QFile::remove(renaming::JournalPath(group.folder));
             renaming::NoteRenameDone(group.folder);
         }
     };
+    if (StopForTesting && StopForTesting(0)) return;  // the journals written, nothing moved yet
     try {
         for (Group& group : groups) {
             for (size_t k = 0; k < group.journal.moves.size(); ++k) {
                 const size_t j = group.members[static_cast<size_t>(group.journal.moves[k].file)];
                 RizadiInterface::FixValueProgress(static_cast<int>(j));
-                renaming::MakeMove(group.folder, group.journal, k);
+                QString why;
+                if (!renaming::MakeMove(group.folder, group.journal, k, &why) && !why.isEmpty()) whyNotMoved[j] = why;
                 if (StopForTesting && StopForTesting(++made))
                     return;  // as if the program had stopped here: the journals stay
                 YieldToOthers();
@@ -274,10 +307,20 @@ void ChangeNameImages::Body() {
                                                QStringLiteral("%1 keeps its name: %2 cannot be a file name here."))
                                   .arg(w.oldName, w.newName);
                 break;
+            case renaming::Refusal::BackupUndecided:
+                notRenamed << texts::Localized("ChangeNameImages.BackupUndecided",
+                                               "%1 keeps its name, and so does its original in %2: %3, so it "
+                                               "cannot be told whether that original is its own.")
+                                  .arg(w.oldName, group.originals, undecided[j]);
+                break;
             default:
-                notRenamed << texts::Localized(QStringLiteral("ChangeNameImages.NotMoved"),
-                                               QStringLiteral("%1 could not be renamed %2."))
-                                  .arg(w.oldName, w.newName);
+                notRenamed << (whyNotMoved[j].isEmpty()
+                                   ? texts::Localized(QStringLiteral("ChangeNameImages.NotMoved"),
+                                                      QStringLiteral("%1 could not be renamed %2."))
+                                         .arg(w.oldName, w.newName)
+                                   : texts::Localized("ChangeNameImages.NotMovedBecause",
+                                                      "%1 could not be renamed %2: %3.")
+                                         .arg(w.oldName, w.newName, whyNotMoved[j]));
                 break;
             }
         }

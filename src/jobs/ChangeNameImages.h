@@ -17,6 +17,7 @@
 // every file was renamed. The descriptions file is written for the renames
 // that were done, also when the job stops early.
 #include "jobs/BatchJob.h"
+#include "jobs/RenameJournal.h"
 
 #include <QStringList>
 
@@ -38,17 +39,26 @@ public:
     static QString NumberText(qint32 digits, qint64 k);
 
     // Finishes the renames that a crash cut short (the folders in the
-    // program's list of renames under way); called at start-up. The files
-    // that could not be put in place, for the report.
+    // program's list of renames under way); called at start-up. The report's
+    // paragraphs (empty when all went well): the journals refused and set
+    // aside, a record that could not follow, the files that could not be put
+    // in place and the originals that could not follow their pictures.
     static QStringList FinishInterruptedRenames();
 
-    // Test seam: called after each move with the number of moves made; true
-    // stops the job there at once, as if the program had been killed (the
-    // journal stays, nothing is tidied).
+    // Test seam: called once the journals are written (with 0) and after
+    // each move with the number of moves made; true stops the job there at
+    // once, as if the program had been killed (the journal stays, nothing is
+    // tidied).
     static inline std::function<bool(int movesMade)> StopForTesting;
 
 protected:
     void Body() override;
+
+private:
+    // The report's notes on a journal refused, or a record that could not
+    // follow, when a rename cut short was finished.
+    static QStringList UnfinishedNotes(const renaming::Unfinished& unfinished);
+    static QString RecordNotCarriedText(const QString& originalsFolder, const QString& error);
 
     std::vector<framework::FolderItem> MyFiles;
 };

@@ -7,12 +7,13 @@
 // Chains of names are then taken from their free end; only a file caught in
 // a cycle of names (a takes b's name, b takes a's) steps aside first, under
 // a short private name. Before the first move the whole plan, with every
-// file's identity (device and inode) and description, is written to a
-// journal beside the files, and the folder is noted in the program's list
-// of renames under way. Each move is done again from the journal when the
-// rename was cut short: at the next start of the program, or at the next
-// rename of that folder. A move already done, or whose file is no longer
-// where the plan left it, is passed over; nothing is ever replaced.
+// file's identity (device and inode) and description, and the originals
+// folder whose backups go along, is written to a journal beside the files,
+// and the folder (with that originals folder) is noted in the program's
+// list of renames under way. Each move is done again from the journal when
+// the rename was cut short: at the next start of the program, or at the
+// next rename of that folder. A move already done, or whose file is no
+// longer where the plan left it, is passed over; nothing is ever replaced.
 //
 // A picture's backup in the originals folder (one the program made of it)
 // goes with it: it takes the picture's new name there right after the
@@ -21,6 +22,14 @@
 // unless what bears it there is the backup of a file that moves away too.
 // The journal notes each backup's identity, so that a rename cut short also
 // puts the backups where their pictures are.
+//
+// A journal is read as the plan of a rename of this program, and nothing
+// else: it names files of its own folder only, by names a rename gives
+// (the base, a number and the file's own extension), a private name only
+// where a cycle steps aside, and the originals folder only when the
+// program's own list or the settings name that folder for it. Any other
+// journal is refused: set aside under a name of its own, kept for the user,
+// and nothing of it is done.
 #include <QString>
 #include <QStringList>
 
@@ -39,11 +48,12 @@ struct Wanted {
 // Why a file keeps its name.
 enum class Refusal {
     None,
-    NameTaken,       // its new name belongs to a file that keeps its own
-    NotAName,        // its new name cannot be a file name here (too long)
-    NotMoved,        // the file system refused the rename
-    Gone,            // the file was no longer there
-    BackupNameTaken  // the originals folder holds an item of its new name that stays
+    NameTaken,        // its new name belongs to a file that keeps its own
+    NotAName,         // its new name cannot be a file name here (too long)
+    NotMoved,         // the file system refused the rename (of the picture, or of its backup)
+    Gone,             // the file was no longer there
+    BackupNameTaken,  // the originals folder holds an item of its new name that stays
+    BackupUndecided   // whether it has its backup there cannot be told (it cannot be read)
 };
 
 // One rename on disk.
@@ -61,7 +71,8 @@ struct Plan {
 // Plans the renames of `files` (in list order). `exists(name)` tells
 // whether the folder holds an item of that name now, `existsInOriginals`
 // (when given) whether its originals folder does. Private names are
-// `privatePrefix` followed by a number.
+// `privatePrefix` followed by a number. A new name of the program's own
+// forms (see IsOwnName) is NotAName.
 Plan PlanMoves(const std::vector<Wanted>& files, const std::function<bool(const QString&)>& exists,
                const QString& privatePrefix, const std::function<bool(const QString&)>& existsInOriginals = {});
 
@@ -73,6 +84,9 @@ struct Journal {
         QString oldName;
         QString newName;  // equal to oldName for a file that keeps its name
         QString description;
+        // The private name it steps aside under, when it is caught in a
+        // cycle of names (see SetMoves).
+        QString aside;
         // Its backup in the originals folder, which goes along.
         bool backup = false;
         quint64 backupDevice = 0;
@@ -83,24 +97,48 @@ struct Journal {
     // The folder whose "descriptions.plist" the descriptions go to (the
     // picture folder); empty: the descriptions file is left as it is.
     QString descriptionsFolder;
-    // The originals folder whose backups go along with their pictures; not
-    // kept in the journal, but found again from the settings when the
-    // journal is read (OriginalsFolderFor). Empty: no backup moves.
+    // The originals folder whose backups go along with their pictures.
+    // Empty: no backup moves. (Journals of earlier versions did not name
+    // it: it is then the one the program's list of renames under way or the
+    // settings name.)
     QString originalsFolder;
+    bool originalsNamed = false;  // the journal names it (read from one)
 };
 
 // The originals folder of `folder` where backups follow their pictures: the
-// folder the settings name for it, when it is a folder other than `folder`
-// and no link; empty otherwise.
+// folder the settings name for it (the default one while no settings are
+// read, as at the start), when it is a folder other than `folder` and no
+// link; empty otherwise.
 QString OriginalsFolderFor(const QString& folder);
+
+// The private name prefix of one rename (`tag`: 8 hexadecimal digits); its
+// private names are the prefix followed by a number.
+QString PrivatePrefix(const QString& tag);
+// Whether `name` is of the program's own forms, which no picture of a
+// rename may take or come from: its temporary names, its journal and the
+// journals set aside, and the private names of renames.
+bool IsOwnName(const QString& name);
+// Whether `name` is a name that a rename gives a file called `oldName`: its
+// base, a number and the extension of `oldName`, and none of the program's
+// own forms.
+bool IsNewNameFor(const QString& name, const QString& oldName);
+
+// Gives `journal` its moves, and each file stepping aside its private name.
+void SetMoves(Journal* journal, std::vector<Move> moves);
 
 // The journal of a rename in `folder` (hidden, beside the files).
 QString JournalPath(const QString& folder);
 bool WriteJournal(const QString& folder, const Journal& journal, QString* error = nullptr);
-// False when there is no journal, or it cannot be read (then *error says
-// why). A journal names files of its own folder only: one that names a
-// place outside it (a descriptions folder other than `folder`, a name that
-// is not a single file name) is not read, and nothing of it is done.
+// Reads the text of a journal of `folder`: false with *error saying why
+// when it is not the plan of a rename of this program in that folder (it
+// names a place outside it, a name no rename gives, a private name where no
+// cycle steps aside, or it is cut short or damaged). The originals folder
+// is taken as the journal names it, not yet checked (see ReadJournal).
+bool ParseJournal(const QByteArray& text, const QString& folder, Journal* journal, QString* error = nullptr);
+// False when there is no journal, or it cannot be read or is refused (then
+// *error says why): as ParseJournal, and the originals folder it names must
+// be the one the program's list of renames under way or the settings name
+// for `folder`, a folder of its own (no link, not `folder` itself).
 bool ReadJournal(const QString& folder, Journal* journal, QString* error = nullptr);
 // Moves the journal in `folder` (one that was refused, or kept for files it
 // could not put in place) out of the way of a new rename, under a name of
@@ -115,20 +153,24 @@ bool IsThere(const QString& path);
 
 // Makes move `k` of the journal when its file is at `from` and `to` is
 // free, its backup following it; true when the file is at `to` afterwards
-// (made now or before) with its backup beside it under the same name.
-bool MakeMove(const QString& folder, const Journal& journal, size_t k);
+// (made now or before) with its backup beside it under the same name. When
+// the file system refuses the picture's or its backup's rename, *why (when
+// given) says which and the system's reason.
+bool MakeMove(const QString& folder, const Journal& journal, size_t k, QString* why = nullptr);
 
 // After the moves made so far (all of them, or those before a stop): a
 // file still under a private name takes its new name when that is free,
-// else its old one. The names of the files that could be put in neither
-// place (they keep the private name, which the report gives).
+// else its old one (its backup following it). The names of the files that
+// could be put in neither place (they keep the private name, which the
+// report gives).
 QStringList SettleAside(const QString& folder, const Journal& journal);
 
 // Whether file `i` of the journal bears its new name now.
 bool AtNewName(const QString& folder, const Journal& journal, size_t i);
 
 // The files whose backups could not take their names in the originals
-// folder (each with the name its backup keeps there), for the report.
+// folder (each with the name its backup keeps there, or that it is no
+// longer there), for the report.
 QStringList BackupsLeftBehind(const QString& folder, const Journal& journal);
 
 // The originals folder's record of rewrites after the moves: the entries of
@@ -143,16 +185,35 @@ bool CarryRecord(const QString& folder, const Journal& journal, QString* error =
 bool CarryDescriptions(const QString& folder, const Journal& journal);
 
 // The program's list of folders with a rename under way (in the program's
-// folder of the user's data folder).
-void NoteRenameUnderWay(const QString& folder);
+// folder of the user's data folder), each with the originals folder whose
+// backups go along (empty: none).
+void NoteRenameUnderWay(const QString& folder, const QString& originalsFolder = QString());
 void NoteRenameDone(const QString& folder);
 QStringList RenamesUnderWay();
+// The originals folder noted with `folder` in that list; empty when none is
+// (or the folder is not in the list).
+QString NotedOriginalsFolder(const QString& folder);
+
+// What finishing a rename cut short did not do, for the report.
+struct Unfinished {
+    QStringList notRenamed;     // files not put under their new names, each with why
+    QStringList originalsLeft;  // originals that could not follow their pictures
+    QString recordError;        // why the originals' record could not follow (empty: it did)
+    QString originalsFolder;    // where that record is
+    QString refused;            // why the journal was refused (empty: it was not)
+    QString keptAs;             // where a refused journal is kept now
+    QString setAsideError;      // why a refused journal could not be set aside
+};
 
 // Finishes the rename cut short in `folder`, if its journal is there: every
-// move made, backups and descriptions carried, the journal removed. The
-// names of the files that could not be put in place (empty when all were).
-// A journal that is refused is left where it is and nothing of it is done;
-// why it was refused goes to *refused when given, else to the list.
-QStringList FinishInterruptedRename(const QString& folder, QString* refused = nullptr);
+// move made, backups, the originals' record and descriptions carried, the
+// journal removed (kept while a file is still under a private name). A
+// journal that is refused is set aside (SetJournalAside) and nothing of it
+// is done.
+Unfinished FinishInterruptedRename(const QString& folder);
+
+// Test seam: called right after a picture has taken a name in a move, before
+// its backup follows (`backupToFollow`: it has one that goes along).
+inline std::function<void(const QString& name, bool backupToFollow)> AfterPictureMovedForTesting;
 
 }  // namespace renaming

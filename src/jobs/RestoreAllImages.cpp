@@ -60,6 +60,16 @@ QString RestoreAllImages::Reason(const pictures::RestorePlan& plan, const QStrin
     case pictures::RestoreCheck::MadeFileChanged:
         return line("RestoreAllImages.MadeFileChanged", "%1: %2, made from it, was changed since.")
             .arg(plan.changedFile);
+    case pictures::RestoreCheck::Unreadable:
+        return line("RestoreAllImages.Unreadable",
+                    "%1: %2 cannot be read (%3), so it cannot be told whether the picture is the one resized or "
+                    "stamped; its original stays in the originals folder.")
+            .arg(plan.changedFile, plan.error);
+    case pictures::RestoreCheck::RecordedUnderAnotherName:
+        return line("RestoreAllImages.RecordedUnderAnotherName",
+                    "%1: the originals folder's record knows this original under the name %2 (a rename did not "
+                    "carry the record), so it is not put back; it stays in the originals folder.")
+            .arg(plan.changedFile);
     }
     return {};
 }

@@ -80,6 +80,15 @@ bool isThere(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
+// Why the regular file at `path` cannot be opened for reading (the system's
+// reason); empty when it can.
+QString whyNotReadable(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return framework::SystemErrorText(errno);
+    ::close(fd);
+    return {};
+}
+
 }  // namespace
 
 // What the record says of one picture name. One line an entry, names
@@ -185,11 +194,19 @@ void tidyRewriteRecord(const QString& originalsFolder) {
     int lines = 0;
     const Entries entries = readRecord(originalsFolder, &lines);
     if (lines == 0) return;
+    // The backups the folder holds, by their stamps: a backup whose name
+    // changed without its entry (a rename that could not carry the record)
+    // is still known by it, and its entry stays.
+    QSet<QPair<qint64, qint64>> stamps;
+    for (const QString& name : QDir(originalsFolder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (const std::optional<BackupStamp> stamp = stampOf(QDir(originalsFolder).filePath(name)))
+            stamps.insert({stamp->size, stamp->modified});
     QByteArray kept;
     int keptLines = 0;
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
         const QString backup = QDir(originalsFolder).filePath(nameOfKey(it.key()));
-        if (!QFileInfo(backup).isFile()) continue;
+        const bool stillThere = it->made && stamps.contains({it->made->size, it->made->modified});
+        if (!QFileInfo(backup).isFile() && !stillThere) continue;
         const QByteArray entryLines = recordLines(it.key(), it.value());
         kept += entryLines;
         keptLines += int(entryLines.count('\n'));
@@ -310,19 +327,48 @@ RewriteRecord::Match RewriteRecord::match(const QString& pictureFolder, const QS
     const Entry entry = data_->entries.value(recordKey(name));
     const std::optional<BackupStamp> stamp = stampOf(backup);
     m.pictureThere = isThere(picture);
-    if (!stamp) return m;
-    const QByteArray pictureDigest = isRegularFile(picture) ? digestOfFile(picture) : QByteArray();
+    if (!stamp) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(backup).constData(), &st) != 0 && errno != ENOENT)
+            m.unreadable = framework::SystemErrorText(errno);
+        return m;
+    }
+    const bool pictureIsFile = isRegularFile(picture);
+    const QByteArray pictureDigest = pictureIsFile ? digestOfFile(picture) : QByteArray();
     const bool rewrittenByUs = !pictureDigest.isEmpty() && entry.inPlace.contains(pictureDigest);
     // Only a backup we made is ours. (Records of earlier versions kept no
     // backups, only what was written over them: a picture that is our
     // rewrite vouches for the backup it was made from.)
     m.ourBackup = entry.made ? *entry.made == *stamp : rewrittenByUs;
-    m.pictureIsOurs = m.ourBackup && (rewrittenByUs || (isRegularFile(picture) && sameBytes(picture, backup)));
+    m.pictureIsOurs = m.ourBackup && (rewrittenByUs || (pictureIsFile && sameBytes(picture, backup)));
+    // A picture (or backup) that cannot be read cannot be told from another.
+    if (pictureIsFile && !m.pictureIsOurs) {
+        const QString pictureWhy = whyNotReadable(picture);
+        m.unreadable = !pictureWhy.isEmpty() ? pictureWhy : whyNotReadable(backup);
+        m.unreadablePath = !pictureWhy.isEmpty() ? picture : backup;
+    }
     return m;
 }
 
-bool RewriteRecord::isBackupOf(const QString& pictureFolder, const QString& name) const {
+bool RewriteRecord::isBackupOf(const QString& pictureFolder, const QString& name, QString* undecided) const {
     const Match m = match(pictureFolder, name);
+    if (undecided) {
+        undecided->clear();
+        // A backup of ours beside a file that cannot be read, or a folder
+        // that cannot be looked into.
+        if (!m.pictureIsOurs && !m.unreadable.isEmpty() && (m.ourBackup || m.unreadablePath.isEmpty())) {
+            if (m.unreadablePath.isEmpty())
+                *undecided =
+                    texts::Localized("Originals.FolderUnreadable", "the originals folder cannot be looked into (%1)")
+                        .arg(m.unreadable);
+            else if (QFileInfo(m.unreadablePath).absolutePath() == QDir(folder_).absolutePath())
+                *undecided = texts::Localized("Originals.BackupUnreadable", "the original cannot be read (%1)")
+                                 .arg(m.unreadable);
+            else
+                *undecided = texts::Localized("Originals.PictureUnreadable", "the picture cannot be read (%1)")
+                                 .arg(m.unreadable);
+        }
+    }
     return m.ourBackup && m.pictureIsOurs;
 }
 
@@ -332,10 +378,22 @@ RestorePlan RewriteRecord::planRestore(const QString& pictureFolder, const QStri
     const Match m = match(pictureFolder, name);
     if (!m.ourBackup) {
         plan.check = RestoreCheck::NotOurBackup;
+        // The record may know it under the name it had before a rename that
+        // could not carry the record.
+        if (const std::optional<BackupStamp> stamp = stampOf(QDir(folder_).filePath(name))) {
+            for (auto it = data_->entries.cbegin(); it != data_->entries.cend(); ++it) {
+                if (it.key() == recordKey(name) || !it->made || *it->made != *stamp) continue;
+                plan.check = RestoreCheck::RecordedUnderAnotherName;
+                plan.changedFile = nameOfKey(it.key());
+                break;
+            }
+        }
         return plan;
     }
     if (m.pictureThere && !m.pictureIsOurs) {
-        plan.check = RestoreCheck::PictureChanged;
+        plan.check = m.unreadable.isEmpty() ? RestoreCheck::PictureChanged : RestoreCheck::Unreadable;
+        plan.changedFile = m.unreadablePath;
+        plan.error = m.unreadable;
         return plan;
     }
     const Entry entry = data_->entries.value(recordKey(name));

@@ -100,23 +100,29 @@ bool recordRewrite(const QString& originalsFolder, const QString& name, const QB
 // True when the picture at `picture` is the backup `backup` itself (same
 // bytes) or a file we wrote over that name.
 bool isOurCopyOf(const QString& picture, const QString& backup);
-// Keeps the record to the backups still in the folder; removes it when none
-// is left (so an emptied originals folder is empty).
+// Keeps the record to the backups still in the folder (a backup whose name
+// changed without its entry is still known by its size and date, and keeps
+// its entry); removes it when none is left (so an emptied originals folder
+// is empty).
 void tidyRewriteRecord(const QString& originalsFolder);
 
 // ---- Putting originals back
 // What a restore may do with the backup of one picture name.
 enum class RestoreCheck {
-    Restore,          // our backup; the picture is missing, the original or our rewrite
-    NotOurBackup,     // the originals folder's file of that name was not made by us from this picture
-    PictureChanged,   // the picture is neither its original nor what we wrote: another picture
-    MadeFileChanged,  // a file we wrote from it under another name has changed since
+    Restore,                   // our backup; the picture is missing, the original or our rewrite
+    NotOurBackup,              // the originals folder's file of that name was not made by us from this picture
+    PictureChanged,            // the picture is neither its original nor what we wrote: another picture
+    MadeFileChanged,           // a file we wrote from it under another name has changed since
+    Unreadable,                // the picture (or its backup) cannot be read: it cannot be told from another
+    RecordedUnderAnotherName,  // a backup we made, that the record knows under another name
 };
 struct RestorePlan {
     QString name;  // the picture's name (and its backup's)
     RestoreCheck check = RestoreCheck::NotOurBackup;
     QStringList madeFiles;  // files we wrote from it under other names, as we wrote them
-    QString changedFile;    // with MadeFileChanged: the one that changed
+    QString changedFile;    // with MadeFileChanged: the one that changed; with Unreadable: the file
+                            // that cannot be read; with RecordedUnderAnotherName: that name
+    QString error;          // with Unreadable: the system's reason
 };
 // The originals folder's record, read once for a run over many pictures.
 class RewriteRecord {
@@ -132,8 +138,12 @@ public:
     // Whether the backup named `name` belongs to the picture of that name in
     // `pictureFolder`: a backup we made, and the picture (a file) is its
     // original itself or what we wrote over it. Only such a backup follows
-    // its picture when the picture is renamed.
-    bool isBackupOf(const QString& pictureFolder, const QString& name) const;
+    // its picture when the picture is renamed. When that cannot be told (a
+    // backup of ours beside a picture, or a backup, that cannot be read; an
+    // originals folder that cannot be looked into) *undecided, when given,
+    // says why (what cannot be read, and the system's reason); else it is
+    // emptied.
+    bool isBackupOf(const QString& pictureFolder, const QString& name, QString* undecided = nullptr) const;
 
     struct Entry;  // what the record says of one name (Originals.cpp)
 
@@ -144,6 +154,8 @@ private:
         bool ourBackup = false;      // the record knows the backup as ours
         bool pictureThere = false;   // an item bears the picture's name
         bool pictureIsOurs = false;  // that item is the original or what we wrote over it
+        QString unreadable;          // why the picture, its backup or the folder cannot be read
+        QString unreadablePath;      // the file that cannot be read (empty: the originals folder)
     };
     Match match(const QString& pictureFolder, const QString& name) const;
     QString folder_;

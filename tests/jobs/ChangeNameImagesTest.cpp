@@ -2,6 +2,7 @@
 // that are taken.
 #include "JobsFixture.h"
 
+#include "framework/TemporaryFiles.h"
 #include "jobs/ChangeNameImages.h"
 #include "jobs/JobLaunchers.h"
 #include "plist/plistFile.h"
@@ -440,29 +441,60 @@ TEST_F(ChangeNameImagesTest, ARenameCutShortAnywhereIsFinishedAtTheNextStartOrRe
     }
 }
 
-// A journal planted in a folder names places outside it: it is reported,
-// nothing of it is done, and nothing is written outside the folder, neither
-// by the next rename there nor at the next start.
-TEST_F(ChangeNameImagesTest, AJournalNamingAPlaceOutsideItsFolderIsReportedAndNothingOfItIsDone) {
+// A journal planted in a folder names places outside it, or names that no
+// rename of this program gives (its temporary and private forms, another
+// originals folder): it is refused and set aside, named in the report,
+// nothing of it is done and no picture is lost, neither at the next start
+// nor by the next rename there, nor by the clean-up of a job after them.
+TEST_F(ChangeNameImagesTest, APlantedJournalIsRefusedSetAsideAndNothingOfItIsDone) {
     const QString other = tmp.path() + QStringLiteral("/Other");
     ASSERT_TRUE(QDir().mkpath(other));
     const QByteArray otherDescriptions =
         "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict>\n</dict>\n</plist>\n";
     ASSERT_TRUE(testsupport::writeFile(other + QStringLiteral("/descriptions.plist"), otherDescriptions));
+    ASSERT_TRUE(testsupport::writeFile(other + QStringLiteral("/a.jpg"), "another folder's file"));
     const QByteArray enc = QUrl::toPercentEncoding(other);
     const QByteArray sibling = QUrl::toPercentEncoding(pics + QStringLiteral("/../Other"));
     const QByteArray own = QUrl::toPercentEncoding(pics);
+    const QByteArray temporary = ".quillary-tmp-999999-a-abcdef";
+    ASSERT_TRUE(framework::IsTemporaryName(QString::fromLatin1(temporary)));
+    // "<a>" stands for a.jpg's device and inode, "<o>" for those of Other/a.jpg.
     struct Case {
         const char* what;
         QByteArray body;  // between the head line and "end"
+        const char* why;  // what the report says of it
     } cases[] = {
-        {"descriptions of another folder", "descriptions " + enc + "\nfile 1 2 a.jpg planted.jpg Planted\n"},
-        {"descriptions through ..", "descriptions " + sibling + "\nfile 1 2 a.jpg planted.jpg Planted\n"},
-        {"a file named out of the folder", "descriptions " + own + "\nfile 1 2 a.jpg " +
-                                               QUrl::toPercentEncoding(QStringLiteral("../Other/x.jpg")) +
-                                               " Planted\n"},
-        {"a move out of the folder", "descriptions \nfile 1 2 a.jpg b.jpg Planted\nmove 0 a.jpg " +
-                                         QUrl::toPercentEncoding(QStringLiteral("../Other/a.jpg")) + "\n"},
+        {"descriptions of another folder", "descriptions " + enc + "\nfile <a> a.jpg planted.jpg Planted\n",
+         "outside its folder"},
+        {"descriptions through ..", "descriptions " + sibling + "\nfile <a> a.jpg planted.jpg Planted\n",
+         "outside its folder"},
+        {"a file named out of the folder",
+         "descriptions " + own + "\nfile <a> a.jpg " + QUrl::toPercentEncoding(QStringLiteral("../Other/x.jpg")) +
+             " Planted\n",
+         "outside its folder"},
+        {"a move out of the folder",
+         "descriptions \nfile <a> a.jpg b.jpg Planted\nmove 0 a.jpg " +
+             QUrl::toPercentEncoding(QStringLiteral("../Other/a.jpg")) + "\n",
+         "outside its folder"},
+        {"a new name of the program's temporary form",
+         "descriptions " + own + "\nfile <a> a.jpg " + temporary + " Planted\nmove 0 a.jpg " + temporary + "\n",
+         "a name no rename gives"},
+        {"a move to the program's temporary form",
+         "descriptions " + own + "\nfile <a> a.jpg H07.jpg Planted\nmove 0 a.jpg " + temporary + "\n",
+         "which no rename does"},
+        {"a private name where no cycle steps aside",
+         "descriptions " + own +
+             "\nfile <a> a.jpg H07.jpg Planted\nmove 0 a.jpg .quillary-renaming-0123abcd-1\n"
+             "move 0 .quillary-renaming-0123abcd-1 H07.jpg\n",
+         "where no rename puts it"},
+        {"a new name no rename gives",
+         "descriptions " + own + "\nfile <a> a.jpg notes.txt Planted\nmove 0 a.jpg notes.txt\n",
+         "a name no rename gives"},
+        {"the originals folder of another folder",
+         "descriptions " + own + "\noriginals " + enc +
+             "\nfile <a> a.jpg H07.jpg Planted\nbackup 0 <o>\n"
+             "move 0 a.jpg H07.jpg\n",
+         "which is not the originals folder of"},
     };
     for (const bool atStart : {false, true}) {
         for (const Case& c : cases) {
@@ -471,39 +503,59 @@ TEST_F(ChangeNameImagesTest, AJournalNamingAPlaceOutsideItsFolderIsReportedAndNo
                 ASSERT_TRUE(QFile::remove(path(name)));
             ASSERT_TRUE(write("a.jpg", "A"));
             WriteDescriptions({{QStringLiteral("a.jpg"), QStringLiteral("Alpha")}});
-            const QByteArray journal = "Quillary renaming 1\n" + c.body + "end\n";
+            const auto identity = [](const QString& file) {
+                quint64 device = 0, inode = 0;
+                EXPECT_TRUE(renaming::Identity(file, &device, &inode));
+                return QByteArray::number(device) + ' ' + QByteArray::number(inode);
+            };
+            QByteArray body = c.body;
+            body.replace("<a>", identity(path("a.jpg"))).replace("<o>", identity(other + QStringLiteral("/a.jpg")));
+            const QByteArray journal = "Quillary renaming 1\n" + body + "end\n";
             ASSERT_TRUE(write(".quillary-renaming", journal));
             notices.clear();
             port.reports.clear();
+            QString said;
             if (atStart) {
                 renaming::NoteRenameUnderWay(pics);
                 const QStringList report = ChangeNameImages::FinishInterruptedRenames();
-                ASSERT_EQ(report.size(), 1);
-                EXPECT_TRUE(report[0].contains(QStringLiteral("outside its folder"))) << report[0].toStdString();
-                EXPECT_EQ(read(".quillary-renaming"), journal) << "kept for the user to look at";
+                ASSERT_EQ(report.size(), 1) << report.join('\n').toStdString();
+                said = report[0];
+                // The next job's clean-up of the folder finds nothing of the
+                // program's own to remove.
+                EXPECT_EQ(framework::RemoveLeftoverTemporaryFiles({pics}), 0);
                 EXPECT_EQ(read("a.jpg"), QByteArray("A"));
+                EXPECT_EQ(DescriptionOf(QStringLiteral("a.jpg")), QStringLiteral("Alpha"));
+                EXPECT_FALSE(renaming::RenamesUnderWay().contains(pics));
             } else {
                 Rename(QStringLiteral("H"));
-                // The report says what happened: the journal refused and
-                // set aside, kept; the pictures renamed.
                 ASSERT_EQ(port.reports.size(), 1);
-                const QString& said = port.reports[0];
-                EXPECT_TRUE(said.contains(QStringLiteral("The rename journal was refused: ") +
-                                          path(".quillary-renaming") + QStringLiteral(": it names a place outside")))
-                    << said.toStdString();
-                EXPECT_TRUE(said.contains(QStringLiteral("set aside, not deleted: it is kept as ") +
-                                          path(".quillary-renaming-refused")))
-                    << said.toStdString();
+                said = port.reports[0];
                 EXPECT_TRUE(said.contains(QStringLiteral("The pictures were renamed."))) << said.toStdString();
                 EXPECT_FALSE(said.contains(QStringLiteral("not renamed"))) << said.toStdString();
-                EXPECT_EQ(read(".quillary-renaming-refused"), journal) << "kept for the user to look at";
-                EXPECT_FALSE(exists(".quillary-renaming"));
                 EXPECT_FALSE(notices.contains(QStringLiteral("Images renamed")));
                 EXPECT_EQ(read("H01.jpg"), QByteArray("A")) << "the rename asked for is done";
                 EXPECT_EQ(DescriptionOf(QStringLiteral("H01.jpg")), QStringLiteral("Alpha"));
             }
+            // The report says what happened: the journal refused, why, and
+            // where it is kept.
+            EXPECT_TRUE(said.contains(QStringLiteral("The rename journal was refused: ") + path(".quillary-renaming") +
+                                      QStringLiteral(": ")))
+                << said.toStdString();
+            EXPECT_TRUE(said.contains(QString::fromLatin1(c.why))) << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("set aside, not deleted: it is kept as ") +
+                                      path(".quillary-renaming-refused")))
+                << said.toStdString();
+            EXPECT_EQ(read(".quillary-renaming-refused"), journal) << "kept for the user to look at";
+            EXPECT_FALSE(exists(".quillary-renaming"));
+            // Every file of the folder is one the test made or the rename's.
+            QStringList names = QDir(pics).entryList(QDir::Files | QDir::Hidden);
+            names.sort();
+            EXPECT_EQ(names,
+                      (QStringList{".quillary-renaming-refused", atStart ? "a.jpg" : "H01.jpg", "descriptions.plist"}))
+                << names.join(' ').toStdString();
             EXPECT_EQ(testsupport::readFile(other + QStringLiteral("/descriptions.plist")), otherDescriptions);
-            EXPECT_EQ(QDir(other).entryList(QDir::Files | QDir::Hidden), QStringList{"descriptions.plist"});
+            EXPECT_EQ(testsupport::readFile(other + QStringLiteral("/a.jpg")), QByteArray("another folder's file"));
+            EXPECT_EQ(QDir(other).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.jpg", "descriptions.plist"}));
             renaming::NoteRenameDone(pics);
         }
     }

@@ -5,6 +5,7 @@
 #include "jobs/ChangeNameImages.h"
 #include "jobs/CopyrightJob.h"
 #include "jobs/JobLaunchers.h"
+#include "jobs/RenameJournal.h"
 #include "jobs/RestoreAllImages.h"
 #include "pictures/Originals.h"
 
@@ -696,5 +697,197 @@ TEST_F(RestoreTest, EveryItemARestoreLeavesInTheOriginalsFolderIsNamed) {
         EXPECT_FALSE(port.reports[0].contains(QStringLiteral("a.png"))) << port.reports[0].toStdString();
         EXPECT_FALSE(port.reports[0].contains(QStringLiteral(".quillary"))) << port.reports[0].toStdString();
         EXPECT_FALSE(notices.contains(QStringLiteral("Originals restored"))) << notices.join(',').toStdString();
+    }
+}
+
+// A picture the user may not read, or an originals folder the user may not
+// write: a rename moves a picture and its backup together or not at all,
+// names what did not move with the system's reason, and posts no notice of
+// success; a restore names the picture it cannot read, with the reason. Once
+// the permissions are back, every original comes back.
+TEST_F(RestoreTest, RefusalsOfTheFileSystemKeepEachPictureWithItsBackupAndAreSaidWithTheirReason) {
+    if (testsupport::ranWherePermissionsBind()) return;
+    ASSERT_TRUE(QFile::remove(path("c.mov")));
+    const QString originals = path("originals");
+    const struct Case {
+        const char* what;
+        QString refused;  // the item whose permissions refuse
+        QFileDevice::Permissions permissions;
+        QStringList renamed;      // the names after the rename, a.png's then b.jpg's
+        QStringList renameSays;   // lines of the rename's report
+        QStringList restoreSays;  // lines of the report of a restore while refused
+    } cases[] = {
+        {"a picture without read permission",
+         "b.jpg",
+         QFileDevice::WriteOwner,
+         {"holiday01.png", "b.jpg"},
+         {"b.jpg keeps its name, and so does its original in " + originals +
+          ": the picture cannot be read (Permission denied), so it cannot be told whether that original is its own."},
+         {"b.jpg: " + path("b.jpg") +
+          " cannot be read (Permission denied), so it cannot be told whether the "
+          "picture is the one resized or stamped"}},
+        {"an originals folder without write permission",
+         "originals",
+         QFileDevice::ReadOwner | QFileDevice::ExeOwner,
+         {"a.png", "b.jpg"},
+         {"a.png could not be renamed holiday01.png: its original in " + originals +
+              " could not take that name there: Permission denied.",
+          "b.jpg could not be renamed holiday02.jpg: its original in " + originals +
+              " could not take that name there: Permission denied."},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(pics).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(pics));
+        ASSERT_TRUE(write("a.png", pngBytes));
+        ASSERT_TRUE(write("b.jpg", jpgBytes));
+        Resize();
+        const QFileDevice::Permissions before = QFile::permissions(path(c.refused));
+        ASSERT_TRUE(QFile::setPermissions(path(c.refused), c.permissions));
+        port.reports.clear();
+        notices.clear();
+        RizadiInterface::MakeNames(folder(), QStringLiteral("holiday"));
+        ASSERT_TRUE(WaitForJobs());
+        ASSERT_EQ(port.reports.size(), 1);
+        for (const QString& line : c.renameSays)
+            EXPECT_TRUE(port.reports[0].contains(line)) << port.reports[0].toStdString();
+        EXPECT_FALSE(notices.contains(QStringLiteral("Images renamed")));
+        // Each picture beside its backup, under one name.
+        EXPECT_TRUE(exists(c.renamed[0]) && exists(c.renamed[1]));
+        EXPECT_EQ(read("originals/" + c.renamed[0]), pngBytes);
+        EXPECT_EQ(read("originals/" + c.renamed[1]), jpgBytes);
+        if (!c.restoreSays.isEmpty()) {
+            port.reports.clear();
+            notices.clear();
+            Restore();
+            ASSERT_EQ(port.reports.size(), 1);
+            for (const QString& line : c.restoreSays)
+                EXPECT_TRUE(port.reports[0].contains(line)) << port.reports[0].toStdString();
+            EXPECT_FALSE(port.reports[0].contains(QStringLiteral("another picture"))) << port.reports[0].toStdString();
+            EXPECT_FALSE(notices.contains(QStringLiteral("Originals restored")));
+            EXPECT_EQ(read(c.renamed[0]), pngBytes);
+            EXPECT_EQ(read("originals/" + c.renamed[1]), jpgBytes);
+        }
+        ASSERT_TRUE(QFile::setPermissions(path(c.refused), before));
+        port.reports.clear();
+        notices.clear();
+        Restore();
+        EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join('\n').toStdString();
+        EXPECT_EQ(notices, QStringList{QStringLiteral("Originals restored")});
+        EXPECT_EQ(read(c.renamed[0]), pngBytes);
+        EXPECT_EQ(read(c.renamed[1]), jpgBytes);
+        EXPECT_FALSE(exists("originals"));
+    }
+}
+
+// A backup whose name changed without its entry in the originals' record (a
+// rename that could not carry the record): no restore or resize forgets it.
+// Its entry stays in the record, and each restore names it, with why.
+TEST_F(RestoreTest, ARestoreNeverForgetsAnOriginalItCouldNotPair) {
+    Resize();
+    ASSERT_TRUE(QFile::rename(path("a.png"), path("holiday01.png")));
+    ASSERT_TRUE(QFile::rename(path("originals/a.png"), path("originals/holiday01.png")));
+    const QByteArray record = read("originals/.quillary-rewrites");
+    ASSERT_TRUE(record.contains(" a.png\n"));
+    for (const char* step : {"restore", "resize", "restore"}) {
+        SCOPED_TRACE(step);
+        port.reports.clear();
+        notices.clear();
+        if (QByteArray(step) == "resize")
+            Resize();
+        else
+            Restore();
+        EXPECT_EQ(read("originals/holiday01.png"), pngBytes);
+        EXPECT_TRUE(read("originals/.quillary-rewrites").contains(" a.png\n"))
+            << read("originals/.quillary-rewrites").toStdString();
+        if (QByteArray(step) == "resize") continue;
+        EXPECT_EQ(read("b.jpg"), jpgBytes);
+        ASSERT_EQ(port.reports.size(), 1);
+        EXPECT_TRUE(port.reports[0].contains(
+            QStringLiteral("holiday01.png: the originals folder's record knows this original under the name a.png")))
+            << port.reports[0].toStdString();
+        EXPECT_FALSE(notices.contains(QStringLiteral("Originals restored")));
+    }
+}
+
+// A journal an earlier version wrote (it names no originals folder, and the
+// list of renames under way names the folder alone), met at the start
+// before any settings are read: the backups follow their pictures as those
+// of an uninterrupted rename do, and a restore brings every original back.
+TEST_F(RestoreTest, AJournalOfAnEarlierVersionIsFinishedAtTheStartWithItsBackups) {
+    ASSERT_TRUE(QFile::remove(path("c.mov")));
+    Resize();
+    ChangeNameImages::StopForTesting = [](int made) { return made == 1; };
+    RizadiInterface::MakeNames(folder(), QStringLiteral("holiday"));
+    ASSERT_TRUE(WaitForJobs());
+    ChangeNameImages::StopForTesting = nullptr;
+    QByteArray journal = read(".quillary-renaming");
+    const qsizetype line = journal.indexOf("\noriginals ");
+    ASSERT_GT(line, 0) << journal.toStdString();
+    journal.remove(line, journal.indexOf('\n', line + 1) - line);
+    ASSERT_TRUE(write(".quillary-renaming", journal));
+    renaming::NoteRenameDone(pics);
+    renaming::NoteRenameUnderWay(pics);
+    ASSERT_TRUE(renaming::NotedOriginalsFolder(pics).isEmpty());
+
+    RizadiFichiers::OriginalsFolderName.clear();  // as at the start: no settings read yet
+    EXPECT_TRUE(ChangeNameImages::FinishInterruptedRenames().isEmpty());
+    RizadiFichiers::SettingsParDefaut();
+    EXPECT_EQ(read("originals/holiday01.png"), pngBytes);
+    EXPECT_EQ(read("originals/holiday02.jpg"), jpgBytes);
+    Restore();
+    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join('\n').toStdString();
+    EXPECT_EQ(read("holiday01.png"), pngBytes);
+    EXPECT_EQ(read("holiday02.jpg"), jpgBytes);
+    EXPECT_FALSE(exists("originals"));
+}
+
+// A rename cut short, finished at the next start where a backup cannot
+// follow its picture: the picture stays with its backup under its old name,
+// and the report names what was not carried, with why; a restore still
+// brings every original back.
+TEST_F(RestoreTest, AFinishedRenameSaysWhatItCouldNotCarry) {
+    ASSERT_TRUE(QFile::remove(path("c.mov")));
+    const struct Case {
+        const char* what;
+        std::function<void()> arrange;  // after the cut
+        QString says;
+        QStringList names;  // where a.png's and b.jpg's originals come back
+    } cases[] = {
+        {"a file of the originals folder holds the new name",
+         [&] { ASSERT_TRUE(write("originals/holiday02.jpg", "another program's file")); },
+         "b.jpg could not be renamed holiday02.jpg: its original in " + path("originals") +
+             " could not take that name there: File exists.",
+         {"holiday01.png", "b.jpg"}},
+        {"a backup gone since",
+         [&] { ASSERT_TRUE(QFile::remove(path("originals/b.jpg"))); },
+         "holiday02.jpg (its original is no longer in " + path("originals") + ")",
+         {"holiday01.png", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(pics).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(pics));
+        ASSERT_TRUE(write("a.png", pngBytes));
+        ASSERT_TRUE(write("b.jpg", jpgBytes));
+        Resize();
+        ChangeNameImages::StopForTesting = [](int made) { return made == 1; };
+        RizadiInterface::MakeNames(folder(), QStringLiteral("holiday"));
+        ASSERT_TRUE(WaitForJobs());
+        ChangeNameImages::StopForTesting = nullptr;
+        ASSERT_TRUE(exists(".quillary-renaming"));
+        c.arrange();
+        RizadiFichiers::OriginalsFolderName.clear();  // as at the start: no settings read yet
+        const QString report = ChangeNameImages::FinishInterruptedRenames().join('\n');
+        RizadiFichiers::SettingsParDefaut();
+        EXPECT_TRUE(report.contains(c.says)) << report.toStdString();
+        EXPECT_FALSE(exists(".quillary-renaming"));
+        port.reports.clear();
+        Restore();
+        EXPECT_EQ(read(c.names[0]), pngBytes);
+        if (!c.names[1].isEmpty()) {
+            EXPECT_EQ(read(c.names[1]), jpgBytes);
+        }
     }
 }

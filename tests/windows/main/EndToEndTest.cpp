@@ -21,6 +21,7 @@
 #include <QDBusServiceWatcher>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -30,8 +31,10 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <csignal>
 #include <cstdio>
@@ -92,6 +95,7 @@ protected:
         env.insert("XDG_CACHE_HOME", root.path() + "/home/.cache");
         env.insert("QT_QPA_PLATFORM", "offscreen");
         for (const QString& name : withoutVariables) env.remove(name);
+        for (auto it = withVariables.cbegin(); it != withVariables.cend(); ++it) env.insert(it.key(), it.value());
         program.setProcessEnvironment(env);
         program.setProgram(ProgramPath());
         program.setArguments(arguments);
@@ -147,6 +151,8 @@ protected:
     QProcess program;
     // Variables of the test's environment the program does not get.
     QStringList withoutVariables;
+    // Variables the program gets besides the test's.
+    QMap<QString, QString> withVariables;
     // The program is started without the power to pass over file
     // permissions (as root: so that they bind it as they bind a user).
     bool permissionsBind = false;
@@ -920,6 +926,183 @@ TEST_F(EndToEnd, ARestoreAfterARenameBringsEveryOriginalBackUnderItsNewName) {
     EXPECT_EQ(testsupport::readFile(photos + "/originals/holiday01.jpg"), originals[1]);
     for (const int i : {0, 2, 3})
         EXPECT_EQ(testsupport::readFile(photos + "/" + renamed[i]), originals[i]) << renamed[i].toStdString();
+}
+
+// The names a rename gives `count` pictures with the base `base`, numbered
+// from `first`, in the folder's order.
+QStringList RenamedNames(const QString& base, int first, int count) {
+    QStringList names;
+    for (int i = 0; i < count; ++i) names << QString::asprintf("%s%02d.jpg", qPrintable(base), first + i);
+    return names;
+}
+
+// A photographer's 12 photographs, in three rounds: resized, renamed with
+// every rename slowed, the program killed (kill -9) while the rename's
+// journal is on disk (before the first move, between a picture and its
+// backup, near the end), started again, and the originals restored: every
+// original comes back byte for byte under its picture's new name, and
+// nothing is reported along the way.
+TEST_F(EndToEnd, ARenameKilledMidwayIsFinishedAtTheNextStartAndEveryOriginalComesBack) {
+    const QString photos = root.path() + "/photos";
+    const QString journal = photos + "/.quillary-renaming";
+    QList<QByteArray> originals;  // in the folder's order
+    for (int i = 1; i <= 12; ++i) {
+        const QString name = QString("DSC_%1.jpg").arg(i, 4, 10, QChar('0'));
+        ASSERT_TRUE(testsupport::makePhotograph(photos + "/" + name, 640, 480, quint32(6100 + i)));
+        originals << testsupport::readFile(photos + "/" + name);
+    }
+    constexpr int kDelay = 60;  // milliseconds each rename in the folder waits
+    // When the kill comes after the journal appeared: in the first rename
+    // (the first picture's, so before any move), in the 10th (the 5th
+    // picture's backup, so between a picture and its backup) and in the 21st.
+    const struct Round {
+        const char* base;
+        int killAt;
+    } rounds[] = {{"holiday", kDelay / 2}, {"trip", 9 * kDelay + kDelay / 2}, {"party", 20 * kDelay + kDelay / 2}};
+    QString errors;
+    int resized = 0, restored = 0;
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.base);
+        withVariables = {{"LD_PRELOAD", QStringLiteral(QUILLARY_SLOW_RENAMES)},
+                         {"QUILLARY_SLOW_RENAMES_IN", photos},
+                         {"QUILLARY_SLOW_RENAMES_MS", QString::number(kDelay)},
+                         {"ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0"}};
+        StartProgram();
+        const auto ask = [&](const char* id, const QMap<QString, QString>& params, const char* notice, int count) {
+            const QDBusMessage reply = SendWhenReady("QuLa", id, params);
+            ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+            ASSERT_TRUE(testsupport::waitUntil(
+                [&] {
+                    errors += Output();
+                    return NoticesNamed(notices, notice) == count || errors.contains("An error") ||
+                           program.state() == QProcess::NotRunning;
+                },
+                std::chrono::seconds(60)));
+            ASSERT_EQ(program.state(), QProcess::Running) << Ended() << errors.toStdString();
+            ASSERT_EQ(NoticesNamed(notices, notice), count) << id << ": " << errors.toStdString();
+        };
+        ask("RSZI", {{"----", photos}}, "All images resized", ++resized);
+
+        const QDBusMessage reply = Send("QuLa", "RIMG", {{"----", photos}, {"NAME", round.base}});
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(journal); }, std::chrono::seconds(20)));
+        QElapsedTimer since;
+        since.start();
+        testsupport::waitUntil([&] { return since.elapsed() >= round.killAt; }, std::chrono::seconds(20));
+        ASSERT_TRUE(QFileInfo::exists(journal)) << "the rename ended before the kill";
+        ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+        program.waitForFinished(5000);
+        ASSERT_EQ(program.state(), QProcess::NotRunning);
+        ASSERT_EQ(NoticesNamed(notices, "Images renamed"), 0);
+        errors += Output();
+        std::printf("%s: killed with %lld of 12 pictures and %lld of their originals renamed\n", round.base,
+                    static_cast<long long>(QDir(photos).entryList({QString(round.base) + "*"}, QDir::Files).size()),
+                    static_cast<long long>(
+                        QDir(photos + "/originals").entryList({QString(round.base) + "*"}, QDir::Files).size()));
+
+        // The next start finishes the rename, backups and record included.
+        withVariables.clear();
+        StartProgram();
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] {
+                errors += Output();
+                return !QFileInfo::exists(journal) || program.state() == QProcess::NotRunning;
+            },
+            std::chrono::seconds(30)))
+            << errors.toStdString();
+        ask("RORG", {{"----", photos}}, "Originals restored", ++restored);
+        EXPECT_FALSE(errors.contains("An error")) << errors.toStdString();
+        QStringList present = QDir(photos).entryList(QDir::Files | QDir::Hidden);
+        present.removeAll("descriptions.plist");
+        const int first = present.value(0).mid(QString(round.base).size(), 2).toInt();
+        const QStringList renamed = RenamedNames(round.base, first, 12);
+        EXPECT_EQ(present, renamed);
+        for (int i = 0; i < renamed.size(); ++i)
+            EXPECT_EQ(testsupport::readFile(photos + "/" + renamed[i]), originals[i]) << renamed[i].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(photos + "/originals"));
+        program.kill();
+        program.waitForFinished(5000);
+        if (HasFailure()) break;
+    }
+}
+
+// A journal planted in a folder that names a picture's new name in the
+// program's temporary form, met at the start and by a rename over the bus:
+// it is refused and set aside, the report names it, and no picture is
+// deleted (not even by the clean-up of the jobs that follow).
+TEST_F(EndToEnd, APlantedJournalIsSetAsideAndNamedAndNoPictureIsDeleted) {
+    const QString photos = root.path() + "/photos";
+    QMap<QString, QByteArray> pictures;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+        ASSERT_TRUE(testsupport::makePhotograph(photos + "/" + name, 320, 240, quint32(name[0])));
+        pictures[name] = testsupport::readFile(photos + "/" + name);
+    }
+    const auto plant = [&] {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(photos + "/a.jpg").constData(), &st), 0);
+        const QByteArray temporary = ".quillary-tmp-999999-a-abcdef";
+        ASSERT_TRUE(testsupport::writeFile(photos + "/.quillary-renaming",
+                                           "Quillary renaming 1\ndescriptions \nfile " +
+                                               QByteArray::number(qulonglong(st.st_dev)) + ' ' +
+                                               QByteArray::number(qulonglong(st.st_ino)) + " a.jpg " + temporary +
+                                               " Planted\nmove 0 a.jpg " + temporary + "\nend\n"));
+    };
+    // As a rename of that folder cut short would leave the program's list.
+    const QString list = root.path() + "/home/.local/share/Tervane/Quillary/Renames under way";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(list).absolutePath()));
+    ASSERT_TRUE(testsupport::writeFile(list, QUrl::toPercentEncoding(photos) + "\n"));
+    plant();
+    const QByteArray planted = testsupport::readFile(photos + "/.quillary-renaming");
+
+    StartProgram();
+    QString errors;
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            errors += Output();
+            return errors.contains("(CHNMIM)") || program.state() == QProcess::NotRunning;
+        },
+        std::chrono::seconds(30)));
+    ASSERT_EQ(program.state(), QProcess::Running) << Ended() << errors.toStdString();
+    EXPECT_TRUE(errors.contains("The rename journal was refused: " + photos + "/.quillary-renaming: "))
+        << errors.toStdString();
+    EXPECT_TRUE(errors.contains("kept as " + photos + "/.quillary-renaming-refused")) << errors.toStdString();
+    EXPECT_EQ(testsupport::readFile(photos + "/.quillary-renaming-refused"), planted);
+
+    // A job on the folder (its clean-up of leftovers first), then the planted
+    // journal again and a rename over the bus.
+    const QDBusMessage resize = Send("QuLa", "RSZI", {{"----", photos}});
+    ASSERT_EQ(resize.type(), QDBusMessage::ReplyMessage) << resize.errorMessage().toStdString();
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return NoticesNamed(notices, "All images resized") == 1 || program.state() == QProcess::NotRunning; },
+        std::chrono::seconds(60)));
+    for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
+        EXPECT_EQ(testsupport::readFile(photos + "/originals/" + it.key()), it.value()) << it.key().toStdString();
+    plant();
+    errors.clear();
+    const QDBusMessage rename = Send("QuLa", "RIMG", {{"----", photos}, {"NAME", "holiday"}});
+    ASSERT_EQ(rename.type(), QDBusMessage::ReplyMessage) << rename.errorMessage().toStdString();
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            errors += Output();
+            return errors.contains("(CHNMIM)") || program.state() == QProcess::NotRunning;
+        },
+        std::chrono::seconds(30)));
+    ASSERT_EQ(program.state(), QProcess::Running) << Ended() << errors.toStdString();
+    EXPECT_TRUE(errors.contains("The rename journal was refused: " + photos + "/.quillary-renaming: "))
+        << errors.toStdString();
+    EXPECT_TRUE(errors.contains("kept as " + photos + "/.quillary-renaming-refused-2")) << errors.toStdString();
+    EXPECT_EQ(NoticesNamed(notices, "Images renamed"), 0);
+    // Every picture is there, renamed, beside its original.
+    QStringList present = QDir(photos).entryList(QDir::Files | QDir::Hidden);
+    present.sort();
+    const int first = present.value(3).mid(7, 2).toInt();
+    EXPECT_EQ(present,
+              (QStringList{".quillary-renaming-refused", ".quillary-renaming-refused-2", "descriptions.plist"} +
+               RenamedNames("holiday", first, 3)));
+    const QStringList renamed = RenamedNames("holiday", first, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(testsupport::readFile(photos + "/originals/" + renamed[i]), pictures.values()[i])
+            << renamed[i].toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,209 @@
+// A rename of resized pictures cut short at each of its steps, by kill -9 or
+// by SIGTERM, then the next start of the program and a restore: every
+// original comes back byte for byte, under its picture's new name.
+#include "AppTestSupport.h"
+
+#include "framework/AtomicFile.h"
+#include "framework/TemporaryFiles.h"
+#include "framework/Thread.h"
+#include "jobs/ChangeNameImages.h"
+#include "jobs/FolderJobs.h"
+#include "jobs/JobLaunchers.h"
+#include "jobs/RenameJournal.h"
+#include "platform/Notices.h"
+#include "settings/Preferences.h"
+#include "settings/RizadiFichiersSettings.h"
+#include "settings/RizadiStrings.h"
+#include "settings/Settings.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QThreadPool>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
+#include <functional>
+
+namespace {
+
+bool WaitForJobs() {
+    return testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0 && FolderJobs::Waiting() == 0; },
+                                  std::chrono::seconds(30));
+}
+
+// How the program ends when SIGTERM reaches it (its handler runs from the
+// event loop, that is at a job's yield): the end the system asked for, then
+// nothing more.
+[[noreturn]] void EndAsOnSigterm() {
+    const int code = App::Instance().Terminate();
+    framework::RemoveUnfinishedTemporaryFiles(/*stop=*/true);
+    ::_exit(code);
+}
+
+[[noreturn]] void KillNine() {
+    ::kill(::getpid(), SIGKILL);
+    ::_exit(99);  // never reached
+}
+
+class RenameCutShortTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App::Instance().SetResourcesFolder(SourceResources());
+        App::Instance()._Startup();
+        DeclareLib::SetNoticeObserver([this](const QString& name, const QString&, const QString&) { notices << name; });
+    }
+    void TearDown() override {
+        WaitForJobs();
+        DeclareLib::SetNoticeObserver({});
+        ChangeNameImages::StopForTesting = nullptr;
+        renaming::AfterPictureMovedForTesting = nullptr;
+        framework::SetAtomicWriteFaultForTesting({});
+    }
+    // The settings of a folder opened in the program: the default ones, the
+    // resize to 50 pixels, the numbers of one digit from 9.
+    static void FolderSettings() {
+        RizadiFichiers::PrefsParDefaut();
+        RizadiFichiers::SettingsParDefaut();
+        RizadiFichiers::SelectedFolder = framework::FolderItem();
+        RizadiFichiers::MyImageFiles.clear();
+        RizadiFichiers::n = -1;
+        RizadiStrings::TailleAll = 50;
+        RizadiStrings::Size4Pics = 2;
+        RizadiStrings::NumChiffres = 1;
+        RizadiStrings::StartNumbering = 9;
+    }
+
+    PrivateDataHome home;
+    RecordingPort port;
+    QStringList notices;
+};
+
+// Runs the rename of `folder` in a child process that `arm` prepares to be
+// cut short; how the child ended (its wait status).
+int RenameInAChild(const QString& folder, const std::function<void()>& arm) {
+    // The child has this thread alone: the pools' threads are ended first,
+    // so that none is missing there (the end on SIGTERM waits for them).
+    for (QThreadPool* pool : {QThreadPool::globalInstance(), framework::FileSystemPool()}) pool->waitForDone();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        arm();
+        RizadiInterface::MakeNames(framework::FolderItem(folder), QStringLiteral("H"));
+        WaitForJobs();
+        ::_exit(3);  // the rename ran to its end: not cut short
+    }
+    int status = 0;
+    for (int waited = 0; waited < 3000; ++waited) {
+        if (::waitpid(child, &status, WNOHANG) == child) return status;
+        ::usleep(10000);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return -1;
+}
+
+}  // namespace
+
+TEST_F(RenameCutShortTest, EachStepCutByKillOrSigtermIsFinishedAtTheNextStartAndEveryOriginalComesBack) {
+    // In the folder's order H10, H11, H9 take H9, H10, H11: a cycle of three,
+    // so H10.jpg steps aside under a private name first; x.png takes the
+    // free name H12.png. The moves: H10 -> private, H11 -> H10, H9 -> H11,
+    // private -> H9, x -> H12, each picture followed by its backup.
+    const QStringList names{"H10.jpg", "H11.jpg", "H9.jpg", "x.png"};
+    const QMap<QString, QString> newNames{
+        {"H10.jpg", "H9.jpg"}, {"H11.jpg", "H10.jpg"}, {"H9.jpg", "H11.jpg"}, {"x.png", "H12.png"}};
+    enum class End { Kill, Sigterm };
+    struct Case {
+        const char* what;
+        End end;
+        int pictureMoved;  // cut right after the n-th move of a picture, before its backup (0: not there)
+        int yieldAfter;    // cut at the yield after that many moves (-1: not there; 0: before the first)
+        bool inRecord;     // cut while the originals' record is written under its new names
+    };
+    const Case cases[] = {
+        {"kill -9 before the first move", End::Kill, 0, 0, false},
+        {"kill -9 between a picture going aside in the cycle and its backup", End::Kill, 1, -1, false},
+        {"kill -9 between a picture taking a name of the cycle and its backup", End::Kill, 2, -1, false},
+        {"kill -9 between a picture leaving its private name and its backup", End::Kill, 4, -1, false},
+        {"kill -9 between a picture taking a free name and its backup", End::Kill, 5, -1, false},
+        {"kill -9 after the cycle's first step", End::Kill, 0, 1, false},
+        {"kill -9 in the record's rewrite", End::Kill, 0, -1, true},
+        {"SIGTERM after the cycle's first step", End::Sigterm, 0, 1, false},
+        {"SIGTERM in the cycle", End::Sigterm, 0, 3, false},
+        {"SIGTERM after the cycle", End::Sigterm, 0, 4, false},
+        {"SIGTERM after the last move, before the record", End::Sigterm, 0, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir tmp;
+        const QString pics = tmp.path() + QStringLiteral("/Pics");
+        ASSERT_TRUE(QDir().mkpath(pics));
+        QMap<QString, QByteArray> originals;  // by the new name
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString file = pics + QLatin1Char('/') + names[i];
+            ASSERT_TRUE(testsupport::makePicture(file, 160 + 20 * int(i), 120, QColor(40 * int(i), 90, 200)));
+            originals[newNames[names[i]]] = testsupport::readFile(file);
+        }
+        FolderSettings();
+        RizadiInterface::MakeResize(framework::FolderItem(pics));
+        ASSERT_TRUE(WaitForJobs());
+        for (const QString& name : names)
+            ASSERT_NE(testsupport::readFile(pics + QLatin1Char('/') + name), originals[newNames[name]]) << "resized";
+        ASSERT_TRUE(port.questions.isEmpty()) << port.questions.value(0).message.toStdString();
+
+        const int status = RenameInAChild(pics, [&] {
+            renaming::AfterPictureMovedForTesting = [&c, moved = 0](const QString&, bool backupToFollow) mutable {
+                if (++moved == c.pictureMoved && backupToFollow) KillNine();
+            };
+            ChangeNameImages::StopForTesting = [&](int made) {
+                if (made != c.yieldAfter) return false;
+                if (c.end == End::Kill) KillNine();
+                EndAsOnSigterm();
+            };
+            if (c.inRecord)
+                framework::SetAtomicWriteFaultForTesting([](const QString& target) {
+                    if (QFileInfo(target).fileName() == QLatin1String(".quillary-rewrites")) KillNine();
+                    return false;
+                });
+        });
+        if (c.end == End::Kill)
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        else
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ASSERT_TRUE(QFileInfo::exists(pics + QStringLiteral("/.quillary-renaming"))) << "cut while under way";
+
+        // The next start, before any folder or document is opened: no
+        // settings are read yet.
+        RizadiFichiers::OriginalsFolderName.clear();
+        App::Instance().Event_Open();
+        EXPECT_TRUE(port.questions.isEmpty()) << port.questions.value(0).message.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(pics + QStringLiteral("/.quillary-renaming")));
+        EXPECT_TRUE(renaming::RenamesUnderWay().isEmpty());
+        QStringList pictures = QDir(pics).entryList(QDir::Files | QDir::Hidden);
+        pictures.removeAll(QStringLiteral("descriptions.plist"));
+        QStringList expected = originals.keys();
+        pictures.sort();
+        expected.sort();
+        EXPECT_EQ(pictures, expected);
+        // Each backup beside its picture, under the same name.
+        for (auto it = originals.cbegin(); it != originals.cend(); ++it)
+            EXPECT_EQ(testsupport::readFile(pics + QStringLiteral("/originals/") + it.key()), it.value())
+                << it.key().toStdString();
+
+        // The folder opened, and every original restored.
+        FolderSettings();
+        notices.clear();
+        port.questions.clear();
+        RizadiInterface::MakeRestoreAll(framework::FolderItem(pics));
+        ASSERT_TRUE(WaitForJobs());
+        EXPECT_TRUE(port.questions.isEmpty()) << port.questions.value(0).message.toStdString();
+        EXPECT_EQ(notices, QStringList{QStringLiteral("Originals restored")});
+        for (auto it = originals.cbegin(); it != originals.cend(); ++it)
+            EXPECT_EQ(testsupport::readFile(pics + QLatin1Char('/') + it.key()), it.value()) << it.key().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(pics + QStringLiteral("/originals")));
+        port.questions.clear();
+    }
+}
