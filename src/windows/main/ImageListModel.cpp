@@ -311,7 +311,10 @@ int ImageListView::NameTextRoom(const QStyleOptionViewItem& option) {
 }
 
 QString ImageListView::ElidedName(const QString& name, const QFontMetrics& metrics, int width) {
-    const auto fits = [&metrics, width](const QString& text) { return metrics.horizontalAdvance(text) <= width; };
+    // Measured to the fraction of a pixel, as the style lays the text out:
+    // a text that the rounded width lets through would be cut again there.
+    const QFontMetricsF exact(metrics);
+    const auto fits = [&exact, width](const QString& text) { return exact.horizontalAdvance(text) <= width; };
     if (fits(name)) return name;
     const QString ellipsis(QChar(0x2026));
     // A shortened part that still shows something of the text.
@@ -327,8 +330,9 @@ QString ImageListView::ElidedName(const QString& name, const QFontMetrics& metri
     const QString stem = name.left(dot);
     // The beginning, "…", the end of the part before the extension and the
     // extension, as many characters as fit. The end is what tells the
-    // pictures of a folder apart (their numbers), so it grows by
-    // kNameEndPerBeginning characters for each one of the beginning.
+    // pictures of a folder apart (their numbers): it takes its first
+    // kNameNumberKept characters first, then grows by kNameEndPerBeginning
+    // characters for each one of the beginning.
     const auto cut = [&](qsizetype begin, qsizetype end) {
         return stem.left(begin) + ellipsis + stem.right(end) + extension;
     };
@@ -336,7 +340,7 @@ QString ImageListView::ElidedName(const QString& name, const QFontMetrics& metri
     if (stem.size() > 1 && fits(cut(begin, end))) {
         for (bool grew = true; grew;) {
             grew = false;
-            const bool endFirst = end < kNameEndPerBeginning * begin;
+            const bool endFirst = end < std::max<qsizetype>(kNameNumberKept, kNameEndPerBeginning * begin);
             for (const bool atEnd : {endFirst, !endFirst}) {
                 const qsizetype b = begin + (atEnd ? 0 : 1), e = end + (atEnd ? 1 : 0);
                 // Something is always left out: the name does not fit whole.

@@ -112,12 +112,12 @@ public:
 
     // A name as it is shown in `width` pixels. Whole when it fits; else its
     // beginning, "…", the end of the name before its extension and the
-    // extension, as many characters as fit, the end taking
-    // kNameEndPerBeginning characters for each one of the beginning (the
-    // end holds the picture's number); with less room than the first
-    // character, "…" and the extension, the beginning alone. A name with no
-    // extension is cut in its middle.
-    static constexpr int kNameEndPerBeginning = 2;
+    // extension, as many characters as fit: the end (which holds the
+    // picture's number) takes kNameNumberKept characters first, then
+    // kNameEndPerBeginning characters for each one of the beginning; with
+    // less room than the first character, "…" and the extension, the
+    // beginning alone. A name with no extension is cut in its middle.
+    static constexpr int kNameNumberKept = 4, kNameEndPerBeginning = 2;
     // An extension is the text from the name's last dot, when it is at most
     // this long (the dot included) and holds no space.
     static constexpr int kLongestExtension = 6;
@@ -135,7 +135,7 @@ public:
     static constexpr int kCheckTenths = 2, kNameTenths = 5;
     // A description column with no description in it needs only this many
     // of its heading's first characters; the names take the rest.
-    static constexpr int kEmptyDescriptionHeadingKept = 3;
+    static constexpr int kEmptyDescriptionHeadingKept = 1;
     // The check box column's width: the box and its margins.
     int CheckColumnWidth() const;
     // Whether the user sized the columns by their headings.

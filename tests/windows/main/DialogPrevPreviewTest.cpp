@@ -551,11 +551,11 @@ TEST_F(MainWindow, NamesTooLongForTheirCellKeepTheirBeginningAndTheirExtension) 
     } exact[] = {
         {"whole", "DSC_0012.JPG", "DSC_0012.JPG"},
         {"the beginning, the number and the extension", "DSC_0012.JPG", "DS" + dots + "0012.JPG"},
-        {"less room: two of the end's characters for one of the beginning's", "DSC_0012.JPG", "D" + dots + "12.JPG"},
+        {"less room: the number's characters before the beginning's", "DSC_0012.JPG", "D" + dots + "012.JPG"},
         {"less still: the first character and the extension", "DSC_0012.JPG", "D" + dots + ".JPG"},
         {"narrower than that: the beginning", "DSC_0012.JPG", "DS" + dots},
         {"a wallpaper among twenty", "wallpaper-3840x2160-0100.jpg", "wa" + dots + "0100.jpg"},
-        {"a long extension", "scan_0042.jpeg", "sc" + dots + "042.jpeg"},
+        {"a long extension", "scan_0042.jpeg", "s" + dots + "0042.jpeg"},
     };
     for (const auto& c : exact) {
         SCOPED_TRACE(c.what);
