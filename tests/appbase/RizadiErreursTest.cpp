@@ -212,7 +212,10 @@ TEST_F(RizadiErreursTest, ReportFailureByKindOfFailure) {
         {"nil object, own text", std::make_exception_ptr(framework::NilObjectException()), custom, true, custom},
         {"out of bounds", std::make_exception_ptr(framework::OutOfBoundsException()), custom, true,
          Constantes::ErreurOutOfBounds()},
-        {"format error", std::make_exception_ptr(framework::FormatError("cut short")), {}, false, {}},
+        {"a file refused by the system", std::make_exception_ptr(framework::IOError("x.jpg: Permission denied")), {},
+         true, "x.jpg: Permission denied"},
+        {"a damaged file left as it is", std::make_exception_ptr(framework::FormatError("\"d.plist\" is cut short")), {},
+         true, "\"d.plist\" is cut short"},
         {"other std::exception", std::make_exception_ptr(std::runtime_error("x")), {}, false, {}},
         {"no failure", std::exception_ptr(), {}, false, {}},
     };

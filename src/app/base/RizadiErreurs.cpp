@@ -131,6 +131,11 @@ bool ReportFailure(std::exception_ptr failure, const QString& code, const QStrin
     } catch (const framework::IOError& refused) {
         Message(1, refused.Message(), code);
         return true;
+    } catch (const framework::FormatError& damaged) {
+        // A file that could not be read as what it should be, left as it
+        // is: what the operation meant to write did not reach it.
+        Message(1, damaged.Message(), code);
+        return true;
     } catch (const std::exception&) {
         return false;  // any other failure ends the operation without a report
     }

@@ -61,6 +61,8 @@ private:
 //     Constantes::ErreurOutOfBounds() under `code`,
 //   - a file operation the system refused (framework::IOError) with its own
 //     text, which names the file and the system's reason,
+//   - a file that could not be read as what it should be and was left as it
+//     is (framework::FormatError) with its own text, which names the file,
 //   - any other std::exception is dropped without a report,
 //   - anything else (a killed job's unwinding, framework::ThreadKilled) is
 //     thrown on, so the caller may catch everything with `catch (...)`.

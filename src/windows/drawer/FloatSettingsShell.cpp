@@ -5,6 +5,7 @@
 
 #include "windows/dialogs/Editor.h"
 
+#include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentFiles.h"
 #include "framework/Failure.h"
@@ -261,6 +262,10 @@ void FloatSettings::BindShellHandlers() {
             BevelSaveSettings()->setEnabled(false);
             BevelRemoveSettings()->setEnabled(true);
         } catch (const std::exception&) {
+            // A template that could not be written is said so (a folder the
+            // user may not write, a file of that name that is no template):
+            // the list, the buttons and the settings stay as they were.
+            RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("SVSETT"));
         }
     });
 

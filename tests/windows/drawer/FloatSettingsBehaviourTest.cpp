@@ -681,6 +681,40 @@ TEST_F(DrawerBehaviour, ARefusedTemplateNameSaysWhy) {
     }
 }
 
+TEST_F(DrawerBehaviour, ATemplateThatCannotBeWrittenIsSaidSoAndNothingChanges) {
+    // Every question and report, answered yes.
+    struct AllQuestions : RizadiInterface::WindowPort {
+        AllQuestions() { RizadiInterface::SetWindowPort(this); }
+        ~AllQuestions() override { RizadiInterface::SetWindowPort(nullptr); }
+        int askUser(const QString& message, const QString& explanation, const QString&, const QString&,
+                    const QString&, QObject*, bool) override {
+            asked << message + " | " + explanation;
+            return 1;
+        }
+        QStringList asked;
+    } port;
+    FloatSettings::EditText = [](bool, const QString&, const QString&, const QString&, QWidget*) {
+        return QStringLiteral("Trip");
+    };
+    // A file of the template's name that is no settings file.
+    ASSERT_TRUE(QDir().mkpath(NamedSettings::SettingsFolderPath()));
+    const QString file = NamedSettings::SettingsFolderPath() + "/Trip.qls";
+    const QByteArray notATemplate("holiday notes, not settings\n");
+    testsupport::writeFile(file, notATemplate);
+    const QString selected = RizadiStrings::SelectedSettingsName;
+    Popup("PopColumns")->setCurrentIndex(RizadiStrings::NumberColumns == 7 ? 5 : 6);  // a change: "Custom"
+    ASSERT_TRUE(CustomShown());
+    drawer->BevelSaveSettings()->click();
+    ASSERT_EQ(port.asked.size(), 2) << port.asked.join("\n").toStdString();
+    EXPECT_TRUE(port.asked[0].endsWith(Constantes::TextSettingsFileAlreadyExist())) << "the overwrite question first";
+    EXPECT_TRUE(port.asked[1].startsWith("An error has occured (SVSETT) | ")) << port.asked[1].toStdString();
+    EXPECT_TRUE(port.asked[1].contains(file)) << port.asked[1].toStdString();
+    EXPECT_EQ(testsupport::readFile(file), notATemplate) << "the file is left as it was";
+    EXPECT_EQ(RizadiStrings::SelectedSettingsName, selected);
+    EXPECT_TRUE(CustomShown()) << "the settings stay the user's own";
+    EXPECT_TRUE(drawer->BevelSaveSettings()->isEnabled());
+}
+
 TEST_F(DrawerBehaviour, ATemplateNameIsTakenAndComparedAsTheListShowsIt) {
     QuestionsPort port;
     QString name;

@@ -227,9 +227,9 @@ TEST_F(PreviewFollowsDocument, PicturesRewrittenOnDiskAreDrawnAnew) {
 }
 
 // A description that could not be saved (the folder's descriptions file is
-// damaged, and is kept as it is): the page shows the folder as it is, without
-// the description.
-TEST_F(PreviewFollowsDocument, ADescriptionThatCouldNotBeSavedIsNotShownInThePage) {
+// damaged, and is kept as it is) is reported; the page shows the folder as it
+// is, without the description.
+TEST_F(PreviewFollowsDocument, ADescriptionThatCouldNotBeSavedIsReportedAndNotShownInThePage) {
     RizadiFichiers::SettingsParDefaut();
     RizadiStrings::PutDescription = true;
     for (const char* name : {"a.jpg", "b.jpg"})
@@ -242,10 +242,15 @@ TEST_F(PreviewFollowsDocument, ADescriptionThatCouldNotBeSavedIsNotShownInThePag
     PreviewHTML& preview = Settled();
     const int before = preview.RefreshCount();
 
+    asked.clear();
     window->ImageList()->setData(window->ImageList()->index(1, ImageListModel::DescriptionColumn),
                                  QStringLiteral("Cat and mouse chase"), Qt::EditRole);
     Settled();
     EXPECT_EQ(testsupport::readFile(path("descriptions.plist")), damaged);
+    // The user is told that the description did not reach the file.
+    ASSERT_EQ(asked.size(), 1) << asked.join("\n").toStdString();
+    EXPECT_TRUE(asked[0].startsWith("An error has occured (SVDSCK) | ")) << asked[0].toStdString();
+    EXPECT_TRUE(asked[0].contains(path("descriptions.plist"))) << asked[0].toStdString();
     EXPECT_GT(preview.RefreshCount(), before);
     EXPECT_TRUE(preview.ShownPage().contains("b.jpg"));
     EXPECT_FALSE(preview.ShownPage().contains("Cat and mouse chase"));
