@@ -244,6 +244,37 @@ TEST_F(FailureReportsTest, AFileThatIsNoPictureKeepsEveryJobFromSayingItSucceede
     EXPECT_FALSE(notices.contains(QStringLiteral("Thumbs created")));
 }
 
+// The site made in a folder the user may not write: each part that could
+// not be made says what it is and the system's reason (the thumbnails, the
+// banner, the pages), the run stops before it resizes any picture for pages
+// that would not be there, no notice says it succeeded, and nothing in the
+// folder changed.
+TEST_F(FailureReportsTest, ASiteInAFolderThatCannotBeWrittenSaysWhatWasNotMadeAndWhy)
+{
+    if (testsupport::ranWherePermissionsBind())
+        return;
+    const auto before = Snapshot(pics);
+    ASSERT_TRUE(QFile::setPermissions(pics, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    RizadiInterface::MakePages(folder(), false);
+    ASSERT_TRUE(WaitForJobs());
+    ASSERT_TRUE(QFile::setPermissions(pics, QFile::permissions(pics) | QFileDevice::WriteOwner));
+    const QString denied = QStringLiteral("\": Permission denied");
+    const QStringList told = {
+        QStringLiteral("(CRONMN)|These files have no thumbnail:\nP00.jpg: its thumbnail could not be written "
+                       "(cannot create the folder \"%1")
+                .arg(path("mini")) + denied,
+        QStringLiteral("(CREBAN)|The banner %1 was not made (cannot create the folder \"%2")
+                .arg(path("files/banner.png"), path("files")) + denied + QStringLiteral(")."),
+        QStringLiteral("(MKALHT)|The site was not made: cannot create the folder \"%1").arg(path("html")) + denied +
+            QStringLiteral(". No page was written, and no picture was resized."),
+    };
+    for (const QString& report : told)
+        EXPECT_TRUE(Reports().contains(report)) << report.toStdString() << "\nin\n" << Reports().toStdString();
+    EXPECT_EQ(port.reports.size(), told.size()) << Reports().toStdString();
+    EXPECT_TRUE(notices.isEmpty()) << notices.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(Snapshot(pics), before);
+}
+
 // A picture that can be read only in part (a JPEG or PNG cut short) and one
 // larger than a picture may be (20000 x 20000 pixels declared in 69 bytes):
 // every job that reads pictures names each (as damaged, as too large), no
@@ -370,6 +401,7 @@ TEST_F(FailureReportsTest, FilesTheSystemRefusesAreReportedWithItsReason)
          QStringLiteral("These pictures are not in the movie:\n") + notRead, "P03.jpg"},
         {"a folder without write permission", readOnlyFolder, Thumbnails(), notMade, "mini"},
         {"a folder without write permission", readOnlyFolder, Copyright(), notMade, "originals"},
+        {"a folder without write permission", readOnlyFolder, Resize(), notMade, "originals"},
         {"a folder without write permission", readOnlyFolder, Movie(), notMade, "Movies"},
     };
     int n = 0;
