@@ -144,11 +144,9 @@ std::optional<JpegLayout> parseJpegLayout(QIODevice& device) {
                 vmax = std::max(vmax, parts[c].v);
             }
             layout.progressive = isProgressiveMarker(marker);
-            layout.arithmetic = isArithmeticMarker(marker);
             for (int c = 0; c < layout.components; ++c) {
-                const qint64 wide = divUp(divUp(layout.width * parts[c].h, hmax), 8);
-                const qint64 tall = divUp(divUp(layout.height * parts[c].v, vmax), 8);
-                layout.blocks += wide * tall;
+                const qint64 wide = divUp(layout.width * parts[c].h, qint64(8) * hmax);
+                const qint64 tall = divUp(layout.height * parts[c].v, qint64(8) * vmax);
                 layout.coefficientBytes += roundUp(wide, parts[c].h) * roundUp(tall, parts[c].v) * 128;
             }
             haveFrame = true;
@@ -180,12 +178,18 @@ std::optional<JpegExtent> walkJpegData(QIODevice& device) {
     ByteReader in(device);
     if (in.next() != 0xFF || in.next() != 0xD8) return std::nullopt;
     JpegExtent extent;
+    bool haveFrame = false;
     // Whether the 0xFF of the next marker was taken already (at the end of
     // a scan's data). The walk moves on at every step, so it ends.
     bool markerBegun = false;
     for (;;) {
-        // A marker: 0xFF, any fill bytes 0xFF, then its code.
-        if (!markerBegun && in.next() != 0xFF) return extent;
+        // A marker: 0xFF, any fill bytes 0xFF, then its code. Bytes before
+        // it that belong to no segment are passed over, as the decoder does.
+        if (!markerBegun) {
+            qint64 passedOver = 0;
+            if (!in.toNextFF(passedOver)) return extent;
+            in.next();
+        }
         markerBegun = false;
         int marker = 0;
         do {
@@ -200,8 +204,35 @@ std::optional<JpegExtent> walkJpegData(QIODevice& device) {
         const int high = in.next();
         const int low = in.next();
         if (low < 0) return extent;
-        const int length = (high << 8) | low;
-        if (length < 2 || !in.skip(length - 2)) return extent;
+        const qint64 body = std::max(((high << 8) | low) - 2, 0);
+        if (isFrameMarker(marker) && !haveFrame) {
+            // The picture's size and its components' sampling, as the
+            // decoder takes them from the first frame header.
+            haveFrame = true;
+            QByteArray frame;
+            for (qint64 i = 0; i < body; ++i) {
+                const int b = in.next();
+                if (b < 0) return extent;
+                frame.append(char(b));
+            }
+            const auto at = [&frame](int i) { return i < frame.size() ? int(static_cast<unsigned char>(frame[i])) : 0; };
+            extent.height = (at(1) << 8) | at(2);
+            extent.width = (at(3) << 8) | at(4);
+            extent.arithmetic = isArithmeticMarker(marker);
+            const int components = std::min(at(5), int((frame.size() - 6) / 3));
+            int hmax = 1, vmax = 1;
+            for (int c = 0; c < components; ++c) {
+                hmax = std::max(hmax, at(7 + 3 * c) >> 4);
+                vmax = std::max(vmax, at(7 + 3 * c) & 0x0F);
+            }
+            for (int c = 0; c < components; ++c) {
+                const int h = std::max(at(7 + 3 * c) >> 4, 1);
+                const int v = std::max(at(7 + 3 * c) & 0x0F, 1);
+                extent.blocks += divUp(divUp(extent.width * h, hmax), 8) * divUp(divUp(extent.height * v, vmax), 8);
+            }
+            continue;
+        }
+        if (!in.skip(body)) return extent;
         if (marker != 0xDA) continue;
         // A scan's coded data: every 0xFF in it is followed by a stuffed 0
         // or a restart marker; any other code is the marker after it.

@@ -29,24 +29,14 @@ struct JpegLayout {
     // The Exif orientation (1..8; 1 when the file gives none): width and
     // height are the stored picture's, its sides swap upright for 5 to 8.
     int orientation = 1;
-    // The scans are arithmetic-coded (rare) rather than Huffman-coded.
-    bool arithmetic = false;
-    // The 8x8 blocks of all components (each component's own count, not
-    // rounded up to whole groups of its sampling factors).
-    qint64 blocks = 0;
 
     // What the decoder holds of the coefficients while it reads: all of
     // them for a buffered picture, none (a few rows) otherwise.
     qint64 bufferedBytes() const { return wholeImageBuffered ? coefficientBytes : 0; }
-    // Whether `codedBytes` of coded data can hold the picture at all: a
-    // Huffman-coded picture spends at least one bit on every block (its
-    // first scan of the DC coefficients codes each one). Data that cannot is
-    // cut short or damaged; decoding it would reserve the whole picture for
-    // nothing to show.
-    bool codedDataCanHold(qint64 codedBytes) const { return arithmetic || codedBytes >= (blocks + 7) / 8; }
 };
 
-// How far the coded data of a JPEG file goes.
+// How far the coded data of a JPEG file goes, and what its frame header
+// says of the picture it codes.
 struct JpegExtent {
     // Every scan's data ends at a marker, and the data reaches its
     // end-of-image marker: nothing of the picture is missing at its end.
@@ -54,10 +44,26 @@ struct JpegExtent {
     int scans = 0;
     // The bytes of coded data the scans hold (up to where the data ends).
     qint64 codedBytes = 0;
+    // The frame header's size (0 x 0 when there is none), and the 8x8
+    // blocks of all its components (each component's own count).
+    qint64 width = 0;
+    qint64 height = 0;
+    qint64 blocks = 0;
+    // The scans are arithmetic-coded (rare) rather than Huffman-coded.
+    bool arithmetic = false;
+
+    // Whether the coded data can hold the picture at all: a Huffman-coded
+    // picture spends at least one bit on every block (its first scan of the
+    // DC coefficients codes each one). Data that cannot is cut short or
+    // damaged; decoding it would reserve the whole picture for nothing to
+    // show.
+    bool codedDataCanHold() const { return arithmetic || codedBytes >= (blocks + 7) / 8; }
 };
 
 // Walks the JPEG data at the device's position to its end-of-image marker,
-// or to the end of the data: every segment by its length, every scan's
+// or to the end of the data, as the decoder reads it: every segment by its
+// length (one whose length is below 2 as having no body; bytes between
+// segments passed over), every scan's
 // coded data byte by byte to the marker after it (the only way to find
 // where it ends). Empty when it is no JPEG. The decoder says nothing when
 // the data ends before the picture does (it only warns, and shows the rest

@@ -125,12 +125,9 @@ FileCheck checkFile(QIODevice& file, bool wholeData) {
         check.readable = png && check.readError.isEmpty() && !png->chunkPastEnd && png->pixelsCanFit();
         check.damaged = png && png->pixelsCutShort;
     } else if (wholeData && start.startsWith("\xFF\xD8")) {
-        const std::optional<JpegLayout> layout = parseJpegLayout(file);
-        file.seek(0);
-        const std::optional<JpegExtent> extent = walkJpegData(file);
-        if (layout && extent) {
-            check.readError = tooLargeReason(layout->width, layout->height);
-            check.readable = check.readError.isEmpty() && layout->codedDataCanHold(extent->codedBytes);
+        if (const std::optional<JpegExtent> extent = walkJpegData(file)) {
+            check.readError = tooLargeReason(extent->width, extent->height);
+            check.readable = check.readError.isEmpty() && extent->codedDataCanHold();
             check.damaged = !extent->reachesEnd;
         }
     } else if (wholeData && start.startsWith("GIF8")) {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <limits>
 #include <cstdio>
 #include <vector>
 
@@ -68,7 +69,14 @@ qint64 PngLayout::rawBytes() const {
     static constexpr int kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
     const int channels = colorType >= 0 && colorType < 7 ? kChannels[colorType] : 0;
     const qint64 bitsPerPixel = qint64(channels) * depth;
-    const auto rows = [&](qint64 w, qint64 h) { return w > 0 && h > 0 ? h * (1 + (w * bitsPerPixel + 7) / 8) : 0; };
+    // Sides up to 2^31 and 64 bits a pixel: a row takes at most 2^34 bytes,
+    // and the whole is counted up to the largest number it can be.
+    constexpr qint64 kMost = std::numeric_limits<qint64>::max();
+    const auto rows = [&](qint64 w, qint64 h) -> qint64 {
+        if (w <= 0 || h <= 0) return 0;
+        const qint64 row = 1 + (w * bitsPerPixel + 7) / 8;
+        return row > kMost / h ? kMost : h * row;
+    };
     if (!interlaced) return rows(width, height);
     // The seven passes of Adam7: where each starts and how far apart its
     // pixels lie, across and down.
@@ -78,7 +86,7 @@ qint64 PngLayout::rawBytes() const {
     for (int pass = 0; pass < 7; ++pass) {
         const qint64 w = (width - kStart[pass][0] + kStep[pass][0] - 1) / kStep[pass][0];
         const qint64 h = (height - kStart[pass][1] + kStep[pass][1] - 1) / kStep[pass][1];
-        total += rows(w, h);
+        total = std::min(kMost - rows(w, h), total) + rows(w, h);
     }
     return total;
 }

@@ -155,6 +155,10 @@ TEST_F(DecodeBounds, AFewHundredBytesNeverMakeAReaderReserveWhatTheyDeclare) {
         {"an Exif chunk of 2 GB", exifDeclared, false, false},
         {"a JPEG of 20000 x 20000", jpegDeclaring(20000, 20000), true, false},
         {"a JPEG of 16000 x 15000", jpegDeclaring(16000, 15000), false, true},
+        // An empty segment and bytes that belong to no segment, which the
+        // decoder passes over (found by fuzzing).
+        {"a JPEG with bytes between its segments",
+         jpegDeclaring(9000, 9000).insert(2, QByteArray("\xFF\xE0\0\0IDAT\0\0", 10)), false, true},
     };
     // Readers met once before, so that what they load is not counted.
     ASSERT_TRUE(testsupport::makePicture(path("real.png"), 40, 30));
@@ -282,6 +286,11 @@ TEST_F(DecodeBounds, APngLayoutTellsWhatItsFileHolds) {
         {"cut in its pixels", whole.left(whole.size() - 30), true, false, true},
         {"a chunk past its end", pngWithChunkDeclaring("tEXt", 1000, "Comment\0", 100), false, true, true},
         {"9000 x 9000 in a few bytes", pngDeclaring(9000, 9000), false, false, false},
+        // Sides of 2^31 - 1 in RGBA: more bytes than a 64-bit count holds.
+        {"the largest sides a header gives",
+         pngHeader(0x7FFFFFFF, 0x7FFFFFFF, 6) + testsupport::pngChunk("IDAT", qCompress(QByteArray(10, '\0')).mid(4)) +
+             testsupport::pngChunk("IEND", {}),
+         false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,6 +302,7 @@ TEST_F(DecodeBounds, APngLayoutTellsWhatItsFileHolds) {
         EXPECT_EQ(layout->pixelsCutShort, c.pixelsCutShort);
         EXPECT_EQ(layout->chunkPastEnd, c.chunkPastEnd);
         EXPECT_EQ(layout->pixelsCanFit(), c.pixelsCanFit);
+        EXPECT_GT(layout->rawBytes(), 0);
     }
     QBuffer notPng;
     notPng.setData("GIF89a");
