@@ -68,45 +68,79 @@ struct FileCheck {
     bool damaged = false;  // its data ends before the picture does: what there is can be read
 };
 
-// Whether a GIF's data reaches its end: every block whole, up to its
-// trailer (or, for files written without one, to the end of the file just
-// after a block). The decoder shows a GIF cut short without a word.
-bool gifDataReachesEnd(QIODevice& file) {
+// What a GIF's blocks say: whether its data reaches its end (every block
+// whole, up to its trailer, or for files written without one, to the end of
+// the file just after a block; the decoder shows a GIF cut short without a
+// word), and whether its data can cover the canvas the decoder draws it on
+// and reserves first. That canvas is the GIF's screen (a side of it that is
+// empty taken from the frames), and a GIF may leave most of it to its
+// background colour: so a canvas of up to 16 megapixels (64 MB) is always
+// taken, a larger one only when its frames' data can cover it (a code of
+// the data, 3 to 12 bits, gives at most 4096 pixels). Otherwise 25 bytes
+// could make the decoder reserve 300 MB.
+struct GifBlocks {
+    bool reachesEnd = false;
+    bool canvasCoded = true;
+};
+constexpr qint64 kGifCanvasTaken = 16 * 1024 * 1024;
+GifBlocks walkGif(QIODevice& file) {
+    GifBlocks gif;
     const auto byte = [&file]() -> int {
         char c = 0;
         return file.getChar(&c) ? static_cast<unsigned char>(c) : -1;
     };
     const auto skip = [&file](qint64 count) { return file.skip(count) == count; };
-    // The sub-blocks of an extension or of a picture's data, to the empty one.
-    const auto skipBlocks = [&]() {
+    const auto word = [](const QByteArray& b, int at) -> qint64 {
+        return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8);
+    };
+    // The sub-blocks of an extension or of a picture's data, to the empty
+    // one; `bytes` grows by their data.
+    const auto skipBlocks = [&](qint64& bytes) {
         for (;;) {
             const int length = byte();
             if (length < 0) return false;
             if (length == 0) return true;
             if (!skip(length)) return false;
+            bytes += length;
         }
     };
     const QByteArray header = file.read(13);
-    if (header.size() != 13 || !header.startsWith("GIF8")) return false;
+    if (header.size() != 13 || !header.startsWith("GIF8")) return gif;
+    const qint64 screenWidth = word(header, 6);
+    const qint64 screenHeight = word(header, 8);
+    qint64 framesWidth = 0, framesHeight = 0, pictureBytes = 0;
+    const auto judge = [&] {
+        const qint64 canvas =
+            (screenWidth > 0 ? screenWidth : framesWidth) * (screenHeight > 0 ? screenHeight : framesHeight);
+        gif.canvasCoded = canvas <= std::max(kGifCanvasTaken, (pictureBytes * 8 / 3 + 1) * 4096);
+    };
     const int screen = static_cast<unsigned char>(header[10]);
-    if ((screen & 0x80) && !skip(3 * (qint64(2) << (screen & 7)))) return false;
+    if ((screen & 0x80) && !skip(3 * (qint64(2) << (screen & 7)))) return gif;
     int pictures = 0;
     for (;;) {
         const int block = byte();
-        if (block < 0 || block == 0x3B) return pictures > 0;
+        if (block < 0 || block == 0x3B) {
+            gif.reachesEnd = pictures > 0;
+            break;
+        }
+        qint64 extensionBytes = 0;
         if (block == 0x21) {
-            if (byte() < 0 || !skipBlocks()) return false;
+            if (byte() < 0 || !skipBlocks(extensionBytes)) break;
         } else if (block == 0x2C) {
             const QByteArray descriptor = file.read(9);
-            if (descriptor.size() != 9) return false;
+            if (descriptor.size() != 9) break;
+            framesWidth = std::max(framesWidth, word(descriptor, 0) + word(descriptor, 4));
+            framesHeight = std::max(framesHeight, word(descriptor, 2) + word(descriptor, 6));
             const int local = static_cast<unsigned char>(descriptor[8]);
-            if ((local & 0x80) && !skip(3 * (qint64(2) << (local & 7)))) return false;
-            if (byte() < 0 || !skipBlocks()) return false;
+            if ((local & 0x80) && !skip(3 * (qint64(2) << (local & 7)))) break;
+            if (byte() < 0 || !skipBlocks(pictureBytes)) break;
             ++pictures;
         } else {
-            return false;
+            break;
         }
     }
+    judge();
+    return gif;
 }
 
 // Checks the picture file (at its start; left there) by what its first
@@ -115,7 +149,9 @@ bool gifDataReachesEnd(QIODevice& file) {
 // the picture it declares, is no readable picture (a decoder would reserve
 // what it declares); one larger than a picture may be is refused with the
 // reason. With `wholeData` (before decoding) the data of a JPEG or a GIF is
-// also walked to its end, to tell a file cut short.
+// also walked to its end, to tell a file cut short; a JPEG whose coded data
+// cannot hold its picture, or a GIF whose data cannot cover the canvas it
+// is drawn on, is no readable picture either.
 FileCheck checkFile(QIODevice& file, bool wholeData) {
     FileCheck check;
     const QByteArray start = file.peek(8);
@@ -131,7 +167,9 @@ FileCheck checkFile(QIODevice& file, bool wholeData) {
             check.damaged = !extent->reachesEnd;
         }
     } else if (wholeData && start.startsWith("GIF8")) {
-        check.damaged = !gifDataReachesEnd(file);
+        const GifBlocks gif = walkGif(file);
+        check.readable = gif.canvasCoded;
+        check.damaged = !gif.reachesEnd;
     }
     file.seek(0);
     return check;

@@ -86,6 +86,29 @@ QByteArray jpegDeclaring(quint16 width, quint16 height) {
     return jpeg;
 }
 
+// A GIF of a few bytes: one frame of one pixel's data, `frame` large, on a
+// screen of `screen` (a screen of no height takes the frame's; a frame
+// larger than its screen is clipped to it).
+QByteArray gifOfOneFrame(QSize screen, QSize frame) {
+    QByteArray gif("GIF89a");
+    const auto word = [&gif](int v) {
+        gif.append(char(v & 0xFF));
+        gif.append(char(v >> 8));
+    };
+    word(screen.width());
+    word(screen.height());
+    gif.append("\x80\0\0", 3);  // a table of 2 colours
+    gif.append("\xFF\xFF\xFF\0\0\0", 6);
+    gif.append(',');
+    word(0);
+    word(0);
+    word(frame.width());
+    word(frame.height());
+    gif.append('\0');
+    gif.append("\x02\x02\x44\x01\0;", 6);  // codes of 2 bits and more, one pixel
+    return gif;
+}
+
 class DecodeBounds : public TempFolderTest {};
 
 TEST_F(DecodeBounds, ThePictureSizeBoundTakesEveryPhotographAndNoMore) {
@@ -157,6 +180,8 @@ TEST_F(DecodeBounds, AFewHundredBytesNeverMakeAReaderReserveWhatTheyDeclare) {
         {"a JPEG of 16000 x 15000", jpegDeclaring(16000, 15000), false, true},
         // An empty segment and bytes that belong to no segment, which the
         // decoder passes over (found by fuzzing).
+        {"a GIF whose screen has no height", gifOfOneFrame({4000, 0}, {4000, 20000}), false, true},
+        {"a GIF screen of 9000 x 9000", gifOfOneFrame({9000, 9000}, {1, 1}), false, true},
         {"a JPEG with bytes between its segments",
          jpegDeclaring(9000, 9000).insert(2, QByteArray("\xFF\xE0\0\0IDAT\0\0", 10)), false, true},
     };
@@ -191,6 +216,12 @@ TEST_F(DecodeBounds, AFewHundredBytesNeverMakeAReaderReserveWhatTheyDeclare) {
                                  "-1: the child ended";
         EXPECT_EQ(testsupport::readFile(file), c.bytes);
     }
+    // A frame larger than its screen is clipped to it, and read.
+    ASSERT_TRUE(testsupport::writeFile(path("clipped.gif"), gifOfOneFrame({4000, 10}, {4000, 20000})));
+    EXPECT_EQ(decodePicture(path("clipped.gif")).size(), QSize(4000, 10));
+    // A screen mostly left to its background colour, up to 16 megapixels.
+    ASSERT_TRUE(testsupport::writeFile(path("sparse.gif"), gifOfOneFrame({4000, 4000}, {1, 1})));
+    EXPECT_EQ(decodePicture(path("sparse.gif")).size(), QSize(4000, 4000));
 }
 
 // Pictures whose data ends before the picture does are decoded as far as
