@@ -146,6 +146,12 @@ public:
     // Whether a picture (not a movie) was left out so: then the resize step
     // did not resize every picture of the run, and does not say it did.
     bool PictureLeftOut = false;
+    // Makes `folder` when it is missing and answers whether pages can be
+    // written in it; when the system refuses (the folder cannot be made or
+    // written), the run's report says why, and that no page was written
+    // (nor any picture resized). A file that bears the folder's name is left
+    // to the page writers' own reports.
+    bool PagesFolderReady(framework::FolderItem& folder);
     // Item i of the run (0..z); throws OutOfBoundsException / NilObjectException.
     MyImageItemType& Item(qint32 i);
     // FolderItem::Child of `folder`, each folder read once for a page

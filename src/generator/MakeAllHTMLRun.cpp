@@ -2,6 +2,7 @@
 // count, resizing, then the three page writers.
 #include "generator/MakeAllHTML.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <limits>
 
+#include <cerrno>
 #include <unistd.h>
 
 #include "app/base/RizadiErreurs.h"
@@ -221,6 +223,28 @@ MakeAllHTML::LeftOut MakeAllHTML::LeaveOutUnreadable() {
     return left;
 }
 
+bool MakeAllHTML::PagesFolderReady(FolderItem& folder) {
+    // A file in the way is left as it is: each page writer names the pages
+    // it could not put there, and the other pages are written.
+    if (folder.Exists() && !folder.Directory()) return true;
+    QString why;
+    if (!folder.Exists() && !folder.CreateAsFolder())
+        why = folder.LastErrorMessage();
+    else if (::access(QFile::encodeName(folder.AbsolutePath()).constData(), W_OK) != 0) {
+        const int err = errno;
+        why = QStringLiteral("cannot write in the folder \"%1\": %2")
+                  .arg(folder.AbsolutePath(), framework::SystemErrorText(err));
+    }
+    if (why.isEmpty()) return true;
+    const QString text = RizadiStrings::ResizeImagesWhileAll
+                             ? texts::Localized("MakeAllHTML.NoPagesResized",
+                                                "The site was not made: %1. No page was written, and no picture "
+                                                "was resized.")
+                             : texts::Localized("MakeAllHTML.NoPages", "The site was not made: %1. No page was written.");
+    RizadiErreurs::Message(1, text.arg(why), QStringLiteral("MKALHT"));
+    return false;
+}
+
 MyImageItemType& MakeAllHTML::Item(qint32 i) {
     if (i < 0 || i > z || static_cast<size_t>(i) >= MyImgFiles.size())
         throw framework::OutOfBoundsException(QStringLiteral("item index out of range"));
@@ -363,12 +387,16 @@ void MakeAllHTML::Event_Run() {
         // 8. Output folders
         MyHTMLFolder = RizadiFichiers::CalculerDossierSpecial(RizadiStrings::htmldir, MyImagesFolder);
         if (MyHTMLFolder.IsNil()) throw framework::NilObjectException(QStringLiteral("no HTML folder"));
-        if (!MyHTMLFolder.Exists()) MyHTMLFolder.CreateAsFolder();
         MyOriginalsFolder = RizadiFichiers::CalculerDossierSpecial(RizadiFichiers::OriginalsFolderName, MyImagesFolder);
         if (MyOriginalsFolder.IsNil()) throw framework::NilObjectException(QStringLiteral("no originals folder"));
         MyIndexFolder = RizadiFichiers::CalculerDossierSpecial(RizadiFichiers::IndexFolder, MyImagesFolder);
         if (MyIndexFolder.IsNil()) throw framework::NilObjectException(QStringLiteral("no index folder"));
-        if (!MyIndexFolder.Exists()) MyIndexFolder.CreateAsFolder();
+        // Where no page can be written the run stops here, before any
+        // picture is resized for pages that would not be there.
+        if (!PagesFolderReady(MyHTMLFolder) || !PagesFolderReady(MyIndexFolder)) {
+            RizadiInterface::FixNullProgress();
+            return;
+        }
         // The decoration files of this run: the selected folder's files
         // folder for the selected folder, else the run's own folder's.
         if (isDocumentCase(MyImagesFolder) && !RizadiFichiers::FilesFolderItem.IsNil())

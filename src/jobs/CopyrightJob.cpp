@@ -74,7 +74,8 @@ struct MakeCopyright::Stamped {
     QByteArray jpeg;
     bool picture = false;    // the file read as a picture
     bool stampable = false;  // there was something to stamp it with
-    QString readError;       // not read as a picture: why the system would not let it be read
+    QString readError;       // not read as a picture: why it could not be read
+    bool damaged = false;    // read only in part: never stamped, since the part would replace the whole
     QString encodeError;
 };
 
@@ -119,10 +120,10 @@ framework::PoolStep<MakeCopyright::Stamped> MakeCopyright::StampStep(const Folde
     // 32-bit RGB, so the JPEG is made of it without another copy).
     return {[path, quality, stamp = std::move(stamp)] {
                 Stamped out;
-                QImage picture = pictures::decodeWorkingPicture(path, nullptr, &out.readError);
+                QImage picture = pictures::decodeWorkingPicture(path, nullptr, &out.readError, &out.damaged);
                 out.picture = !picture.isNull();
                 out.stampable = bool(stamp);
-                if (!out.picture || !out.stampable)
+                if (!out.picture || !out.stampable || out.damaged)
                     return out;
                 const QImage stamped = stamp(std::move(picture));
                 // The stamped picture keeps what the original carried.
@@ -149,6 +150,10 @@ std::optional<MakeCopyright::PendingSave> MakeCopyright::PrepareSave(const Folde
     }
     if (!stamped.stampable)
         throw framework::NilObjectException(QStringLiteral("no copyright picture is loaded"));
+    if (stamped.damaged) {
+        *reason = pictures::damagedLine(file.Name());
+        return std::nullopt;
+    }
 
     // Settings are read where they are used.
     const bool noBackups = RizadiStrings::BackupImages;

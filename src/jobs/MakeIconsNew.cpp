@@ -30,9 +30,9 @@ QString MakeIconsNew::ErrorText(int result, int j)
            QString::number(j);
 }
 
-std::shared_ptr<IconFamilyMBS> MakeIconsNew::FamilyForFile(const QString& path, QString* readError)
+std::shared_ptr<IconFamilyMBS> MakeIconsNew::FamilyForFile(const QString& path, QString* readError, bool* damaged)
 {
-    const QImage picture = pictures::decodePicture(path, QSize(), nullptr, readError);
+    const QImage picture = pictures::decodePicture(path, QSize(), nullptr, readError, damaged);
     QImage mask(128, 128, QImage::Format_RGB32);
     mask.fill(QColor(0, 0, 0));
 
@@ -59,7 +59,9 @@ void MakeIconsNew::Body()
     struct Drawn {
         std::shared_ptr<IconFamilyMBS> family;
         QString readError;  // why the picture could not be read
+        bool damaged = false;  // read only in part
     };
+    QStringList damaged;  // the pictures whose icons show only part of them
     PipelineThroughList<Drawn>(
         files,
         [](const FolderItem& file) -> framework::PoolStep<Drawn> {
@@ -68,12 +70,12 @@ void MakeIconsNew::Body()
             const QString path = file.AbsolutePath();
             return {[path] {
                         Drawn drawn;
-                        drawn.family = FamilyForFile(path, &drawn.readError);
+                        drawn.family = FamilyForFile(path, &drawn.readError, &drawn.damaged);
                         return drawn;
                     },
                     pictures::workingMemoryEstimate(path)};
         },
-        [](const FolderItem& file, int j, Drawn& drawn) {
+        [&damaged](const FolderItem& file, int j, Drawn& drawn) {
             if (!drawn.family)
                 throw framework::NilObjectException(QStringLiteral("a file of the list is missing"));
             RemoveCustomIconFromFileMBS(file);
@@ -89,8 +91,11 @@ void MakeIconsNew::Body()
                                        ErrorText(result, j) + QLatin1Char('\n') +
                                            (picture ? error : pictures::unreadableLine(file.Name(), drawn.readError)),
                                        QStringLiteral("MKICNW"));
+            else if (drawn.damaged)
+                damaged << pictures::damagedLine(file.Name());
         },
         framework::ResultOrder::ListOrder);
+    ReportFilesLeft("MakeIconsNew.Damaged", "These icons show only part of their picture:", damaged);
 
     EndSteps end;
     end.refreshList = false;

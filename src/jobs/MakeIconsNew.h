@@ -28,7 +28,10 @@ public:
     // data member and an opaque 128 x 128 mask in every mask member, Dither
     // set, renderings prepared. Pure: runs on the thread pool. `readError`
     // as for pictures::measurePicture.
-    static std::shared_ptr<IconFamilyMBS> FamilyForFile(const QString& path, QString* readError = nullptr);
+    // `damaged` is set when the picture could be read only in part: its
+    // icon shows that part.
+    static std::shared_ptr<IconFamilyMBS> FamilyForFile(const QString& path, QString* readError = nullptr,
+                                                        bool* damaged = nullptr);
 
     // The explanation of the report for result `result` at list index `j`.
     static QString ErrorText(int result, int j);

@@ -48,6 +48,8 @@ MakeMini::MakeMini() : BatchJob(QStringLiteral("MAKMIN")) {}
 
 void MakeMini::NoteFailure(const FolderItem& file, const pictures::ThumbnailJob& made)
 {
+    if (made.damaged && !file.IsNil())
+        damaged_ << pictures::damagedLine(file.Name());
     if (made.written || made.error.isEmpty() || file.IsNil())
         return;
     // A movie without a poster frame has no thumbnail, as its pages say.
@@ -134,15 +136,21 @@ void MakeMini::Body()
         [&](const FolderItem& file, int, pictures::ThumbnailJob& made) { NoteFailure(file, made); });
 
     RizadiInterface::FixNullProgress();
-    // The files that got no thumbnail, each with what failed, in one report:
-    // a picture that could not be read has no thumbnail either.
-    const bool failed = !notMade_.isEmpty() || RizadiErreurs::JobReports::Count() > 0;
+    // The files that got no thumbnail, each with what failed, and the
+    // pictures whose thumbnails show only what could be read of them, in
+    // one report: a picture that could not be read has no thumbnail either.
+    const bool failed = !notMade_.isEmpty() || !damaged_.isEmpty() || RizadiErreurs::JobReports::Count() > 0;
+    QStringList report;
     if (!notMade_.isEmpty())
-        RizadiErreurs::Message(1,
-                               texts::Localized(QStringLiteral("MakeMini.NotMade"),
-                                                QStringLiteral("These files have no thumbnail:")) +
-                                   QLatin1Char('\n') + notMade_.join(QLatin1Char('\n')),
-                               QStringLiteral("CRONMN"));
+        report << FilesLeftText(texts::Localized(QStringLiteral("MakeMini.NotMade"),
+                                                 QStringLiteral("These files have no thumbnail:")),
+                                notMade_);
+    if (!damaged_.isEmpty())
+        report << FilesLeftText(texts::Localized(QStringLiteral("MakeMini.Damaged"),
+                                                 QStringLiteral("These thumbnails show only part of their picture:")),
+                                damaged_);
+    if (!report.isEmpty())
+        RizadiErreurs::Message(1, report.join(QStringLiteral("\n\n")), QStringLiteral("CRONMN"));
 
     if (IsSelectedFolder()) {
         RizadiStrings::ThumbsAvailable = true;

@@ -29,4 +29,5 @@ private:
     // Keeps a picture whose thumbnail could not be written, and why.
     void NoteNotWritten(const framework::FolderItem& file, const QString& error);
     QStringList notMade_;
+    QStringList damaged_;  // pictures read only in part: their thumbnails show that part
 };

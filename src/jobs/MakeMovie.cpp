@@ -161,11 +161,13 @@ void MakeMovie::Body()
         const QString path = files[shown[p]].AbsolutePath();
         const bool movieFile = isMovie[shown[p]];
         QString why;
-        QImage image = framework::Await([path, movieFile, frameSize, &why]() {
-            return MovieFrames::LoadStill(path, movieFile, frameSize, &why);
+        bool damaged = false;
+        QImage image = framework::Await([path, movieFile, frameSize, &why, &damaged]() {
+            return MovieFrames::LoadStill(path, movieFile, frameSize, &why, &damaged);
         });
         if (image.isNull())
-            leftOut[shown[p]] = pictures::unreadableLine(files[shown[p]].Name(), movieFile ? why : QString());
+            leftOut[shown[p]] = damaged ? pictures::damagedLine(files[shown[p]].Name())
+                                        : pictures::unreadableLine(files[shown[p]].Name(), movieFile ? why : QString());
         return image;
     };
     // The first still from position `from` on: an unreadable picture is

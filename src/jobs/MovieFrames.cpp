@@ -86,10 +86,19 @@ QImage CrossFade(const QImage& from, const QImage& to, int step, int steps)
     return out;
 }
 
-QImage LoadStill(const QString& path, bool isMovie, const QSize& frameSize, QString* error)
+QImage LoadStill(const QString& path, bool isMovie, const QSize& frameSize, QString* error, bool* damaged)
 {
     QString why;
-    const QImage source = isMovie ? platform::moviePosterFrame(path, &why) : pictures::decodePicture(path, QSize(), &why);
+    bool partial = false;
+    const QImage source = isMovie ? platform::moviePosterFrame(path, &why)
+                                  : pictures::decodePicture(path, QSize(), &why, nullptr, &partial);
+    if (damaged)
+        *damaged = partial;
+    if (partial) {
+        if (error)
+            *error = QStringLiteral("%1 is damaged: only part of the picture could be read").arg(path);
+        return {};
+    }
     if (source.isNull()) {
         if (error)
             *error = why.isEmpty() ? QStringLiteral("%1 cannot be read").arg(path) : why;

@@ -44,7 +44,10 @@ QImage CrossFade(const QImage& from, const QImage& to, int step, int steps);
 
 // The still of a file: a picture decoded, or a movie's poster frame, drawn
 // by Still(). Null with *error set when the file cannot be read.
-QImage LoadStill(const QString& path, bool isMovie, const QSize& frameSize, QString* error = nullptr);
+// A picture that could be read only in part gives no still either, and sets
+// `damaged`: its grey or blank rest would fill the movie's frames.
+QImage LoadStill(const QString& path, bool isMovie, const QSize& frameSize, QString* error = nullptr,
+                 bool* damaged = nullptr);
 
 // The size of a file for the frame size: a picture's stored size, a movie's
 // display size; an empty size when it cannot be read. `readError`, when

@@ -1,14 +1,20 @@
 #include "pictures/Banner.h"
 
+#include "framework/Failure.h"
+
 #include "pictures/PictureWork.h"
 #include "pictures/PngFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
+
+#include <sys/stat.h>
+#include <cerrno>
 
 namespace pictures {
 
@@ -51,8 +57,11 @@ bool ensureFolder(const QString& folder, QString* error) {
         if (error) *error = QStringLiteral("%1 exists and is not a folder").arg(folder);
         return false;
     }
-    if (!QDir().mkdir(folder)) {
-        if (error) *error = QStringLiteral("Cannot create the folder %1").arg(folder);
+    if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0) {
+        const int err = errno;
+        if (err == EEXIST && QFileInfo(folder).isDir()) return true;  // made meanwhile
+        if (error)
+            *error = QStringLiteral("cannot create the folder \"%1\": %2").arg(folder, framework::SystemErrorText(err));
         return false;
     }
     return true;

@@ -30,7 +30,7 @@ QFont bannerFont(const BannerStyle& style);
 QImage drawBanner(const BannerStyle& style);
 
 // Creates `folder` (one level) when it is missing; false with *error when it
-// cannot be made or is not a folder.
+// cannot be made (with the system's reason) or is not a folder.
 bool ensureFolder(const QString& folder, QString* error = nullptr);
 
 // Draws the banner and writes it as "banner.png" into `filesFolder` (created

@@ -7,6 +7,8 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 namespace pictures {
 
@@ -28,6 +30,56 @@ qint64 roundUp(qint64 a, qint64 b) { return divUp(a, b) * b; }
 bool isFrameMarker(int m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
 // Progressive frames: C2 and C6 (Huffman), CA and CE (arithmetic).
 bool isProgressiveMarker(int m) { return m == 0xC2 || m == 0xC6 || m == 0xCA || m == 0xCE; }
+// Arithmetic-coded frames: C9 to CF.
+bool isArithmeticMarker(int m) { return m >= 0xC9 && m <= 0xCF; }
+
+// The bytes of a device read in pieces, for walks that look at every byte.
+class ByteReader {
+public:
+    explicit ByteReader(QIODevice& device) : device_(device), piece_(new char[kPiece]) {}
+    // The next byte, or -1 at the end of the data.
+    int next() {
+        if (at_ == size_ && !fill()) return -1;
+        return static_cast<unsigned char>(piece_[at_++]);
+    }
+    // The next byte without taking it.
+    int peek() {
+        if (at_ == size_ && !fill()) return -1;
+        return static_cast<unsigned char>(piece_[at_]);
+    }
+    // Skips `count` bytes; false when the data ends first.
+    bool skip(qint64 count) {
+        const qint64 buffered = std::min<qint64>(count, size_ - at_);
+        at_ += buffered;
+        count -= buffered;
+        return count == 0 || device_.skip(count) == count;
+    }
+    // Takes the bytes up to the next 0xFF (not taken); false at the end of
+    // the data. `taken` grows by the bytes passed over.
+    bool toNextFF(qint64& taken) {
+        for (;;) {
+            if (at_ == size_ && !fill()) return false;
+            const char* from = piece_.get() + at_;
+            const void* ff = std::memchr(from, 0xFF, size_t(size_ - at_));
+            const qint64 end = ff ? static_cast<const char*>(ff) - piece_.get() : size_;
+            taken += end - at_;
+            at_ = end;
+            if (ff) return true;
+        }
+    }
+
+private:
+    bool fill() {
+        size_ = std::max<qint64>(device_.read(piece_.get(), kPiece), 0);
+        at_ = 0;
+        return size_ > 0;
+    }
+    static constexpr qint64 kPiece = 64 * 1024;
+    QIODevice& device_;
+    std::unique_ptr<char[]> piece_;
+    qint64 at_ = 0;
+    qint64 size_ = 0;
+};
 
 }  // namespace
 
@@ -120,6 +172,82 @@ std::optional<JpegLayout> parseJpegLayout(QIODevice& device) {
     });
     if (!walked || damaged || !scanned) return std::nullopt;
     return layout;
+}
+
+std::optional<JpegExtent> walkJpegData(QIODevice& device) {
+    ByteReader in(device);
+    if (in.next() != 0xFF || in.next() != 0xD8) return std::nullopt;
+    JpegExtent extent;
+    bool haveFrame = false;
+    // Whether the 0xFF of the next marker was taken already (at the end of
+    // a scan's data). The walk moves on at every step, so it ends.
+    bool markerBegun = false;
+    for (;;) {
+        // A marker: 0xFF, any fill bytes 0xFF, then its code. Bytes before
+        // it that belong to no segment are passed over, as the decoder does.
+        if (!markerBegun) {
+            qint64 passedOver = 0;
+            if (!in.toNextFF(passedOver)) return extent;
+            in.next();
+        }
+        markerBegun = false;
+        int marker = 0;
+        do {
+            marker = in.next();
+        } while (marker == 0xFF);
+        if (marker < 0) return extent;
+        if (marker == 0xD9) {
+            extent.reachesEnd = extent.scans > 0;
+            return extent;
+        }
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+        const int high = in.next();
+        const int low = in.next();
+        if (low < 0) return extent;
+        const qint64 body = std::max(((high << 8) | low) - 2, 0);
+        if (isFrameMarker(marker) && !haveFrame) {
+            // The picture's size and its components' sampling, as the
+            // decoder takes them from the first frame header.
+            haveFrame = true;
+            QByteArray frame;
+            for (qint64 i = 0; i < body; ++i) {
+                const int b = in.next();
+                if (b < 0) return extent;
+                frame.append(char(b));
+            }
+            const auto at = [&frame](int i) { return i < frame.size() ? int(static_cast<unsigned char>(frame[i])) : 0; };
+            extent.height = (at(1) << 8) | at(2);
+            extent.width = (at(3) << 8) | at(4);
+            extent.arithmetic = isArithmeticMarker(marker);
+            const int components = std::min(at(5), int((frame.size() - 6) / 3));
+            int hmax = 1, vmax = 1;
+            for (int c = 0; c < components; ++c) {
+                hmax = std::max(hmax, at(7 + 3 * c) >> 4);
+                vmax = std::max(vmax, at(7 + 3 * c) & 0x0F);
+            }
+            for (int c = 0; c < components; ++c) {
+                const int h = std::max(at(7 + 3 * c) >> 4, 1);
+                const int v = std::max(at(7 + 3 * c) & 0x0F, 1);
+                extent.blocks += divUp(divUp(extent.width * h, hmax), 8) * divUp(divUp(extent.height * v, vmax), 8);
+            }
+            continue;
+        }
+        if (!in.skip(body)) return extent;
+        if (marker != 0xDA) continue;
+        // A scan's coded data: every 0xFF in it is followed by a stuffed 0
+        // or a restart marker; any other code is the marker after it.
+        ++extent.scans;
+        for (;;) {
+            if (!in.toNextFF(extent.codedBytes)) return extent;
+            in.next();
+            const int code = in.peek();
+            if (code < 0) return extent;
+            if (code != 0x00 && (code < 0xD0 || code > 0xD7)) break;
+            in.next();
+            extent.codedBytes += 2;
+        }
+        markerBegun = true;
+    }
 }
 
 std::optional<JpegLayout> readJpegLayout(const QString& path) {

@@ -35,6 +35,41 @@ struct JpegLayout {
     qint64 bufferedBytes() const { return wholeImageBuffered ? coefficientBytes : 0; }
 };
 
+// How far the coded data of a JPEG file goes, and what its frame header
+// says of the picture it codes.
+struct JpegExtent {
+    // Every scan's data ends at a marker, and the data reaches its
+    // end-of-image marker: nothing of the picture is missing at its end.
+    bool reachesEnd = false;
+    int scans = 0;
+    // The bytes of coded data the scans hold (up to where the data ends).
+    qint64 codedBytes = 0;
+    // The frame header's size (0 x 0 when there is none), and the 8x8
+    // blocks of all its components (each component's own count).
+    qint64 width = 0;
+    qint64 height = 0;
+    qint64 blocks = 0;
+    // The scans are arithmetic-coded (rare) rather than Huffman-coded.
+    bool arithmetic = false;
+
+    // Whether the coded data can hold the picture at all: a Huffman-coded
+    // picture spends at least one bit on every block (its first scan of the
+    // DC coefficients codes each one). Data that cannot is cut short or
+    // damaged; decoding it would reserve the whole picture for nothing to
+    // show.
+    bool codedDataCanHold() const { return arithmetic || codedBytes >= (blocks + 7) / 8; }
+};
+
+// Walks the JPEG data at the device's position to its end-of-image marker,
+// or to the end of the data, as the decoder reads it: every segment by its
+// length (one whose length is below 2 as having no body; bytes between
+// segments passed over), every scan's
+// coded data byte by byte to the marker after it (the only way to find
+// where it ends). Empty when it is no JPEG. The decoder says nothing when
+// the data ends before the picture does (it only warns, and shows the rest
+// grey); this says it for the whole file, at little cost beside decoding.
+std::optional<JpegExtent> walkJpegData(QIODevice& device);
+
 // Walks the marker segments of the JPEG data at the device's position, from
 // its start to the header of its first scan (included): `visit` gets each
 // segment's marker and the length of its body, the device at the body's

@@ -679,7 +679,9 @@ void renderResize(ResizePlan& plan, const ResizeSettings& settings) {
     // that does not decode is neither backed up nor touched.
     step.rewrite = renderThumbnail(rewriteRequest(step.picture, settings));
     if (step.rewrite.jpeg.isEmpty()) {
-        step.outcome = step.rewrite.unreadable ? ResizeOutcome::Unreadable : ResizeOutcome::WriteFailed;
+        step.outcome = step.rewrite.unreadable ? ResizeOutcome::Unreadable
+                       : step.rewrite.damaged  ? ResizeOutcome::Damaged
+                                               : ResizeOutcome::WriteFailed;
         plan.rewrite = false;
         plan.pending = {};  // the copy goes, never named
     }
@@ -756,6 +758,9 @@ void LeftAlone::add(const ResizeStep& step) {
     case ResizeOutcome::Unreadable:
         ++unreadable_;
         if (withUnreadable_) lines_ << unreadableLine(name, step.rewrite.readError);
+        break;
+    case ResizeOutcome::Damaged:
+        lines_ << damagedLine(name);
         break;
     case ResizeOutcome::BackupFailed:
         lines_ << line("Resize.BackupFailed", "%1: its original could not be kept (%2).").arg(step.backup.error);

@@ -224,6 +224,7 @@ enum class ResizeOutcome {
     Unchanged,       // already at the resize size: nothing written
     OtherFormat,     // a format that is not rewritten (GIF): left at its size
     Unreadable,      // not a readable picture: left as it is, no backup tried
+    Damaged,         // readable only in part (cut short): left as it is, never written over
     BackupFailed,    // its original could not be kept: left as it is
     AnotherPicture,  // the originals folder holds another picture of its name: left as it is
     WriteFailed      // the new version could not be written: the picture is as it was

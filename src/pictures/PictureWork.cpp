@@ -7,8 +7,10 @@
 #include "pictures/JpegLayout.h"
 #include "pictures/PictureMetadata.h"
 #include "pictures/PictureOps.h"
+#include "pictures/PngFile.h"
 #include "platform/MovieInfo.h"
 #include "texts/Constantes.h"
+#include "texts/Localized.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -33,7 +35,12 @@ namespace pictures {
 namespace {
 
 // Pictures larger than this on a side are refused rather than allocated.
-constexpr qint64 kMaxSide = 65535;
+constexpr qint64 kMaxSide = kMaxPictureSide;
+// What the image reader may allocate for one decoded picture, in MiB: the
+// largest picture read, in the widest form it decodes one to (64-bit RGBA,
+// a 16-bit PNG). Its own default is far below what a large photograph
+// needs; beyond this it refuses, whatever the file says.
+constexpr int kReaderLimitMiB = int((kMaxPicturePixels * 8 + (1 << 20) - 1) >> 20);
 // What reading a movie's poster frame or a file we cannot measure is counted for.
 constexpr qint64 kSmallWork = 8 * 1024 * 1024;
 // What a JPEG coder holds beside the pictures: its rows and the file's buffer.
@@ -54,7 +61,130 @@ bool sameFile(const QString& a, const QString& b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// What a picture file's own structure says before a decoder reads it.
+struct FileCheck {
+    bool readable = true;  // false: no decoder may read it
+    QString readError;     // why not, when it has a reason of its own (too large)
+    bool damaged = false;  // its data ends before the picture does: what there is can be read
+};
+
+// What a GIF's blocks say: whether its data reaches its end (every block
+// whole, up to its trailer, or for files written without one, to the end of
+// the file just after a block; the decoder shows a GIF cut short without a
+// word), and whether its data can cover the canvas the decoder draws it on
+// and reserves first. That canvas is the GIF's screen (a side of it that is
+// empty taken from the frames), and a GIF may leave most of it to its
+// background colour: so a canvas of up to 16 megapixels (64 MB) is always
+// taken, a larger one only when its frames' data can cover it (a code of
+// the data, 3 to 12 bits, gives at most 4096 pixels). Otherwise 25 bytes
+// could make the decoder reserve 300 MB.
+struct GifBlocks {
+    bool reachesEnd = false;
+    bool canvasCoded = true;
+};
+constexpr qint64 kGifCanvasTaken = 16 * 1024 * 1024;
+GifBlocks walkGif(QIODevice& file) {
+    GifBlocks gif;
+    const auto byte = [&file]() -> int {
+        char c = 0;
+        return file.getChar(&c) ? static_cast<unsigned char>(c) : -1;
+    };
+    const auto skip = [&file](qint64 count) { return file.skip(count) == count; };
+    const auto word = [](const QByteArray& b, int at) -> qint64 {
+        return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8);
+    };
+    // The sub-blocks of an extension or of a picture's data, to the empty
+    // one; `bytes` grows by their data.
+    const auto skipBlocks = [&](qint64& bytes) {
+        for (;;) {
+            const int length = byte();
+            if (length < 0) return false;
+            if (length == 0) return true;
+            if (!skip(length)) return false;
+            bytes += length;
+        }
+    };
+    const QByteArray header = file.read(13);
+    if (header.size() != 13 || !header.startsWith("GIF8")) return gif;
+    const qint64 screenWidth = word(header, 6);
+    const qint64 screenHeight = word(header, 8);
+    qint64 framesWidth = 0, framesHeight = 0, pictureBytes = 0;
+    const auto judge = [&] {
+        const qint64 canvas =
+            (screenWidth > 0 ? screenWidth : framesWidth) * (screenHeight > 0 ? screenHeight : framesHeight);
+        gif.canvasCoded = canvas <= std::max(kGifCanvasTaken, (pictureBytes * 8 / 3 + 1) * 4096);
+    };
+    const int screen = static_cast<unsigned char>(header[10]);
+    if ((screen & 0x80) && !skip(3 * (qint64(2) << (screen & 7)))) return gif;
+    int pictures = 0;
+    for (;;) {
+        const int block = byte();
+        if (block < 0 || block == 0x3B) {
+            gif.reachesEnd = pictures > 0;
+            break;
+        }
+        qint64 extensionBytes = 0;
+        if (block == 0x21) {
+            if (byte() < 0 || !skipBlocks(extensionBytes)) break;
+        } else if (block == 0x2C) {
+            const QByteArray descriptor = file.read(9);
+            if (descriptor.size() != 9) break;
+            framesWidth = std::max(framesWidth, word(descriptor, 0) + word(descriptor, 4));
+            framesHeight = std::max(framesHeight, word(descriptor, 2) + word(descriptor, 6));
+            const int local = static_cast<unsigned char>(descriptor[8]);
+            if ((local & 0x80) && !skip(3 * (qint64(2) << (local & 7)))) break;
+            if (byte() < 0 || !skipBlocks(pictureBytes)) break;
+            ++pictures;
+        } else {
+            break;
+        }
+    }
+    judge();
+    return gif;
+}
+
+// Checks the picture file (at its start; left there) by what its first
+// bytes say it is. A PNG is weighed before any decoder sees it: one whose
+// chunks declare more than it holds, or whose compressed pixels cannot hold
+// the picture it declares, is no readable picture (a decoder would reserve
+// what it declares); one larger than a picture may be is refused with the
+// reason. With `wholeData` (before decoding) the data of a JPEG or a GIF is
+// also walked to its end, to tell a file cut short; a JPEG whose coded data
+// cannot hold its picture, or a GIF whose data cannot cover the canvas it
+// is drawn on, is no readable picture either.
+FileCheck checkFile(QIODevice& file, bool wholeData) {
+    FileCheck check;
+    const QByteArray start = file.peek(8);
+    if (start.startsWith("\x89PNG")) {
+        const std::optional<PngLayout> png = parsePngLayout(file);
+        if (png) check.readError = tooLargeReason(png->width, png->height);
+        check.readable = png && check.readError.isEmpty() && !png->chunkPastEnd && png->pixelsCanFit();
+        check.damaged = png && png->pixelsCutShort;
+    } else if (wholeData && start.startsWith("\xFF\xD8")) {
+        if (const std::optional<JpegExtent> extent = walkJpegData(file)) {
+            check.readError = tooLargeReason(extent->width, extent->height);
+            check.readable = check.readError.isEmpty() && extent->codedDataCanHold();
+            check.damaged = !extent->reachesEnd;
+        }
+    } else if (wholeData && start.startsWith("GIF8")) {
+        const GifBlocks gif = walkGif(file);
+        check.readable = gif.canvasCoded;
+        check.damaged = !gif.reachesEnd;
+    }
+    file.seek(0);
+    return check;
+}
+
 }  // namespace
+
+QString tooLargeReason(qint64 width, qint64 height) {
+    if (width <= kMaxPictureSide && height <= kMaxPictureSide && width * height <= kMaxPicturePixels) return {};
+    return texts::Localized("Picture.TooLarge", "it is too large: %1 x %2 pixels, more than the %3 megapixels "
+                                                "a picture may have")
+        .arg(width)
+        .arg(height)
+        .arg(kMaxPicturePixels / 1000000);
+}
 
 PictureSize targetSize(qint64 w, qint64 h, qint64 size, int mode) {
     if (w <= 0 || h <= 0 || size <= 0) return {};
@@ -107,10 +237,19 @@ PictureSize measurePicture(const QString& path, QString* readError) {
     if (readError) readError->clear();
     const std::unique_ptr<QFile> file = framework::OpenRegularQFile(path, framework::kMaxPictureBytes, readError);
     if (!file) return {};
+    const FileCheck check = checkFile(*file, /*wholeData=*/false);
+    if (!check.readable) {
+        if (readError) *readError = check.readError;
+        return {};
+    }
     QImageReader reader(file.get());
     reader.setAutoTransform(false);
     const QSize s = reader.size();
     if (!s.isValid() || s.isEmpty()) return {};
+    if (const QString tooLarge = tooLargeReason(s.width(), s.height()); !tooLarge.isEmpty()) {
+        if (readError) *readError = tooLarge;
+        return {};
+    }
     // The picture as it is shown: its sides swap when it stands turned.
     if (orientationSwapsSides(orientationOf(reader, path, reader.format().toLower()))) return {s.height(), s.width()};
     return {s.width(), s.height()};
@@ -172,6 +311,8 @@ qint64 workingMemoryEstimate(const ThumbnailRequest& request) {
     if (request.sourceIsMovie) return kSmallWork;
     const std::optional<JpegLayout> jpeg = readJpegLayout(request.source);
     if (!jpeg) return workingMemoryEstimate(measurePicture(request.source));
+    // Refused before it is decoded.
+    if (!tooLargeReason(jpeg->width, jpeg->height).isEmpty()) return kSmallWork;
     // The size rules work on the picture as it is shown.
     const bool turned = orientationSwapsSides(jpeg->orientation);
     const PictureSize full{turned ? jpeg->height : jpeg->width, turned ? jpeg->width : jpeg->height};
@@ -188,6 +329,7 @@ qint64 workingMemoryEstimate(const ThumbnailRequest& request) {
 qint64 rewriteMemoryEstimate(const QString& path, int qualityScale) {
     const std::optional<JpegLayout> jpeg = readJpegLayout(path);
     if (!jpeg) return workingMemoryEstimate(measurePicture(path));
+    if (!tooLargeReason(jpeg->width, jpeg->height).isEmpty()) return kSmallWork;
     const qint64 pixels = jpeg->width * jpeg->height;
     // Read: the picture, and a progressive picture's coefficients; a picture
     // turned upright a quarter is copied once the decoder is done.
@@ -207,18 +349,28 @@ namespace {
 // shown: 32-bit RGB without alpha for a JPEG (the decoder's own output),
 // whatever suits the file for other formats. `atLeast` is a size of the
 // picture as it is shown.
-QImage decodeUpright(const QString& path, QSize atLeast, QString* error, QString* readError = nullptr) {
-    // Qt refuses pictures above 256 MB of pixels by default; camera pictures
-    // of 100 megapixels need more when they are read whole.
-    static std::once_flag limitRaised;
-    std::call_once(limitRaised, [] {
-        if (QImageReader::allocationLimit() < 2048) QImageReader::setAllocationLimit(2048);
-    });
+QImage decodeUpright(const QString& path, QSize atLeast, QString* error, QString* readError = nullptr,
+                     bool* damaged = nullptr) {
+    // What the reader may allocate for a picture: Qt's own default refuses
+    // camera pictures of 100 megapixels; beyond the largest picture read, it
+    // refuses whatever the file says.
+    static std::once_flag limitSet;
+    std::call_once(limitSet, [] { QImageReader::setAllocationLimit(kReaderLimitMiB); });
+    if (damaged) *damaged = false;
     QString unreadable;
     const std::unique_ptr<QFile> file = framework::OpenRegularQFile(path, framework::kMaxPictureBytes, &unreadable);
     if (readError) *readError = file ? QString() : unreadable;
     if (!file) {
         if (error) *error = QStringLiteral("Not a readable picture: %1 (%2)").arg(path, unreadable);
+        return {};
+    }
+    // Weighed before a decoder reserves anything for it.
+    const FileCheck check = checkFile(*file, /*wholeData=*/true);
+    if (!check.readable) {
+        if (readError) *readError = check.readError;
+        if (error)
+            *error = check.readError.isEmpty() ? QStringLiteral("Not a readable picture: %1").arg(path)
+                                               : QStringLiteral("%1 is not read: %2").arg(path, check.readError);
         return {};
     }
     QImageReader reader(file.get());
@@ -229,8 +381,10 @@ QImage decodeUpright(const QString& path, QSize atLeast, QString* error, QString
         return {};
     }
     const QSize full = reader.size();
-    if (full.isValid() && (full.width() > kMaxSide || full.height() > kMaxSide)) {
-        if (error) *error = QStringLiteral("Picture too large: %1").arg(path);
+    if (const QString tooLarge = full.isValid() ? tooLargeReason(full.width(), full.height()) : QString();
+        !tooLarge.isEmpty()) {
+        if (readError) *readError = tooLarge;
+        if (error) *error = QStringLiteral("%1 is not read: %2").arg(path, tooLarge);
         return {};
     }
     const int orientation = orientationOf(reader, path, format);
@@ -242,10 +396,14 @@ QImage decodeUpright(const QString& path, QSize atLeast, QString* error, QString
             reader.setScaledSize(QSize(int(scaledSide(full.width(), denom)), int(scaledSide(full.height(), denom))));
     }
     QImage image;
-    if (!reader.read(&image) || image.isNull()) {
+    // A decoder that stops in the pixels (a PNG cut short) gives what it
+    // read, the rest blank, and says it failed.
+    const bool whole = reader.read(&image);
+    if (image.isNull()) {
         if (error) *error = QStringLiteral("Could not decode the picture %1: %2").arg(path, reader.errorString());
         return {};
     }
+    if (damaged) *damaged = !whole || check.damaged;
     return turnUpright(std::move(image), orientation);
 }
 
@@ -278,12 +436,12 @@ QByteArray keepMetadata(QByteArray encoded, const QByteArray& format, const QStr
 
 }  // namespace
 
-QImage decodeWorkingPicture(const QString& path, QString* error, QString* readError) {
-    return workingForm(decodeUpright(path, QSize(), error, readError));
+QImage decodeWorkingPicture(const QString& path, QString* error, QString* readError, bool* damaged) {
+    return workingForm(decodeUpright(path, QSize(), error, readError, damaged));
 }
 
-QImage decodePicture(const QString& path, QSize atLeast, QString* error, QString* readError) {
-    QImage image = decodeUpright(path, atLeast, error, readError);
+QImage decodePicture(const QString& path, QSize atLeast, QString* error, QString* readError, bool* damaged) {
+    QImage image = decodeUpright(path, atLeast, error, readError, damaged);
     if (image.isNull()) return {};
     return std::move(image).convertToFormat(QImage::Format_ARGB32);
 }
@@ -453,12 +611,19 @@ ThumbnailJob renderThumbnail(const ThumbnailRequest& request) {
         const DecodeSizes sizes = decodeSizesFor(request, header);
         const QSize atLeast = sizes.atLeast;
         const PictureSize later = sizes.later;
+        // A kept decode is of the whole picture: a damaged one is never kept.
         if (request.useKeptDecode) picture = decodecache::Take(request.source, atLeast);
-        if (picture.isNull()) picture = workingForm(decodeUpright(request.source, atLeast, &error, &job.readError));
+        if (picture.isNull())
+            picture = workingForm(decodeUpright(request.source, atLeast, &error, &job.readError, &job.damaged));
+        if (job.damaged && request.rewriteInPlace) {
+            // What could be read, written over the whole, would lose the rest.
+            job.error = QStringLiteral("%1 is damaged: only part of the picture could be read").arg(request.source);
+            return job;
+        }
         // Kept already scaled to the resize size: the resize would scale this
         // same decode to it, so its picture comes out the same, and the cache
         // holds several times more pictures.
-        if (!later.isEmpty() && !picture.isNull())
+        if (!later.isEmpty() && !picture.isNull() && !job.damaged)
             decodecache::Offer(request.source, scaleWorking(picture, later.width, later.height));
     }
     if (picture.isNull()) {
@@ -519,6 +684,10 @@ QByteArray pictureFormat(const QString& path, QString* readError) {
 QString unreadableLine(const QString& name, const QString& readError) {
     if (readError.isEmpty()) return Constantes::PictureUnreadable().arg(name);
     return Constantes::PictureNotRead().arg(name, readError);
+}
+
+QString damagedLine(const QString& name) {
+    return texts::Localized("Picture.Damaged", "%1 is damaged: only part of the picture could be read.").arg(name);
 }
 
 bool rewritableFormat(const QByteArray& format) { return format == "jpeg" || format == "png"; }

@@ -21,6 +21,17 @@ struct PictureSize {
     bool operator==(const PictureSize&) const = default;
 };
 
+// The largest picture the program reads: 250 megapixels (the largest
+// photographs cameras make have 100 to 200), at most 65535 pixels a side.
+// Decoded, such a picture takes up to 1 GB (2 GB as a 16-bit PNG). A file
+// that declares more is refused before any decoder reserves memory for it,
+// and the reports name it as too large.
+constexpr qint64 kMaxPicturePixels = 250'000'000;
+constexpr qint64 kMaxPictureSide = 65535;
+// Why a picture of width x height is not read ("it is too large: ..."), as
+// the reports give it; empty when it is within the bounds.
+QString tooLargeReason(qint64 width, qint64 height);
+
 // The four size modes of the thumbnail and resize settings.
 enum SizeMode : int { FixedWidth = 0, FixedHeight = 1, LongestSide = 2, Percentage = 3 };
 
@@ -43,10 +54,13 @@ int jpegQualityFromScale(int scale);
 // The size of a picture file as it is shown, from its header without
 // decoding the pixels: width and height swap for a picture stored turned a
 // quarter (a phone's portrait photograph); {0,0} when the file is not a
-// readable picture. `readError`, when given, tells a file the system would
-// not let be read (no permission, gone, not a plain file: the reason of the
-// call that failed) from one that was read and holds no picture (left
-// empty).
+// readable picture. `readError`, when given, tells a file that cannot be
+// read for a reason of its own from one that was read and holds no picture
+// (left empty): the system would not let it be read (no permission, gone,
+// not a plain file: the reason of the call that failed), or it is larger
+// than a picture may be (tooLargeReason). A PNG whose chunks declare more
+// than the file holds is no readable picture: a decoder would reserve what
+// they declare.
 PictureSize measurePicture(const QString& path, QString* readError = nullptr);
 
 // The most memory that reading the picture file at `path` whole and working
@@ -73,13 +87,18 @@ qint64 rewriteMemoryEstimate(const QString& path, int qualityScale);
 // smallest DCT scale (1/2, 1/4, 1/8) that still covers atLeast, which is
 // much faster for thumbnails. The result is a 32-bit picture (ARGB32), or a
 // null image with *error set; `readError` as for measurePicture.
+// `damaged`, when given, is set when the file could be read only in part (a
+// JPEG or GIF whose data ends before the picture does, a PNG whose decoder
+// stopped in its pixels): the picture is what could be read, its rest
+// blank or grey, and is never to be written over the file.
 QImage decodePicture(const QString& path, QSize atLeast = QSize(), QString* error = nullptr,
-                     QString* readError = nullptr);
+                     QString* readError = nullptr, bool* damaged = nullptr);
 // Decodes a whole picture, upright, in the form it is worked on and encoded from:
 // 32-bit RGB (RGB32) when it has no transparency, as a JPEG decoder gives it,
 // ARGB32 when it has. A null image with *error set when it cannot be read;
-// `readError` as for measurePicture.
-QImage decodeWorkingPicture(const QString& path, QString* error = nullptr, QString* readError = nullptr);
+// `readError` and `damaged` as for decodePicture.
+QImage decodeWorkingPicture(const QString& path, QString* error = nullptr, QString* readError = nullptr,
+                            bool* damaged = nullptr);
 
 // A new 32-bit picture of width x height with the whole of `picture` drawn
 // into it (smooth scaling, proportions those of the given size). A null
@@ -147,6 +166,9 @@ QByteArray pictureFormat(const QString& path, QString* readError = nullptr);
 // read as a picture." for a file that was read and holds none, "<name> could
 // not be read (<readError>)." for one the system would not let be read.
 QString unreadableLine(const QString& name, const QString& readError);
+// The line a report gives a picture that could be read only in part:
+// "<name> is damaged: only part of the picture could be read."
+QString damagedLine(const QString& name);
 
 // Whether a picture of this format is rewritten in place by the resize: JPEG
 // and PNG; pictures of other formats (GIF) keep their size.
@@ -217,15 +239,19 @@ struct ThumbnailJob {
     QByteArray jpeg;               // the encoded file (renderThumbnail, makeThumbnail)
     QByteArray format;             // its format: "jpeg", or "png" for a PNG rewritten in place
     bool unreadable = false;       // the source could not be read (empty, damaged, not a picture)
-    QString readError;             // with unreadable: why the system would not let it be read, empty when
-                                   // it was read and holds no picture (see measurePicture)
+    QString readError;             // with unreadable: why it could not be read, empty when it was read
+                                   // and holds no picture (see measurePicture)
+    bool damaged = false;          // the source could be read only in part (see decodePicture): a
+                                   // thumbnail shows what could be read; an in-place rewrite is refused
 };
 
 // Decodes the source (at a reduced DCT scale when possible), scales it by the
 // size rule and writes it as JPEG for the destination. Never writes over the
 // source unless the request is the in-place rewrite (rewriteInPlace with the
 // source as destination), and never over another file (see writeJpegFile). An unreadable source
-// writes nothing and says why in `error`.
+// writes nothing and says why in `error`. A damaged source (read only in
+// part) gets a thumbnail of what could be read, `damaged` set; it is never
+// rewritten in place, since that would put the part over the whole.
 ThumbnailJob makeThumbnail(const ThumbnailRequest& request);
 
 // makeThumbnail without the write: decodes, scales and encodes, and checks

@@ -18,6 +18,7 @@
 #include "settings/RizadiStrings.h"
 #include "settings/SelectedFolder.h"
 #include "texts/Constantes.h"
+#include "texts/Localized.h"
 
 #include <QDir>
 #include <QFile>
@@ -251,9 +252,12 @@ void CreateBanner(const FolderItem& folder) {
         const FolderItem files = SpecialFolder(FilesFolderName, folder);
         RequireItem(files, "files folder");
         QString error;
-        if (pictures::ensureFolder(files.AbsolutePath(), &error))
-            pictures::writePng(QDir(files.AbsolutePath()).filePath(QStringLiteral("banner.png")), Banner, &error);
-        if (!error.isEmpty()) throw framework::IOError(error);
+        const QString bannerFile = QDir(files.AbsolutePath()).filePath(QStringLiteral("banner.png"));
+        if (pictures::ensureFolder(files.AbsolutePath(), &error)) pictures::writePng(bannerFile, Banner, &error);
+        // The pages show the title as a banner: say that it is missing.
+        if (!error.isEmpty())
+            throw framework::IOError(
+                texts::Localized("Banner.NotMade", "The banner %1 was not made (%2).").arg(bannerFile, error));
     } catch (...) {
         Report(std::current_exception(), "CREBAN");
     }

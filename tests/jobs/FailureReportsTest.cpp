@@ -11,10 +11,14 @@
 #include "jobs/MakeIconsNew.h"
 #include "jobs/MakeMovie.h"
 #include "jobs/MovieCompression.h"
+#include "pictures/PictureWork.h"
+#include "support/PhotoFixture.h"
 #include "texts/Constantes.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageWriter>
+#include <QtEndian>
 
 #include <functional>
 #include <mutex>
@@ -240,6 +244,128 @@ TEST_F(FailureReportsTest, AFileThatIsNoPictureKeepsEveryJobFromSayingItSucceede
     EXPECT_FALSE(notices.contains(QStringLiteral("Thumbs created")));
 }
 
+// The site made in a folder the user may not write: each part that could
+// not be made says what it is and the system's reason (the thumbnails, the
+// banner, the pages), the run stops before it resizes any picture for pages
+// that would not be there, no notice says it succeeded, and nothing in the
+// folder changed.
+TEST_F(FailureReportsTest, ASiteInAFolderThatCannotBeWrittenSaysWhatWasNotMadeAndWhy)
+{
+    if (testsupport::ranWherePermissionsBind())
+        return;
+    const auto before = Snapshot(pics);
+    ASSERT_TRUE(QFile::setPermissions(pics, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    RizadiInterface::MakePages(folder(), false);
+    ASSERT_TRUE(WaitForJobs());
+    ASSERT_TRUE(QFile::setPermissions(pics, QFile::permissions(pics) | QFileDevice::WriteOwner));
+    const QString denied = QStringLiteral("\": Permission denied");
+    const QStringList told = {
+        QStringLiteral("(CRONMN)|These files have no thumbnail:\nP00.jpg: its thumbnail could not be written "
+                       "(cannot create the folder \"%1")
+                .arg(path("mini")) + denied,
+        QStringLiteral("(CREBAN)|The banner %1 was not made (cannot create the folder \"%2")
+                .arg(path("files/banner.png"), path("files")) + denied + QStringLiteral(")."),
+        QStringLiteral("(MKALHT)|The site was not made: cannot create the folder \"%1").arg(path("html")) + denied +
+            QStringLiteral(". No page was written, and no picture was resized."),
+    };
+    for (const QString& report : told)
+        EXPECT_TRUE(Reports().contains(report)) << report.toStdString() << "\nin\n" << Reports().toStdString();
+    EXPECT_EQ(port.reports.size(), told.size()) << Reports().toStdString();
+    EXPECT_TRUE(notices.isEmpty()) << notices.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(Snapshot(pics), before);
+}
+
+// A picture that can be read only in part (a JPEG or PNG cut short) and one
+// larger than a picture may be (20000 x 20000 pixels declared in 69 bytes):
+// every job that reads pictures names each (as damaged, as too large), no
+// notice says the job succeeded, and neither file is written over or backed
+// up, with backups or without (then the file is the user's only copy). A
+// damaged picture's thumbnail and icon show what could be read of it; its
+// resize, copyright and movie still leave it out.
+TEST_F(FailureReportsTest, APictureReadOnlyInPartOrTooLargeIsNamedSoAndNeverWrittenOver)
+{
+    QImage photo(path("P00.jpg"));
+    ASSERT_FALSE(photo.isNull());
+    QByteArray pngPhoto;
+    QBuffer buffer(&pngPhoto);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && QImageWriter(&buffer, "png").write(photo));
+    const QByteArray jpegPhoto = read("P01.jpg");
+    QByteArray big = QByteArrayLiteral("\x89PNG\r\n\x1A\n") +
+                     testsupport::pngChunk("IHDR", QByteArray::fromHex("00004e2000004e200802000000")) +
+                     testsupport::pngChunk("IDAT", qCompress(QByteArray(10, '\0')).mid(4)) +
+                     testsupport::pngChunk("IEND", {});
+    const QMap<QString, QByteArray> odd = {{QStringLiteral("cut.jpg"), jpegPhoto.left(jpegPhoto.size() * 3 / 10)},
+                                           {QStringLiteral("cut.png"), pngPhoto.left(pngPhoto.size() * 3 / 10)},
+                                           {QStringLiteral("big.png"), big}};
+    for (auto it = odd.cbegin(); it != odd.cend(); ++it)
+        ASSERT_TRUE(write(it.key(), it.value()));
+    const QString tooLarge = QStringLiteral("big.png could not be read (it is too large: 20000 x 20000 pixels, more "
+                                            "than the 250 megapixels a picture may have)");
+    const QString cutJpeg = pictures::damagedLine(QStringLiteral("cut.jpg"));
+    const QString cutPng = pictures::damagedLine(QStringLiteral("cut.png"));
+    ASSERT_EQ(cutJpeg, QStringLiteral("cut.jpg is damaged: only part of the picture could be read."));
+    const Request site = {"site", [](const framework::FolderItem& f) { RizadiInterface::MakePages(f, false); },
+                          QStringLiteral("Make all completed")};
+    Request withoutBackups = Resize();
+    withoutBackups.name = "resize without backups";
+    withoutBackups.send = [](const framework::FolderItem& f) {
+        RizadiStrings::BackupImages = true;  // the setting "no backups"
+        RizadiInterface::MakeResize(f);
+    };
+    // Each heading with the first line under it (the job's first result), and
+    // the other lines (in the order the pictures were done).
+    const QString notThumbnailed = QStringLiteral("These files have no thumbnail:\n");
+    const QString partThumbnailed = QStringLiteral("These thumbnails show only part of their picture:\n");
+    const QString notResized = QStringLiteral("These pictures were not resized and are as they were:\n");
+    const struct Case {
+        Request request;
+        QStringList told;  // in the reports, each as it stands
+    } cases[] = {
+        {Thumbnails(), {notThumbnailed + tooLarge + QLatin1Char('.'), partThumbnailed, cutJpeg, cutPng}},
+        {Resize(), {notResized + tooLarge + QLatin1Char('.'), cutJpeg, cutPng}},
+        {withoutBackups, {notResized, tooLarge, cutJpeg, cutPng}},
+        {Copyright(),
+         {QStringLiteral("These pictures were left as they were:\n") + tooLarge + QStringLiteral(".\n") + cutJpeg +
+          QLatin1Char('\n') + cutPng}},
+        {Movie(), {QStringLiteral("These pictures are not in the movie:\n") + tooLarge, cutJpeg, cutPng}},
+        {site,
+         {partThumbnailed, notResized, cutJpeg, cutPng,
+          QStringLiteral("These files could not be read and were left out: big.png (it is too large: 20000 x 20000 "
+                         "pixels")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request.name);
+        port.reports.clear();
+        notices.clear();
+        RizadiStrings::BackupImages = false;
+        c.request.send(folder());
+        ASSERT_TRUE(WaitForJobs());
+        for (const QString& line : c.told)
+            EXPECT_TRUE(Reports().contains(line)) << line.toStdString() << "\nin\n" << Reports().toStdString();
+        EXPECT_FALSE(notices.contains(c.request.notice)) << notices.join(QStringLiteral(", ")).toStdString();
+        for (auto it = odd.cbegin(); it != odd.cend(); ++it) {
+            EXPECT_EQ(read(it.key()), it.value()) << it.key().toStdString();
+            EXPECT_FALSE(exists(QStringLiteral("originals/") + it.key())) << it.key().toStdString();
+        }
+    }
+    // What could be read of them is shown in their thumbnails.
+    for (const char* thumbnail : {"mini/cutsmall.jpg", "mini/cut.pngsmall.jpg"})
+        EXPECT_FALSE(QImage(path(QLatin1String(thumbnail))).isNull()) << thumbnail;
+    EXPECT_FALSE(exists(QStringLiteral("mini/bigsmall.jpg")));
+
+    // Their icons too, and the job says so.
+    for (const QString& name : {QStringLiteral("big.png"), QStringLiteral("P00.jpg")})
+        ASSERT_TRUE(QFile::remove(path(name)));
+    port.reports.clear();
+    notices.clear();
+    RizadiInterface::MakeAddIcons(folder());
+    ASSERT_TRUE(WaitForJobs());
+    EXPECT_TRUE(Reports().contains(QStringLiteral("These icons show only part of their picture:\n") + cutJpeg +
+                                   QLatin1Char('\n') + cutPng))
+        << Reports().toStdString();
+    EXPECT_FALSE(notices.contains(AddIcons().notice));
+}
+
 // Files and folders the system will not let the job read or write: each
 // report gives the system's reason of the call that failed, never a reason
 // that follows from it ("No such file or directory" for a folder that could
@@ -275,6 +401,7 @@ TEST_F(FailureReportsTest, FilesTheSystemRefusesAreReportedWithItsReason)
          QStringLiteral("These pictures are not in the movie:\n") + notRead, "P03.jpg"},
         {"a folder without write permission", readOnlyFolder, Thumbnails(), notMade, "mini"},
         {"a folder without write permission", readOnlyFolder, Copyright(), notMade, "originals"},
+        {"a folder without write permission", readOnlyFolder, Resize(), notMade, "originals"},
         {"a folder without write permission", readOnlyFolder, Movie(), notMade, "Movies"},
     };
     int n = 0;

@@ -259,6 +259,65 @@ QList<QPair<QByteArray, QByteArray>> pngChunks(const QByteArray& png) {
     return out;
 }
 
+QByteArray plainGif(const QImage& picture) {
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    QByteArray gif("GIF89a");
+    const auto word = [&gif](int v) {
+        gif.append(char(v & 0xFF));
+        gif.append(char((v >> 8) & 0xFF));
+    };
+    word(grey.width());
+    word(grey.height());
+    gif.append(char(0xF7));  // a global table of 256 colours
+    gif.append(char(0));
+    gif.append(char(0));
+    for (int i = 0; i < 256; ++i) gif.append(3, char(i));
+    gif.append(',');
+    word(0);
+    word(0);
+    word(grey.width());
+    word(grey.height());
+    gif.append(char(0));
+    gif.append(char(8));  // codes of 8 bits and more
+    // Codes of 9 bits: the clear code, then the pixels themselves, the table
+    // cleared again before its codes would need 10 bits.
+    constexpr int kClear = 256;
+    constexpr int kEnd = 257;
+    QByteArray data;
+    quint32 bits = 0;
+    int count = 0;
+    const auto code = [&](int c) {
+        bits |= quint32(c) << count;
+        count += 9;
+        while (count >= 8) {
+            data.append(char(bits & 0xFF));
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    code(kClear);
+    int sinceClear = 0;
+    for (int y = 0; y < grey.height(); ++y) {
+        for (int x = 0; x < grey.width(); ++x) {
+            code(grey.constScanLine(y)[x]);
+            if (++sinceClear == 254) {
+                code(kClear);
+                sinceClear = 0;
+            }
+        }
+    }
+    code(kEnd);
+    if (count > 0) data.append(char(bits & 0xFF));
+    for (qsizetype at = 0; at < data.size(); at += 255) {
+        const QByteArray block = data.mid(at, 255);
+        gif.append(char(block.size()));
+        gif.append(block);
+    }
+    gif.append(char(0));
+    gif.append(';');
+    return gif;
+}
+
 bool turnMovieAsAPhoneDoes(const QString& movie) {
     QFile file(movie);
     if (!file.open(QIODevice::ReadOnly)) return false;

@@ -52,6 +52,11 @@ QByteArray pngWithChunks(const QImage& picture, const QList<QByteArray>& chunks)
 // The chunks of a PNG: type and data.
 QList<QPair<QByteArray, QByteArray>> pngChunks(const QByteArray& png);
 
+// `picture` as a GIF89a file (Qt reads GIF but does not write it): grey,
+// 256 shades, its picture data in sub-blocks as a GIF encoder writes them
+// (plain codes, the code table cleared before it grows).
+QByteArray plainGif(const QImage& picture);
+
 // Writes into a movie's track header the matrix a phone writes for a movie
 // held upright: its picture is shown turned a quarter clockwise. False when
 // the file has no track header.

@@ -142,6 +142,17 @@ int inBoundedMemory(const std::function<int()>& work) {
     return WEXITSTATUS(status);
 }
 
+qint64 peakAddressSpace() {
+    qint64 kilobytes = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "VmPeak: %lld kB", &kilobytes) == 1) break;
+        std::fclose(status);
+    }
+    return kilobytes * 1024;
+}
+
 QString temporaryNameOf(qint64 pid, const QString& name) {
     return QStringLiteral(".quillary-tmp-%1-%2-Ab12Cd").arg(pid).arg(name);
 }

@@ -52,6 +52,11 @@ qint64 endedProcessId();
 // limited.
 int inBoundedMemory(const std::function<int()>& work);
 
+// The most address space this process has held so far (its VmPeak), in
+// bytes; 0 when it cannot be read. What a reader reserved shows in it even
+// when it never touched the memory.
+qint64 peakAddressSpace();
+
 // A temporary name of the program's form, as a program of process `pid`
 // would have made it for an item called `name`.
 QString temporaryNameOf(qint64 pid, const QString& name);
