@@ -45,6 +45,14 @@ namespace {
 
 QString ProgramPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/quillary"); }
 
+// The number of notices of that name received so far.
+int NoticesNamed(const RecordingNotifications& notices, const char* name) {
+    int n = 0;
+    for (const RecordedNotice& notice : notices.received)
+        if (notice.name == QLatin1String(name)) ++n;
+    return n;
+}
+
 // Sends the request the way a script does; gives the reply (or the error).
 QDBusMessage Send(const QString& cls, const QString& id, const QMap<QString, QString>& params) {
     qDBusRegisterMetaType<QMap<QString, QString>>();
@@ -131,6 +139,24 @@ protected:
     }
 
     QString Output() { return QString::fromUtf8(program.readAllStandardError()); }
+
+    // Sends a request once the program is on the bus and waits until its
+    // `count`th notice named `notice` has come, a report was shown or the
+    // program ended; what it wrote meanwhile is added to `errors`.
+    void AskAndAwaitNotice(const char* id, const QMap<QString, QString>& params, const char* notice, int count,
+                           QString& errors) {
+        const QDBusMessage reply = SendWhenReady("QuLa", id, params);
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] {
+                errors += Output();
+                return NoticesNamed(notices, notice) == count || errors.contains("An error") ||
+                       program.state() == QProcess::NotRunning;
+            },
+            std::chrono::seconds(60)));
+        ASSERT_EQ(program.state(), QProcess::Running) << Ended() << errors.toStdString();
+        ASSERT_EQ(NoticesNamed(notices, notice), count) << id << ": " << errors.toStdString();
+    }
 
     // How the program ended, once it has: the signal that stopped it or
     // the code it quit with.
@@ -801,14 +827,6 @@ TEST_F(EndToEnd, RenamingKilledAtAnyMomentIsFinishedAtTheNextStart) {
 
 namespace {
 
-// The number of notices of that name received so far.
-int NoticesNamed(const RecordingNotifications& notices, const char* name) {
-    int n = 0;
-    for (const RecordedNotice& notice : notices.received)
-        if (notice.name == QLatin1String(name)) ++n;
-    return n;
-}
-
 // A camera whose numbering starts again: a new photograph bears the name of
 // one the originals folder already keeps. Resizing again keeps the new one
 // whole and says so; the earlier original stays in the originals folder.
@@ -883,17 +901,7 @@ TEST_F(EndToEnd, ARestoreAfterARenameBringsEveryOriginalBackUnderItsNewName) {
     StartProgram();
     QString errors;
     const auto ask = [&](const char* id, const QMap<QString, QString>& params, const char* notice, int count) {
-        const QDBusMessage reply = SendWhenReady("QuLa", id, params);
-        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-        ASSERT_TRUE(testsupport::waitUntil(
-            [&] {
-                errors += Output();
-                return NoticesNamed(notices, notice) == count || errors.contains("An error") ||
-                       program.state() == QProcess::NotRunning;
-            },
-            std::chrono::seconds(60)));
-        ASSERT_EQ(program.state(), QProcess::Running) << Ended() << errors.toStdString();
-        ASSERT_EQ(NoticesNamed(notices, notice), count) << id << ": " << errors.toStdString();
+        AskAndAwaitNotice(id, params, notice, count, errors);
     };
     ask("RSZI", {{"----", photos}}, "All images resized", 1);
     ask("RIMG", {{"----", photos}, {"NAME", "holiday"}}, "Images renamed", 1);
@@ -969,17 +977,7 @@ TEST_F(EndToEnd, ARenameKilledMidwayIsFinishedAtTheNextStartAndEveryOriginalCome
                          {"ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0"}};
         StartProgram();
         const auto ask = [&](const char* id, const QMap<QString, QString>& params, const char* notice, int count) {
-            const QDBusMessage reply = SendWhenReady("QuLa", id, params);
-            ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-            ASSERT_TRUE(testsupport::waitUntil(
-                [&] {
-                    errors += Output();
-                    return NoticesNamed(notices, notice) == count || errors.contains("An error") ||
-                           program.state() == QProcess::NotRunning;
-                },
-                std::chrono::seconds(60)));
-            ASSERT_EQ(program.state(), QProcess::Running) << Ended() << errors.toStdString();
-            ASSERT_EQ(NoticesNamed(notices, notice), count) << id << ": " << errors.toStdString();
+            AskAndAwaitNotice(id, params, notice, count, errors);
         };
         ask("RSZI", {{"----", photos}}, "All images resized", ++resized);
 
