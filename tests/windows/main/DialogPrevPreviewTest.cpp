@@ -457,8 +457,9 @@ TEST_F(MainWindow, TheColumnsShareTheListsWidthTwoFiveThree) {
         if (c.listWidth > 0) list->resize(c.listWidth, list->height());
         QCoreApplication::processEvents();
         // The scroll bar narrows the list's room when it comes.
-        if (c.names.size() > 40)
+        if (c.names.size() > 40) {
             EXPECT_TRUE(QTest::qWaitFor([list] { return list->verticalScrollBar()->isVisible(); }));
+        }
         const int viewport = list->viewport()->width();
         const int check = list->columnWidth(ImageListModel::CheckColumn);
         const int name = list->columnWidth(ImageListModel::NameColumn);
