@@ -22,6 +22,10 @@ const QByteArray kExifId("Exif\0\0", 6);
 const QByteArray kXmpId("http://ns.adobe.com/xap/1.0/\0", 29);
 const QByteArray kIccId("ICC_PROFILE\0", 12);
 const QByteArray kPhotoshopId("Photoshop 3.0\0", 14);
+// One Photoshop resource, the IPTC block (0x0404, no name, 10 bytes), holding
+// the object name "Quay!".
+const QByteArray kIptcCaption = QByteArray("8BIM\x04\x04\0\0", 8) + QByteArray("\0\0\0\x0A", 4) +
+                                QByteArray("\x1C\x02\x05\0\x05", 5) + "Quay!";
 
 QByteArray xmpPacket(const char* orientation) {
     return QByteArray(
@@ -74,7 +78,7 @@ protected:
                 jpegSegment(0xE1, kXmpId + xmpPacket(xmpOrientation)),
                 jpegSegment(0xE2, kIccId + char(1) + char(2) + profile.left(40000)),
                 jpegSegment(0xE2, kIccId + char(2) + char(2) + profile.mid(40000)),
-                jpegSegment(0xED, kPhotoshopId + QByteArray("8BIM\x04\x04\0\0\0\0\0\x0B\x1C\x02\x05\0\x05Quay!", 25)),
+                jpegSegment(0xED, kPhotoshopId + kIptcCaption),
                 jpegSegment(0xFE, "Shot from the pier"),
                 jpegSegment(0xE2, QByteArray("MPF\0MM\0*\0\0\0\x08", 12)),
                 jpegSegment(0xEE, QByteArray("Adobe\0\x64\0\0\0\0\x01", 12))};

@@ -20,6 +20,17 @@
 // Weak: a test program that defines its own replaces it.
 __attribute__((weak)) QSize testsupport::testScreenSize() { return {}; }
 
+#if defined(__SANITIZE_ADDRESS__)
+// A sanitizer build: the test programs record the top ten frames of every
+// allocation's stack through the libraries' code too (it keeps no frame
+// pointers, where the quick unwinding stops), so that a leak is told by who
+// made it and the suppressions of tests/sanitizers drop only the libraries'
+// own. Ten frames reach the library under the allocator and keep the tests'
+// timing; the programs a test starts keep the quick unwinding, which their
+// start-up needs to stay within the tests' waits. ASAN_OPTIONS overrides it.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0:malloc_context_size=10"; }
+#endif
+
 namespace {
 std::string makeTempRoot() {
     std::string pattern = (std::filesystem::temp_directory_path() / "quillary-test-XXXXXX").string();

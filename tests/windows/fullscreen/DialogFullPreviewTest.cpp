@@ -544,9 +544,10 @@ TEST_F(FullScreen, ARealMoveShowsThePointerOverAPictureAndOverAPlayingMovie) {
         const QPoint still = QGuiApplication::primaryScreen()->geometry().center();
         QCursor::setPos(still);
         DialogFullPreview& window = Open(c.item);
-        if (window.ShowsMovie())
+        if (window.ShowsMovie()) {
             ASSERT_TRUE(
                 testsupport::waitUntil([&] { return window.Player()->playbackState() == QMediaPlayer::PlayingState; }));
+        }
         QWindow* screen = window.windowHandle();
         ASSERT_NE(screen, nullptr);
         const QPoint at = window.mapFromGlobal(still);

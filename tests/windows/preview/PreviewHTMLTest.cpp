@@ -179,8 +179,12 @@ TEST_F(PreviewWindow, SavedBoundsAreUsedOnlyWithoutZeros) {
             << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
         EXPECT_EQ(frame.right() == area.right(), c.pastRight);
         EXPECT_EQ(frame.bottom() == area.bottom(), c.pastBottom);
-        if (!c.pastRight) EXPECT_EQ(frame.left(), c.saved.x());
-        if (!c.pastBottom) EXPECT_EQ(frame.top(), c.saved.y());
+        if (!c.pastRight) {
+            EXPECT_EQ(frame.left(), c.saved.x());
+        }
+        if (!c.pastBottom) {
+            EXPECT_EQ(frame.top(), c.saved.y());
+        }
         EXPECT_EQ(window.size(), QSize(300, 300));
         delete &window;
     }
