@@ -33,6 +33,7 @@
 #include "windows/wizard/Assistant.h"
 
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -515,13 +516,19 @@ TEST_F(DialogPrevTest, AFolderOfManyPicturesFillsTheListInBatches) {
             inserted += last - first + 1;
         });
     DialogPrev::FolderChooser = [this](const QString&) { return folder.path(); };
+    QElapsedTimer reading;
+    reading.start();
     window->ToolbarAction("step1")->trigger();
     ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
+    const qint64 elapsed = reading.elapsed();
     // The window hands the list out with every row read.
     EXPECT_EQ(window->ImageList()->rowCount(), count);
     QObject::disconnect(counting);
     EXPECT_EQ(inserted, count);
-    EXPECT_LT(insertions, count / 4) << insertions << " insertions for " << count << " rows";
+    // At most one batch in each interval of the read (however fast the
+    // machine reads), the first row's and the last ones' besides.
+    EXPECT_LE(insertions, elapsed / ImageListModel::kBatchMilliseconds + 2)
+        << insertions << " insertions for " << count << " rows in " << elapsed << " ms";
     EXPECT_EQ(rows->index(0, ImageListModel::NameColumn).data().toString(), "IMG_0001.jpg");
     EXPECT_EQ(rows->index(count - 1, ImageListModel::NameColumn).data().toString(), "IMG_0400.jpg");
     EXPECT_EQ(window->ListIndex(), 0) << "the first picture is chosen as the read starts";
