@@ -1054,16 +1054,20 @@ TEST_F(EndToEnd, APlantedJournalIsSetAsideAndNamedAndNoPictureIsDeleted) {
 
     StartProgram();
     QString errors;
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] {
-            errors += Output();
-            return errors.contains("(CHNMIM)") || program.state() == QProcess::NotRunning;
-        },
-        std::chrono::seconds(30)));
-    ASSERT_EQ(program.state(), QProcess::Running) << Ended() << errors.toStdString();
-    EXPECT_TRUE(errors.contains("The rename journal was refused: " + photos + "/.quillary-renaming: "))
-        << errors.toStdString();
-    EXPECT_TRUE(errors.contains("kept as " + photos + "/.quillary-renaming-refused")) << errors.toStdString();
+    // The rename's report, which names the refused journal and where it is kept.
+    const auto expectRefusedAndKeptAs = [&](const QString& keptAs) {
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] {
+                errors += Output();
+                return errors.contains("(CHNMIM)") || program.state() == QProcess::NotRunning;
+            },
+            std::chrono::seconds(30)));
+        ASSERT_EQ(program.state(), QProcess::Running) << Ended() << errors.toStdString();
+        EXPECT_TRUE(errors.contains("The rename journal was refused: " + photos + "/.quillary-renaming: "))
+            << errors.toStdString();
+        EXPECT_TRUE(errors.contains("kept as " + photos + "/" + keptAs)) << errors.toStdString();
+    };
+    ASSERT_NO_FATAL_FAILURE(expectRefusedAndKeptAs(".quillary-renaming-refused"));
     EXPECT_EQ(testsupport::readFile(photos + "/.quillary-renaming-refused"), planted);
 
     // A job on the folder (its clean-up of leftovers first), then the planted
@@ -1079,16 +1083,7 @@ TEST_F(EndToEnd, APlantedJournalIsSetAsideAndNamedAndNoPictureIsDeleted) {
     errors.clear();
     const QDBusMessage rename = Send("QuLa", "RIMG", {{"----", photos}, {"NAME", "holiday"}});
     ASSERT_EQ(rename.type(), QDBusMessage::ReplyMessage) << rename.errorMessage().toStdString();
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] {
-            errors += Output();
-            return errors.contains("(CHNMIM)") || program.state() == QProcess::NotRunning;
-        },
-        std::chrono::seconds(30)));
-    ASSERT_EQ(program.state(), QProcess::Running) << Ended() << errors.toStdString();
-    EXPECT_TRUE(errors.contains("The rename journal was refused: " + photos + "/.quillary-renaming: "))
-        << errors.toStdString();
-    EXPECT_TRUE(errors.contains("kept as " + photos + "/.quillary-renaming-refused-2")) << errors.toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectRefusedAndKeptAs(".quillary-renaming-refused-2"));
     EXPECT_EQ(NoticesNamed(notices, "Images renamed"), 0);
     // Every picture is there, renamed, beside its original.
     QStringList present = QDir(photos).entryList(QDir::Files | QDir::Hidden);
