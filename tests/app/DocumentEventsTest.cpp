@@ -51,6 +51,15 @@ protected:
             out << member->Text();
         return out;
     }
+    // The document of the picture folder, read and saved by the program as
+    // `folder`/Trip.quillary, with no window port meanwhile.
+    static void SaveDocumentOfThePictures(const QString& pictureFolder, const QString& folder) {
+        RizadiInterface::SetWindowPort(nullptr);
+        RizadiFichiers::SaveOrigin(framework::GetFolderItem(pictureFolder));
+        ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
+        RizadiFichiers::Doc = framework::GetFolderItem(folder + "/Trip.quillary");
+        RizadiFichiers::EcrireDoc();
+    }
     PrivateDataHome home;
     RecordingPort port;
     QTemporaryDir pictures;
@@ -277,12 +286,8 @@ TEST_F(DocumentEventsTest, AGalleryDocumentIsKnownByItsContentHoweverItComesIn) 
     // A document saved by the program, then copied as a download or a mail
     // attachment leaves it: the bytes alone, without the ending and without
     // the extended attributes.
-    RizadiInterface::SetWindowPort(nullptr);
-    RizadiFichiers::SaveOrigin(framework::GetFolderItem(pictures.path()));
-    ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
     QTemporaryDir dir;
-    RizadiFichiers::Doc = framework::GetFolderItem(dir.path() + "/Trip.quillary");
-    RizadiFichiers::EcrireDoc();
+    ASSERT_NO_FATAL_FAILURE(SaveDocumentOfThePictures(pictures.path(), dir.path()));
     const QString copy = dir.path() + "/Trip (download)";
     ASSERT_TRUE(testsupport::writeFile(copy, testsupport::readFile(dir.path() + "/Trip.quillary")));
     ASSERT_TRUE(framework::GetFolderItem(copy).FinderInfo().isEmpty());
@@ -461,12 +466,8 @@ TEST_F(DocumentEventsTest, RecentFolderThatIsGoneIsReportedAndNothingMoves) {
 }
 
 TEST_F(DocumentEventsTest, RecentDocumentThatIsGoneIsReportedAndNothingIsRead) {
-    RizadiInterface::SetWindowPort(nullptr);
-    RizadiFichiers::SaveOrigin(framework::GetFolderItem(pictures.path()));
-    ASSERT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
     QTemporaryDir dir;
-    RizadiFichiers::Doc = framework::GetFolderItem(dir.path() + "/Trip.quillary");
-    RizadiFichiers::EcrireDoc();
+    ASSERT_NO_FATAL_FAILURE(SaveDocumentOfThePictures(pictures.path(), dir.path()));
     RizadiInterface::SetWindowPort(&port);
     ASSERT_TRUE(QFile::link(dir.path() + "/Trip.quillary", dir.path() + "/link.quillary"));
     ASSERT_TRUE(QFile::rename(dir.path() + "/Trip.quillary", dir.path() + "/Moved.quillary"));
