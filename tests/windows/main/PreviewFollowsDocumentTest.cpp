@@ -46,11 +46,7 @@ protected:
         if (framework::MenuItem* item = Menu::WindowFloatSettings()) drawerChecked = item->Checked();
         window = &DialogPrev::Get();
         window->show();
-        DialogPrev::QuestionAnswerer = [this](const QString& message, const QString& explanation, const QString&,
-                                              const QString&, const QString&) {
-            asked << message + " | " + explanation;
-            return answers.isEmpty() ? 1 : answers.takeFirst();
-        };
+        windowtests::AnswerQuestions(&asked, &answers);
         ASSERT_TRUE(tmp.isValid());
         folder = tmp.path() + "/scratch";
         ASSERT_TRUE(QDir().mkpath(folder));

@@ -37,6 +37,17 @@ inline DialogPrev* StartWithMainWindow(RizadiInterface::WindowPort* port) {
     return QTest::qWaitForWindowExposed(window) ? window : nullptr;
 }
 
+// The main window's questions answered from `answers` (1, the default
+// button, once none is left) and kept in `asked` as "message | explanation".
+// Both must outlive the window's questions.
+inline void AnswerQuestions(QStringList* asked, QList<int>* answers) {
+    DialogPrev::QuestionAnswerer = [asked, answers](const QString& message, const QString& explanation,
+                                                    const QString&, const QString&, const QString&) {
+        *asked << message + " | " + explanation;
+        return answers->isEmpty() ? 1 : answers->takeFirst();
+    };
+}
+
 // The jobs ended, the main window closed and the port taken away, as a test
 // that started with the main window leaves the program.
 inline void EndWithMainWindow() {
