@@ -40,19 +40,6 @@ QString joinPath(const QString& folder, const QString& name) {
     return folder == QLatin1String("/") ? QStringLiteral("/") + name : folder + QLatin1Char('/') + name;
 }
 
-// Renames without replacing: fails with EEXIST when `to` exists.
-int renameNoReplace(const QString& from, const QString& to) {
-    const QByteArray f = enc(from), t = enc(to);
-#ifdef RENAME_NOREPLACE
-    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
-#endif
-    struct stat st {};
-    if (::lstat(t.constData(), &st) == 0) return EEXIST;
-    if (::rename(f.constData(), t.constData()) == 0) return 0;
-    return errno;
-}
-
 // The names of a folder's entries, sorted. A name that is not valid in the
 // file system's encoding (UTF-8) cannot be named again once read as text:
 // it is left out, and its bytes shown in `unnamed` when given.
@@ -176,6 +163,19 @@ QString xdgFolder(const char* variable, const QString& fallbackUnderHome) {
 
 }  // namespace
 
+int RenameNoReplace(const QString& from, const QString& to) {
+    const QByteArray f = enc(from), t = enc(to);
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+#endif
+    // A file system that cannot be asked not to replace.
+    struct stat st {};
+    if (::lstat(t.constData(), &st) == 0) return EEXIST;
+    if (::rename(f.constData(), t.constData()) == 0) return 0;
+    return errno;
+}
+
 struct FolderItem::Listing {
     QStringList names;
     QStringList unnamed;
@@ -268,7 +268,7 @@ bool FolderItem::SetName(const QString& newName) {
         clearError();
         return true;
     }
-    if (const int err = renameNoReplace(path_, target)) {
+    if (const int err = RenameNoReplace(path_, target)) {
         setErrorFromErrno(err, QStringLiteral("cannot rename \"%1\" to \"%2\"").arg(path_, newName));
         return false;
     }
@@ -453,7 +453,7 @@ bool FolderItem::CopyFileTo(const FolderItem& dest) {
     const QString temp = TemporaryName(QFileInfo(target).absolutePath(), Name());
     const QByteArray tempBytes = enc(temp);
     int err = NoteUnfinished(tempBytes) ? copyTree(path_, temp) : EINTR;
-    if (!err) err = renameNoReplace(temp, target);
+    if (!err) err = RenameNoReplace(temp, target);
     if (err) {
         std::error_code ec;
         std::filesystem::remove_all(std::filesystem::path(tempBytes.toStdString()), ec);
@@ -488,7 +488,7 @@ bool FolderItem::MoveFileTo(const FolderItem& dest) {
         setError(InvalidName, QStringLiteral("cannot move \"%1\" into itself").arg(path_));
         return false;
     }
-    const int err = renameNoReplace(path_, target);
+    const int err = RenameNoReplace(path_, target);
     if (err == 0) {
         clearError();
         return true;

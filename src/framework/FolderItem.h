@@ -196,6 +196,10 @@ bool SameItem(const FolderItem& a, const FolderItem& b);
 // inside).
 FolderItem ItemAfterRename(const FolderItem& item, const QString& before, const QString& after);
 
+// Renames the item at `from` to `to` without ever replacing what is at `to`
+// (EEXIST then): 0, or the system's error number.
+int RenameNoReplace(const QString& from, const QString& to);
+
 // True when `name` can be used as one path component: not empty, no "/",
 // no NUL, not "." or "..".
 bool IsSingleComponent(const QString& name);

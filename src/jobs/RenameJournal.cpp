@@ -54,20 +54,9 @@ bool IsFileAt(const QString& path, quint64 device, quint64 inode) {
     return Identity(path, &d, &i) && d == device && i == inode;
 }
 
-// Renames without ever replacing: fails when `to` exists. 0, or the
-// system's error number.
-int RenameNoReplace(const QString& from, const QString& to) {
-    const QByteArray f = QFile::encodeName(from), t = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
-    // A file system that cannot be asked not to replace.
-    struct stat st {};
-    if (::lstat(t.constData(), &st) == 0) return EEXIST;
-    return ::rename(f.constData(), t.constData()) == 0 ? 0 : errno;
-}
-
+// Renames without ever replacing; *error says why not.
 bool RenameNoReplace(const QString& from, const QString& to, QString* error) {
-    const int err = RenameNoReplace(from, to);
+    const int err = framework::RenameNoReplace(from, to);
     if (err && error) *error = framework::SystemErrorText(err);
     return err == 0;
 }
