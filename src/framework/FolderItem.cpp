@@ -176,6 +176,22 @@ int RenameNoReplace(const QString& from, const QString& to) {
     return errno;
 }
 
+QString MoveAsideUnderFreeName(const QString& path, const std::function<QString(int n)>& nameFor, int tries,
+                               QString* why) {
+    if (why) why->clear();
+    const QString folder = QFileInfo(path).path();
+    for (int n = 1; n <= tries; ++n) {
+        const QString target = folder + QLatin1Char('/') + nameFor(n);
+        const int err = RenameNoReplace(path, target);
+        if (err == 0) return target;
+        if (err != EEXIST) {
+            if (why) *why = SystemErrorText(err);
+            return {};
+        }
+    }
+    return {};
+}
+
 struct FolderItem::Listing {
     QStringList names;
     QStringList unnamed;

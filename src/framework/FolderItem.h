@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace framework {
@@ -199,6 +200,13 @@ FolderItem ItemAfterRename(const FolderItem& item, const QString& before, const 
 // Renames the item at `from` to `to` without ever replacing what is at `to`
 // (EEXIST then): 0, or the system's error number.
 int RenameNoReplace(const QString& from, const QString& to);
+// Moves the item at `path` beside itself, in its folder, under the first of
+// the names `nameFor(1)` ... `nameFor(tries)` that nothing bears, never
+// replacing anything (a name taken meanwhile counts as taken): the path it
+// has then. Empty when it could not be moved, with the system's reason in
+// *why, or with *why empty when every name was taken.
+QString MoveAsideUnderFreeName(const QString& path, const std::function<QString(int n)>& nameFor, int tries,
+                               QString* why = nullptr);
 
 // True when `name` can be used as one path component: not empty, no "/",
 // no NUL, not "." or "..".

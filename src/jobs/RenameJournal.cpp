@@ -516,22 +516,15 @@ bool IsNewNameFor(const QString& name, const QString& oldName) {
 }
 
 bool SetJournalAside(const QString& folder, QString* keptAs, QString* error) {
-    const QString journal = JournalPath(folder);
-    for (int n = 1; n <= 100; ++n) {
-        const QString name = QString::fromLatin1(kSetAsideName) + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
-        const QString target = PathIn(folder, name);
-        QString why;
-        if (RenameNoReplace(journal, target, &why)) {
-            *keptAs = target;
-            return true;
-        }
-        // The name is taken by a journal set aside before: the next one.
-        if (!IsThere(target) || !IsThere(journal)) {
-            if (error) *error = why;
-            return false;
-        }
-    }
-    if (error) *error = QStringLiteral("%1 journals are set aside there already").arg(100);
+    // Beside journals set aside before, under the next free name.
+    constexpr int kTries = 100;
+    QString why;
+    *keptAs = framework::MoveAsideUnderFreeName(
+        JournalPath(folder),
+        [](int n) { return QString::fromLatin1(kSetAsideName) + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)); },
+        kTries, &why);
+    if (!keptAs->isEmpty()) return true;
+    if (error) *error = why.isEmpty() ? QStringLiteral("%1 journals are set aside there already").arg(kTries) : why;
     return false;
 }
 

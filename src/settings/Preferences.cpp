@@ -47,29 +47,23 @@ QString leftAlone;
 // `why`, when it could not be moved.
 framework::FolderItem KeepDamaged(const framework::FolderItem& file, QString& why)
 {
-    const framework::FolderItem folder = file.Parent();
     QString base = file.Name();
     if (base.endsWith(QStringLiteral(".plist"), Qt::CaseInsensitive))
         base.chop(6);
     constexpr int kTries = 1000;
-    for (int n = 1; n <= kTries; ++n) {
-        const QString name = n == 1 ? QStringLiteral("%1 (damaged).plist").arg(base)
-                                    : QStringLiteral("%1 (damaged %2).plist").arg(base).arg(n);
-        const framework::FolderItem kept = folder.IsNil() ? framework::FolderItem() : folder.Child(name);
-        if (kept.IsNil())
-            break;
-        if (kept.Exists())
-            continue;
-        framework::FolderItem moving = file;
-        if (moving.MoveFileTo(kept))
-            return kept;
-        if (kept.Exists())
-            continue;  // taken meanwhile
-        why = moving.LastErrorMessage();
+    const QString kept = framework::MoveAsideUnderFreeName(
+        file.AbsolutePath(),
+        [&base](int n) {
+            return n == 1 ? QStringLiteral("%1 (damaged).plist").arg(base)
+                          : QStringLiteral("%1 (damaged %2).plist").arg(base).arg(n);
+        },
+        kTries, &why);
+    if (kept.isEmpty()) {
+        if (why.isEmpty())
+            why = QStringLiteral("no name is free beside it");
         return framework::FolderItem();
     }
-    why = QStringLiteral("no name is free beside it");
-    return framework::FolderItem();
+    return framework::FolderItem(kept);
 }
 
 // What the user is told, once, of a preferences file that is no sound list.
