@@ -123,14 +123,6 @@ QString AliasName(const framework::FolderItem& item)
     return item.IsNil() ? QString() : item.AbsolutePath();
 }
 
-// An item's path with its symbolic links resolved; its absolute path when it
-// does not exist.
-QString RealPath(const framework::FolderItem& item)
-{
-    const QString real = QFileInfo(item.AbsolutePath()).canonicalFilePath();
-    return real.isEmpty() ? item.AbsolutePath() : real;
-}
-
 // Where the picture folder lies seen from the folder of the document, as a
 // relative path ("." for a document saved inside it): what finds the folder
 // once it was renamed or moved together with the document, as an alias
@@ -142,7 +134,7 @@ QString FolderFromDocument(const framework::FolderItem& folder, const framework:
 {
     if (folder.IsNil() || document.IsNil() || document.Parent().IsNil())
         return {};
-    const QString relative = QDir(RealPath(document.Parent())).relativeFilePath(RealPath(folder));
+    const QString relative = QDir(framework::RealPath(document.Parent())).relativeFilePath(framework::RealPath(folder));
     return relative.isEmpty() ? QStringLiteral(".") : relative;
 }
 
@@ -465,7 +457,7 @@ framework::FolderItem FolderBesideDocument(const framework::ResourceFork& fork, 
     if (relative.contains(QChar(0)) || document.Parent().IsNil())
         return {};
     const framework::FolderItem candidate =
-        framework::GetFolderItem(QDir::cleanPath(RealPath(document.Parent()) + QLatin1Char('/') + relative));
+        framework::GetFolderItem(QDir::cleanPath(framework::RealPath(document.Parent()) + QLatin1Char('/') + relative));
     if (candidate.IsNil() || !candidate.Directory())
         return {};
     bool inside = false;

@@ -666,13 +666,14 @@ FolderItem GetFolderItem(const QString& absolutePath) {
     return FolderItem(absolutePath);
 }
 
+QString RealPath(const FolderItem& item) {
+    const QString canonical = QFileInfo(item.AbsolutePath()).canonicalFilePath();
+    return canonical.isEmpty() ? item.AbsolutePath() : canonical;
+}
+
 bool SameItem(const FolderItem& a, const FolderItem& b) {
     if (a.IsNil() || b.IsNil()) return false;
-    const auto real = [](const FolderItem& item) {
-        const QString canonical = QFileInfo(item.AbsolutePath()).canonicalFilePath();
-        return canonical.isEmpty() ? item.AbsolutePath() : canonical;
-    };
-    return a.AbsolutePath() == b.AbsolutePath() || real(a) == real(b);
+    return a.AbsolutePath() == b.AbsolutePath() || RealPath(a) == RealPath(b);
 }
 
 FolderItem ItemAfterRename(const FolderItem& item, const QString& before, const QString& after) {

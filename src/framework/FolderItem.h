@@ -186,6 +186,10 @@ QByteArray FinderCode(const QString& code);
 // NULs reads as the space-padded code the Mac uses.
 QString FinderInfoCode(const QByteArray& info, int offset);
 
+// The item's real path, symbolic links resolved; its absolute path when it
+// does not exist.
+QString RealPath(const FolderItem& item);
+
 // True when `a` and `b` name the same item: their real paths (symbolic links
 // resolved) are equal, compared exactly; an item that does not exist is
 // taken by its absolute path. False when either is nil.

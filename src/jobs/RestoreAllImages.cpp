@@ -16,17 +16,6 @@
 
 using framework::FolderItem;
 
-namespace {
-
-// The real place of a folder, links resolved; its path as given when it
-// does not exist.
-QString RealPath(const FolderItem& folder) {
-    const QString real = QFileInfo(folder.AbsolutePath()).canonicalFilePath();
-    return real.isEmpty() ? folder.AbsolutePath() : real;
-}
-
-}  // namespace
-
 RestoreAllImages::RestoreAllImages() : BatchJob(QStringLiteral("RESIMG")) {}
 
 QString RestoreAllImages::EventTitle() {
@@ -115,7 +104,7 @@ void RestoreAllImages::Body() {
     // With the picture folder as its own originals folder every picture would
     // be its own backup: nothing is restored and nothing deleted. Folders are
     // compared by their real places, links resolved.
-    const bool ownFolder = RealPath(originals) == RealPath(MyImagesFolder);
+    const bool ownFolder = framework::RealPath(originals) == framework::RealPath(MyImagesFolder);
     const bool working = !ownFolder && originals.Directory();
 
     // Only backups the program made are put back, and only over the picture
