@@ -548,8 +548,9 @@ constexpr quint32 kExtendedEntry = 0x80515258;
 
 TEST_F(DocumentFile, TwoThousandItemsAreSavedAndReadBackWhole)
 {
-    // Far more items than a classic resource map holds (some 590): every
-    // item comes back with its check mark, description, sizes and files.
+    // Far more items than a classic resource map holds, whatever their
+    // names (their resources' names must fit in 64 KiB): every item comes
+    // back with its check mark, description, sizes and files.
     constexpr int kItems = 2000;
     makeFolder("pics/mini");
     // A few items lie deep enough that their path passes 255 bytes.
