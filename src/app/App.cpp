@@ -154,17 +154,23 @@ void App::Event_Open() {
     // fresh account; it is the user's, so it is made like any program does.
     const FolderItem data = framework::SpecialFolder::ApplicationData();
     if (data.IsNil()) throw framework::NilObjectException(QStringLiteral("no application-data folder"));
+    // A folder that cannot be made (a data folder that cannot be written, a
+    // file in the way) is no failure of the start: it goes on without what
+    // needs the folder, and says once why (below, with the preferences).
     QDir().mkpath(data.AbsolutePath());
     FolderItem maker = data.Child(kMakerFolder);
-    if (maker.IsNil()) throw framework::NilObjectException(QStringLiteral("no maker's folder"));
+    if (maker.IsNil()) maker = FolderItem(data.AbsolutePath() + QLatin1Char('/') + kMakerFolder);
     if (!maker.Exists()) maker.CreateAsFolder();
 
     // 3. Program's folder.
     FolderItem program = maker.Child(kProgramFolder);
-    if (program.IsNil()) throw framework::NilObjectException(QStringLiteral("no program folder"));
-    if (!program.Exists()) program.CreateAsFolder();
-    program = data.Child(kMakerFolder).Child(kProgramFolder);
-    if (program.IsNil()) throw framework::NilObjectException(QStringLiteral("no program folder"));
+    if (program.IsNil()) program = FolderItem(maker.AbsolutePath() + QLatin1Char('/') + kProgramFolder);
+    QString programProblem;
+    if (!program.Exists() && !program.CreateAsFolder()) programProblem = program.LastErrorMessage();
+    if (programProblem.isEmpty() && !program.Directory())
+        programProblem = texts::Localized(QStringLiteral("Startup.NotAFolder"),
+                                          QStringLiteral("something that is no folder has its name"));
+    const bool programFolder = programProblem.isEmpty();
 
     // The temporary files an earlier run left behind when it ended by a
     // crash or a kill go now, in the background: in the folders it wrote in
@@ -178,19 +184,22 @@ void App::Event_Open() {
 
     // 4. Shared folders, copied once and never brought up to date. The copy
     // is made under a temporary name and renamed, so a copy cut short never
-    // looks complete (and is made again at the next start).
+    // looks complete (and is made again at the next start). Without the
+    // program's folder there is nowhere to copy them.
     const FolderItem resources =
         ResourcesFolder().isEmpty() ? FolderItem() : framework::GetFolderItem(ResourcesFolder());
-    for (const char* name : kSharedFolders) {
-        const QString shared = QString::fromLatin1(name);
-        const FolderItem target = program.Child(shared);
-        if (target.IsNil()) throw framework::NilObjectException(shared);
-        if (target.Exists()) continue;
-        if (resources.IsNil() || !resources.Directory())
-            throw framework::NilObjectException(QStringLiteral("no resources folder"));
-        FolderItem source = resources.Child(shared);
-        if (source.IsNil()) throw framework::NilObjectException(shared);
-        source.CopyFileTo(program);
+    if (programFolder) {
+        for (const char* name : kSharedFolders) {
+            const QString shared = QString::fromLatin1(name);
+            const FolderItem target = program.Child(shared);
+            if (target.IsNil()) throw framework::NilObjectException(shared);
+            if (target.Exists()) continue;
+            if (resources.IsNil() || !resources.Directory())
+                throw framework::NilObjectException(QStringLiteral("no resources folder"));
+            FolderItem source = resources.Child(shared);
+            if (source.IsNil()) throw framework::NilObjectException(shared);
+            source.CopyFileTo(program);
+        }
     }
 
     // 5. System checks.
@@ -231,6 +240,18 @@ void App::Event_Open() {
         if (file.open(QIODevice::ReadWrite) && file.readAll() == before)
             file.setFileTime(beforeDate, QFileDevice::FileModificationTime);
     }
+
+    // Without its folder the program goes on with no shared resources. When
+    // the preferences could not be saved either, their report has told why.
+    if (!programFolder && !RizadiFichiers::PrefsSaveFailed)
+        RizadiErreurs::Message(
+            1,
+            texts::Localized(QStringLiteral("Startup.NoProgramFolder"),
+                             QStringLiteral("The program's folder \"%1\" cannot be made (%2). The frames, buttons, "
+                                            "backplanes, settings templates and lightbox scripts it holds are not "
+                                            "available until it can."))
+                .arg(program.AbsolutePath(), programProblem),
+            QStringLiteral("QLPAPP"));
 
     // 8. Notification client, in every run.
     RizadiErreurs::CreateNotificationClient();

@@ -22,6 +22,7 @@
 #include "framework/AtomicFile.h"
 #include "framework/Failure.h"
 #include "framework/FileType.h"
+#include "framework/RegularFiles.h"
 #include "framework/ResourceFork.h"
 #include "framework/Thread.h"
 #include "platform/Notices.h"
@@ -443,16 +444,17 @@ framework::FolderItem Moved(const framework::FolderItem& item, const QString& fr
 // The picture folder of a document whose folder record names a path where no
 // folder is any more: the folder at the same place relative to the document
 // as when it was saved (a document saved before that place was kept is taken
-// to lie inside its folder, where it is saved as a rule). It is taken only
-// when it holds the document's pictures where the folder held them (one is
-// enough); a document none of whose pictures lay in its folder takes it on
-// the kept place alone. Nil when no folder is found so.
+// to lie inside its folder, where it is saved as a rule). The kept place is
+// outside input like the rest of the file, so it is taken only where it
+// holds at least one of the document's pictures where the folder held it: a
+// document with no picture in its folder has nothing that shows a folder to
+// be its own, and is looked for at its recorded path alone. Nil when no
+// folder is found so.
 framework::FolderItem FolderBesideDocument(const framework::ResourceFork& fork, const framework::FolderItem& document,
                                            const framework::FolderItem& recorded, qint32 m)
 {
     QString relative = QString::fromUtf8(fork.GetResource(kFolderFromDocumentType, 0));
-    const bool kept = !relative.isEmpty();
-    if (!kept)
+    if (relative.isEmpty())
         relative = QStringLiteral(".");
     if (relative.contains(QChar(0)) || document.Parent().IsNil())
         return {};
@@ -460,20 +462,16 @@ framework::FolderItem FolderBesideDocument(const framework::ResourceFork& fork, 
         framework::GetFolderItem(QDir::cleanPath(framework::RealPath(document.Parent()) + QLatin1Char('/') + relative));
     if (candidate.IsNil() || !candidate.Directory())
         return {};
-    bool inside = false;
     for (qint32 i = 0; i <= m; ++i) {
         const QByteArray record = fork.GetResource(QStringLiteral("imgs"), static_cast<qint16>(i));
         if (record.isEmpty())
             continue;
         const framework::FolderItem moved = framework::ItemAfterRename(
             framework::AliasRecord::Decode(record), recorded.AbsolutePath(), candidate.AbsolutePath());
-        if (moved.IsNil())
-            continue;
-        inside = true;
-        if (moved.Exists() && !moved.Directory())
+        if (!moved.IsNil() && framework::IsRegularFile(moved.AbsolutePath()))
             return candidate;
     }
-    return kept && !inside ? candidate : framework::FolderItem();
+    return {};
 }
 
 void PostDocumentNotice()

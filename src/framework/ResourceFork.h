@@ -10,7 +10,8 @@
 // - The classic Resource Manager layout, in entry 2 (the resource fork), for
 //   every store that fits it: its map addresses the type list, reference
 //   lists and name list with 16-bit offsets and the data with 24-bit
-//   offsets, which caps a store at some 5,400 resources and 16 MiB of data.
+//   offsets, which caps a store at some 5,400 resources, 64 KiB of resource
+//   names and 16 MiB of data.
 //
 // - Our own extended layout, in the private entry 0x80515258 (the byte 0x80
 //   and "QRX"; AppleSingle leaves the IDs from 0x80000000 up to other

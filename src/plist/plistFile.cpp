@@ -204,9 +204,10 @@ void plist::Save(bool cleanup) {
         // reader of property lists reads it, and nothing is lost.
         if (plistFiles::XmlToBinary(bytes, binary)) bytes = binary;
     }
-    if (!framework::WriteFileAtomically(savePath, bytes)) {
+    QString why;
+    if (!framework::WriteFileAtomically(savePath, bytes, &why)) {
         error = true;
-        errorMessage = QStringLiteral("Could not open file for saving");
+        errorMessage = QStringLiteral("Could not open file for saving: ") + why;
     }
     if (cleanup) Cleanup();
 }

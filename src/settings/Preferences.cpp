@@ -83,6 +83,16 @@ QString LoadProblemText()
     return Constantes::ErreurReadPrefs() + QLatin1Char('\n') + leftAlone;
 }
 
+// What the user is told, once, of preferences that cannot be saved: where,
+// the system's reason, and that the program goes on with them in memory.
+QString SaveProblemText(const QString& why)
+{
+    return texts::Localized("Preferences.CannotSave",
+                            "The preferences cannot be saved to \"%1\" (%2). The program goes on with them as they "
+                            "are now, but what is changed in them is not kept once it quits.")
+        .arg(F::pref.AbsolutePath(), why);
+}
+
 constexpr int kRecentEntries = 10;
 
 plistDict& Root()
@@ -313,6 +323,7 @@ void OpenPrefs(const framework::FolderItem& file)
     keptDamaged = framework::FolderItem();
     leftAlone.clear();
     loadFailureReported = false;
+    PrefsSaveFailed = false;
     if (!pref.Exists())
         return;
 
@@ -515,7 +526,14 @@ void PrefsWrite()
         StoreHistory(root, QStringLiteral("Last directories"), LastFolder);
         StoreHistory(root, QStringLiteral("Favorites"), I::Favorites);
 
+        prefs->error = false;
         prefs->Save();
+        // A save that fails is told once: the start, the preferences window
+        // and the quit each save, and the later ones say nothing more.
+        const bool told = PrefsSaveFailed;
+        PrefsSaveFailed = prefs->error;
+        if (PrefsSaveFailed && !told)
+            RizadiErreurs::Message(1, SaveProblemText(prefs->errorMessage), QStringLiteral("WRPREF"));
     } catch (const framework::NilObjectException&) {
         RizadiErreurs::Message(1, Constantes::ErreurWritePrefs(), QStringLiteral("WRPREF"));
     } catch (...) {

@@ -31,6 +31,13 @@ inline std::unique_ptr<plist> prefs;
 // valid file.
 inline bool PrefsLoadFailed = false;
 
+// True while the preferences cannot be saved: the last save failed (the
+// data folder cannot be written, a file stands where a folder should). The
+// writer tells the user once, with the path and the system's reason, and
+// the program goes on with the preferences in memory; a later save that
+// works clears it.
+inline bool PrefsSaveFailed = false;
+
 // The preferences file's place: $XDG_DATA_HOME/Tervane/<identifier>.plist.
 framework::FolderItem PreferencesFile();
 
@@ -51,7 +58,8 @@ void PrefsRead();
 // and saves it (atomically), always as a valid property list; after a
 // damaged file was kept aside, into a new list. Each history list is emptied
 // in one step and stored as an array of paths, whatever stood under its key;
-// a path that no list can hold is left out. Reports its failures ("WRPREF").
+// a path that no list can hold is left out. Reports its failures ("WRPREF"),
+// a save that fails once until one works again (PrefsSaveFailed).
 // Writes nothing over a file that could not be read or kept aside.
 void PrefsWrite();
 

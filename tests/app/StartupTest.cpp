@@ -5,6 +5,7 @@
 #include "framework/FolderItem.h"
 #include "settings/Preferences.h"
 #include "settings/RizadiInterfacePrefs.h"
+#include "settings/RizadiStrings.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -157,6 +158,88 @@ TEST_F(StartupTest, ACopyCutShortNeverLooksCompleteAndIsMadeAgainNextTime) {
     App::Instance().Event_Open();
     EXPECT_EQ(testsupport::readFile(home.program() + "/TervanePlugins/Frames/top.png"), QByteArray("png"));
     App::Instance().SetResourcesFolder(SourceResources());
+}
+
+// A data folder where the program cannot make its folders or save its
+// preferences (read-only, or a file where a folder should be): the start
+// goes on with the preferences in memory, says once why with the path and
+// the system's reason (not at the start and again at the quit), and never
+// reports a null error; the preferences file stays byte for byte.
+TEST_F(StartupTest, ADataFolderThatCannotBeWrittenIsToldOnceAndTheProgramGoesOn) {
+    if (testsupport::ranWherePermissionsBind()) return;
+    const QByteArray valid =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n<dict>\n\t<key>brows</key>\n\t<string>opera</string>\n</dict>\n</plist>\n";
+    enum class Blocked { MakersFolderReadOnly, MakersFolderIsAFile, ProgramFolderIsAFile };
+    const struct {
+        const char* label;
+        Blocked blocked;
+        bool programFolder;   // "Quillary" made by an earlier start
+        const char* code;     // of the one report
+        const char* path;     // named by it, under the data folder
+        const char* reason;   // the system's, given by it
+        const char* browser;  // read into memory
+    } cases[] = {
+        {"maker's folder read-only, no program folder", Blocked::MakersFolderReadOnly, false, "(WRPREF)",
+         "/Tervane/com.tervane.quillary.plist", "Permission denied", "opera"},
+        {"maker's folder read-only, the program folder made before", Blocked::MakersFolderReadOnly, true, "(WRPREF)",
+         "/Tervane/com.tervane.quillary.plist", "Permission denied", "opera"},
+        {"a file where the maker's folder should be", Blocked::MakersFolderIsAFile, false, "(WRPREF)",
+         "/Tervane/com.tervane.quillary.plist", "Not a directory", "sfri"},
+        {"a file where the program's folder should be", Blocked::ProgramFolderIsAFile, false, "(QLPAPP)",
+         "/Tervane/Quillary", "no folder", "opera"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        PrivateDataHome here;
+        const QString maker = here.data() + "/Tervane";
+        if (c.blocked == Blocked::MakersFolderIsAFile) {
+            ASSERT_TRUE(testsupport::writeFile(maker, valid));
+        } else {
+            ASSERT_TRUE(QDir().mkpath(maker));
+            ASSERT_TRUE(testsupport::writeFile(here.prefsFile(), valid));
+        }
+        if (c.programFolder) {
+            App::Instance().Event_Open();  // the start that made it
+            ASSERT_TRUE(testsupport::writeFile(here.prefsFile(), valid));
+        }
+        if (c.blocked == Blocked::ProgramFolderIsAFile) {
+            ASSERT_TRUE(testsupport::writeFile(here.program(), "mine\n"));
+        } else if (c.blocked == Blocked::MakersFolderReadOnly) {
+            ASSERT_TRUE(QFile::setPermissions(maker, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const QMap<QString, QString> before = TreeSnapshot(here.data());
+        RizadiStrings::Brows.clear();
+        port.questions.clear();
+
+        const bool started = App::RunGuarded([] { App::Instance().Event_Open(); });
+        const QString browser = RizadiStrings::Brows;
+        App::Instance().Event_Close();  // the quit writes the preferences again
+        const QMap<QString, QString> after = TreeSnapshot(here.data());
+        QFile::setPermissions(maker, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        EXPECT_TRUE(started);
+        EXPECT_EQ(browser, QString::fromLatin1(c.browser));
+        ASSERT_EQ(port.questions.size(), 1) << port.questions.value(1).explanation.toStdString();
+        const ShownQuestion& told = port.questions.first();
+        EXPECT_TRUE(told.message.contains(QLatin1String(c.code))) << told.message.toStdString();
+        EXPECT_TRUE(told.explanation.contains('"' + here.data() + c.path + '"')) << told.explanation.toStdString();
+        EXPECT_TRUE(told.explanation.contains(QLatin1String(c.reason))) << told.explanation.toStdString();
+        EXPECT_FALSE(told.explanation.contains("null error")) << told.explanation.toStdString();
+        if (c.blocked == Blocked::ProgramFolderIsAFile) {
+            // Only the program's folder is in the way: the preferences are saved.
+            EXPECT_TRUE(testsupport::readFile(here.prefsFile()).contains("<key>NeverSaveQLPDocs</key>"));
+            EXPECT_EQ(testsupport::readFile(here.program()), QByteArray("mine\n"));
+        } else {
+            // Nothing of the data folder changed; the preferences file is
+            // byte for byte as it was.
+            EXPECT_EQ(TreeDifferences(before, after), "");
+            EXPECT_EQ(testsupport::readFile(c.blocked == Blocked::MakersFolderIsAFile ? maker : here.prefsFile()),
+                      valid);
+        }
+    }
 }
 
 TEST(LocateResources, FallsBackToTheGivenFolderAndRefusesFoldersWithoutResources) {

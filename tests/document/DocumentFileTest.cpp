@@ -548,8 +548,9 @@ constexpr quint32 kExtendedEntry = 0x80515258;
 
 TEST_F(DocumentFile, TwoThousandItemsAreSavedAndReadBackWhole)
 {
-    // Far more items than a classic resource map holds (some 590): every
-    // item comes back with its check mark, description, sizes and files.
+    // Far more items than a classic resource map holds, whatever their
+    // names (their resources' names must fit in 64 KiB): every item comes
+    // back with its check mark, description, sizes and files.
     constexpr int kItems = 2000;
     makeFolder("pics/mini");
     // A few items lie deep enough that their path passes 255 bytes.
@@ -1111,14 +1112,22 @@ TEST_F(DocumentFile, APictureFolderRenamedOrMovedWithItsDocumentIsFoundAsAnAlias
     }
 }
 
+// The place kept beside the folder's record comes from the file like the
+// rest of it: a folder found there is taken only when one of the document's
+// pictures is in it, and a document with no picture in its folder is looked
+// for at its recorded path alone.
 TEST_F(DocumentFile, APictureFolderThatIsTrulyGoneIsReportedByItsPath)
 {
+    // What the saved document holds besides its folder.
+    enum class Holds { ThreePictures, NoPicture, PicturesElsewhere };
+    const QByteArray toTheRoot = "../../../../../../../../../";
     const struct {
         const char* label;
         const char* saved;
         bool older;
         std::function<void()> change;
         const char* opened;
+        Holds holds = Holds::ThreePictures;
     } cases[] = {
         {"deleted", "three.quillary", false, [this] { ASSERT_TRUE(QDir(path("pics")).removeRecursively()); },
          "three.quillary"},
@@ -1152,12 +1161,47 @@ TEST_F(DocumentFile, APictureFolderThatIsTrulyGoneIsReportedByItsPath)
              Move(path("pics"), path("holiday"));
          },
          "other/trip.quillary"},
+        {"deleted, a document with no picture whose place leads to the root", "docs/trip.quillary", false,
+         [&] {
+             SetTheFolderPlace(item("docs/trip.quillary"), toTheRoot);
+             ASSERT_TRUE(QDir(path("pics")).removeRecursively());
+         },
+         "docs/trip.quillary", Holds::NoPicture},
+        {"deleted, a document whose pictures lie outside it and whose place leads to the root", "docs/trip.quillary",
+         false,
+         [&] {
+             SetTheFolderPlace(item("docs/trip.quillary"), toTheRoot);
+             ASSERT_TRUE(QDir(path("pics")).removeRecursively());
+         },
+         "docs/trip.quillary", Holds::PicturesElsewhere},
+        {"renamed, a document with no picture saved inside it (its place \".\")", "pics/trip.quillary", false,
+         [this] { Move(path("pics"), path("holiday")); }, "holiday/trip.quillary", Holds::NoPicture},
+        {"renamed, a document with no picture moved out of it alone into a folder of pictures (its place \".\")",
+         "pics/trip.quillary", false,
+         [this] {
+             makeFolder("other");
+             makePicture("other/a.jpg");
+             Move(path("pics/trip.quillary"), path("other/trip.quillary"));
+             Move(path("pics"), path("holiday"));
+         },
+         "other/trip.quillary", Holds::NoPicture},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         ASSERT_TRUE(QDir(dir.path()).removeRecursively() && QDir().mkpath(dir.path()));
         doctest::ResetDocumentState();
         MakeThreeItems();
+        if (c.holds == Holds::NoPicture) {
+            RizadiFichiers::MyImageFiles.clear();
+            RizadiFichiers::n = -1;
+        } else if (c.holds == Holds::PicturesElsewhere) {
+            for (const MyImageItemRef& picture : RizadiFichiers::MyImageFiles) {
+                const QString name = QStringLiteral("elsewhere/") + picture->Chemin.Name();
+                makePicture(name);
+                picture->Chemin = item(name);
+            }
+        }
+        makeFolder(QFileInfo(c.saved).path());
         Save(c.saved);
         if (c.older)
             ForgetTheFolderPlace(item(c.saved));

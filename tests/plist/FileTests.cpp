@@ -218,7 +218,11 @@ TEST(PlistFile, SaveThatCannotWriteKeepsEverything) {
     file.error = false;
     file.Save();
     EXPECT_TRUE(file.error);
-    EXPECT_EQ(file.errorMessage, QStringLiteral("Could not open file for saving"));
+    // The message gives the system's reason.
+    EXPECT_TRUE(file.errorMessage.startsWith(QStringLiteral("Could not open file for saving: ")))
+        << file.errorMessage.toStdString();
+    EXPECT_TRUE(file.errorMessage.contains(QStringLiteral("No such file or directory")))
+        << file.errorMessage.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path));
 
     // A folder standing where the file should be is left as it is.
@@ -226,7 +230,9 @@ TEST(PlistFile, SaveThatCannotWriteKeepsEverything) {
     ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/inside")));
     plist other(blocked);
     other.Save();
-    EXPECT_EQ(other.errorMessage, QStringLiteral("Could not open file for saving"));
+    EXPECT_TRUE(other.errorMessage.startsWith(QStringLiteral("Could not open file for saving: ")))
+        << other.errorMessage.toStdString();
+    EXPECT_TRUE(other.errorMessage.contains(blocked)) << other.errorMessage.toStdString();
     EXPECT_TRUE(QFileInfo(blocked + QStringLiteral("/inside")).isDir());
 }
 
