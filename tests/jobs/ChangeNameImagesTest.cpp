@@ -598,3 +598,53 @@ TEST_F(ChangeNameImagesTest, FilesNotRenamedAreSaidAndTheNoticeIsNotPosted) {
         << port.reports[0].toStdString();
     EXPECT_FALSE(notices.contains(QStringLiteral("Images renamed"))) << notices.join(',').toStdString();
 }
+
+// A rename journal that is a link to a file elsewhere is never followed:
+// refused and set aside like any other refused journal (the link itself,
+// what it leads to left as it is), named in the report, and nothing of it
+// is done, neither at the next start nor by the next rename there.
+TEST_F(ChangeNameImagesTest, AJournalThatIsALinkIsRefusedAndSetAside) {
+    const QString elsewhere = tmp.path() + QStringLiteral("/elsewhere/journal");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(elsewhere).path()));
+    for (const bool atStart : {false, true}) {
+        SCOPED_TRACE(atStart ? "at the start" : "by the next rename");
+        for (const QString& name : QDir(pics).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            ASSERT_TRUE(QFile::remove(path(name)));
+        ASSERT_TRUE(write("a.jpg", "A"));
+        quint64 device = 0, inode = 0;
+        ASSERT_TRUE(renaming::Identity(path("a.jpg"), &device, &inode));
+        // A sound plan of a rename of this folder, but not in it.
+        const QByteArray journal = "Quillary renaming 1\ndescriptions \noriginals \nfile " + QByteArray::number(device) +
+                                   ' ' + QByteArray::number(inode) +
+                                   " a.jpg H07.jpg Planted\nmove 0 a.jpg H07.jpg\nend\n";
+        ASSERT_TRUE(testsupport::writeFile(elsewhere, journal));
+        ASSERT_TRUE(QFile::link(QStringLiteral("../elsewhere/journal"), path(".quillary-renaming")));
+        port.reports.clear();
+        notices.clear();
+        QString said;
+        if (atStart) {
+            renaming::NoteRenameUnderWay(pics);
+            said = ChangeNameImages::FinishInterruptedRenames().join('\n');
+            EXPECT_EQ(read("a.jpg"), QByteArray("A"));
+            EXPECT_FALSE(renaming::RenamesUnderWay().contains(pics));
+        } else {
+            Rename(QStringLiteral("R"));
+            ASSERT_EQ(port.reports.size(), 1);
+            said = port.reports[0];
+            EXPECT_EQ(read("R01.jpg"), QByteArray("A")) << "the rename asked for is done";
+            EXPECT_FALSE(notices.contains(QStringLiteral("Images renamed")));
+        }
+        EXPECT_FALSE(exists("H07.jpg"));
+        EXPECT_TRUE(said.contains(QStringLiteral("The rename journal was refused: \"") + path(".quillary-renaming") +
+                                  QStringLiteral("\" is a symbolic link")))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("it is kept as ") + path(".quillary-renaming-refused")))
+            << said.toStdString();
+        EXPECT_FALSE(QFileInfo(path(".quillary-renaming")).isSymLink() || exists(".quillary-renaming"));
+        EXPECT_TRUE(QFileInfo(path(".quillary-renaming-refused")).isSymLink());
+        EXPECT_EQ(QFileInfo(path(".quillary-renaming-refused")).symLinkTarget(), QFileInfo(elsewhere).absoluteFilePath());
+        EXPECT_EQ(testsupport::readFile(elsewhere), journal);
+        EXPECT_EQ(QDir(QFileInfo(elsewhere).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"journal"});
+        renaming::NoteRenameDone(pics);
+    }
+}
