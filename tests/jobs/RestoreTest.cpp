@@ -38,6 +38,13 @@ protected:
         RizadiInterface::MakeRestoreAll(folder());
         ASSERT_TRUE(WaitForJobs());
     }
+    // The picture folder anew, with a.png and b.jpg alone.
+    void FolderOfTwo() {
+        QDir(pics).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(pics));
+        ASSERT_TRUE(write("a.png", pngBytes));
+        ASSERT_TRUE(write("b.jpg", jpgBytes));
+    }
     QByteArray pngBytes, jpgBytes;
 };
 
@@ -738,10 +745,7 @@ TEST_F(RestoreTest, RefusalsOfTheFileSystemKeepEachPictureWithItsBackupAndAreSai
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(pics).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(pics));
-        ASSERT_TRUE(write("a.png", pngBytes));
-        ASSERT_TRUE(write("b.jpg", jpgBytes));
+        ASSERT_NO_FATAL_FAILURE(FolderOfTwo());
         Resize();
         const QFileDevice::Permissions before = QFile::permissions(path(c.refused));
         ASSERT_TRUE(QFile::setPermissions(path(c.refused), c.permissions));
@@ -867,10 +871,7 @@ TEST_F(RestoreTest, AFinishedRenameSaysWhatItCouldNotCarry) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(pics).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(pics));
-        ASSERT_TRUE(write("a.png", pngBytes));
-        ASSERT_TRUE(write("b.jpg", jpgBytes));
+        ASSERT_NO_FATAL_FAILURE(FolderOfTwo());
         Resize();
         ChangeNameImages::StopForTesting = [](int made) { return made == 1; };
         RizadiInterface::MakeNames(folder(), QStringLiteral("holiday"));
@@ -947,10 +948,7 @@ protected:
     // A fresh folder of a.png and b.jpg, resized with their backups; then
     // d.jpg, a picture without a backup.
     void ResizedFolder() {
-        QDir(pics).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(pics));
-        ASSERT_TRUE(write("a.png", pngBytes));
-        ASSERT_TRUE(write("b.jpg", jpgBytes));
+        ASSERT_NO_FATAL_FAILURE(FolderOfTwo());
         RizadiStrings::TailleAll = 50;
         Resize();
         ASSERT_EQ(read("originals/b.jpg"), jpgBytes);
@@ -1097,9 +1095,7 @@ TEST_F(RecordTest, ARecordTheUserMayNotReadOrWriteIsNamedWithTheSystemsReason) {
 // name with its backup, is never rewritten over, and the report names the
 // record; the others go on as always.
 TEST_F(RecordTest, LinesOfTheRecordItCannotReadAreNeverDropped) {
-    QByteArray damaged(200, '\0');
-    for (int i = 0; i < damaged.size(); ++i) damaged[i] = char((i * 53 + 7) % 254 + 1);
-    damaged.replace('\n', '#');
+    const QByteArray damaged = testsupport::damagedBytes(200);
     const struct Kind {
         const char* what;
         QByteArray added;  // to the record's end; with "<b>", b.jpg's lines give way to their first bytes
@@ -1204,10 +1200,7 @@ TEST_F(RecordTest, ABackupMadeButNotYetNotedIsTheProgramsOwnAfterTheCut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(pics).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(pics));
-        ASSERT_TRUE(write("a.png", pngBytes));
-        ASSERT_TRUE(write("b.jpg", jpgBytes));
+        ASSERT_NO_FATAL_FAILURE(FolderOfTwo());
         // The run's backup of b.jpg takes its name; the run stops there.
         ASSERT_TRUE(pictures::prepareOriginalsFolder(path("originals"), false));
         pictures::PendingBackup pending;

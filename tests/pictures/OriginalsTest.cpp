@@ -667,9 +667,7 @@ TEST_F(ResizeWithBackups, ARecordThatIsNoRegularFileIsLeftAsItIsAndNoBackupIsMad
 // were whenever the record is written again, and the lines the program
 // reads still count.
 TEST_F(ResizeWithBackups, LinesOfTheRecordItCannotReadAreKeptWhenItIsWrittenAgain) {
-    QByteArray damaged(200, '\0');
-    for (int i = 0; i < damaged.size(); ++i) damaged[i] = char((i * 37 + 11) % 251 + 1);
-    damaged.replace('\n', '~');
+    const QByteArray damaged = testsupport::damagedBytes(200);
     const struct Case {
         const char* what;
         QByteArray foreign;  // added at the record's end
