@@ -25,6 +25,10 @@ bool fail(QString* error, const QString& why) {
 // Why the item described by `st` is not read, or the empty text; errno
 // tells it too.
 QString refusal(const QString& path, const struct stat& st, qint64 maxBytes) {
+    if (S_ISLNK(st.st_mode)) {
+        errno = ELOOP;
+        return QStringLiteral("\"%1\" is a symbolic link, which is not followed").arg(path);
+    }
     if (!S_ISREG(st.st_mode)) {
         errno = S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP;
         return QStringLiteral("\"%1\" is not a regular file").arg(path);
@@ -38,7 +42,8 @@ QString refusal(const QString& path, const struct stat& st, qint64 maxBytes) {
 
 }  // namespace
 
-int OpenRegularFile(const QString& path, qint64 maxBytes, QString* error, qint64* size) {
+int OpenRegularFile(const QString& path, qint64 maxBytes, QString* error, qint64* size, Links links) {
+    const bool follow = links == Links::Follow;
     const QByteArray name = QFile::encodeName(path);
     if (path.isEmpty() || name.contains('\0')) {
         fail(error, QStringLiteral("\"%1\" is no file name").arg(path));
@@ -47,7 +52,7 @@ int OpenRegularFile(const QString& path, qint64 maxBytes, QString* error, qint64
     }
     // Looked at first, so that a pipe or a device is not even opened...
     struct stat st {};
-    if (::stat(name.constData(), &st) != 0) {
+    if ((follow ? ::stat(name.constData(), &st) : ::lstat(name.constData(), &st)) != 0) {
         fail(error, QStringLiteral("\"%1\" cannot be read: %2").arg(path, SystemErrorText(errno)));
         return -1;
     }
@@ -59,7 +64,7 @@ int OpenRegularFile(const QString& path, qint64 maxBytes, QString* error, qint64
     // item put in its place meanwhile is caught there.
     int fd;
     do {
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (follow ? 0 : O_NOFOLLOW));
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         fail(error, QStringLiteral("\"%1\" cannot be read: %2").arg(path, SystemErrorText(errno)));
@@ -92,9 +97,9 @@ std::unique_ptr<QFile> OpenRegularQFile(const QString& path, qint64 maxBytes, QS
     return file;
 }
 
-bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error) {
+bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error, Links links) {
     qint64 size = 0;
-    const int fd = OpenRegularFile(path, maxBytes, error, &size);
+    const int fd = OpenRegularFile(path, maxBytes, error, &size, links);
     if (fd < 0) return false;
     // One byte more than the bound is asked for, so that a file grown past
     // it since it was measured is told from one that ends there.
@@ -116,9 +121,11 @@ bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QS
         done += n;
     }
     ::close(fd);
-    if (done > maxBytes)
+    if (done > maxBytes) {
+        errno = EFBIG;
         return fail(error,
                     QStringLiteral("\"%1\" is larger than the %2 MB read at most").arg(path).arg(maxBytes >> 20));
+    }
     out.truncate(qsizetype(done));
     *bytes = std::move(out);
     return true;

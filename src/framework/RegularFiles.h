@@ -4,7 +4,8 @@
 // anything under a picture's name (a named pipe, a device, a socket, or a
 // link to one), and reading such an item would wait for ever or never end.
 // So every outside file is opened here: only a regular file (a link to one
-// is followed), opened without waiting (the item is looked at before it is
+// is followed, unless the reader asks that links be refused: the program's
+// own files in a folder are never read through one), opened without waiting (the item is looked at before it is
 // opened, and the opened descriptor again, so that an item swapped in
 // between is caught too), and read whole only when its size is within a
 // bound given before anything is read.
@@ -26,22 +27,28 @@ constexpr qint64 kMaxDocumentBytes = qint64(512) << 20;  // gallery documents an
 constexpr qint64 kMaxPictureBytes = qint64(2) << 30;     // pictures, decoration and copyright pictures
 constexpr qint64 kMaxMovieBytes = qint64(1) << 40;       // movies and sounds, read in pieces
 
+// Whether a symbolic link at the path itself is followed to the file it
+// leads to, or refused (errno ELOOP) as if it were no regular file.
+enum class Links { Follow, Refuse };
+
 // Opens `path` for reading when it is a regular file of at most `maxBytes`
 // bytes. Returns the descriptor (close-on-exec, blocking reads: a regular
 // file never waits), or -1 with `error` (when given) saying why: no such
-// file, not a regular file (errno EISDIR for a folder, ENOTSUP for anything
-// else), too large (EFBIG), or the system's reason. `size`, when given,
-// receives the file's size.
-int OpenRegularFile(const QString& path, qint64 maxBytes, QString* error = nullptr, qint64* size = nullptr);
+// file, not a regular file (errno EISDIR for a folder, ELOOP for a link
+// refused, ENOTSUP for anything else), too large (EFBIG), or the system's
+// reason. `size`, when given, receives the file's size.
+int OpenRegularFile(const QString& path, qint64 maxBytes, QString* error = nullptr, qint64* size = nullptr,
+                    Links links = Links::Follow);
 
 // The same file as a QFile opened for reading (for the readers that want a
 // device, QImageReader among them); nullptr with `error` as above.
 std::unique_ptr<QFile> OpenRegularQFile(const QString& path, qint64 maxBytes, QString* error = nullptr);
 
 // Reads the whole regular file at `path` when it holds at most `maxBytes`
-// bytes; false with `error` as above (a file that grows past the bound
-// while it is read is refused too).
-bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error = nullptr);
+// bytes; false with `error` and errno as above (a file that grows past the
+// bound while it is read is refused too, EFBIG).
+bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error = nullptr,
+                     Links links = Links::Follow);
 
 // Whether two regular files hold the same bytes (false when either is not a
 // regular file or cannot be read).

@@ -119,8 +119,10 @@ void ChangeNameImages::Body() {
     // journal it refuses is set aside, kept for the user.
     const renaming::Unfinished earlier = renaming::FinishInterruptedRename(pictureFolder);
     QStringList notRenamed = earlier.notRenamed;
-    // What became of journals found in the way and of the originals' record
-    // (notes), and of originals that could not follow their pictures.
+    // What became of journals found in the way, of the descriptions file and
+    // of the originals' record (notes), and of originals that could not
+    // follow their pictures: all in the one report, with every file that was
+    // not renamed.
     QStringList notes = UnfinishedNotes(earlier), originalsLeft = earlier.originalsLeft;
 
     plist descriptions(descriptionsFile.AbsolutePath());
@@ -129,7 +131,7 @@ void ChangeNameImages::Body() {
     // the descriptions will not follow the new names.
     const QString descriptionsProblem = descriptions.LoadReport();
     const bool mayWriteDescriptions = descriptionsProblem.isEmpty();
-    if (!mayWriteDescriptions) RizadiErreurs::Message(1, descriptionsProblem, LocationCode());
+    if (!mayWriteDescriptions) notes << descriptionsProblem;
 
     MyFiles = BuildFileList();
     // The program's own files (the temporary copies of writes under way, a

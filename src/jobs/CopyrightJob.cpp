@@ -192,6 +192,8 @@ QString MakeCopyright::SaveReason(const FolderItem& file, const pictures::JpegSa
                       "%1: the originals folder already holds another picture of that name.", file);
     case pictures::JpegSaveFailure::NotWritten:
         return Reason("MakeCopyright.NotWritten", "%1 could not be written again (%2).", file, save.error);
+    case pictures::JpegSaveFailure::RecordRefused:
+        return Reason("MakeCopyright.RecordRefused", "%1: %2.", file, save.error);
     }
     return {};
 }
@@ -226,11 +228,17 @@ void MakeCopyright::Body()
         QFuture<pictures::JpegSave> done;
     };
     std::deque<Saving> queued;
+    // The pictures that the originals folder's record held back: one line
+    // for the record, not a line for each.
+    pictures::RecordFaults recordFaults;
     const auto takeOldest = [&] {
         Saving oldest = std::move(queued.front());
         queued.pop_front();
         framework::detail::AwaitFuture(QFuture<void>(oldest.done));
-        reasons[oldest.index] = SaveReason(oldest.file, oldest.done.result());
+        const pictures::JpegSave save = oldest.done.result();
+        if (save.failure != pictures::JpegSaveFailure::RecordRefused ||
+            !recordFaults.add(oldest.file.Name(), save.backup))
+            reasons[oldest.index] = SaveReason(oldest.file, save);
     };
     // The pictures are read, stamped and encoded on the thread pool, as many
     // at once as the memory budget allows.
@@ -255,7 +263,7 @@ void MakeCopyright::Body()
         framework::ResultOrder::ListOrder);
     while (!queued.empty())
         takeOldest();
-    QStringList leftAlone;
+    QStringList leftAlone = recordFaults.lines();
     for (const QString& reason : reasons) {
         if (!reason.isEmpty())
             leftAlone << reason;

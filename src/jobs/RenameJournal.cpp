@@ -446,9 +446,9 @@ bool ReadJournal(const QString& folder, Journal* journal, QString* error) {
     const QString path = JournalPath(folder);
     QByteArray bytes;
     QString unreadable;
-    if (!framework::ReadRegularFile(path, framework::kMaxListBytes, &bytes, &unreadable)) {
-        // No journal is no fault; one that cannot be read (a pipe, a device,
-        // one too large) is said.
+    if (!framework::ReadRegularFile(path, framework::kMaxListBytes, &bytes, &unreadable, framework::Links::Refuse)) {
+        // No journal is no fault; one that cannot be read (a link, which is
+        // never followed, a pipe, a device, one too large) is said.
         struct stat st {};
         if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && error) *error = unreadable;
         return false;

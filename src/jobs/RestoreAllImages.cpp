@@ -59,6 +59,13 @@ QString RestoreAllImages::Reason(const pictures::RestorePlan& plan, const QStrin
                     "%1: the originals folder's record knows this original under the name %2 (a rename did not "
                     "carry the record), so it is not put back; it stays in the originals folder.")
             .arg(plan.changedFile);
+    case pictures::RestoreCheck::UnnotedCopy:
+        return line("RestoreAllImages.CopyNotRemoved",
+                    "%1 is its original already; the copy of it in the originals folder, which belongs to no "
+                    "rewrite, could not be removed (%2).")
+            .arg(error);
+    case pictures::RestoreCheck::RecordUnreadable:  // told once, for the record (Body)
+        break;
     }
     return {};
 }
@@ -110,18 +117,32 @@ void RestoreAllImages::Body() {
     // Only backups the program made are put back, and only over the picture
     // they were made of or what the program wrote from it; a JPEG file the
     // copyright stamp wrote from a picture of another name goes once that
-    // picture is back. Nothing else is replaced or removed: the pictures
-    // left are named in the report. The originals folder may serve other
+    // picture is back. Nothing else is replaced or removed (but for a copy
+    // of the picture as it is, which a run stopped before it could note it
+    // made, and which no rewrite needs): the pictures left are named in the
+    // report. The originals folder may serve other
     // picture folders too: the checks are the same.
     const pictures::RewriteRecord record(working ? originals.AbsolutePath() : QString());
     const QString pictureFolder = MyImagesFolder.AbsolutePath();
     QSet<QString> handled, listed;
-    QStringList notRestored, left;
+    // The originals that a record which cannot be read (in full) may know:
+    // they stay, and one line says why, naming the record.
+    QStringList notRestored, left, undecided;
     const auto restore = [&](const QString& name) {
         if (handled.contains(name)) return;
         handled.insert(name);
         const pictures::RestorePlan plan = record.planRestore(pictureFolder, name);
+        if (plan.check == pictures::RestoreCheck::RecordUnreadable) {
+            undecided << name;
+            return;
+        }
         QString error;
+        if (plan.check == pictures::RestoreCheck::UnnotedCopy) {
+            // The picture is its original already; the copy goes.
+            QFile copy(originals.Child(name).AbsolutePath());
+            if (copy.remove()) return;
+            error = copy.errorString();
+        }
         if (plan.check == pictures::RestoreCheck::Restore &&
             RestoreOne(originals.Child(name), MyImagesFolder.Child(name), &error)) {
             for (const QString& made : plan.madeFiles) QFile::remove(made);
@@ -144,6 +165,13 @@ void RestoreAllImages::Body() {
         if (originals.Count() == 0) originals.Delete();
     }
     QStringList report{
+        undecided.isEmpty()
+            ? QString()
+            : texts::Localized("RestoreAllImages.RecordUnread",
+                               "The originals folder's record %1 cannot be read (%2), so it cannot be told which "
+                               "originals are the program's own. These stay in the originals folder, and their "
+                               "pictures as they are: %3.")
+                  .arg(record.path(), record.unread(), undecided.join(QStringLiteral(", "))),
         FilesLeftText(texts::Localized("RestoreAllImages.NotRestored",
                                        "These pictures could not be restored and are as they were:"),
                       notRestored),

@@ -96,7 +96,6 @@ QString whyNotReadable(const QString& path) {
 //   <digest> <name>                   we wrote <digest> over the picture
 //   <digest> <name> <written name>    we wrote <digest> from it as another file
 //   backup <size> <mtime ns> <name>   the backup we made of it
-// Lines that do not read so (a line cut short by a crash) are passed over.
 struct RewriteRecord::Entry {
     QSet<QByteArray> inPlace;
     QHash<QByteArray, QSet<QByteArray>> writtenAs;
@@ -107,32 +106,105 @@ namespace {
 
 using Entries = QHash<QByteArray, RewriteRecord::Entry>;
 
-Entries readRecord(const QString& originalsFolder, int* lines = nullptr) {
-    Entries entries;
-    const std::unique_ptr<QFile> file =
-        framework::OpenRegularQFile(rewriteRecordPath(originalsFolder), framework::kMaxListBytes);
-    if (lines) *lines = 0;
-    if (!file) return entries;
-    while (!file->atEnd()) {
-        QByteArray line = file->readLine(64 * 1024);
-        if (!line.endsWith('\n')) break;
-        line.chop(1);
-        if (lines) ++*lines;
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() == 4 && fields[0] == "backup") {
-            bool sized = false, timed = false;
-            const BackupStamp stamp{fields[1].toLongLong(&sized), fields[2].toLongLong(&timed)};
-            if (sized && timed && !fields[3].isEmpty()) entries[fields[3]].made = stamp;
-            continue;
-        }
-        if (fields.size() < 2 || fields.size() > 3 || fields[0].size() != 64 || fields[1].isEmpty()) continue;
-        RewriteRecord::Entry& entry = entries[fields[1]];
-        if (fields.size() == 2)
-            entry.inPlace.insert(fields[0]);
-        else if (!fields[2].isEmpty())
-            entry.writtenAs[fields[2]].insert(fields[0]);
+// Why the record cannot be used, from the system's error number: it is
+// read and written only as a regular file of the originals folder itself.
+QString recordRefusal(int err) {
+    switch (err) {
+    case ELOOP:
+        return texts::Localized("Originals.RecordIsLink",
+                                "it is a symbolic link, and the record is never read or written through a link");
+    case EISDIR:
+        return texts::Localized("Originals.RecordIsFolder", "it is a folder");
+    case ENOTSUP:
+        return texts::Localized("Originals.RecordNotAFile", "it is not a regular file");
+    default:
+        return framework::SystemErrorText(err);
     }
-    return entries;
+}
+
+// The record as read. Lines that do not read as entries (a note added by
+// hand, damaged bytes, a last line cut short) are kept as they are: they may
+// have described a backup, so they are written back with the entries and
+// the decisions that rest on the record are left undecided where they
+// might count.
+struct RecordText {
+    Entries entries;
+    int entryLines = 0;         // the lines read as entries
+    QList<QByteArray> foreign;  // the lines that do not, as they are (without their line ends)
+    QList<int> foreignAt;       // their line numbers, from 1
+    bool cutShort = false;      // the last of them has no line end
+    QString unreadable;         // why the record cannot be read at all (empty: read, or not there)
+
+    // Why the record cannot be read in full; empty when it can.
+    QString why() const {
+        if (!unreadable.isEmpty()) return unreadable;
+        if (foreign.isEmpty()) return {};
+        if (cutShort && foreign.size() == 1)
+            return texts::Localized("Originals.RecordCutShort", "its last line is cut short");
+        QStringList numbers;
+        for (qsizetype i = 0; i < foreignAt.size() && i < 5; ++i) numbers << QString::number(foreignAt[i]);
+        if (foreignAt.size() > 5) numbers << QStringLiteral("…");
+        return (foreign.size() == 1
+                    ? texts::Localized("Originals.RecordLineForeign",
+                                       "its line %1 is damaged, or was not written by the program")
+                    : texts::Localized("Originals.RecordLinesForeign",
+                                       "its lines %1 are damaged, or were not written by the program"))
+            .arg(numbers.join(QStringLiteral(", ")));
+    }
+    // The foreign lines as they were read, each ended, for a record written again.
+    QByteArray foreignLines() const {
+        QByteArray bytes;
+        for (const QByteArray& line : foreign) bytes += line + '\n';
+        return bytes;
+    }
+};
+
+// Reads one line of the record into `entries`; false when it is no entry.
+bool readEntry(const QByteArray& line, Entries& entries) {
+    const QList<QByteArray> fields = line.split(' ');
+    if (fields.size() == 4 && fields[0] == "backup") {
+        bool sized = false, timed = false;
+        const BackupStamp stamp{fields[1].toLongLong(&sized), fields[2].toLongLong(&timed)};
+        if (!sized || !timed || fields[3].isEmpty()) return false;
+        entries[fields[3]].made = stamp;
+        return true;
+    }
+    if (fields.size() < 2 || fields.size() > 3 || fields[0].size() != 64 || fields[1].isEmpty()) return false;
+    if (fields.size() == 3 && fields[2].isEmpty()) return false;
+    RewriteRecord::Entry& entry = entries[fields[1]];
+    if (fields.size() == 2)
+        entry.inPlace.insert(fields[0]);
+    else
+        entry.writtenAs[fields[2]].insert(fields[0]);
+    return true;
+}
+
+RecordText readRecord(const QString& originalsFolder) {
+    RecordText record;
+    QByteArray bytes;
+    if (!framework::ReadRegularFile(rewriteRecordPath(originalsFolder), framework::kMaxListBytes, &bytes, nullptr,
+                                    framework::Links::Refuse)) {
+        // None yet is an empty record.
+        if (errno != ENOENT) record.unreadable = recordRefusal(errno);
+        return record;
+    }
+    QList<QByteArray> lines = bytes.split('\n');
+    const QByteArray last = lines.takeLast();  // after the last line end: empty, or a line cut short
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        if (lines[n].isEmpty()) continue;
+        if (readEntry(lines[n], record.entries)) {
+            ++record.entryLines;
+        } else {
+            record.foreign << lines[n];
+            record.foreignAt << int(n + 1);
+        }
+    }
+    if (!last.isEmpty()) {
+        record.foreign << last;
+        record.foreignAt << int(lines.size() + 1);
+        record.cutShort = true;
+    }
+    return record;
 }
 
 QByteArray recordLines(const QByteArray& key, const RewriteRecord::Entry& entry) {
@@ -146,18 +218,41 @@ QByteArray recordLines(const QByteArray& key, const RewriteRecord::Entry& entry)
     return lines;
 }
 
+// Opens the record for adding lines (made when `create` and it is not
+// there yet): only a regular file of the originals folder, never through a
+// link, never a pipe. -1 with *error set (the reason), or with *error empty
+// when there is none and `create` is false.
+int openRecordForAdding(const QString& originalsFolder, bool create, QString* error) {
+    error->clear();
+    const QString record = rewriteRecordPath(originalsFolder);
+    if (framework::WriteFaultInjected(record)) {
+        *error = framework::SystemErrorText(ENOSPC);
+        return -1;
+    }
+    const int fd = ::open(QFile::encodeName(record).constData(),
+                          O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | (create ? O_CREAT : 0),
+                          0644);
+    if (fd < 0) {
+        if (create || errno != ENOENT) *error = recordRefusal(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *error = recordRefusal(S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // Adds `line` to the record in one write to a file opened for appending, so
 // that lines of pictures written at the same time never mix. A last line cut
 // short by a crash is ended first, so that it cannot swallow this one.
 bool appendRecordLine(const QString& originalsFolder, QByteArray line, QString* error) {
-    const QString record = rewriteRecordPath(originalsFolder);
-    if (framework::WriteFaultInjected(record)) {
-        if (error) *error = framework::SystemErrorText(ENOSPC);
-        return false;
-    }
-    const int fd = ::open(QFile::encodeName(record).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    QString why;
+    const int fd = openRecordForAdding(originalsFolder, true, &why);
     if (fd < 0) {
-        if (error) *error = framework::SystemErrorText(errno);
+        if (error) *error = why;
         return false;
     }
     struct stat st {};
@@ -190,20 +285,44 @@ bool recordBackupMade(const QString& backup, QString* error) {
 
 }  // namespace
 
+bool recordUsable(const QString& originalsFolder, QString* error) {
+    QString why;
+    const int fd = openRecordForAdding(originalsFolder, false, &why);
+    if (fd >= 0) ::close(fd);
+    if (error) *error = why;
+    return why.isEmpty();
+}
+
+QString RecordRefusedText(const QString& originalsFolder, const QString& why) {
+    return texts::Localized("Originals.RecordUnusable", "the originals folder's record %1 cannot be used (%2)")
+        .arg(rewriteRecordPath(originalsFolder), why);
+}
+
+QString RecordUnreadText(const QString& originalsFolder, const QString& why) {
+    return texts::Localized("Originals.RecordUnread", "the originals folder's record %1 cannot be read (%2)")
+        .arg(rewriteRecordPath(originalsFolder), why);
+}
+
 void tidyRewriteRecord(const QString& originalsFolder) {
-    int lines = 0;
-    const Entries entries = readRecord(originalsFolder, &lines);
-    if (lines == 0) return;
+    const RecordText record = readRecord(originalsFolder);
+    // A record that cannot be read is left as it is.
+    if (!record.unreadable.isEmpty() || (record.entryLines == 0 && record.foreign.isEmpty())) return;
     // The backups the folder holds, by their stamps: a backup whose name
     // changed without its entry (a rename that could not carry the record)
     // is still known by it, and its entry stays.
+    const QString recordName = QString::fromLatin1(kRecordName);
     QSet<QPair<qint64, qint64>> stamps;
-    for (const QString& name : QDir(originalsFolder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+    bool holdsMore = false;  // anything besides the record
+    for (const QString& name : QDir(originalsFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                               QDir::NoDotAndDotDot)) {
+        if (name == recordName) continue;
+        holdsMore = true;
         if (const std::optional<BackupStamp> stamp = stampOf(QDir(originalsFolder).filePath(name)))
             stamps.insert({stamp->size, stamp->modified});
+    }
     QByteArray kept;
     int keptLines = 0;
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+    for (auto it = record.entries.cbegin(); it != record.entries.cend(); ++it) {
         const QString backup = QDir(originalsFolder).filePath(nameOfKey(it.key()));
         const bool stillThere = it->made && stamps.contains({it->made->size, it->made->modified});
         if (!QFileInfo(backup).isFile() && !stillThere) continue;
@@ -211,19 +330,25 @@ void tidyRewriteRecord(const QString& originalsFolder) {
         kept += entryLines;
         keptLines += int(entryLines.count('\n'));
     }
-    if (keptLines == lines) return;
-    const QString record = rewriteRecordPath(originalsFolder);
-    if (keptLines == 0)
-        QFile::remove(record);
-    else
-        framework::WriteFileAtomically(record, kept);
+    if (keptLines == record.entryLines) return;
+    const QString path = rewriteRecordPath(originalsFolder);
+    // The lines it cannot read go only with the last backup they may
+    // describe.
+    if (keptLines == 0 && !holdsMore)
+        QFile::remove(path);
+    else if (keptLines > 0 || !record.foreign.isEmpty())
+        framework::WriteFileAtomically(path, record.foreignLines() + kept);
 }
 
 bool carryRecord(const QString& originalsFolder, const QString& pictureFolder, const NameChanges& backups,
                  const NameChanges& pictures, QString* error) {
-    int lines = 0;
-    Entries entries = readRecord(originalsFolder, &lines);
-    if (lines == 0) return true;
+    RecordText record = readRecord(originalsFolder);
+    if (!record.unreadable.isEmpty()) {
+        if (error) *error = RecordRefusedText(originalsFolder, record.unreadable);
+        return false;
+    }
+    if (record.entryLines == 0) return true;
+    Entries& entries = record.entries;
     bool changed = false;
     // The backups trade names all at once (two pictures may have traded
     // theirs): every entry that goes is taken out before any is put back.
@@ -271,7 +396,8 @@ bool carryRecord(const QString& originalsFolder, const QString& pictureFolder, c
         }
     }
     if (!changed) return true;
-    QByteArray kept;
+    // The lines it cannot read stay with it.
+    QByteArray kept = record.foreignLines();
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) kept += recordLines(it.key(), it.value());
     return framework::WriteFileAtomically(rewriteRecordPath(originalsFolder), kept, error);
 }
@@ -287,11 +413,16 @@ bool recordRewrite(const QString& originalsFolder, const QString& name, const QB
     return appendRecordLine(originalsFolder, line + '\n', error);
 }
 
-bool isOurCopyOf(const QString& picture, const QString& backup) {
+bool isOurCopyOf(const QString& picture, const QString& backup, QString* undecided) {
+    if (undecided) undecided->clear();
     if (sameBytes(picture, backup)) return true;
     const QFileInfo info(backup);
-    const QSet<QByteArray> ours = readRecord(info.absolutePath()).value(recordKey(info.fileName())).inPlace;
-    return !ours.isEmpty() && ours.contains(digestOfFile(picture));
+    const RecordText record = readRecord(info.absolutePath());
+    const QSet<QByteArray> ours = record.entries.value(recordKey(info.fileName())).inPlace;
+    if (!ours.isEmpty() && ours.contains(digestOfFile(picture))) return true;
+    // What the record cannot tell may be the line that knows this picture.
+    if (undecided && !record.why().isEmpty()) *undecided = record.why();
+    return false;
 }
 
 // ---- Putting originals back
@@ -299,16 +430,25 @@ bool isOurCopyOf(const QString& picture, const QString& backup) {
 struct RewriteRecord::Data {
     Entries entries;
     QHash<QByteArray, QList<QByteArray>> sources;  // written name -> the pictures written as it
+    QString unread;                                // why the record cannot be read in full
 };
 
 RewriteRecord::RewriteRecord(const QString& originalsFolder) : folder_(originalsFolder) {
     auto data = std::make_shared<Data>();
-    if (!originalsFolder.isEmpty()) data->entries = readRecord(originalsFolder);
+    if (!originalsFolder.isEmpty()) {
+        RecordText record = readRecord(originalsFolder);
+        data->entries = std::move(record.entries);
+        data->unread = record.why();
+    }
     for (auto it = data->entries.cbegin(); it != data->entries.cend(); ++it)
         for (auto written = it->writtenAs.cbegin(); written != it->writtenAs.cend(); ++written)
             if (written.key() != it.key()) data->sources[written.key()].append(it.key());
     data_ = std::move(data);
 }
+
+QString RewriteRecord::path() const { return rewriteRecordPath(folder_); }
+
+QString RewriteRecord::unread() const { return data_->unread; }
 
 QStringList RewriteRecord::backupsFor(const QString& name) const {
     QStringList names;
@@ -340,13 +480,22 @@ RewriteRecord::Match RewriteRecord::match(const QString& pictureFolder, const QS
     // backups, only what was written over them: a picture that is our
     // rewrite vouches for the backup it was made from.)
     m.ourBackup = entry.made ? *entry.made == *stamp : rewrittenByUs;
-    m.pictureIsOurs = m.ourBackup && (rewrittenByUs || (pictureIsFile && sameBytes(picture, backup)));
+    const auto sameAsBackup = [&] { return pictureIsFile && sameBytes(picture, backup); };
+    m.pictureIsOurs = m.ourBackup && (rewrittenByUs || sameAsBackup());
+    // A copy of the picture as it is, with its size and date, that the
+    // record does not know: a backup made by a run stopped before it could
+    // note it (the picture is never rewritten before its backup is noted).
+    m.unnotedCopy = !m.ourBackup && stampOf(picture) == stamp && sameAsBackup();
+    if (m.pictureIsOurs || m.unnotedCopy) return m;
     // A picture (or backup) that cannot be read cannot be told from another.
-    if (pictureIsFile && !m.pictureIsOurs) {
+    if (pictureIsFile) {
         const QString pictureWhy = whyNotReadable(picture);
         m.unreadable = !pictureWhy.isEmpty() ? pictureWhy : whyNotReadable(backup);
         m.unreadablePath = !pictureWhy.isEmpty() ? picture : backup;
     }
+    // Nor can a backup, or a picture, that a record read only in part may
+    // have known.
+    m.recordUndecided = !data_->unread.isEmpty();
     return m;
 }
 
@@ -367,15 +516,21 @@ bool RewriteRecord::isBackupOf(const QString& pictureFolder, const QString& name
             else
                 *undecided = texts::Localized("Originals.PictureUnreadable", "the picture cannot be read (%1)")
                                  .arg(m.unreadable);
+        } else if (m.recordUndecided) {
+            *undecided = RecordUnreadText(folder_, data_->unread);
         }
     }
-    return m.ourBackup && m.pictureIsOurs;
+    return (m.ourBackup && m.pictureIsOurs) || m.unnotedCopy;
 }
 
 RestorePlan RewriteRecord::planRestore(const QString& pictureFolder, const QString& name) const {
     RestorePlan plan;
     plan.name = name;
     const Match m = match(pictureFolder, name);
+    if (m.unnotedCopy) {
+        plan.check = RestoreCheck::UnnotedCopy;
+        return plan;
+    }
     if (!m.ourBackup) {
         plan.check = RestoreCheck::NotOurBackup;
         // The record may know it under the name it had before a rename that
@@ -388,10 +543,13 @@ RestorePlan RewriteRecord::planRestore(const QString& pictureFolder, const QStri
                 break;
             }
         }
+        if (plan.check == RestoreCheck::NotOurBackup && m.recordUndecided) plan.check = RestoreCheck::RecordUnreadable;
         return plan;
     }
     if (m.pictureThere && !m.pictureIsOurs) {
-        plan.check = m.unreadable.isEmpty() ? RestoreCheck::PictureChanged : RestoreCheck::Unreadable;
+        plan.check = !m.unreadable.isEmpty() ? RestoreCheck::Unreadable
+                     : m.recordUndecided     ? RestoreCheck::RecordUnreadable
+                                             : RestoreCheck::PictureChanged;
         plan.changedFile = m.unreadablePath;
         plan.error = m.unreadable;
         return plan;
@@ -401,7 +559,7 @@ RestorePlan RewriteRecord::planRestore(const QString& pictureFolder, const QStri
         const QString made = QDir(pictureFolder).filePath(nameOfKey(it.key()));
         if (it.key() == recordKey(name) || !isThere(made)) continue;
         if (!isRegularFile(made) || !it.value().contains(digestOfFile(made))) {
-            plan.check = RestoreCheck::MadeFileChanged;
+            plan.check = data_->unread.isEmpty() ? RestoreCheck::MadeFileChanged : RestoreCheck::RecordUnreadable;
             plan.changedFile = nameOfKey(it.key());
             plan.madeFiles.clear();
             return plan;
@@ -471,6 +629,13 @@ BackupOutcome copyOriginal(const QString& picture, const QString& originalsFolde
         return out;
     }
     out.backupPath = QDir(originalsFolder).filePath(source.fileName());
+    // A backup that the record cannot note would never be put back, nor a
+    // backup there be told for this picture's: none is made, none used.
+    if (QString why; !recordUsable(originalsFolder, &why)) {
+        out.recordError = why;
+        out.error = RecordRefusedText(originalsFolder, why);
+        return out;
+    }
     const QFileInfo existing(out.backupPath);
     if (existing.exists() || existing.isSymLink()) {
         out.result = BackupResult::AlreadyKept;
@@ -506,10 +671,11 @@ std::vector<BackupOutcome> commitBackups(const std::vector<PendingBackup>& pendi
             if (!info.isEmpty()) framework::FolderItem(p.backupPath).SetFinderInfo(info);
             // A backup the record does not know would never be put back:
             // without its line it goes again, and the picture is not rewritten.
-            if (!recordBackupMade(p.backupPath, &out.error)) {
+            if (QString why; !recordBackupMade(p.backupPath, &why)) {
                 QFile::remove(p.backupPath);
                 out.result = BackupResult::Failed;
-                out.error = QStringLiteral("cannot note the backup %1: %2").arg(p.backupPath, out.error);
+                out.recordError = why;
+                out.error = RecordRefusedText(QFileInfo(p.backupPath).absolutePath(), why);
             }
         } else if (p.copy->TargetExists()) {
             out.result = BackupResult::AlreadyKept;
@@ -594,20 +760,30 @@ JpegSave saveJpegWithBackup(const QString& picture, const QString& originalsFold
     save.path = target.path;
     if (!target.error.isEmpty()) return fail(JpegSaveFailure::NameTaken, target.error);
     if (jpeg.isEmpty()) return fail(JpegSaveFailure::NotWritten, QStringLiteral("No JPEG data to write"));
+    // The record cannot be used: one reason for every picture, its own.
+    const auto recordFails = [&](const QString& why, bool removeBackup) {
+        if (removeBackup) QFile::remove(save.backup.backupPath);
+        save.backup.recordError = why;
+        return fail(JpegSaveFailure::RecordRefused, RecordRefusedText(originalsFolder, why));
+    };
     save.backup = backupOriginal(picture, originalsFolder, noBackups);
-    if (save.backup.result == BackupResult::Failed) return fail(JpegSaveFailure::BackupFailed, save.backup.error);
+    if (save.backup.result == BackupResult::Failed)
+        return save.backup.recordError.isEmpty() ? fail(JpegSaveFailure::BackupFailed, save.backup.error)
+                                                 : fail(JpegSaveFailure::RecordRefused, save.backup.error);
     const bool samePlace = QFileInfo(target.path) == QFileInfo(picture);
     const bool hasBackup = hasOwnBackup(save.backup, picture);
-    if (hasBackup && save.backup.result == BackupResult::AlreadyKept && !isOurCopyOf(picture, save.backup.backupPath))
-        return fail(JpegSaveFailure::AnotherPicture,
-                    QStringLiteral("%1 holds another picture of that name").arg(save.backup.backupPath));
+    QString undecided;
+    if (hasBackup && save.backup.result == BackupResult::AlreadyKept &&
+        !isOurCopyOf(picture, save.backup.backupPath, &undecided))
+        return !undecided.isEmpty()
+                   ? recordFails(undecided, false)
+                   : fail(JpegSaveFailure::AnotherPicture,
+                          QStringLiteral("%1 holds another picture of that name").arg(save.backup.backupPath));
     const bool madeNow = hasBackup && save.backup.result == BackupResult::Made;
     QString error;
     if (hasBackup && !recordRewrite(originalsFolder, QFileInfo(picture).fileName(), jpeg, &error,
-                                    QFileInfo(target.path).fileName())) {
-        if (madeNow) QFile::remove(save.backup.backupPath);
-        return fail(JpegSaveFailure::NotWritten, error);
-    }
+                                    QFileInfo(target.path).fileName()))
+        return recordFails(error, madeNow);
     const ExportResult written = writeJpegBytes(picture, jpeg, creator);
     if (!written.written) {
         if (madeNow) QFile::remove(save.backup.backupPath);
@@ -629,6 +805,29 @@ void markAnotherPicture(ResizePlan& plan) {
     plan.step.backup.error = QStringLiteral("%1 holds another picture of that name: %2 is left as it is")
                                  .arg(plan.step.backup.backupPath, plan.step.picture);
     plan.step.rewrite.jpeg.clear();
+}
+
+// The originals folder's record cannot be read or written (`why`): the
+// picture is left as it is.
+void markRecordRefused(ResizePlan& plan, const QString& why) {
+    plan.rewrite = false;
+    plan.pending = {};
+    plan.step.outcome = ResizeOutcome::RecordRefused;
+    plan.step.backup.recordError = why;
+    plan.step.backup.error = RecordRefusedText(QFileInfo(plan.step.backup.backupPath).absolutePath(), why);
+    plan.step.rewrite.jpeg.clear();
+}
+
+// Whether the backup of that name, kept already, is the picture's (our copy
+// of it); when the record cannot tell, the plan is marked so.
+bool keptBackupIsOurs(ResizePlan& plan) {
+    QString undecided;
+    if (isOurCopyOf(plan.step.picture, plan.step.backup.backupPath, &undecided)) return true;
+    if (undecided.isEmpty())
+        markAnotherPicture(plan);
+    else
+        markRecordRefused(plan, undecided);
+    return false;
 }
 }  // namespace
 
@@ -655,7 +854,7 @@ ResizePlan planResize(const QString& picture, const QString& originalsFolder, co
     // The pages link to the originals, so every picture is backed up first.
     step.backup = copyOriginal(picture, originalsFolder, settings.noBackups, &plan.pending);
     if (step.backup.result == BackupResult::Failed) {
-        step.outcome = ResizeOutcome::BackupFailed;
+        step.outcome = step.backup.recordError.isEmpty() ? ResizeOutcome::BackupFailed : ResizeOutcome::RecordRefused;
         return plan;
     }
     if (!rewrite) {
@@ -663,11 +862,8 @@ ResizePlan planResize(const QString& picture, const QString& originalsFolder, co
         step.outcome = rewritableFormat(format) ? ResizeOutcome::Unchanged : ResizeOutcome::OtherFormat;
         return plan;
     }
-    if (hasOwnBackup(step) && step.backup.result == BackupResult::AlreadyKept &&
-        !isOurCopyOf(picture, step.backup.backupPath)) {
-        markAnotherPicture(plan);
+    if (hasOwnBackup(step) && step.backup.result == BackupResult::AlreadyKept && !keptBackupIsOurs(plan))
         return plan;
-    }
     plan.rewrite = true;
     return plan;
 }
@@ -702,12 +898,12 @@ void settleBackups(const std::vector<ResizePlan*>& plans) {
         plan.step.backup = outcomes[i];
         if (outcomes[i].result == BackupResult::Failed) {
             plan.rewrite = false;
-            plan.step.outcome = ResizeOutcome::BackupFailed;
+            plan.step.outcome =
+                outcomes[i].recordError.isEmpty() ? ResizeOutcome::BackupFailed : ResizeOutcome::RecordRefused;
             plan.step.rewrite.jpeg.clear();
-        } else if (outcomes[i].result == BackupResult::AlreadyKept && plan.rewrite &&
-                   !isOurCopyOf(plan.step.picture, outcomes[i].backupPath)) {
+        } else if (outcomes[i].result == BackupResult::AlreadyKept && plan.rewrite) {
             // Another run made a backup of that name meanwhile.
-            markAnotherPicture(plan);
+            keptBackupIsOurs(plan);
         }
     }
 }
@@ -723,10 +919,7 @@ void writeResizes(const std::vector<ResizePlan*>& plans, const QString& original
         QString error;
         if (hasOwnBackup(step) &&
             !recordRewrite(originalsFolder, QFileInfo(step.picture).fileName(), step.rewrite.jpeg, &error)) {
-            step.outcome = ResizeOutcome::WriteFailed;
-            step.rewrite.error =
-                QStringLiteral("Cannot note the new version of %1 in %2: %3").arg(step.picture, originalsFolder, error);
-            step.rewrite.jpeg.clear();
+            markRecordRefused(*plan, error);
             continue;
         }
         writes.push_back({step.picture, step.rewrite.jpeg, step.rewrite.format, settings.creator});
@@ -773,6 +966,9 @@ void LeftAlone::add(const ResizeStep& step) {
     case ResizeOutcome::WriteFailed:
         lines_ << line("Resize.WriteFailed", "%1 could not be written again (%2).").arg(step.rewrite.error);
         break;
+    case ResizeOutcome::RecordRefused:
+        recordFaults_.add(name, step.backup);
+        break;
     default:
         break;
     }
@@ -781,7 +977,30 @@ void LeftAlone::add(const ResizeStep& step) {
 QString LeftAlone::report() const {
     return texts::Localized(QStringLiteral("Resize.LeftAlone"),
                             QStringLiteral("These pictures were not resized and are as they were:")) +
-           QLatin1Char('\n') + lines_.join(QLatin1Char('\n'));
+           QLatin1Char('\n') + (recordFaults_.lines() + lines_).join(QLatin1Char('\n'));
+}
+
+bool RecordFaults::add(const QString& picture, const BackupOutcome& backup) {
+    if (backup.recordError.isEmpty()) return false;
+    const QString record = rewriteRecordPath(QFileInfo(backup.backupPath).absolutePath());
+    for (Fault& fault : faults_) {
+        if (fault.record != record || fault.why != backup.recordError) continue;
+        fault.pictures << picture;
+        return true;
+    }
+    faults_.append({record, backup.recordError, {picture}});
+    return true;
+}
+
+QStringList RecordFaults::lines() const {
+    QStringList lines;
+    for (const Fault& fault : faults_)
+        lines << texts::Localized("Originals.RecordRefused",
+                                  "The originals folder's record %1 cannot be used (%2): no picture is rewritten, "
+                                  "nor its original kept, where the record cannot note it or tell its original from "
+                                  "another's; so these are as they were: %3.")
+                     .arg(fault.record, fault.why, fault.pictures.join(QStringLiteral(", ")));
+    return lines;
 }
 
 }  // namespace pictures

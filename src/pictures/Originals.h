@@ -42,6 +42,10 @@ struct BackupOutcome {
     BackupResult result = BackupResult::Failed;
     QString backupPath;
     QString error;
+    // Set when what failed is the originals folder's record (it cannot be
+    // read or written, or cannot tell whether the backup there is the
+    // picture's): the system's reason, or what of the record is damaged.
+    QString recordError;
 };
 
 // Copies `picture` into `originalsFolder` under its own name when no item of
@@ -89,8 +93,23 @@ std::vector<BackupOutcome> commitBackups(const std::vector<PendingBackup>& pendi
 // rewritten over, and a restore leaves it as it is. A record lost or cut
 // short only makes the program more careful, never less.
 
-// The record's file in an originals folder (hidden).
+// The record's file in an originals folder (hidden). It is read and written
+// only as a regular file of that folder, never through a link; one that
+// cannot be read or written (a link, a pipe, a folder, one the user may not
+// read or write) is left as it is, no backup is made that it could not
+// note, and no decision that rests on it is taken. Lines of it that do not
+// read as the program's (a note added by hand, damaged bytes, a last line
+// cut short) are kept as they are whenever it is written again, and what
+// they might have told is left undecided.
 QString rewriteRecordPath(const QString& originalsFolder);
+// Whether the record in `originalsFolder` can take new lines (it is a
+// regular file the user may read and write, or not there yet); false with
+// *error set (the reason) when not.
+bool recordUsable(const QString& originalsFolder, QString* error = nullptr);
+// The texts that name the record of `originalsFolder` with why it cannot be
+// used (written, or read at all) or cannot be read (in full).
+QString RecordRefusedText(const QString& originalsFolder, const QString& why);
+QString RecordUnreadText(const QString& originalsFolder, const QString& why);
 // Notes that `bytes` are about to be written over the picture named `name`
 // whose backup is in `originalsFolder`, or, with `writtenAs`, written from
 // that picture as the file `writtenAs` of the same folder. False with
@@ -98,8 +117,10 @@ QString rewriteRecordPath(const QString& originalsFolder);
 bool recordRewrite(const QString& originalsFolder, const QString& name, const QByteArray& bytes,
                    QString* error = nullptr, const QString& writtenAs = QString());
 // True when the picture at `picture` is the backup `backup` itself (same
-// bytes) or a file we wrote over that name.
-bool isOurCopyOf(const QString& picture, const QString& backup);
+// bytes) or a file we wrote over that name. When it is not, and the record
+// cannot be read in full (it might have known the picture), *undecided
+// (when given) says why; else it is emptied.
+bool isOurCopyOf(const QString& picture, const QString& backup, QString* undecided = nullptr);
 // Keeps the record to the backups still in the folder (a backup whose name
 // changed without its entry is still known by its size and date, and keeps
 // its entry); removes it when none is left (so an emptied originals folder
@@ -115,6 +136,9 @@ enum class RestoreCheck {
     MadeFileChanged,           // a file we wrote from it under another name has changed since
     Unreadable,                // the picture (or its backup) cannot be read: it cannot be told from another
     RecordedUnderAnotherName,  // a backup we made, that the record knows under another name
+    RecordUnreadable,          // the record, which cannot be read (in full), may be what would know it
+    UnnotedCopy,               // a copy of the picture as it is (its bytes, size and date), made by a run
+                               // stopped before it noted it: it belongs to no rewrite, nothing to put back
 };
 struct RestorePlan {
     QString name;  // the picture's name (and its backup's)
@@ -128,6 +152,10 @@ struct RestorePlan {
 class RewriteRecord {
 public:
     explicit RewriteRecord(const QString& originalsFolder);
+    // The record's file, and why it cannot be read in full (empty when it
+    // can, or is not there).
+    QString path() const;
+    QString unread() const;
     // The names of the backups to put back for the picture named `name`: its
     // own backup when there is one, then those of the pictures that we wrote
     // as a file of that name (a.png for a.jpg).
@@ -137,12 +165,14 @@ public:
     RestorePlan planRestore(const QString& pictureFolder, const QString& name) const;
     // Whether the backup named `name` belongs to the picture of that name in
     // `pictureFolder`: a backup we made, and the picture (a file) is its
-    // original itself or what we wrote over it. Only such a backup follows
-    // its picture when the picture is renamed. When that cannot be told (a
-    // backup of ours beside a picture, or a backup, that cannot be read; an
-    // originals folder that cannot be looked into) *undecided, when given,
-    // says why (what cannot be read, and the system's reason); else it is
-    // emptied.
+    // original itself or what we wrote over it; or a copy of the picture as
+    // it is that a stopped run made and could not note. Only such a backup
+    // follows its picture when the picture is renamed. When that cannot be
+    // told (a backup of ours beside a picture, or a backup, that cannot be
+    // read; an originals folder that cannot be looked into; a record that
+    // cannot be read in full, beside a backup it does not know) *undecided,
+    // when given, says why (what cannot be read, and the system's reason);
+    // else it is emptied.
     bool isBackupOf(const QString& pictureFolder, const QString& name, QString* undecided = nullptr) const;
 
     struct Entry;  // what the record says of one name (Originals.cpp)
@@ -156,6 +186,8 @@ private:
         bool pictureIsOurs = false;  // that item is the original or what we wrote over it
         QString unreadable;          // why the picture, its backup or the folder cannot be read
         QString unreadablePath;      // the file that cannot be read (empty: the originals folder)
+        bool unnotedCopy = false;    // the backup is a copy of the picture as it is, unknown to the record
+        bool recordUndecided = false;  // the backup is not known for the picture's by a record read only in part
     };
     Match match(const QString& pictureFolder, const QString& name) const;
     QString folder_;
@@ -196,7 +228,7 @@ bool putBackupInPlace(const QString& backup, const QString& picture, QString* er
 // made now); with backups off it stays beside its JPEG file. A write that
 // fails leaves the picture folder as it was and takes back a backup made
 // for it.
-enum class JpegSaveFailure { None, NameTaken, BackupFailed, AnotherPicture, NotWritten };
+enum class JpegSaveFailure { None, NameTaken, BackupFailed, AnotherPicture, NotWritten, RecordRefused };
 struct JpegSave {
     bool written = false;
     JpegSaveFailure failure = JpegSaveFailure::None;
@@ -227,7 +259,8 @@ enum class ResizeOutcome {
     Damaged,         // readable only in part (cut short): left as it is, never written over
     BackupFailed,    // its original could not be kept: left as it is
     AnotherPicture,  // the originals folder holds another picture of its name: left as it is
-    WriteFailed      // the new version could not be written: the picture is as it was
+    WriteFailed,     // the new version could not be written: the picture is as it was
+    RecordRefused    // the originals folder's record cannot be used (backup.recordError): left as it is
 };
 
 struct ResizeStep {
@@ -276,6 +309,27 @@ void writeResizes(const std::vector<ResizePlan*>& plans, const QString& original
 // not our copy of the backup of its name is never rewritten.
 ResizeStep resizePicture(const QString& picture, const QString& originalsFolder, const ResizeSettings& settings);
 
+// The pictures left as they were because the originals folder's record
+// cannot be used, gathered for a report: one line for each record and
+// reason, with its path and the pictures it held back, rather than one line
+// a picture that would blame the picture.
+class RecordFaults {
+public:
+    // Notes the picture (by its name) when what failed of its backup is the
+    // record; false when it is not.
+    bool add(const QString& picture, const BackupOutcome& backup);
+    bool isEmpty() const { return faults_.isEmpty(); }
+    QStringList lines() const;
+
+private:
+    struct Fault {
+        QString record;
+        QString why;
+        QStringList pictures;
+    };
+    QList<Fault> faults_;
+};
+
 // The pictures a resize run left as they were, gathered for the one report
 // at the run's end. Each line names the file and what failed.
 class LeftAlone {
@@ -283,10 +337,10 @@ public:
     // `withUnreadable` false leaves unreadable pictures to others' reports.
     explicit LeftAlone(bool withUnreadable = true) : withUnreadable_(withUnreadable) {}
     void add(const ResizeStep& step);
-    bool isEmpty() const { return lines_.isEmpty(); }
+    bool isEmpty() const { return lines_.isEmpty() && recordFaults_.isEmpty(); }
     // Whether every picture was dealt with: none left as it was, the
     // unreadable ones left to others' reports included.
-    bool allDone() const { return lines_.isEmpty() && unreadable_ == 0; }
+    bool allDone() const { return isEmpty() && unreadable_ == 0; }
     // The report's text: an opening line, then one line per picture.
     QString report() const;
 
@@ -294,6 +348,7 @@ private:
     bool withUnreadable_;
     int unreadable_ = 0;
     QStringList lines_;
+    RecordFaults recordFaults_;
 };
 
 }  // namespace pictures

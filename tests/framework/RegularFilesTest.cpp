@@ -29,6 +29,7 @@ TEST(RegularFiles, OnlyRegularFilesWithinTheBoundAreRead) {
     ASSERT_TRUE(QFile::link(path + "fifo.jpg", path + "link to fifo.jpg"));
     ASSERT_TRUE(QFile::link("/dev/zero", path + "descriptions.plist"));
     ASSERT_TRUE(QFile::link(path + "photo.jpg", path + "link to photo.jpg"));
+    ASSERT_TRUE(QFile::link(path + "missing.jpg", path + "dangling.jpg"));
     ASSERT_TRUE(QDir().mkpath(path + "folder.jpg"));
     const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(listener, 0);
@@ -44,21 +45,37 @@ TEST(RegularFiles, OnlyRegularFilesWithinTheBoundAreRead) {
         qint64 bound;
         const char* read;  // nullptr: refused
         int error;
+        bool link;  // a link at the path itself: refused (ELOOP) by a reader that follows none
     } cases[] = {
-        {"photo.jpg", 1 << 20, "picture bytes", 0},
-        {"link to photo.jpg", 1 << 20, "picture bytes", 0},
-        {"empty.plist", 1 << 20, "", 0},
-        {"photo.jpg", 13, "picture bytes", 0},
-        {"photo.jpg", 12, nullptr, EFBIG},
-        {"fifo.jpg", 1 << 20, nullptr, ENOTSUP},
-        {"link to fifo.jpg", 1 << 20, nullptr, ENOTSUP},
-        {"descriptions.plist", 1 << 20, nullptr, ENOTSUP},
-        {"folder.jpg", 1 << 20, nullptr, EISDIR},
-        {"socket.jpg", 1 << 20, nullptr, ENOTSUP},
-        {"missing.jpg", 1 << 20, nullptr, ENOENT},
+        {"photo.jpg", 1 << 20, "picture bytes", 0, false},
+        {"link to photo.jpg", 1 << 20, "picture bytes", 0, true},
+        {"empty.plist", 1 << 20, "", 0, false},
+        {"photo.jpg", 13, "picture bytes", 0, false},
+        {"photo.jpg", 12, nullptr, EFBIG, false},
+        {"fifo.jpg", 1 << 20, nullptr, ENOTSUP, false},
+        {"link to fifo.jpg", 1 << 20, nullptr, ENOTSUP, true},
+        {"descriptions.plist", 1 << 20, nullptr, ENOTSUP, true},
+        {"folder.jpg", 1 << 20, nullptr, EISDIR, false},
+        {"socket.jpg", 1 << 20, nullptr, ENOTSUP, false},
+        {"missing.jpg", 1 << 20, nullptr, ENOENT, false},
+        {"dangling.jpg", 1 << 20, nullptr, ENOENT, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << " within " << c.bound);
+        {
+            // Links not followed: a link is refused whatever it leads to;
+            // anything else reads as it does when they are.
+            QByteArray bytes("left over");
+            QString error;
+            errno = 0;
+            EXPECT_EQ(framework::ReadRegularFile(path + c.name, c.bound, &bytes, &error, framework::Links::Refuse),
+                      c.read != nullptr && !c.link);
+            EXPECT_EQ(errno, c.link ? ELOOP : c.read ? errno : c.error);
+            EXPECT_EQ(bytes, c.read && !c.link ? QByteArray(c.read) : QByteArray("left over"));
+            if (c.link) {
+                EXPECT_TRUE(error.contains(c.name) && error.contains("link")) << error.toStdString();
+            }
+        }
         QByteArray bytes("left over");
         QString error;
         errno = 0;

@@ -598,3 +598,104 @@ TEST_F(ChangeNameImagesTest, FilesNotRenamedAreSaidAndTheNoticeIsNotPosted) {
         << port.reports[0].toStdString();
     EXPECT_FALSE(notices.contains(QStringLiteral("Images renamed"))) << notices.join(',').toStdString();
 }
+
+// A descriptions file the rename cannot read, beside pictures that cannot be
+// renamed (their new name taken, or a folder the user may not write in):
+// the one report names the descriptions file and every picture that kept
+// its name, and no notice says all went well.
+TEST_F(ChangeNameImagesTest, EveryPictureNotRenamedIsNamedBesideARefusedDescriptionsFile) {
+    if (testsupport::ranWherePermissionsBind()) return;
+    const QByteArray cut = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                           "\t<key>a.jpg</key>\n\t<string>Alpha</string>\n";
+    const struct Case {
+        const char* what;
+        std::function<void()> arrange;  // after a.jpg, R01.jpg and the descriptions file are written
+        std::function<void()> undo;
+        QString says;
+    } cases[] = {
+        {"its new name taken by a file that stays", [&] { MakeDocument({"a.jpg", "R01.jpg"}, {true, false}); },
+         [] { RizadiFichiers::SelectedFolder = FolderItem(); },
+         QStringLiteral("a.jpg keeps its name: R01.jpg is the name of another file.")},
+        {"a folder the user may not write in",
+         [&] {
+             ASSERT_TRUE(QFile::remove(path("R01.jpg")));
+             ASSERT_TRUE(QFile::setPermissions(pics, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+         },
+         [&] { ASSERT_TRUE(QFile::setPermissions(pics, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                           QFileDevice::ExeOwner)); },
+         QStringLiteral("a.jpg could not be renamed R01.jpg")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : QDir(pics).entryList(QDir::Files | QDir::Hidden))
+            ASSERT_TRUE(QFile::remove(path(name)));
+        ASSERT_TRUE(write("a.jpg", "A"));
+        ASSERT_TRUE(write("R01.jpg", "another file"));
+        ASSERT_TRUE(write("descriptions.plist", cut));
+        c.arrange();
+        port.reports.clear();
+        notices.clear();
+        Rename(QStringLiteral("R"));
+        c.undo();
+        EXPECT_EQ(read("a.jpg"), QByteArray("A"));
+        EXPECT_EQ(read("descriptions.plist"), cut);
+        // (The selected folder read again after it says its own.)
+        const QStringList renames = port.reports.filter(QStringLiteral("An error has occured (CHNMIM)|"));
+        ASSERT_EQ(renames.size(), 1) << port.reports.join('\n').toStdString();
+        EXPECT_TRUE(renames[0].contains(QStringLiteral("descriptions.plist\" is cut short"))) << renames[0].toStdString();
+        EXPECT_TRUE(renames[0].contains(QStringLiteral("These files were not renamed:\n")) &&
+                    renames[0].contains(QLatin1Char('\n') + c.says))
+            << renames[0].toStdString();
+        EXPECT_FALSE(notices.contains(QStringLiteral("Images renamed")));
+    }
+}
+
+// A rename journal that is a link to a file elsewhere is never followed:
+// refused and set aside like any other refused journal (the link itself,
+// what it leads to left as it is), named in the report, and nothing of it
+// is done, neither at the next start nor by the next rename there.
+TEST_F(ChangeNameImagesTest, AJournalThatIsALinkIsRefusedAndSetAside) {
+    const QString elsewhere = tmp.path() + QStringLiteral("/elsewhere/journal");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(elsewhere).path()));
+    for (const bool atStart : {false, true}) {
+        SCOPED_TRACE(atStart ? "at the start" : "by the next rename");
+        for (const QString& name : QDir(pics).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            ASSERT_TRUE(QFile::remove(path(name)));
+        ASSERT_TRUE(write("a.jpg", "A"));
+        quint64 device = 0, inode = 0;
+        ASSERT_TRUE(renaming::Identity(path("a.jpg"), &device, &inode));
+        // A sound plan of a rename of this folder, but not in it.
+        const QByteArray journal = "Quillary renaming 1\ndescriptions \noriginals \nfile " + QByteArray::number(device) +
+                                   ' ' + QByteArray::number(inode) +
+                                   " a.jpg H07.jpg Planted\nmove 0 a.jpg H07.jpg\nend\n";
+        ASSERT_TRUE(testsupport::writeFile(elsewhere, journal));
+        ASSERT_TRUE(QFile::link(QStringLiteral("../elsewhere/journal"), path(".quillary-renaming")));
+        port.reports.clear();
+        notices.clear();
+        QString said;
+        if (atStart) {
+            renaming::NoteRenameUnderWay(pics);
+            said = ChangeNameImages::FinishInterruptedRenames().join('\n');
+            EXPECT_EQ(read("a.jpg"), QByteArray("A"));
+            EXPECT_FALSE(renaming::RenamesUnderWay().contains(pics));
+        } else {
+            Rename(QStringLiteral("R"));
+            ASSERT_EQ(port.reports.size(), 1);
+            said = port.reports[0];
+            EXPECT_EQ(read("R01.jpg"), QByteArray("A")) << "the rename asked for is done";
+            EXPECT_FALSE(notices.contains(QStringLiteral("Images renamed")));
+        }
+        EXPECT_FALSE(exists("H07.jpg"));
+        EXPECT_TRUE(said.contains(QStringLiteral("The rename journal was refused: \"") + path(".quillary-renaming") +
+                                  QStringLiteral("\" is a symbolic link")))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("it is kept as ") + path(".quillary-renaming-refused")))
+            << said.toStdString();
+        EXPECT_FALSE(QFileInfo(path(".quillary-renaming")).isSymLink() || exists(".quillary-renaming"));
+        EXPECT_TRUE(QFileInfo(path(".quillary-renaming-refused")).isSymLink());
+        EXPECT_EQ(QFileInfo(path(".quillary-renaming-refused")).symLinkTarget(), QFileInfo(elsewhere).absoluteFilePath());
+        EXPECT_EQ(testsupport::readFile(elsewhere), journal);
+        EXPECT_EQ(QDir(QFileInfo(elsewhere).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"journal"});
+        renaming::NoteRenameDone(pics);
+    }
+}

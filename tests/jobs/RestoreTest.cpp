@@ -38,6 +38,13 @@ protected:
         RizadiInterface::MakeRestoreAll(folder());
         ASSERT_TRUE(WaitForJobs());
     }
+    // The picture folder anew, with a.png and b.jpg alone.
+    void FolderOfTwo() {
+        QDir(pics).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(pics));
+        ASSERT_TRUE(write("a.png", pngBytes));
+        ASSERT_TRUE(write("b.jpg", jpgBytes));
+    }
     QByteArray pngBytes, jpgBytes;
 };
 
@@ -738,10 +745,7 @@ TEST_F(RestoreTest, RefusalsOfTheFileSystemKeepEachPictureWithItsBackupAndAreSai
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(pics).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(pics));
-        ASSERT_TRUE(write("a.png", pngBytes));
-        ASSERT_TRUE(write("b.jpg", jpgBytes));
+        ASSERT_NO_FATAL_FAILURE(FolderOfTwo());
         Resize();
         const QFileDevice::Permissions before = QFile::permissions(path(c.refused));
         ASSERT_TRUE(QFile::setPermissions(path(c.refused), c.permissions));
@@ -867,10 +871,7 @@ TEST_F(RestoreTest, AFinishedRenameSaysWhatItCouldNotCarry) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(pics).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(pics));
-        ASSERT_TRUE(write("a.png", pngBytes));
-        ASSERT_TRUE(write("b.jpg", jpgBytes));
+        ASSERT_NO_FATAL_FAILURE(FolderOfTwo());
         Resize();
         ChangeNameImages::StopForTesting = [](int made) { return made == 1; };
         RizadiInterface::MakeNames(folder(), QStringLiteral("holiday"));
@@ -889,5 +890,333 @@ TEST_F(RestoreTest, AFinishedRenameSaysWhatItCouldNotCarry) {
         if (!c.names[1].isEmpty()) {
             EXPECT_EQ(read(c.names[1]), jpgBytes);
         }
+    }
+}
+
+// ---- The originals folder's record
+
+namespace {
+
+// The jobs that read or write the originals folder's record, each with the
+// notice it posts when all went well.
+struct RecordJob {
+    const char* what;
+    std::function<void(const FolderItem& folder)> run;
+    QString notice;
+};
+
+std::vector<RecordJob> RecordJobs() {
+    return {
+        {"a resize",
+         [](const FolderItem& f) {
+             RizadiStrings::TailleAll = 40;
+             RizadiInterface::MakeResize(f);
+         },
+         QStringLiteral("All images resized")},
+        {"a copyright stamp",
+         [](const FolderItem& f) {
+             RizadiFichiers::CopyrightString = QStringLiteral("(c) Ann");
+             RizadiInterface::MakeAddCopyright(f, QStringLiteral("(c) Ann"));
+         },
+         QStringLiteral("Copyrights inserted into images")},
+        {"the site, with its resize step",
+         [](const FolderItem& f) {
+             RizadiStrings::TailleAll = 40;
+             RizadiStrings::ResizeImagesWhileAll = true;
+             RizadiInterface::MakePages(f, false);
+         },
+         QStringLiteral("All images resized")},
+        {"a rename", [](const FolderItem& f) { RizadiInterface::MakeNames(f, QStringLiteral("P")); },
+         QStringLiteral("Images renamed")},
+        {"a restore", [](const FolderItem& f) { RizadiInterface::MakeRestoreAll(f); },
+         QStringLiteral("Originals restored")},
+    };
+}
+
+class RecordTest : public RestoreTest {
+protected:
+    void SetUp() override {
+        RestoreTest::SetUp();
+        ASSERT_TRUE(QFile::remove(path("c.mov")));
+        qputenv("QUILLARY_RESOURCES", (testsupport::sourceDir() + QStringLiteral("/resources")).toUtf8());
+    }
+    void TearDown() override {
+        qunsetenv("QUILLARY_RESOURCES");
+        RestoreTest::TearDown();
+    }
+    QString record() const { return pictures::rewriteRecordPath(path("originals")); }
+    // A fresh folder of a.png and b.jpg, resized with their backups; then
+    // d.jpg, a picture without a backup.
+    void ResizedFolder() {
+        ASSERT_NO_FATAL_FAILURE(FolderOfTwo());
+        RizadiStrings::TailleAll = 50;
+        Resize();
+        ASSERT_EQ(read("originals/b.jpg"), jpgBytes);
+        ASSERT_TRUE(testsupport::makePicture(path("d.jpg"), 90, 120, QColor(90, 20, 160)));
+        port.reports.clear();
+        notices.clear();
+    }
+    void Run(const RecordJob& job) {
+        port.reports.clear();
+        notices.clear();
+        job.run(folder());
+        ASSERT_TRUE(WaitForJobs());
+    }
+    QString Reports() const { return port.reports.join(QLatin1Char('\n')); }
+};
+
+}  // namespace
+
+// The record as something else than a regular file of the originals folder
+// (a link to a file elsewhere, as a folder unpacked from an archive keeps
+// it; a named pipe; a folder): every job leaves it as it is and never reads
+// or writes through it, makes no backup it could not note, takes no
+// decision that rests on it, names the record with why, and posts no
+// notice of success. Once the record is back, a restore brings every
+// original back.
+TEST_F(RecordTest, ARecordThatIsNoRegularFileIsLeftAsItIsAndNamedByEveryJob) {
+    const QString outside = tmp.path() + QStringLiteral("/outside/rewrites");
+    const QByteArray outsideBytes = "another file's own lines\n";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(outside).path()));
+    struct Kind {
+        const char* what;
+        std::function<void()> make;
+        std::function<bool()> asItWas;
+        const char* why;
+    };
+    const Kind kinds[] = {
+        {"a link to a file elsewhere", [&] { ASSERT_TRUE(QFile::link("../../outside/rewrites", record())); },
+         [&] {
+             return QFileInfo(record()).isSymLink() &&
+                    QFileInfo(record()).symLinkTarget() == QFileInfo(outside).absoluteFilePath();
+         },
+         "it is a symbolic link"},
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(record()).constData(), 0644), 0); },
+         [&] {
+             struct stat st {};
+             return ::lstat(QFile::encodeName(record()).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+         },
+         "it is not a regular file"},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(record())); },
+         [&] { return QFileInfo(record()).isDir() && QDir(record()).isEmpty(); }, "it is a folder"},
+    };
+    for (const Kind& kind : kinds) {
+        for (const RecordJob& job : RecordJobs()) {
+            SCOPED_TRACE(testing::Message() << "the record " << kind.what << ", " << job.what);
+            ASSERT_TRUE(testsupport::writeFile(outside, outsideBytes));
+            ResizedFolder();
+            const QByteArray sound = read("originals/.quillary-rewrites");
+            ASSERT_TRUE(QFile::remove(record()));
+            kind.make();
+            const QByteArray a = read("a.png"), b = read("b.jpg"), d = read("d.jpg");
+            Run(job);
+            EXPECT_TRUE(kind.asItWas());
+            EXPECT_EQ(testsupport::readFile(outside), outsideBytes);
+            EXPECT_FALSE(notices.contains(job.notice)) << notices.join(',').toStdString();
+            EXPECT_TRUE(Reports().contains(record())) << Reports().toStdString();
+            EXPECT_TRUE(Reports().contains(QLatin1String(kind.why))) << Reports().toStdString();
+            // Not one false line for a picture.
+            EXPECT_FALSE(Reports().contains(QStringLiteral("not a backup this program made"))) << Reports().toStdString();
+            EXPECT_FALSE(Reports().contains(QStringLiteral("another picture"))) << Reports().toStdString();
+            EXPECT_FALSE(Reports().contains(QStringLiteral("could not be written again"))) << Reports().toStdString();
+            // The pictures with backups as they were, under their names
+            // (a picture and its backup move together or not at all); no
+            // backup made for the one without.
+            EXPECT_EQ(read("a.png"), a);
+            EXPECT_EQ(read("b.jpg"), b);
+            EXPECT_EQ(read(QByteArray(job.what) == "a rename" ? "P03.jpg" : "d.jpg"), d);
+            EXPECT_EQ(QDir(path("originals")).entryList(QDir::Files), (QStringList{"a.png", "b.jpg"}));
+
+            // The record back as it was: every original comes back.
+            if (QFileInfo(record()).isDir())
+                ASSERT_TRUE(QDir().rmdir(record()));
+            else
+                ASSERT_TRUE(QFile::remove(record()));
+            ASSERT_TRUE(write("originals/.quillary-rewrites", sound));
+            port.reports.clear();
+            notices.clear();
+            Restore();
+            EXPECT_TRUE(port.reports.isEmpty()) << Reports().toStdString();
+            EXPECT_EQ(read("a.png"), pngBytes);
+            EXPECT_EQ(read("b.jpg"), jpgBytes);
+            EXPECT_FALSE(exists("originals"));
+        }
+    }
+}
+
+// A record the user may not read or write (as one unpacked from an archive
+// of another user's): the rename keeps each picture with its backup and
+// says why, the restore names the record once, not each original, and a
+// resize does not blame the pictures it leaves as they were. Once the
+// permissions are back, every original comes back.
+TEST_F(RecordTest, ARecordTheUserMayNotReadOrWriteIsNamedWithTheSystemsReason) {
+    if (testsupport::ranWherePermissionsBind()) return;
+    const struct Case {
+        const char* what;
+        QFileDevice::Permissions permissions;
+        std::vector<RecordJob> jobs;
+    } cases[] = {
+        {"no permission", {}, RecordJobs()},
+        {"read only", QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther,
+         {RecordJobs()[0], RecordJobs()[1], RecordJobs()[2]}},
+    };
+    for (const Case& c : cases) {
+        for (const RecordJob& job : c.jobs) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << job.what);
+            ResizedFolder();
+            const QByteArray sound = read("originals/.quillary-rewrites");
+            ASSERT_TRUE(QFile::setPermissions(record(), c.permissions));
+            const QByteArray a = read("a.png"), b = read("b.jpg");
+            Run(job);
+            EXPECT_FALSE(notices.contains(job.notice)) << notices.join(',').toStdString();
+            EXPECT_TRUE(Reports().contains(record())) << Reports().toStdString();
+            EXPECT_TRUE(Reports().contains(QStringLiteral("Permission denied"))) << Reports().toStdString();
+            EXPECT_FALSE(Reports().contains(QStringLiteral("not a backup this program made"))) << Reports().toStdString();
+            EXPECT_FALSE(Reports().contains(QStringLiteral("another picture"))) << Reports().toStdString();
+            EXPECT_FALSE(Reports().contains(QStringLiteral("could not be written again"))) << Reports().toStdString();
+            EXPECT_EQ(read("a.png"), a);
+            EXPECT_EQ(read("b.jpg"), b);
+            EXPECT_FALSE(exists("originals/d.jpg"));
+            ASSERT_TRUE(QFile::setPermissions(record(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            EXPECT_EQ(read("originals/.quillary-rewrites"), sound);
+            port.reports.clear();
+            Restore();
+            EXPECT_TRUE(port.reports.isEmpty()) << Reports().toStdString();
+            EXPECT_EQ(read("a.png"), pngBytes);
+            EXPECT_EQ(read("b.jpg"), jpgBytes);
+        }
+    }
+}
+
+// Lines of the record that the program cannot read (a note added by hand,
+// damaged bytes, the lines of a picture cut short) are never dropped: they
+// are still in the record after a resize, the site and a rename. What they
+// may tell is left undecided: the picture whose lines were cut keeps its
+// name with its backup, is never rewritten over, and the report names the
+// record; the others go on as always.
+TEST_F(RecordTest, LinesOfTheRecordItCannotReadAreNeverDropped) {
+    const QByteArray damaged = testsupport::damagedBytes(200);
+    const struct Kind {
+        const char* what;
+        QByteArray added;  // to the record's end; with "<b>", b.jpg's lines give way to their first bytes
+        QByteArray kept;   // still in the record afterwards
+        bool cutsB;
+    } kinds[] = {
+        {"a note added by hand", "# moved here from the old disk\n", "# moved here from the old disk\n", false},
+        {"200 damaged bytes", damaged + '\n', damaged + '\n', false},
+        {"b.jpg's lines cut short", "<b>", "", true},
+    };
+    const std::vector<RecordJob> all = RecordJobs();
+    for (const Kind& kind : kinds) {
+        for (const RecordJob& job : {all[0], all[2], all[3]}) {
+            SCOPED_TRACE(testing::Message() << kind.what << ", " << job.what);
+            ResizedFolder();
+            QByteArray text = read("originals/.quillary-rewrites"), kept = kind.kept;
+            if (kind.added == "<b>") {
+                QByteArray others, cut;
+                for (const QByteArray& line : text.split('\n')) {
+                    if (line.endsWith(" b.jpg"))
+                        cut = cut.isEmpty() ? line.left(12) : cut;
+                    else if (!line.isEmpty())
+                        others += line + '\n';
+                }
+                ASSERT_FALSE(cut.isEmpty());
+                text = others + cut;
+                kept = cut;
+            } else {
+                text += kind.added;
+            }
+            ASSERT_TRUE(write("originals/.quillary-rewrites", text));
+            const QByteArray b = read("b.jpg");
+            Run(job);
+            EXPECT_TRUE(read("originals/.quillary-rewrites").contains(kept))
+                << read("originals/.quillary-rewrites").toStdString();
+            const bool renamed = QByteArray(job.what) == "a rename";
+            if (!kind.cutsB) {
+                EXPECT_TRUE(port.reports.isEmpty()) << Reports().toStdString();
+                EXPECT_TRUE(notices.contains(job.notice)) << notices.join(',').toStdString();
+            } else {
+                EXPECT_FALSE(notices.contains(job.notice)) << notices.join(',').toStdString();
+                EXPECT_TRUE(Reports().contains(record() + QStringLiteral(" cannot be ")) &&
+                            Reports().contains(QStringLiteral("its last line is cut short")))
+                    << Reports().toStdString();
+                EXPECT_TRUE(Reports().contains(QStringLiteral("b.jpg"))) << Reports().toStdString();
+                EXPECT_FALSE(Reports().contains(QStringLiteral("a.png"))) << Reports().toStdString();
+                EXPECT_EQ(read("b.jpg"), b);
+                EXPECT_EQ(read("originals/b.jpg"), jpgBytes);
+            }
+            // A restore puts back what the record knows, and names the
+            // record once for what it cannot tell.
+            port.reports.clear();
+            notices.clear();
+            Restore();
+            EXPECT_EQ(read(renamed ? "P01.png" : "a.png"), pngBytes);
+            if (!kind.cutsB) {
+                EXPECT_TRUE(port.reports.isEmpty()) << Reports().toStdString();
+                EXPECT_EQ(read(renamed ? "P02.jpg" : "b.jpg"), jpgBytes);
+                EXPECT_FALSE(exists("originals"));
+            } else {
+                ASSERT_EQ(port.reports.size(), 1);
+                EXPECT_EQ(Reports().count(record()), 1) << Reports().toStdString();
+                EXPECT_TRUE(Reports().contains(QStringLiteral("these stay in the originals folder"),
+                                               Qt::CaseInsensitive) &&
+                            Reports().contains(QStringLiteral(": b.jpg.")))
+                    << Reports().toStdString();
+                EXPECT_EQ(read("b.jpg"), b);
+                EXPECT_EQ(read("originals/b.jpg"), jpgBytes);
+                EXPECT_TRUE(read("originals/.quillary-rewrites").contains(kept));
+                EXPECT_FALSE(notices.contains(QStringLiteral("Originals restored")));
+            }
+        }
+    }
+}
+
+// A run stopped after a backup took its name in the originals folder and
+// before the record noted it (a kill, a power cut) leaves a copy of the
+// picture as it is. Whatever runs next, the copy is known for the program's
+// own: a restore then brings every original back and says nothing else,
+// and a copy that no rewrite needs does not stay behind.
+TEST_F(RecordTest, ABackupMadeButNotYetNotedIsTheProgramsOwnAfterTheCut) {
+    const struct Case {
+        const char* what;
+        std::function<void()> next;
+        QStringList names;  // a.png's and b.jpg's names at the end
+    } cases[] = {
+        {"a restore next", [] {}, {"a.png", "b.jpg"}},
+        {"a resize next", [this] { Resize(); }, {"a.png", "b.jpg"}},
+        {"a rename next",
+         [this] {
+             RizadiInterface::MakeNames(folder(), QStringLiteral("P"));
+             ASSERT_TRUE(WaitForJobs());
+         },
+         {"P01.png", "P02.jpg"}},
+        {"a copyright stamp next",
+         [this] {
+             RizadiFichiers::CopyrightString = QStringLiteral("(c) Ann");
+             RizadiInterface::MakeAddCopyright(folder(), QStringLiteral("(c) Ann"));
+             ASSERT_TRUE(WaitForJobs());
+         },
+         {"a.png", "b.jpg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(FolderOfTwo());
+        // The run's backup of b.jpg takes its name; the run stops there.
+        ASSERT_TRUE(pictures::prepareOriginalsFolder(path("originals"), false));
+        pictures::PendingBackup pending;
+        ASSERT_EQ(pictures::copyOriginal(path("b.jpg"), path("originals"), false, &pending).result,
+                  pictures::BackupResult::Made);
+        ASSERT_TRUE(pending.copy->Commit(framework::AtomicFileWriter::Replace::Never));
+        pending = {};
+        ASSERT_FALSE(exists("originals/.quillary-rewrites"));
+        c.next();
+        port.reports.clear();
+        notices.clear();
+        Restore();
+        EXPECT_TRUE(port.reports.isEmpty()) << Reports().toStdString();
+        EXPECT_EQ(notices, QStringList{QStringLiteral("Originals restored")});
+        EXPECT_EQ(read(c.names[0]), pngBytes);
+        EXPECT_EQ(read(c.names[1]), jpgBytes);
+        EXPECT_FALSE(exists("originals"));
     }
 }

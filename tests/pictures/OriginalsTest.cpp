@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 #include "framework/AtomicFile.h"
 
 using namespace pictures;
@@ -567,6 +569,196 @@ TEST_F(SaveWithBackup, AnotherFileAndAFailedWriteChangeNothing) {
     EXPECT_FALSE(save.written);
     EXPECT_EQ(save.failure, JpegSaveFailure::AnotherPicture);
     EXPECT_EQ(readFile(pics() + "/c.jpg"), c);
+}
+
+}  // namespace
+
+namespace {
+
+// The originals folder's record as something else than a regular file of
+// its own (a link to a file elsewhere, a named pipe, a folder): it is never
+// read or written through, it stays as it is, no backup is made that it
+// could not note, and no picture is rewritten.
+TEST_F(ResizeWithBackups, ARecordThatIsNoRegularFileIsLeftAsItIsAndNoBackupIsMade) {
+    const QString outside = path("outside/rewrites");
+    const QByteArray outsideBytes = "lines of another file\n";
+    const QString record = rewriteRecordPath(originals());
+    struct Kind {
+        const char* what;
+        std::function<void()> make;
+        std::function<bool()> asItWas;
+    };
+    const Kind kinds[] = {
+        {"a link to a file elsewhere",
+         [&] { ASSERT_TRUE(QFile::link("../../outside/rewrites", record)); },
+         [&] { return QFileInfo(record).isSymLink() && readFile(outside) == outsideBytes; }},
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(record).constData(), 0644), 0); },
+         [&] {
+             struct stat st {};
+             return ::lstat(QFile::encodeName(record).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+         }},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(record)); },
+         [&] { return QFileInfo(record).isDir() && QDir(record).isEmpty(); }},
+    };
+    struct Operation {
+        const char* what;
+        std::function<void()> run;  // on pics/a.jpg, 400 x 300, whose backup is pics/originals/b.jpg's
+    };
+    QImage corrected(40, 30, QImage::Format_RGB32);
+    corrected.fill(qRgb(10, 200, 30));
+    const QByteArray jpeg = encodeJpeg(corrected, 512);
+    const Operation operations[] = {
+        {"a resize",
+         [&] {
+             const ResizeStep step = resizePicture(pics() + "/a.jpg", originals(), settings);
+             EXPECT_EQ(step.outcome, ResizeOutcome::RecordRefused) << step.error().toStdString();
+             EXPECT_TRUE(step.error().contains(record)) << step.error().toStdString();
+             LeftAlone report;
+             report.add(step);
+             EXPECT_TRUE(report.report().contains(record + " cannot be used")) << report.report().toStdString();
+             EXPECT_TRUE(report.report().contains(": a.jpg.")) << report.report().toStdString();
+         }},
+        {"a second resize (its backup kept already)",
+         [&] {
+             ASSERT_TRUE(QFile::copy(pics() + "/a.jpg", originals() + "/a.jpg"));
+             EXPECT_EQ(resizePicture(pics() + "/a.jpg", originals(), settings).outcome, ResizeOutcome::RecordRefused);
+         }},
+        {"a save as JPEG",
+         [&] {
+             const JpegSave save = saveJpegWithBackup(pics() + "/a.jpg", originals(), false, jpeg);
+             EXPECT_EQ(save.failure, JpegSaveFailure::RecordRefused);
+             EXPECT_TRUE(save.error.contains(record)) << save.error.toStdString();
+         }},
+        {"the record tidied", [&] { tidyRewriteRecord(originals()); }},
+        {"the record carried after a rename",
+         [&] {
+             QString error;
+             EXPECT_FALSE(carryRecord(originals(), pics(), {{"b.jpg", "c.jpg"}}, {{"b.jpg", "c.jpg"}}, &error));
+             EXPECT_TRUE(error.contains(record)) << error.toStdString();
+         }},
+        {"a rewrite noted", [&] { EXPECT_FALSE(recordRewrite(originals(), "a.jpg", jpeg)); }},
+    };
+    for (const Kind& kind : kinds) {
+        for (const Operation& operation : operations) {
+            SCOPED_TRACE(testing::Message() << "the record " << kind.what << ", " << operation.what);
+            QDir(path("")).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(originals()));
+            ASSERT_TRUE(writeFile(outside, outsideBytes));
+            ASSERT_TRUE(makePicture(pics() + "/a.jpg", 400, 300));
+            ASSERT_TRUE(makePicture(originals() + "/c.jpg", 40, 30));
+            kind.make();
+            const QStringList originalsBefore = files(originals());
+            const QByteArray picture = readFile(pics() + "/a.jpg"), backup = readFile(originals() + "/c.jpg");
+            operation.run();
+            EXPECT_TRUE(kind.asItWas());
+            EXPECT_EQ(readFile(pics() + "/a.jpg"), picture);
+            EXPECT_EQ(readFile(originals() + "/c.jpg"), backup);
+            QStringList expected = originalsBefore;
+            if (QByteArray(operation.what).startsWith("a second")) expected << "a.jpg";
+            expected.sort(Qt::CaseInsensitive);
+            EXPECT_EQ(files(originals()), expected);
+            EXPECT_EQ(files(path("outside")), QStringList{"rewrites"});
+        }
+    }
+}
+
+// Lines of the record that do not read as the program's (a note added by
+// hand, damaged bytes, a last line cut short) are written back as they
+// were whenever the record is written again, and the lines the program
+// reads still count.
+TEST_F(ResizeWithBackups, LinesOfTheRecordItCannotReadAreKeptWhenItIsWrittenAgain) {
+    const QByteArray damaged = testsupport::damagedBytes(200);
+    const struct Case {
+        const char* what;
+        QByteArray foreign;  // added at the record's end
+        QByteArray kept;     // what is still in the record after each rewrite
+    } cases[] = {
+        {"a note added by hand", "# copied from the old disk, do not delete\n",
+         "# copied from the old disk, do not delete\n"},
+        {"200 damaged bytes", damaged + '\n', damaged + '\n'},
+        {"a last line cut short", "backup 12 34", "backup 12 34\n"},
+    };
+    const QString record = rewriteRecordPath(originals());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(pics()).removeRecursively();
+        QDir().mkpath(pics());
+        settings.size = 100;
+        for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) ASSERT_TRUE(makePicture(pics() + "/" + name, 400, 300));
+        const QByteArray a = readFile(pics() + "/a.jpg");
+        for (const ResizeStep& step : run({"a.jpg", "b.jpg", "c.jpg"}))
+            ASSERT_EQ(step.outcome, ResizeOutcome::Rewritten) << step.error().toStdString();
+        QFile file(record);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(c.foreign);
+        file.close();
+
+        // Tidied once a backup is gone...
+        ASSERT_TRUE(QFile::remove(originals() + "/c.jpg"));
+        tidyRewriteRecord(originals());
+        EXPECT_TRUE(readFile(record).contains(c.kept)) << readFile(record).toStdString();
+        EXPECT_FALSE(readFile(record).contains(" c.jpg\n")) << readFile(record).toStdString();
+        // ...and carried after a rename.
+        ASSERT_TRUE(QFile::rename(pics() + "/a.jpg", pics() + "/P1.jpg"));
+        ASSERT_TRUE(QFile::rename(originals() + "/a.jpg", originals() + "/P1.jpg"));
+        ASSERT_TRUE(carryRecord(originals(), pics(), {{"a.jpg", "P1.jpg"}}, {{"a.jpg", "P1.jpg"}}));
+        EXPECT_TRUE(readFile(record).contains(c.kept)) << readFile(record).toStdString();
+        const RewriteRecord rewrites(originals());
+        EXPECT_EQ(rewrites.planRestore(pics(), "P1.jpg").check, RestoreCheck::Restore);
+        EXPECT_EQ(rewrites.planRestore(pics(), "b.jpg").check, RestoreCheck::Restore);
+        EXPECT_EQ(readFile(originals() + "/P1.jpg"), a);
+        // A resize after it adds its lines after them.
+        settings.size = 60;
+        EXPECT_EQ(run({"b.jpg"}).front().outcome, ResizeOutcome::Rewritten);
+        EXPECT_TRUE(readFile(record).contains(c.kept)) << readFile(record).toStdString();
+
+        // The last backup gone, the record goes with it.
+        for (const QString& name : files(originals())) {
+            if (name != QFileInfo(record).fileName()) {
+                ASSERT_TRUE(QFile::remove(originals() + "/" + name));
+            }
+        }
+        tidyRewriteRecord(originals());
+        EXPECT_TRUE(files(originals()).isEmpty()) << files(originals()).join(' ').toStdString();
+    }
+}
+
+// A run stopped after a backup took its name but before the record noted it
+// leaves a copy of the picture as it is: the program knows it for its own
+// (a copy of the picture with its bytes, size and date), which belongs to
+// no rewrite; a copy with the same bytes and another date is not.
+TEST_F(ResizeWithBackups, ACopyARunStoppedBeforeNotingItIsKnownForOurs) {
+    QDir().mkpath(originals());
+    ASSERT_TRUE(makePicture(pics() + "/a.jpg", 400, 300));
+    const QByteArray original = readFile(pics() + "/a.jpg");
+    // The copy as a backup is made, and named, without its note.
+    PendingBackup pending;
+    ASSERT_EQ(copyOriginal(pics() + "/a.jpg", originals(), false, &pending).result, BackupResult::Made);
+    ASSERT_TRUE(pending.copy->Commit(framework::AtomicFileWriter::Replace::Never));
+    pending = {};
+    EXPECT_FALSE(QFileInfo::exists(rewriteRecordPath(originals())));
+    {
+        const RewriteRecord record(originals());
+        EXPECT_EQ(record.planRestore(pics(), "a.jpg").check, RestoreCheck::UnnotedCopy);
+        EXPECT_TRUE(record.isBackupOf(pics(), "a.jpg"));
+    }
+    // Copied again by another program: not the program's.
+    ASSERT_TRUE(makePicture(pics() + "/b.jpg", 400, 300));
+    ASSERT_TRUE(QFile::copy(pics() + "/b.jpg", originals() + "/b.jpg"));
+    QFile copied(originals() + "/b.jpg");
+    ASSERT_TRUE(copied.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(copied.setFileTime(QDateTime::fromSecsSinceEpoch(1262304000), QFileDevice::FileModificationTime));
+    copied.close();
+    {
+        const RewriteRecord record(originals());
+        EXPECT_EQ(record.planRestore(pics(), "b.jpg").check, RestoreCheck::NotOurBackup);
+        EXPECT_FALSE(record.isBackupOf(pics(), "b.jpg"));
+    }
+    // The next resize takes the copy for the backup, and a restore then puts it back.
+    const ResizeStep step = run({"a.jpg"}).front();
+    EXPECT_EQ(step.outcome, ResizeOutcome::Rewritten) << step.error().toStdString();
+    EXPECT_EQ(RewriteRecord(originals()).planRestore(pics(), "a.jpg").check, RestoreCheck::Restore);
+    EXPECT_EQ(readFile(originals() + "/a.jpg"), original);
 }
 
 }  // namespace

@@ -153,6 +153,15 @@ qint64 peakAddressSpace() {
     return kilobytes * 1024;
 }
 
+QByteArray damagedBytes(int count, int seed) {
+    QByteArray bytes(count, Qt::Uninitialized);
+    for (int i = 0; i < count; ++i) {
+        const char c = char((i * 37 + seed * 11 + 1) % 255 + 1);
+        bytes[i] = c == '\n' ? '~' : c;
+    }
+    return bytes;
+}
+
 QString temporaryNameOf(qint64 pid, const QString& name) {
     return QStringLiteral(".quillary-tmp-%1-%2-Ab12Cd").arg(pid).arg(name);
 }

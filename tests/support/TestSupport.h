@@ -21,6 +21,10 @@ QString testDataPath(const QString& relative);
 QByteArray readFile(const QString& path);
 bool writeFile(const QString& path, const QByteArray& bytes);
 
+// `count` bytes of nearly every value but never a line end, the same for the
+// same `seed`: damage in the middle of a text file of lines.
+QByteArray damagedBytes(int count, int seed = 0);
+
 // A picture of the given size with a simple pattern, saved in the format the
 // path's extension names (jpg, png, gif...). Returns false when it cannot be written.
 bool makePicture(const QString& path, int width, int height, QColor base = QColor(200, 80, 40), int quality = 90);
