@@ -672,6 +672,17 @@ ThumbnailJob makeThumbnail(const ThumbnailRequest& request) {
     return job;
 }
 
+bool thumbnailCurrent(const QString& thumbnailPath, const QString& picturePath) {
+    struct stat thumbnail {}, picture {};
+    if (::lstat(QFile::encodeName(thumbnailPath).constData(), &thumbnail) != 0 || !S_ISREG(thumbnail.st_mode) ||
+        thumbnail.st_size == 0)
+        return false;
+    if (::lstat(QFile::encodeName(picturePath).constData(), &picture) != 0) return false;
+    const timespec& made = thumbnail.st_mtim;
+    const timespec& changed = picture.st_mtim;
+    return made.tv_sec > changed.tv_sec || (made.tv_sec == changed.tv_sec && made.tv_nsec >= changed.tv_nsec);
+}
+
 QByteArray pictureFormat(const QString& path, QString* readError) {
     if (readError) readError->clear();
     const std::unique_ptr<QFile> file = framework::OpenRegularQFile(path, framework::kMaxPictureBytes, readError);

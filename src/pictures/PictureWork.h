@@ -201,6 +201,11 @@ struct InPlaceWrite {
 };
 std::vector<ExportResult> writePicturesInPlace(const std::vector<InPlaceWrite>& writes);
 
+// Whether the thumbnail file at `thumbnailPath` is current for the picture
+// at `picturePath`: a plain file (not a link), not empty, written no earlier
+// than the picture was last changed. Neither is followed through a link.
+bool thumbnailCurrent(const QString& thumbnailPath, const QString& picturePath);
+
 // One thumbnail or in-place rewrite, as a plain record: what to read, where
 // to write, and the size rule.
 struct ThumbnailRequest {

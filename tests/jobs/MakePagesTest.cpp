@@ -4,6 +4,7 @@
 
 #include "framework/ProgramResources.h"
 #include "jobs/JobLaunchers.h"
+#include "support/HtmlCheck.h"
 #include "generator/RizadiHTML.h"
 #include "pictures/RizadiFichiersPictures.h"
 #include "texts/Constantes.h"
@@ -168,16 +169,117 @@ TEST_F(MakePagesTest, StartsTheJobsBackToBackAndTheWholeSiteAppears)
     EXPECT_TRUE(index.contains("gammasmall.jpg"));
 }
 
-TEST_F(MakePagesTest, CurrentThumbnailsAndMetaFolderStartNoThumbnailJob)
+TEST_F(MakePagesTest, AMetaFolderRequestStartsNoThumbnailJob)
 {
-    for (bool meta : {false, true}) {
-        SCOPED_TRACE(meta);
-        RizadiStrings::ThumbsAvailable = !meta;
+    for (bool current : {false, true}) {
+        SCOPED_TRACE(current);
+        RizadiStrings::ThumbsAvailable = current;
         notices.clear();
-        RizadiInterface::MakePages(folder(), meta);
-        ASSERT_TRUE(testsupport::waitUntil([this] { return framework::Thread::ActiveCount() == 0; }));
+        RizadiInterface::MakePages(folder(), true);
+        ASSERT_TRUE(WaitForJobs());
         EXPECT_FALSE(notices.contains(QStringLiteral("Thumbs created")));
         EXPECT_FALSE(exists("mini/alphasmall.jpg"));
+    }
+}
+
+// Whether a folder's thumbnails are there is a fact of its files: the site
+// of the document's folder, then of another folder, then of the document's
+// folder again once its thumbnails were deleted, each get a thumbnail for
+// every picture, and every address of every page of both sites leads to a
+// file that is there.
+TEST_F(MakePagesTest, EveryFolderGetsTheThumbnailsItsPagesShowWhateverIsOpen)
+{
+    const QString other = tmp.path() + QStringLiteral("/Other");
+    ASSERT_TRUE(testsupport::makePicture(other + QStringLiteral("/b1.jpg"), 200, 150));
+    ASSERT_TRUE(testsupport::makePicture(other + QStringLiteral("/b2.png"), 120, 160));
+    MakeDocument({"alpha.jpg", "beta.png", "gamma.jpg"}, {true, true, true});
+    const struct {
+        const char* what;
+        QString folder;
+        QStringList thumbnails;
+        bool deleteThumbnailsFirst;
+    } runs[] = {
+        {"the document's folder", pics, {"alphasmall.jpg", "betasmall.jpg", "gammasmall.jpg"}, false},
+        {"another folder", other, {"b1small.jpg", "b2small.jpg"}, false},
+        {"the document's folder without its thumbnails", pics,
+         {"alphasmall.jpg", "betasmall.jpg", "gammasmall.jpg"}, true},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.what);
+        if (run.deleteThumbnailsFirst) {
+            ASSERT_TRUE(QDir(run.folder + QStringLiteral("/mini")).removeRecursively());
+        }
+        notices.clear();
+        RizadiInterface::MakePages(FolderItem(run.folder), false);
+        ASSERT_TRUE(WaitForJobs());
+        EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(notices.contains(QStringLiteral("Make all completed")));
+        // The thumbnails of the document's folder are current from its first site on.
+        EXPECT_TRUE(RizadiStrings::ThumbsAvailable);
+        EXPECT_EQ(QDir(run.folder + QStringLiteral("/mini")).entryList(QDir::Files), run.thumbnails);
+        const QByteArray index = testsupport::readFile(run.folder + QStringLiteral("/index.html"));
+        for (const QString& thumbnail : run.thumbnails)
+            EXPECT_TRUE(index.contains("SRC=\"mini/" + thumbnail.toLatin1() + "\"")) << thumbnail.toStdString();
+        for (const QString& site : {pics, other}) {
+            if (!QFileInfo::exists(site + QStringLiteral("/index.html")))
+                continue;
+            const htmlcheck::Findings found = htmlcheck::CheckSite(site);
+            EXPECT_TRUE(found.problems.isEmpty()) << site.toStdString() << ":\n"
+                                                  << found.problems.join(QLatin1Char('\n')).toStdString();
+            EXPECT_GT(found.localLinks, 10);
+        }
+    }
+    // The document's items show the thumbnails of its folder.
+    for (const MyImageItemRef& item : RizadiFichiers::MyImageFiles)
+        EXPECT_EQ(item->Mini.AbsolutePath(), RizadiFichiers::TheMini(item->Chemin).AbsolutePath());
+}
+
+// While the thumbnails settings stand (the flag says the thumbnails are
+// current), the thumbnail step makes only the thumbnails that are missing or
+// older than their picture; once a setting changed (the flag clear), it
+// makes them all again. The document's items are given their thumbnails
+// either way, and the resize step that follows decodes for itself the
+// pictures the thumbnail step passed over.
+TEST_F(MakePagesTest, CurrentThumbnailsAreKeptAndTheOthersMadeAgain)
+{
+    RizadiStrings::ResizeImagesWhileAll = true;
+    RizadiStrings::TailleAll = 100;
+    const QByteArray kept = "a thumbnail the step must not make again";
+    for (const bool current : {true, false}) {
+        SCOPED_TRACE(current ? "thumbnails current" : "settings changed");
+        QDir(pics).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(pics + QStringLiteral("/mini")));
+        ASSERT_TRUE(testsupport::makePicture(path("alpha.jpg"), 160, 120));  // its thumbnail is current
+        ASSERT_TRUE(testsupport::makePicture(path("beta.png"), 90, 140));    // its thumbnail is older
+        ASSERT_TRUE(testsupport::makePicture(path("gamma.jpg"), 300, 200));  // it has none
+        ASSERT_TRUE(write("mini/alphasmall.jpg", kept));
+        ASSERT_TRUE(write("mini/betasmall.jpg", kept));
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const auto& [file, time] : {std::pair{"alpha.jpg", now.addSecs(-600)}, std::pair{"beta.png", now},
+                                         std::pair{"mini/alphasmall.jpg", now.addSecs(-60)},
+                                         std::pair{"mini/betasmall.jpg", now.addSecs(-60)}}) {
+            QFile f(path(QString::fromLatin1(file)));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(time, QFileDevice::FileModificationTime));
+        }
+        MakeDocument({"alpha.jpg", "beta.png", "gamma.jpg"}, {true, true, true});
+        RizadiStrings::ThumbsAvailable = current;
+        port.reports.clear();
+        notices.clear();
+        RizadiInterface::MakePages(folder(), false);
+        ASSERT_TRUE(WaitForJobs());
+        EXPECT_TRUE(notices.contains(QStringLiteral("Thumbs created")));
+        EXPECT_EQ(read("mini/alphasmall.jpg") == kept, current);
+        for (const char* made : {"mini/betasmall.jpg", "mini/gammasmall.jpg"})
+            EXPECT_FALSE(QImage(path(QLatin1String(made))).isNull()) << made;
+        EXPECT_TRUE(RizadiStrings::ThumbsAvailable);
+        for (const MyImageItemRef& item : RizadiFichiers::MyImageFiles)
+            EXPECT_EQ(item->Mini.AbsolutePath(), RizadiFichiers::TheMini(item->Chemin).AbsolutePath());
+        // Every picture larger than the resize size was resized.
+        EXPECT_EQ(QImage(path("alpha.jpg")).size(), QSize(100, 75));
+        EXPECT_EQ(QImage(path("beta.png")).size(), QSize(64, 100));
+        EXPECT_EQ(QImage(path("gamma.jpg")).size(), QSize(100, 66));
+        EXPECT_TRUE(notices.contains(QStringLiteral("All images resized")))
+            << port.reports.join(QLatin1Char('\n')).toStdString();
     }
 }
 
