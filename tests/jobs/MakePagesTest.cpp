@@ -5,7 +5,9 @@
 #include "framework/ProgramResources.h"
 #include "jobs/JobLaunchers.h"
 #include "support/HtmlCheck.h"
+#include "support/PhotoFixture.h"
 #include "generator/RizadiHTML.h"
+#include "pictures/PictureWork.h"
 #include "pictures/RizadiFichiersPictures.h"
 #include "texts/Constantes.h"
 
@@ -281,6 +283,56 @@ TEST_F(MakePagesTest, CurrentThumbnailsAreKeptAndTheOthersMadeAgain)
         EXPECT_TRUE(notices.contains(QStringLiteral("All images resized")))
             << port.reports.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// A camera's photograph cut short (its first 20,000 bytes, in 4:4:4 and in
+// 4:2:0), an empty file and a file of a photograph's header and a few coded
+// bytes: what the thumbnail step makes, the pages show, and what it cannot
+// make the pages leave out and name. The thumbnails, the pages and the
+// left-out list agree, and every address of every page leads to a file.
+TEST_F(MakePagesTest, ThePagesTheThumbnailsAndTheLeftOutListAgree)
+{
+    const QImage photo = testsupport::photographPicture(2560, 1600, 77);
+    const QByteArray fine = testsupport::jpegSampled(photo, true);
+    const QByteArray halfColour = testsupport::jpegSampled(photo, false);
+    const qsizetype scan = fine.indexOf("\xFF\xDA");
+    ASSERT_GT(scan, 0);
+    ASSERT_TRUE(write("cut 444.jpg", fine.left(20000)));
+    ASSERT_TRUE(write("cut 420.jpg", halfColour.left(20000)));
+    ASSERT_TRUE(write("empty.jpg", {}));
+    ASSERT_TRUE(write("header.jpg", fine.left(scan + 14 + 100)));
+    const QStringList shown = {"alpha.jpg", "beta.png", "cut 420.jpg", "cut 444.jpg", "gamma.jpg"};
+    const QStringList leftOut = {"empty.jpg", "header.jpg"};
+    RizadiInterface::MakePages(folder(), false);
+    ASSERT_TRUE(WaitForJobs());
+    const QString reports = port.reports.join(QLatin1Char('\n'));
+    EXPECT_TRUE(reports.contains(QStringLiteral("These files cannot be read as pictures or movies and were left out: "
+                                                "empty.jpg, header.jpg.")))
+        << reports.toStdString();
+    EXPECT_TRUE(reports.contains(QStringLiteral("These thumbnails show only part of their picture:")))
+        << reports.toStdString();
+    for (const char* cut : {"cut 420.jpg", "cut 444.jpg"})
+        EXPECT_TRUE(reports.contains(pictures::damagedLine(QLatin1String(cut)))) << cut;
+    for (const QString& name : leftOut)
+        EXPECT_TRUE(reports.contains(name + QStringLiteral(" could not be read as a picture."))) << name.toStdString();
+    EXPECT_FALSE(notices.contains(QStringLiteral("Make all completed")));
+
+    QStringList thumbnails, pages;
+    for (const QString& name : QDir(path("mini")).entryList(QDir::Files))
+        thumbnails << name.chopped(int(qstrlen("small.jpg")));
+    for (const QString& name : QDir(path("html")).entryList({QStringLiteral("*.html")}, QDir::Files))
+        if (!name.startsWith(QLatin1String("Slideshow")))
+            pages << name.chopped(int(qstrlen(".html")));
+    QStringList bodies;
+    for (const QString& name : shown)
+        bodies << name.section(QLatin1Char('.'), 0, 0);
+    EXPECT_EQ(thumbnails, bodies);
+    EXPECT_EQ(pages, bodies);
+    for (const QString& name : bodies)
+        EXPECT_FALSE(QImage(path(QStringLiteral("mini/%1small.jpg").arg(name))).isNull()) << name.toStdString();
+    const htmlcheck::Findings site = htmlcheck::CheckSite(pics);
+    EXPECT_TRUE(site.problems.isEmpty()) << site.problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(site.localLinks, 20);
 }
 
 TEST_F(MakePagesTest, AFolderThatDidNotResolveIsReportedAsANilObjectAndStartsNothing)
