@@ -366,6 +366,61 @@ TEST_F(FailureReportsTest, APictureReadOnlyInPartOrTooLargeIsNamedSoAndNeverWrit
     EXPECT_FALSE(notices.contains(AddIcons().notice));
 }
 
+// A PNG that can be read only in part, cut short or damaged in its pixels,
+// larger than the resize size or already within it: the resize job and the
+// site's resize step both leave it as it is and make no backup of it, name
+// it as damaged, and post no notice that the pictures were resized.
+TEST_F(FailureReportsTest, EveryResizeNamesADamagedPictureItLeavesAsItIs)
+{
+    RizadiStrings::TailleAll = 512;
+    const Request site = {"site", [](const framework::FolderItem& f) { RizadiInterface::MakePages(f, false); },
+                          QStringLiteral("All images resized")};
+    const auto png = [this](int width, int height) {
+        const QImage photo = testsupport::photographPicture(width, height, 12);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter(&buffer, "png").write(photo);
+        return bytes;
+    };
+    // Damaged in its pixels: a stretch of its compressed data written over.
+    const auto overwritten = [](QByteArray bytes) {
+        for (qsizetype i = bytes.size() / 2; i < bytes.size() / 2 + 200; ++i)
+            bytes[i] = char(i * 7);
+        return bytes;
+    };
+    const auto cut = [](const QByteArray& bytes) { return bytes.left(bytes.size() * 3 / 10); };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } damaged[] = {
+        {"cut short, within the size", cut(png(300, 200))},
+        {"cut short, over the size", cut(png(900, 600))},
+        {"damaged in its pixels, within the size", overwritten(png(300, 200))},
+        {"damaged in its pixels, over the size", overwritten(png(900, 600))},
+    };
+    for (const Request& request : {Resize(), site}) {
+        for (const auto& d : damaged) {
+            SCOPED_TRACE(std::string(request.name) + ", " + d.what);
+            QDir(pics).removeRecursively();
+            ASSERT_TRUE(testsupport::makePhotograph(path("whole.jpg"), 300, 200, 3));
+            ASSERT_TRUE(write("part.png", d.bytes));
+            port.reports.clear();
+            notices.clear();
+            request.send(folder());
+            ASSERT_TRUE(WaitForJobs());
+            EXPECT_TRUE(Reports().contains(QStringLiteral("(RSZIMG)|These pictures were not resized and are as "
+                                                          "they were:\n") +
+                                           pictures::damagedLine(QStringLiteral("part.png"))))
+                << Reports().toStdString();
+            EXPECT_FALSE(notices.contains(request.notice)) << notices.join(QStringLiteral(", ")).toStdString();
+            EXPECT_EQ(read("part.png"), d.bytes);
+            EXPECT_FALSE(exists(QStringLiteral("originals/part.png")));
+            EXPECT_TRUE(exists(QStringLiteral("originals/whole.jpg")));
+        }
+    }
+}
+
 // Files and folders the system will not let the job read or write: each
 // report gives the system's reason of the call that failed, never a reason
 // that follows from it ("No such file or directory" for a folder that could
