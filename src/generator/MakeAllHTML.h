@@ -147,10 +147,10 @@ public:
     // did not resize every picture of the run, and does not say it did.
     bool PictureLeftOut = false;
     // Makes `folder` when it is missing and answers whether pages can be
-    // written in it; when the system refuses (the folder cannot be made or
-    // written), the run's report says why, and that no page was written
-    // (nor any picture resized). A file that bears the folder's name is left
-    // to the page writers' own reports.
+    // written in it; when it cannot be had (a file bears its name, or the
+    // system refuses to make it or to write in it), the run's report says
+    // why (for a file: its path and what to do), and that no page was
+    // written (nor any picture resized). A file in its place is left as it is.
     bool PagesFolderReady(framework::FolderItem& folder);
     // Item i of the run (0..z); throws OutOfBoundsException / NilObjectException.
     MyImageItemType& Item(qint32 i);

@@ -224,11 +224,14 @@ MakeAllHTML::LeftOut MakeAllHTML::LeaveOutUnreadable() {
 }
 
 bool MakeAllHTML::PagesFolderReady(FolderItem& folder) {
-    // A file in the way is left as it is: each page writer names the pages
-    // it could not put there, and the other pages are written.
-    if (folder.Exists() && !folder.Directory()) return true;
     QString why;
-    if (!folder.Exists() && !folder.CreateAsFolder())
+    if (folder.Exists() && !folder.Directory())
+        // A file in the way is left as it is, and named with what to do.
+        why = texts::Localized("MakeAllHTML.FolderIsAFile",
+                               "\"%1\" is a file, not a folder. Move or rename it, or name another folder for the "
+                               "pages in the settings")
+                  .arg(folder.AbsolutePath());
+    else if (!folder.Exists() && !folder.CreateAsFolder())
         why = folder.LastErrorMessage();
     else if (::access(QFile::encodeName(folder.AbsolutePath()).constData(), W_OK) != 0) {
         const int err = errno;

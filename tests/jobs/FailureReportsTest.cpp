@@ -158,6 +158,42 @@ TEST_F(FailureReportsTest, PagesThatCannotBeWrittenAreToldOnceByTheirOwnCause)
     EXPECT_TRUE(exists("index.html"));
 }
 
+// A plain file where the pages' folder or the index pages' folder should be
+// (a file named "html"): the site is not made, the report names the file and
+// what to do about it, no picture is resized, and the file is as it was.
+TEST_F(FailureReportsTest, APlainFileWhereThePagesFolderShouldBeIsNamedWithWhatToDo)
+{
+    const struct {
+        const char* setting;
+        QString* folderName;
+    } cases[] = {
+        {"pages folder", &RizadiStrings::htmldir},
+        {"index pages folder", &RizadiFichiers::IndexFolder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        *c.folderName = QStringLiteral("web");
+        ASSERT_TRUE(write("web", "my notes, not a folder"));
+        const QByteArray picture = read("P00.jpg");
+        port.reports.clear();
+        notices.clear();
+        RizadiInterface::MakePages(folder(), false);
+        ASSERT_TRUE(WaitForJobs());
+        const QString told = QStringLiteral("(MKALHT)|The site was not made: \"%1\" is a file, not a folder. Move or "
+                                            "rename it, or name another folder for the pages in the settings. No "
+                                            "page was written, and no picture was resized.")
+                                 .arg(path("web"));
+        EXPECT_TRUE(Reports().contains(told)) << Reports().toStdString();
+        EXPECT_FALSE(Reports().contains(Constantes::ErreurNil())) << Reports().toStdString();
+        EXPECT_FALSE(notices.contains(QStringLiteral("Make all completed")));
+        EXPECT_EQ(read("web"), QByteArray("my notes, not a folder"));
+        EXPECT_EQ(read("P00.jpg"), picture);
+        EXPECT_FALSE(exists("index.html"));
+        *c.folderName = c.folderName == &RizadiStrings::htmldir ? QStringLiteral("html") : QStringLiteral(":");
+        QDir(pics).remove(QStringLiteral("web"));
+    }
+}
+
 // The site made again on a full disk: the banner, the badge and the pages
 // of the earlier run stay whole (each is written to a temporary file and
 // named only once complete), and with room again each is written anew.
