@@ -143,6 +143,13 @@ public:
     // Takes the items that could not be opened (measured 0 x 0) out of the
     // run.
     LeftOut LeaveOutUnreadable();
+    // Each file of the user's that bore a page's name and was moved to the
+    // Trash for the page, with where it is now; named in the run's report.
+    QStringList MovedToTrash;
+    void NoteMovedToTrash(const framework::FolderItem& file, const QString& whereInTrash);
+    // Makes room for the page `page` (generator::MakeRoomForPage), noting
+    // an item moved out of its way.
+    void MakeRoomForPage(const framework::FolderItem& page);
     // Whether a picture (not a movie) was left out so: then the resize step
     // did not resize every picture of the run, and does not say it did.
     bool PictureLeftOut = false;

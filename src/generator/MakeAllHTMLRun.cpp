@@ -223,6 +223,15 @@ MakeAllHTML::LeftOut MakeAllHTML::LeaveOutUnreadable() {
     return left;
 }
 
+void MakeAllHTML::NoteMovedToTrash(const FolderItem& file, const QString& whereInTrash) {
+    MovedToTrash << generator::MovedToTrashLine(file.AbsolutePath(), whereInTrash);
+}
+
+void MakeAllHTML::MakeRoomForPage(const FolderItem& page) {
+    const QString moved = generator::MakeRoomForPage(page);
+    if (!moved.isEmpty()) NoteMovedToTrash(page, moved);
+}
+
 bool MakeAllHTML::PagesFolderReady(FolderItem& folder) {
     QString why;
     if (folder.Exists() && !folder.Directory())
@@ -436,6 +445,7 @@ void MakeAllHTML::Event_Run() {
         MakeIndexPages();
         RizadiFichiers::ReportLeftOutFiles(leftOut.unreadable, {MyImagesFolder}, QStringLiteral("MKALHT"),
                                            leftOut.refused);
+        generator::ReportMovedToTrash(MovedToTrash, QStringLiteral("MKALHT"));
         // 14-15. First index page
         PageNum = FirstPageNumber();
         const FolderItem firstPage = MyIndexFolder.Child(RizadiHTML::NumeroteIndex(PageNum));

@@ -9,6 +9,7 @@
 #include "generator/RizadiHTML.h"
 #include "pictures/PictureWork.h"
 #include "pictures/RizadiFichiersPictures.h"
+#include "platform/TrashCan.h"
 #include "texts/Constantes.h"
 
 using framework::FolderItem;
@@ -333,6 +334,48 @@ TEST_F(MakePagesTest, ThePagesTheThumbnailsAndTheLeftOutListAgree)
     const htmlcheck::Findings site = htmlcheck::CheckSite(pics);
     EXPECT_TRUE(site.problems.isEmpty()) << site.problems.join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(site.localLinks, 20);
+}
+
+// Files of the user's that bear the names of pages of the site (an index
+// page and a picture page written by hand): each goes to the Trash before
+// its page is written, whole, and the run's report says so, with where each
+// is now; a page of an earlier run is written over in its place, unnamed.
+TEST_F(MakePagesTest, FilesMovedOutOfThePagesWayAreNamedWithWhereTheyWent)
+{
+    RizadiInterface::MakePages(folder(), false);
+    ASSERT_TRUE(WaitForJobs());
+    ASSERT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+    const QString trash = TrashCan::FilesFolder();
+    const QStringList inTrashBefore = QDir(trash).entryList(QDir::Files);
+    ASSERT_TRUE(write("index.html", "<html>my own home page</html>"));
+    ASSERT_TRUE(write("html/beta.html", "<html>notes on beta</html>"));
+    notices.clear();
+    RizadiInterface::MakePages(folder(), false);
+    ASSERT_TRUE(WaitForJobs());
+
+    ASSERT_EQ(port.reports.size(), 1) << port.reports.join(QLatin1Char('\n')).toStdString();
+    const QString report = port.reports[0];
+    EXPECT_TRUE(report.startsWith(QStringLiteral("An error has occured (MKALHT)|These files bore the names of pages "
+                                                 "of the site and were not made by this program: they were moved to "
+                                                 "the Trash.\n")))
+        << report.toStdString();
+    const QStringList inTrash = QDir(trash).entryList(QDir::Files);
+    for (const auto& [file, bytes] : {std::pair{"index.html", QByteArray("<html>my own home page</html>")},
+                                      std::pair{"html/beta.html", QByteArray("<html>notes on beta</html>")}}) {
+        SCOPED_TRACE(file);
+        QString where;
+        for (const QString& name : inTrash)
+            if (!inTrashBefore.contains(name) && testsupport::readFile(trash + QLatin1Char('/') + name) == bytes)
+                where = trash + QLatin1Char('/') + name;
+        ASSERT_FALSE(where.isEmpty()) << "not in the Trash";
+        EXPECT_TRUE(report.contains(QStringLiteral("%1: now %2").arg(path(QString::fromLatin1(file)), where)))
+            << report.toStdString();
+        EXPECT_TRUE(read(QString::fromLatin1(file)).contains("<META name=\"generator\" content=\"Quillary\">"));
+    }
+    // Nothing else was moved: the pages of the first run were the program's own.
+    EXPECT_EQ(inTrash.size(), inTrashBefore.size() + 2);
+    // Moved away whole, nothing is missing from the site.
+    EXPECT_TRUE(notices.contains(QStringLiteral("Make all completed")));
 }
 
 TEST_F(MakePagesTest, AFolderThatDidNotResolveIsReportedAsANilObjectAndStartsNothing)
