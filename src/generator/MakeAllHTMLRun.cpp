@@ -16,6 +16,7 @@
 #include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentFiles.h"
+#include "document/DocumentJobs.h"
 #include "document/DocumentState.h"
 #include "document/OperationLayer.h"
 #include "framework/Failure.h"
@@ -337,6 +338,8 @@ void MakeAllHTML::Event_Run() {
     const RizadiErreurs::JobReports reports;
     try {
         if (MyImagesFolder.IsNil()) throw framework::NilObjectException(QStringLiteral("no picture folder"));
+        // The document's items are taken once its folder is read whole.
+        if (isDocumentCase(MyImagesFolder)) RizadiFichiers::AwaitItemList();
         // 1. Count
         maxi = MyImagesFolder.Count() - 1;
         // 2. Descriptions file (read only, never saved)

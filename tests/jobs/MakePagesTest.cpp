@@ -2,6 +2,7 @@
 // folder.
 #include "JobsFixture.h"
 
+#include "document/OperationLayer.h"
 #include "framework/ProgramResources.h"
 #include "jobs/JobLaunchers.h"
 #include "support/HtmlCheck.h"
@@ -233,6 +234,29 @@ TEST_F(MakePagesTest, EveryFolderGetsTheThumbnailsItsPagesShowWhateverIsOpen)
         }
     }
     // The document's items show the thumbnails of its folder.
+    for (const MyImageItemRef& item : RizadiFichiers::MyImageFiles)
+        EXPECT_EQ(item->Mini.AbsolutePath(), RizadiFichiers::TheMini(item->Chemin).AbsolutePath());
+}
+
+// The site of the document's folder asked while the folder is still being
+// read into the document (the folder the program was started on): the jobs
+// take the document's items once it is read whole, so every picture gets its
+// thumbnail and its page.
+TEST_F(MakePagesTest, ASiteAskedWhileItsFolderIsStillBeingReadTakesEveryPicture)
+{
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(testsupport::makePicture(path(QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0'))), 40, 30));
+    RizadiFichiers::SelectedFolder = folder();
+    RizadiInterface::LoadOrigin();
+    ASSERT_EQ(framework::Thread::ActiveCount(), 1) << "the folder is being read";
+    RizadiInterface::MakePages(folder(), false);
+    ASSERT_TRUE(WaitForJobs());
+    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(RizadiFichiers::n, 22);
+    EXPECT_EQ(QDir(path("mini")).entryList(QDir::Files).size(), 23);
+    EXPECT_EQ(QDir(path("html")).entryList({QStringLiteral("p*.html")}, QDir::Files).size(), 20);
+    const htmlcheck::Findings site = htmlcheck::CheckSite(pics);
+    EXPECT_TRUE(site.problems.isEmpty()) << site.problems.join(QLatin1Char('\n')).toStdString();
     for (const MyImageItemRef& item : RizadiFichiers::MyImageFiles)
         EXPECT_EQ(item->Mini.AbsolutePath(), RizadiFichiers::TheMini(item->Chemin).AbsolutePath());
 }
