@@ -147,6 +147,7 @@ ReadDocument::ReadDocument(const framework::FolderItem& previous)
 void ReadDocument::Event_Run() {
     using namespace RizadiFichiers;
     if (!IsCurrentRebuild(ticket_)) return;
+    RebuildScope running;
     const framework::FolderItem file = Doc;
     try {
         const bool read = LireDocWithTicket(ticket_);

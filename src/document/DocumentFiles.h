@@ -115,7 +115,8 @@ bool IsThereOriginal(const framework::FolderItem& file);
 // shown item's picture has its backup, then "cancel" enabled.
 void EnableItemToolbar();
 // Moves the file to the Trash; true only when the file has really moved.
-bool MoveFileToTrash(const framework::FolderItem& file);
+// `whereInTrash`, when given, receives where it is now.
+bool MoveFileToTrash(const framework::FolderItem& file, QString* whereInTrash = nullptr);
 // Deletes a folder with its files; reports "DELFOL" when it cannot.
 void DeleteFolder(const framework::FolderItem& folder);
 // The report of the files left out of the gallery or the site, under

@@ -22,6 +22,18 @@ quint64 BeginItemListRebuild();
 bool IsCurrentRebuild(quint64 ticket);
 // Whether a rebuild job is running now.
 bool RebuildRunning();
+// Counts a rebuild job while it runs (RebuildRunning).
+struct RebuildScope {
+    RebuildScope();
+    ~RebuildScope();
+    RebuildScope(const RebuildScope&) = delete;
+    RebuildScope& operator=(const RebuildScope&) = delete;
+};
+// Called by a job about to work on the document's items: lets a rebuild of
+// the item list that is under way (the folder given at start-up, still being
+// read) finish first, so the job takes every item and not those read so far.
+// Outside a job it does nothing.
+void AwaitItemList();
 
 // Reads the document file Doc under the rebuild turn `ticket` (LireDoc with
 // a turn taken by its caller).  True when the document was taken into

@@ -222,7 +222,7 @@ void EnableItemToolbar()
     RizadiInterface::EnableToolbarItem(QStringLiteral("cancel"), true);
 }
 
-bool MoveFileToTrash(const framework::FolderItem& file)
+bool MoveFileToTrash(const framework::FolderItem& file, QString* whereInTrash)
 {
     if (file.IsNil())
         throw framework::NilObjectException(QStringLiteral("no file to move to the Trash"));
@@ -230,8 +230,8 @@ bool MoveFileToTrash(const framework::FolderItem& file)
     // A file renamed for the Trash that the Trash then refuses takes its own
     // name back: it stays where it was, as it was. The Trash's record of it
     // gives its own name, so that it comes back from the Trash as it was.
-    const auto moveOrNameBack = [&file](framework::FolderItem renamed) {
-        if (TrashCan::MoveToTrash(renamed.AbsolutePath(), nullptr, file.AbsolutePath())) return true;
+    const auto moveOrNameBack = [&file, whereInTrash](framework::FolderItem renamed) {
+        if (TrashCan::MoveToTrash(renamed.AbsolutePath(), whereInTrash, file.AbsolutePath())) return true;
         if (renamed.AbsolutePath() != file.AbsolutePath() && renamed.Exists() && !file.Exists())
             renamed.SetName(file.Name());
         return false;

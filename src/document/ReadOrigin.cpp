@@ -30,13 +30,14 @@ bool IsCurrentRebuild(quint64 ticket) { return ticket == currentRebuild; }
 
 bool RebuildRunning() { return runningRebuilds > 0; }
 
-// Counts a rebuild job while it runs.
-struct RebuildScope {
-    RebuildScope() { ++runningRebuilds; }
-    ~RebuildScope() { --runningRebuilds; }
-    RebuildScope(const RebuildScope&) = delete;
-    RebuildScope& operator=(const RebuildScope&) = delete;
-};
+void AwaitItemList() {
+    framework::Thread* self = framework::Thread::Current();
+    if (!self) return;
+    while (RebuildRunning()) self->Sleep(5);
+}
+
+RebuildScope::RebuildScope() { ++runningRebuilds; }
+RebuildScope::~RebuildScope() { --runningRebuilds; }
 
 }  // namespace RizadiFichiers
 

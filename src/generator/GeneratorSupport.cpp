@@ -16,6 +16,7 @@
 #include "pictures/Banner.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "texts/Constantes.h"
+#include "texts/Localized.h"
 
 namespace generator {
 
@@ -54,15 +55,33 @@ bool IsOurPage(const framework::FolderItem& page)
     return file && file->read(4096).contains("<META name=\"generator\" content=\"Quillary\">");
 }
 
-void MakeRoomForPage(const framework::FolderItem& page, const TrashFunction& trash)
+QString MakeRoomForPage(const framework::FolderItem& page, const TrashFunction& trash)
 {
     if (page.IsNil())
         throw framework::NilObjectException(QStringLiteral("no page file"));
     if (!page.Exists() || IsOurPage(page))
-        return;
-    const bool moved = trash ? trash(page) : RizadiFichiers::MoveFileToTrash(page);
+        return {};
+    QString where;
+    const bool moved = trash ? trash(page, &where) : RizadiFichiers::MoveFileToTrash(page, &where);
     if (!moved || page.Exists())
         throw framework::NilObjectException(QStringLiteral("cannot move away ") + page.AbsolutePath());
+    return where.isEmpty() ? page.AbsolutePath() : where;
+}
+
+QString MovedToTrashLine(const QString& name, const QString& whereInTrash)
+{
+    return texts::Localized("MakeAllHTML.MovedToTrashLine", "%1: now %2").arg(name, whereInTrash);
+}
+
+void ReportMovedToTrash(const QStringList& lines, const QString& code)
+{
+    if (lines.isEmpty())
+        return;
+    RizadiErreurs::ReportLeftOut(texts::Localized("MakeAllHTML.MovedToTrash",
+                                                  "These files bore the names of pages of the site and were not "
+                                                  "made by this program: they were moved to the Trash.") +
+                                     QLatin1Char('\n') + lines.join(QLatin1Char('\n')),
+                                 code);
 }
 
 }  // namespace generator

@@ -70,10 +70,20 @@ void CreateSupport(const framework::FolderItem& filesFolder);
 // fails (a full disk) leaves the earlier page as it was; any other item of
 // that name is first moved to the Trash (`trash`, RizadiFichiers::
 // MoveFileToTrash when empty), so no file of the user's is ever lost.
-// Throws framework::NilObjectException when such an item cannot be moved
-// away (the page is then not written).
-using TrashFunction = std::function<bool(const framework::FolderItem&)>;
-void MakeRoomForPage(const framework::FolderItem& page, const TrashFunction& trash = {});
+// Answers where such an item is now (the place in the Trash, or its own
+// path when the Trash did not tell), empty when nothing was moved: the run
+// names it in its report. Throws framework::NilObjectException when such an
+// item cannot be moved away (the page is then not written).
+using TrashFunction = std::function<bool(const framework::FolderItem& file, QString* whereInTrash)>;
+QString MakeRoomForPage(const framework::FolderItem& page, const TrashFunction& trash = {});
+
+// The report's line of an item moved out of a page's way: its name and
+// where it is now.
+QString MovedToTrashLine(const QString& name, const QString& whereInTrash);
+// The run's one report of the items moved out of its pages' way (nothing
+// when `lines` is empty): shown whatever else the run reports, as the files
+// left out are, since it is no failure.
+void ReportMovedToTrash(const QStringList& lines, const QString& code);
 // True when `page` is a page this program wrote (a plain file carrying the
 // generator META line near its start).
 bool IsOurPage(const framework::FolderItem& page);

@@ -63,9 +63,10 @@ framework::FolderItem PageFile(const IndexRun& run, const framework::FolderNames
     framework::FolderItem file = names.Child(name);
     if (file.IsNil()) return file;
     try {
-        generator::MakeRoomForPage(file, run.MoveFileToTrash
-                                             ? run.MoveFileToTrash
-                                             : generator::TrashFunction([](const auto&) { return false; }));
+        const QString moved = generator::MakeRoomForPage(
+            file, run.MoveFileToTrash ? run.MoveFileToTrash
+                                      : generator::TrashFunction([](const auto&, QString*) { return false; }));
+        if (!moved.isEmpty() && run.NoteMovedToTrash) run.NoteMovedToTrash(file, moved);
     } catch (const framework::NilObjectException&) {
         return framework::FolderItem();
     }
@@ -207,7 +208,12 @@ IndexRun RunOf(MakeAllHTML& job) {
     run.GetDestinationNextPreviousName = [](const QString& which) {
         return RizadiFichiers::GetDestinationNextPreviousName(which);
     };
-    run.MoveFileToTrash = [](const framework::FolderItem& file) { return RizadiFichiers::MoveFileToTrash(file); };
+    run.MoveFileToTrash = [](const framework::FolderItem& file, QString* whereInTrash) {
+        return RizadiFichiers::MoveFileToTrash(file, whereInTrash);
+    };
+    run.NoteMovedToTrash = [j](const framework::FolderItem& file, const QString& whereInTrash) {
+        j->NoteMovedToTrash(file, whereInTrash);
+    };
     run.CreateLightbox = [](const framework::FolderItem& folder) { RizadiFichiers::CreateLightbox(folder); };
     run.CreateLightbox2 = [](const framework::FolderItem& folder) { RizadiFichiers::CreateLightbox2(folder); };
     return run;

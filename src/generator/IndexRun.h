@@ -60,8 +60,11 @@ struct IndexRun {
     // The site names of the chosen frame set's pieces and arrow set's arrows.
     std::function<QString(const QString& piece)> GetDestinationCadreName;
     std::function<QString(const QString& which)> GetDestinationNextPreviousName;
-    // Moves an earlier page out of the way; true only when it has moved.
-    std::function<bool(const framework::FolderItem& file)> MoveFileToTrash;
+    // Moves an earlier page out of the way; true only when it has moved
+    // (where it went in the second argument, when told).
+    std::function<bool(const framework::FolderItem& file, QString* whereInTrash)> MoveFileToTrash;
+    // Told of each item that was moved out of a page's way, and where it is now.
+    std::function<void(const framework::FolderItem& file, const QString& whereInTrash)> NoteMovedToTrash;
     // Copies of the lightbox scripts into the picture folder (display modes 4 and 5).
     std::function<void(const framework::FolderItem& folder)> CreateLightbox;
     std::function<void(const framework::FolderItem& folder)> CreateLightbox2;

@@ -143,14 +143,21 @@ public:
     // Takes the items that could not be opened (measured 0 x 0) out of the
     // run.
     LeftOut LeaveOutUnreadable();
+    // Each file of the user's that bore a page's name and was moved to the
+    // Trash for the page, with where it is now; named in the run's report.
+    QStringList MovedToTrash;
+    void NoteMovedToTrash(const framework::FolderItem& file, const QString& whereInTrash);
+    // Makes room for the page `page` (generator::MakeRoomForPage), noting
+    // an item moved out of its way.
+    void MakeRoomForPage(const framework::FolderItem& page);
     // Whether a picture (not a movie) was left out so: then the resize step
     // did not resize every picture of the run, and does not say it did.
     bool PictureLeftOut = false;
     // Makes `folder` when it is missing and answers whether pages can be
-    // written in it; when the system refuses (the folder cannot be made or
-    // written), the run's report says why, and that no page was written
-    // (nor any picture resized). A file that bears the folder's name is left
-    // to the page writers' own reports.
+    // written in it; when it cannot be had (a file bears its name, or the
+    // system refuses to make it or to write in it), the run's report says
+    // why (for a file: its path and what to do), and that no page was
+    // written (nor any picture resized). A file in its place is left as it is.
     bool PagesFolderReady(framework::FolderItem& folder);
     // Item i of the run (0..z); throws OutOfBoundsException / NilObjectException.
     MyImageItemType& Item(qint32 i);

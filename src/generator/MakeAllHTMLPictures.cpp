@@ -167,7 +167,7 @@ void MakeAllHTML::WritePicturePage(qint32 i)
     const FolderItem page = ChildOf(MyHTMLFolder, pageName);
     if (page.IsNil())
         throw framework::NilObjectException(QStringLiteral("no page file"));
-    generator::MakeRoomForPage(page);
+    MakeRoomForPage(page);
     stream.Open(page.AbsolutePath());
     stream.WriteLine(QStringLiteral("<HTML>"));
     EcrireHEAD(stream, pageName, false, QString(), 0);
@@ -227,7 +227,7 @@ void MakeAllHTML::WriteServerPage(bool php)
     const FolderItem page = MyHTMLFolder.Child(php ? QStringLiteral("images.php") : QStringLiteral("images.asp"));
     if (page.IsNil())
         throw framework::NilObjectException(QStringLiteral("no page file"));
-    generator::MakeRoomForPage(page);
+    MakeRoomForPage(page);
     PageStream stream;
     stream.Open(page.AbsolutePath());
     stream.WriteLine(QStringLiteral("<HTML>"));

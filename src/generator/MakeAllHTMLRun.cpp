@@ -16,6 +16,7 @@
 #include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentFiles.h"
+#include "document/DocumentJobs.h"
 #include "document/DocumentState.h"
 #include "document/OperationLayer.h"
 #include "framework/Failure.h"
@@ -223,12 +224,24 @@ MakeAllHTML::LeftOut MakeAllHTML::LeaveOutUnreadable() {
     return left;
 }
 
+void MakeAllHTML::NoteMovedToTrash(const FolderItem& file, const QString& whereInTrash) {
+    MovedToTrash << generator::MovedToTrashLine(file.AbsolutePath(), whereInTrash);
+}
+
+void MakeAllHTML::MakeRoomForPage(const FolderItem& page) {
+    const QString moved = generator::MakeRoomForPage(page);
+    if (!moved.isEmpty()) NoteMovedToTrash(page, moved);
+}
+
 bool MakeAllHTML::PagesFolderReady(FolderItem& folder) {
-    // A file in the way is left as it is: each page writer names the pages
-    // it could not put there, and the other pages are written.
-    if (folder.Exists() && !folder.Directory()) return true;
     QString why;
-    if (!folder.Exists() && !folder.CreateAsFolder())
+    if (folder.Exists() && !folder.Directory())
+        // A file in the way is left as it is, and named with what to do.
+        why = texts::Localized("MakeAllHTML.FolderIsAFile",
+                               "\"%1\" is a file, not a folder. Move or rename it, or name another folder for the "
+                               "pages in the settings")
+                  .arg(folder.AbsolutePath());
+    else if (!folder.Exists() && !folder.CreateAsFolder())
         why = folder.LastErrorMessage();
     else if (::access(QFile::encodeName(folder.AbsolutePath()).constData(), W_OK) != 0) {
         const int err = errno;
@@ -325,6 +338,8 @@ void MakeAllHTML::Event_Run() {
     const RizadiErreurs::JobReports reports;
     try {
         if (MyImagesFolder.IsNil()) throw framework::NilObjectException(QStringLiteral("no picture folder"));
+        // The document's items are taken once its folder is read whole.
+        if (isDocumentCase(MyImagesFolder)) RizadiFichiers::AwaitItemList();
         // 1. Count
         maxi = MyImagesFolder.Count() - 1;
         // 2. Descriptions file (read only, never saved)
@@ -433,6 +448,7 @@ void MakeAllHTML::Event_Run() {
         MakeIndexPages();
         RizadiFichiers::ReportLeftOutFiles(leftOut.unreadable, {MyImagesFolder}, QStringLiteral("MKALHT"),
                                            leftOut.refused);
+        generator::ReportMovedToTrash(MovedToTrash, QStringLiteral("MKALHT"));
         // 14-15. First index page
         PageNum = FirstPageNumber();
         const FolderItem firstPage = MyIndexFolder.Child(RizadiHTML::NumeroteIndex(PageNum));

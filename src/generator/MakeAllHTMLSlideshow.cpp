@@ -110,7 +110,7 @@ void MakeAllHTML::WriteSlideshowPage(qint32 i)
     const FolderItem page = ChildOf(MyHTMLFolder, pageName);
     if (page.IsNil())
         throw framework::NilObjectException(QStringLiteral("no page file"));
-    generator::MakeRoomForPage(page);
+    MakeRoomForPage(page);
     PageStream stream;
     stream.Open(page.AbsolutePath());
     stream.WriteLine(QStringLiteral("<HTML>"));

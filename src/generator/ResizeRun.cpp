@@ -94,10 +94,11 @@ void ResizePictures(const QStringList& pictures, const QString& originalsFolder,
                             pictures::renderResize(*plan, settings);
                             return plan;
                         },
-                        // A picture kept as it is is only passed on.
-                        plan->rewrite ? pictures::workingMemoryEstimate(
-                                            pictures::rewriteRequest(plan->step.picture, settings))
-                                      : 0};
+                        // A picture kept as it is is only passed on, or read through.
+                        plan->rewrite        ? pictures::workingMemoryEstimate(
+                                                   pictures::rewriteRequest(plan->step.picture, settings))
+                        : plan->readThrough ? pictures::workingMemoryEstimate(plan->step.picture)
+                                             : 0};
             },
             [&](qsizetype, qsizetype position, Plan* plan) {
                 RizadiInterface::FixValueProgress(static_cast<int>(count + position));

@@ -3,6 +3,7 @@
 #include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentFiles.h"
+#include "document/DocumentJobs.h"
 #include "document/DocumentState.h"
 #include "document/OperationLayer.h"
 #include "framework/Failure.h"
@@ -51,7 +52,8 @@ void BatchJob::Scan(const std::function<void(const FolderItem&)>& accept)
         throw framework::NilObjectException(QStringLiteral("the job has no folder"));
 
     if (IsSelectedFolder()) {
-        // The document's checked items.
+        // The document's checked items, once the list is read whole.
+        RizadiFichiers::AwaitItemList();
         const qint32 last = RizadiFichiers::n;
         RizadiInterface::FixMaxProgress(last);
         for (qint32 j = 0; j <= last; ++j) {

@@ -52,8 +52,10 @@ namespace RizadiInterface {
 
 namespace {
 // The thumbnail job; `resizeFollows` when the generation run will resize the
-// pictures, so the thumbnails are made from decodes the resize reuses.
-void StartThumbs(const FolderItem& folder, bool resizeFollows)
+// pictures, so the thumbnails are made from decodes the resize reuses;
+// `onlyMissingOrOlder` when the thumbnails made so far are of the settings
+// of this moment, so only those missing or older than their picture are made.
+void StartThumbs(const FolderItem& folder, bool resizeFollows, bool onlyMissingOrOlder = false)
 {
     if (ThumbnailsOverPictures(folder)) {
         RizadiErreurs::Message(1, Constantes::ErreurSameImagesThumbs(), QStringLiteral("MAKTMB"));
@@ -65,6 +67,7 @@ void StartThumbs(const FolderItem& folder, bool resizeFollows)
             job->KeepForSize = RizadiStrings::TailleAll;
             job->KeepForMode = RizadiStrings::Size4Pics;
         }
+        job->OnlyMissingOrOlder = onlyMissingOrOlder;
         FolderJobs::Start(job, folder);
     }
     RizadiStrings::DirtyDoc = true;
@@ -126,8 +129,14 @@ void MakePages(const FolderItem& folder, bool IsMetaFolder)
         // the jobs of earlier requests for it. The banner is made at once
         // when no job works on the folder, else as a step in its turn.
         const bool folderFree = FolderJobs::Pending(folder) == 0;
-        if (!IsMetaFolder && !RizadiStrings::ThumbsAvailable && RizadiStrings::CreaMin)
-            StartThumbs(folder, RizadiStrings::ResizeImagesWhileAll);
+        // Whether a folder's thumbnails are there and current is a fact of
+        // its files, whichever folder this is and whatever is open: the
+        // thumbnail step runs for every request, and makes each thumbnail
+        // that is missing or older than its picture. When the thumbnails
+        // settings changed since the thumbnails were made (the flag clear),
+        // it makes them all again.
+        if (!IsMetaFolder && RizadiStrings::CreaMin)
+            StartThumbs(folder, RizadiStrings::ResizeImagesWhileAll, RizadiStrings::ThumbsAvailable);
         if (RizadiStrings::TitleAsBanner) {
             if (folderFree)
                 RizadiFichiers::CreateBanner(folder);

@@ -129,6 +129,8 @@ void MakeMini::Body()
                 NoteNotWritten(file, *refused);
                 return {};
             }
+            if (OnlyMissingOrOlder && pictures::thumbnailCurrent(destination.AbsolutePath(), file.AbsolutePath()))
+                return {};
             const pictures::ThumbnailRequest request = RequestFor(destination, file, KeepForSize, KeepForMode);
             return {[request] { return pictures::makeThumbnail(request); },
                     pictures::workingMemoryEstimate(request)};

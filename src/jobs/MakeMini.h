@@ -19,6 +19,11 @@ public:
     // the thumbnails are then made from a decode that the resize step reuses.
     qint64 KeepForSize = 0;
     int KeepForMode = 0;
+    // Set when the thumbnails settings have not changed since the thumbnails
+    // were made (making the site while RizadiStrings::ThumbsAvailable holds):
+    // only the pictures whose thumbnail is missing or older than the picture
+    // get a new one; the others keep theirs.
+    bool OnlyMissingOrOlder = false;
 
 protected:
     void Body() override;

@@ -174,11 +174,14 @@ std::optional<JpegLayout> parseJpegLayout(QIODevice& device) {
     return layout;
 }
 
-std::optional<JpegExtent> walkJpegData(QIODevice& device) {
+std::optional<JpegExtent> walkJpegData(QIODevice& device, bool toTheEnd) {
+    const qint64 start = device.pos();
     ByteReader in(device);
     if (in.next() != 0xFF || in.next() != 0xD8) return std::nullopt;
     JpegExtent extent;
+    extent.fileBytes = std::max<qint64>(device.size() - start, 0);
     bool haveFrame = false;
+    int components = 0;  // of the frame
     // Whether the 0xFF of the next marker was taken already (at the end of
     // a scan's data). The walk moves on at every step, so it ends.
     bool markerBegun = false;
@@ -219,7 +222,8 @@ std::optional<JpegExtent> walkJpegData(QIODevice& device) {
             extent.height = (at(1) << 8) | at(2);
             extent.width = (at(3) << 8) | at(4);
             extent.arithmetic = isArithmeticMarker(marker);
-            const int components = std::min(at(5), int((frame.size() - 6) / 3));
+            extent.wholeImageBuffered = isProgressiveMarker(marker);
+            components = std::min(at(5), int((frame.size() - 6) / 3));
             int hmax = 1, vmax = 1;
             for (int c = 0; c < components; ++c) {
                 hmax = std::max(hmax, at(7 + 3 * c) >> 4);
@@ -232,8 +236,15 @@ std::optional<JpegExtent> walkJpegData(QIODevice& device) {
             }
             continue;
         }
-        if (!in.skip(body)) return extent;
-        if (marker != 0xDA) continue;
+        if (marker != 0xDA) {
+            if (!in.skip(body)) return extent;
+            continue;
+        }
+        // A scan's header: the components it carries come first.
+        const int carried = body > 0 ? in.next() : 0;
+        if (carried < 0 || !in.skip(std::max<qint64>(body - 1, 0))) return extent;
+        if (extent.scans == 0 && carried < components) extent.wholeImageBuffered = true;
+        if (extent.scans == 0 && !toTheEnd && !extent.reservesFarMoreThanItsFileCanNeed()) return extent;
         // A scan's coded data: every 0xFF in it is followed by a stuffed 0
         // or a restart marker; any other code is the marker after it.
         ++extent.scans;

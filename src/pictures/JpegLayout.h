@@ -35,11 +35,19 @@ struct JpegLayout {
     qint64 bufferedBytes() const { return wholeImageBuffered ? coefficientBytes : 0; }
 };
 
+// What decoding a JPEG may reserve for each byte of its file before its
+// coded data is weighed: 1 KB, a picture of 256 pixels at 32 bits. The most
+// compressed photographs take a bit for every 8 to 30 pixels; so even a
+// photograph cut to a tenth of its length comes well within it, and only a
+// large declared size in a tiny file goes past it.
+constexpr qint64 kJpegReservePerFileByte = 1024;
+
 // How far the coded data of a JPEG file goes, and what its frame header
 // says of the picture it codes.
 struct JpegExtent {
     // Every scan's data ends at a marker, and the data reaches its
     // end-of-image marker: nothing of the picture is missing at its end.
+    // (Only told by a walk to the end, see walkJpegData.)
     bool reachesEnd = false;
     int scans = 0;
     // The bytes of coded data the scans hold (up to where the data ends).
@@ -51,13 +59,29 @@ struct JpegExtent {
     qint64 blocks = 0;
     // The scans are arithmetic-coded (rare) rather than Huffman-coded.
     bool arithmetic = false;
+    // The decoder keeps the coefficients of every block while it reads: a
+    // progressive picture, or one whose first scan carries fewer components
+    // than the frame has.
+    bool wholeImageBuffered = false;
+    // The bytes of the data (the device's size).
+    qint64 fileBytes = 0;
 
+    // What decoding the whole picture reserves: the picture at 32 bits, and
+    // the coefficients (128 bytes a block) of a buffered picture.
+    qint64 decodeReserve() const { return width * height * 4 + (wholeImageBuffered ? blocks * 128 : 0); }
+    // Whether that is far more than a photograph of the file's size could
+    // need (kJpegReservePerFileByte): a large declared size in a tiny file.
+    bool reservesFarMoreThanItsFileCanNeed() const { return decodeReserve() > kJpegReservePerFileByte * fileBytes; }
     // Whether the coded data can hold the picture at all: a Huffman-coded
     // picture spends at least one bit on every block (its first scan of the
-    // DC coefficients codes each one). Data that cannot is cut short or
-    // damaged; decoding it would reserve the whole picture for nothing to
-    // show.
+    // DC coefficients codes each one).
     bool codedDataCanHold() const { return arithmetic || codedBytes >= (blocks + 7) / 8; }
+    // Whether a decoder may read it: a picture whose decoding reserves no
+    // more than its file's size can need is read as far as it goes (a file
+    // cut short shows what there is); one that reserves far more is read
+    // only when its coded data can hold it, since decoding data that cannot
+    // would reserve the whole picture for nothing to show.
+    bool decodable() const { return !reservesFarMoreThanItsFileCanNeed() || codedDataCanHold(); }
 };
 
 // Walks the JPEG data at the device's position to its end-of-image marker,
@@ -68,7 +92,11 @@ struct JpegExtent {
 // where it ends). Empty when it is no JPEG. The decoder says nothing when
 // the data ends before the picture does (it only warns, and shows the rest
 // grey); this says it for the whole file, at little cost beside decoding.
-std::optional<JpegExtent> walkJpegData(QIODevice& device);
+// With `toTheEnd` false the walk stops at the first scan's header when the
+// picture need not be weighed (decodable() holds whatever the coded data),
+// so that telling whether a picture can be read costs a header's reading
+// for every photograph and a walk only for tiny files.
+std::optional<JpegExtent> walkJpegData(QIODevice& device, bool toTheEnd = true);
 
 // Walks the marker segments of the JPEG data at the device's position, from
 // its start to the header of its first scan (included): `visit` gets each

@@ -860,6 +860,7 @@ ResizePlan planResize(const QString& picture, const QString& originalsFolder, co
     if (!rewrite) {
         step.unchanged = true;
         step.outcome = rewritableFormat(format) ? ResizeOutcome::Unchanged : ResizeOutcome::OtherFormat;
+        plan.readThrough = rewritableFormat(format);
         return plan;
     }
     if (hasOwnBackup(step) && step.backup.result == BackupResult::AlreadyKept && !keptBackupIsOurs(plan))
@@ -869,8 +870,23 @@ ResizePlan planResize(const QString& picture, const QString& originalsFolder, co
 }
 
 void renderResize(ResizePlan& plan, const ResizeSettings& settings) {
-    if (!plan.rewrite) return;
     ResizeStep& step = plan.step;
+    if (plan.readThrough) {
+        // Nothing is written, but a picture is done only when it reads whole.
+        plan.readThrough = false;
+        const QImage read =
+            decodePicture(step.picture, QSize(1, 1), &step.rewrite.error, &step.rewrite.readError, &step.rewrite.damaged);
+        step.rewrite.unreadable = read.isNull();
+        if (step.rewrite.unreadable || step.rewrite.damaged) {
+            step.outcome = step.rewrite.unreadable ? ResizeOutcome::Unreadable : ResizeOutcome::Damaged;
+            if (step.rewrite.damaged)
+                step.rewrite.error =
+                    QStringLiteral("%1 is damaged: only part of the picture could be read").arg(step.picture);
+            plan.pending = {};  // the copy goes, never named
+        }
+        return;
+    }
+    if (!plan.rewrite) return;
     // The new version is made before the backup takes its name, so a picture
     // that does not decode is neither backed up nor touched.
     step.rewrite = renderThumbnail(rewriteRequest(step.picture, settings));

@@ -282,6 +282,9 @@ struct ResizePlan {
     PendingBackup pending;   // the copy of the original still to put in place
     PictureSize size;        // as its header tells (empty when unreadable)
     bool rewrite = false;    // still to be rendered and written
+    // Kept at its size, in a format that is rewritten: still to be read
+    // through, so that one that can be read only in part is named.
+    bool readThrough = false;
 };
 // Reads the picture's format and size, copies its original and decides: an
 // unreadable picture gets no backup; a picture already at the size, or of a
@@ -289,7 +292,10 @@ struct ResizePlan {
 // not our copy of the backup of its name is left as it is.
 ResizePlan planResize(const QString& picture, const QString& originalsFolder, const ResizeSettings& settings);
 // Makes the new version in memory. A picture that does not decode is then
-// left alone, and its copy is dropped before it ever bore a name.
+// left alone, and its copy is dropped before it ever bore a name. A picture
+// kept at its size is read through (at a reduced scale where it can be):
+// one that can be read only in part is left as it is all the same, but
+// named as damaged, and its copy is dropped.
 void renderResize(ResizePlan& plan, const ResizeSettings& settings);
 // Puts the plans' copies in place together (commitBackups); a plan whose
 // backup fails, or whose name was taken meanwhile by another picture's

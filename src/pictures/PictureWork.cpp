@@ -144,14 +144,18 @@ GifBlocks walkGif(QIODevice& file) {
 }
 
 // Checks the picture file (at its start; left there) by what its first
-// bytes say it is. A PNG is weighed before any decoder sees it: one whose
-// chunks declare more than it holds, or whose compressed pixels cannot hold
-// the picture it declares, is no readable picture (a decoder would reserve
-// what it declares); one larger than a picture may be is refused with the
-// reason. With `wholeData` (before decoding) the data of a JPEG or a GIF is
-// also walked to its end, to tell a file cut short; a JPEG whose coded data
-// cannot hold its picture, or a GIF whose data cannot cover the canvas it
-// is drawn on, is no readable picture either.
+// bytes say it is: whether a decoder may read it, one rule for every reader
+// of pictures (measuring it for the pages, decoding it for a thumbnail or a
+// rewrite), so that what one takes the others take too. What a file
+// declares is weighed against what it holds before any decoder reserves
+// memory for it: a PNG whose chunks declare more than it holds, or whose
+// compressed pixels cannot hold the picture it declares; a JPEG whose
+// decoding would reserve far more than its file's size can need and whose
+// coded data cannot hold its picture (JpegExtent::decodable); a GIF whose
+// data cannot cover the canvas it is drawn on. Each is no readable picture,
+// and one larger than a picture may be is refused with the reason. With
+// `wholeData` (before decoding) the data of a JPEG is walked to its end, to
+// tell a file cut short, which is read as far as it goes.
 FileCheck checkFile(QIODevice& file, bool wholeData) {
     FileCheck check;
     const QByteArray start = file.peek(8);
@@ -160,13 +164,14 @@ FileCheck checkFile(QIODevice& file, bool wholeData) {
         if (png) check.readError = tooLargeReason(png->width, png->height);
         check.readable = png && check.readError.isEmpty() && !png->chunkPastEnd && png->pixelsCanFit();
         check.damaged = png && png->pixelsCutShort;
-    } else if (wholeData && start.startsWith("\xFF\xD8")) {
-        if (const std::optional<JpegExtent> extent = walkJpegData(file)) {
+    } else if (start.startsWith("\xFF\xD8")) {
+        if (const std::optional<JpegExtent> extent = walkJpegData(file, wholeData)) {
             check.readError = tooLargeReason(extent->width, extent->height);
-            check.readable = check.readError.isEmpty() && extent->codedDataCanHold();
-            check.damaged = !extent->reachesEnd;
+            check.readable = check.readError.isEmpty() && extent->decodable();
+            check.damaged = wholeData && !extent->reachesEnd;
         }
-    } else if (wholeData && start.startsWith("GIF8")) {
+    } else if (start.startsWith("GIF8")) {
+        // Its blocks are skipped, not read: a short walk whatever the file.
         const GifBlocks gif = walkGif(file);
         check.readable = gif.canvasCoded;
         check.damaged = !gif.reachesEnd;
@@ -670,6 +675,17 @@ ThumbnailJob makeThumbnail(const ThumbnailRequest& request) {
     job.writtenPath = written.path;
     job.error = written.error;
     return job;
+}
+
+bool thumbnailCurrent(const QString& thumbnailPath, const QString& picturePath) {
+    struct stat thumbnail {}, picture {};
+    if (::lstat(QFile::encodeName(thumbnailPath).constData(), &thumbnail) != 0 || !S_ISREG(thumbnail.st_mode) ||
+        thumbnail.st_size == 0)
+        return false;
+    if (::lstat(QFile::encodeName(picturePath).constData(), &picture) != 0) return false;
+    const timespec& made = thumbnail.st_mtim;
+    const timespec& changed = picture.st_mtim;
+    return made.tv_sec > changed.tv_sec || (made.tv_sec == changed.tv_sec && made.tv_nsec >= changed.tv_nsec);
 }
 
 QByteArray pictureFormat(const QString& path, QString* readError) {

@@ -58,9 +58,13 @@ int jpegQualityFromScale(int scale);
 // read for a reason of its own from one that was read and holds no picture
 // (left empty): the system would not let it be read (no permission, gone,
 // not a plain file: the reason of the call that failed), or it is larger
-// than a picture may be (tooLargeReason). A PNG whose chunks declare more
-// than the file holds is no readable picture: a decoder would reserve what
-// they declare.
+// than a picture may be (tooLargeReason). What it measures is what
+// decodePicture reads, by one rule: a file that declares far more than it
+// holds (a PNG whose chunks or compressed pixels cannot hold what they
+// declare, a large picture declared in a tiny JPEG whose coded data cannot
+// hold it, a GIF whose data cannot cover its canvas) is no readable picture
+// for either, since a decoder would reserve what it declares; a file merely
+// cut short is read as far as it goes by both.
 PictureSize measurePicture(const QString& path, QString* readError = nullptr);
 
 // The most memory that reading the picture file at `path` whole and working
@@ -200,6 +204,11 @@ struct InPlaceWrite {
     QString creator;
 };
 std::vector<ExportResult> writePicturesInPlace(const std::vector<InPlaceWrite>& writes);
+
+// Whether the thumbnail file at `thumbnailPath` is current for the picture
+// at `picturePath`: a plain file (not a link), not empty, written no earlier
+// than the picture was last changed. Neither is followed through a link.
+bool thumbnailCurrent(const QString& thumbnailPath, const QString& picturePath);
 
 // One thumbnail or in-place rewrite, as a plain record: what to read, where
 // to write, and the size rule.

@@ -46,7 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QBuffer buffer;
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
-        if (const auto extent = pictures::walkJpegData(buffer)) (void)extent->codedDataCanHold();
+        if (const auto extent = pictures::walkJpegData(buffer)) (void)extent->decodable();
+        buffer.seek(0);
+        (void)pictures::walkJpegData(buffer, false);
         buffer.seek(0);
         (void)pictures::parseJpegLayout(buffer);
     }

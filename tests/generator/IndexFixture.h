@@ -38,8 +38,8 @@ protected:
                                          + RizadiStrings::GetBodyFromString(picture.Name())
                                          + QStringLiteral("small.jpg"));
         };
-        run.MoveFileToTrash = [](const framework::FolderItem& file) {
-            return RizadiFichiers::MoveFileToTrash(file);
+        run.MoveFileToTrash = [](const framework::FolderItem& file, QString* whereInTrash) {
+            return RizadiFichiers::MoveFileToTrash(file, whereInTrash);
         };
         run.GetDestinationCadreName = [](const QString& piece) {
             return QStringLiteral("Gold") + piece + QStringLiteral(".gif");

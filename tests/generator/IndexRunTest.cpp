@@ -215,7 +215,7 @@ TEST_F(IndexRunTest, PageThatCannotBeMovedAwayIsNeverOverwritten)
     // The earlier second page cannot go to the Trash: the run stops there
     // rather than write over a file it could not put aside.
     QStringList asked;
-    run.MoveFileToTrash = [&asked](const framework::FolderItem& file) {
+    run.MoveFileToTrash = [&asked](const framework::FolderItem& file, QString*) {
         asked << file.Name();
         return false;
     };
@@ -238,7 +238,7 @@ TEST_F(IndexRunTest, PageMovedAsideUnderAnotherNameIsTakenAgain)
     // The Trash may rename the page before it takes it; the run then takes
     // the page file again by its name.
     ASSERT_TRUE(testsupport::writeFile(PagePath("index.html"), "old"));
-    run.MoveFileToTrash = [](const framework::FolderItem& file) {
+    run.MoveFileToTrash = [](const framework::FolderItem& file, QString*) {
         framework::FolderItem moving = file;
         return moving.SetName(QStringLiteral("index_7.html"));
     };

@@ -202,9 +202,15 @@ TEST_F(PicturePagesTest, UsersFileUnderAPageNameGoesToTheTrashNotLost)
     EXPECT_TRUE(read(QStringLiteral("html/a.html")).contains("<META name=\"generator\" content=\"Quillary\">"));
     const QString trash = framework::SpecialFolder::Trash().AbsolutePath();
     EXPECT_EQ(testsupport::readFile(trash + QStringLiteral("/a.html")), QByteArray("my own notes"));
+    // The report says where it went.
+    ASSERT_EQ(port.reports.size(), 1);
+    EXPECT_TRUE(port.reports[0].endsWith(
+        QStringLiteral("\n%1: now %2").arg(path(QStringLiteral("html/a.html")), trash + QStringLiteral("/a.html"))))
+        << port.reports[0].toStdString();
 
     // Our own page of an earlier run is replaced in place, not trashed again.
     ASSERT_TRUE(QFile::remove(trash + QStringLiteral("/a.html")));
+    port.reports.clear();
     runGallery();
     EXPECT_FALSE(QFileInfo::exists(trash + QStringLiteral("/a.html")));
     EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join('\n').toStdString();

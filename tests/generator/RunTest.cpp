@@ -572,9 +572,9 @@ TEST_F(RunTest, OriginalsNameTakenByAFileStopsTheResizeAndKeepsEveryFile) {
     EXPECT_TRUE(j->Completed);
 }
 
-TEST_F(RunTest, HtmlFolderNameTakenByAFileReportsEachWriterAndKeepsTheFile) {
-    // The picture pages and the slideshow cannot be written: each writer
-    // says so with its own code, the file stays, the index pages follow.
+TEST_F(RunTest, HtmlFolderNameTakenByAFileIsNamedAndKeptAndNoPageIsWritten) {
+    // No picture page or slideshow can be written there: the run names the
+    // file and what to do, before any page (whose links would lead nowhere).
     RizadiStrings::ResizeImagesWhileAll = false;
     RizadiStrings::MakeSlideshow = true;
     ASSERT_TRUE(testsupport::makePicture(path("a.jpg"), 40, 30));
@@ -582,11 +582,13 @@ TEST_F(RunTest, HtmlFolderNameTakenByAFileReportsEachWriterAndKeepsTheFile) {
     auto j = job();
     run(*j);
     EXPECT_EQ(read(QStringLiteral("html")), QByteArray("not a folder\n"));
-    const QString all = port.reports.join(QLatin1Char('\n'));
-    EXPECT_TRUE(all.contains(QStringLiteral("MKALIM"))) << all.toStdString();
-    EXPECT_TRUE(all.contains(QStringLiteral("MKSHOW"))) << all.toStdString();
-    EXPECT_FALSE(all.contains(QStringLiteral("MKALHT"))) << all.toStdString();
-    EXPECT_TRUE(QFileInfo(path("index.html")).isFile());
+    ASSERT_EQ(port.reports.size(), 1) << port.reports.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(port.reports[0], QStringLiteral("An error has occured (MKALHT)|The site was not made: \"%1\" is a file, "
+                                              "not a folder. Move or rename it, or name another folder for the pages "
+                                              "in the settings. No page was written.")
+                                   .arg(path("html")));
+    EXPECT_FALSE(QFileInfo::exists(path("index.html")));
+    EXPECT_FALSE(j->Completed);
 }
 
 }  // namespace

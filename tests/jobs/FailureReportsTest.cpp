@@ -158,6 +158,42 @@ TEST_F(FailureReportsTest, PagesThatCannotBeWrittenAreToldOnceByTheirOwnCause)
     EXPECT_TRUE(exists("index.html"));
 }
 
+// A plain file where the pages' folder or the index pages' folder should be
+// (a file named "html"): the site is not made, the report names the file and
+// what to do about it, no picture is resized, and the file is as it was.
+TEST_F(FailureReportsTest, APlainFileWhereThePagesFolderShouldBeIsNamedWithWhatToDo)
+{
+    const struct {
+        const char* setting;
+        QString* folderName;
+    } cases[] = {
+        {"pages folder", &RizadiStrings::htmldir},
+        {"index pages folder", &RizadiFichiers::IndexFolder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        *c.folderName = QStringLiteral("web");
+        ASSERT_TRUE(write("web", "my notes, not a folder"));
+        const QByteArray picture = read("P00.jpg");
+        port.reports.clear();
+        notices.clear();
+        RizadiInterface::MakePages(folder(), false);
+        ASSERT_TRUE(WaitForJobs());
+        const QString told = QStringLiteral("(MKALHT)|The site was not made: \"%1\" is a file, not a folder. Move or "
+                                            "rename it, or name another folder for the pages in the settings. No "
+                                            "page was written, and no picture was resized.")
+                                 .arg(path("web"));
+        EXPECT_TRUE(Reports().contains(told)) << Reports().toStdString();
+        EXPECT_FALSE(Reports().contains(Constantes::ErreurNil())) << Reports().toStdString();
+        EXPECT_FALSE(notices.contains(QStringLiteral("Make all completed")));
+        EXPECT_EQ(read("web"), QByteArray("my notes, not a folder"));
+        EXPECT_EQ(read("P00.jpg"), picture);
+        EXPECT_FALSE(exists("index.html"));
+        *c.folderName = c.folderName == &RizadiStrings::htmldir ? QStringLiteral("html") : QStringLiteral(":");
+        QDir(pics).remove(QStringLiteral("web"));
+    }
+}
+
 // The site made again on a full disk: the banner, the badge and the pages
 // of the earlier run stay whole (each is written to a temporary file and
 // named only once complete), and with room again each is written anew.
@@ -364,6 +400,61 @@ TEST_F(FailureReportsTest, APictureReadOnlyInPartOrTooLargeIsNamedSoAndNeverWrit
                                    QLatin1Char('\n') + cutPng))
         << Reports().toStdString();
     EXPECT_FALSE(notices.contains(AddIcons().notice));
+}
+
+// A PNG that can be read only in part, cut short or damaged in its pixels,
+// larger than the resize size or already within it: the resize job and the
+// site's resize step both leave it as it is and make no backup of it, name
+// it as damaged, and post no notice that the pictures were resized.
+TEST_F(FailureReportsTest, EveryResizeNamesADamagedPictureItLeavesAsItIs)
+{
+    RizadiStrings::TailleAll = 512;
+    const Request site = {"site", [](const framework::FolderItem& f) { RizadiInterface::MakePages(f, false); },
+                          QStringLiteral("All images resized")};
+    const auto png = [this](int width, int height) {
+        const QImage photo = testsupport::photographPicture(width, height, 12);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter(&buffer, "png").write(photo);
+        return bytes;
+    };
+    // Damaged in its pixels: a stretch of its compressed data written over.
+    const auto overwritten = [](QByteArray bytes) {
+        for (qsizetype i = bytes.size() / 2; i < bytes.size() / 2 + 200; ++i)
+            bytes[i] = char(i * 7);
+        return bytes;
+    };
+    const auto cut = [](const QByteArray& bytes) { return bytes.left(bytes.size() * 3 / 10); };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } damaged[] = {
+        {"cut short, within the size", cut(png(300, 200))},
+        {"cut short, over the size", cut(png(900, 600))},
+        {"damaged in its pixels, within the size", overwritten(png(300, 200))},
+        {"damaged in its pixels, over the size", overwritten(png(900, 600))},
+    };
+    for (const Request& request : {Resize(), site}) {
+        for (const auto& d : damaged) {
+            SCOPED_TRACE(std::string(request.name) + ", " + d.what);
+            QDir(pics).removeRecursively();
+            ASSERT_TRUE(testsupport::makePhotograph(path("whole.jpg"), 300, 200, 3));
+            ASSERT_TRUE(write("part.png", d.bytes));
+            port.reports.clear();
+            notices.clear();
+            request.send(folder());
+            ASSERT_TRUE(WaitForJobs());
+            EXPECT_TRUE(Reports().contains(QStringLiteral("(RSZIMG)|These pictures were not resized and are as "
+                                                          "they were:\n") +
+                                           pictures::damagedLine(QStringLiteral("part.png"))))
+                << Reports().toStdString();
+            EXPECT_FALSE(notices.contains(request.notice)) << notices.join(QStringLiteral(", ")).toStdString();
+            EXPECT_EQ(read("part.png"), d.bytes);
+            EXPECT_FALSE(exists(QStringLiteral("originals/part.png")));
+            EXPECT_TRUE(exists(QStringLiteral("originals/whole.jpg")));
+        }
+    }
 }
 
 // Files and folders the system will not let the job read or write: each

@@ -2,10 +2,15 @@
 // folder.
 #include "JobsFixture.h"
 
+#include "document/OperationLayer.h"
 #include "framework/ProgramResources.h"
 #include "jobs/JobLaunchers.h"
+#include "support/HtmlCheck.h"
+#include "support/PhotoFixture.h"
 #include "generator/RizadiHTML.h"
+#include "pictures/PictureWork.h"
 #include "pictures/RizadiFichiersPictures.h"
+#include "platform/TrashCan.h"
 #include "texts/Constantes.h"
 
 using framework::FolderItem;
@@ -168,17 +173,233 @@ TEST_F(MakePagesTest, StartsTheJobsBackToBackAndTheWholeSiteAppears)
     EXPECT_TRUE(index.contains("gammasmall.jpg"));
 }
 
-TEST_F(MakePagesTest, CurrentThumbnailsAndMetaFolderStartNoThumbnailJob)
+TEST_F(MakePagesTest, AMetaFolderRequestStartsNoThumbnailJob)
 {
-    for (bool meta : {false, true}) {
-        SCOPED_TRACE(meta);
-        RizadiStrings::ThumbsAvailable = !meta;
+    for (bool current : {false, true}) {
+        SCOPED_TRACE(current);
+        RizadiStrings::ThumbsAvailable = current;
         notices.clear();
-        RizadiInterface::MakePages(folder(), meta);
-        ASSERT_TRUE(testsupport::waitUntil([this] { return framework::Thread::ActiveCount() == 0; }));
+        RizadiInterface::MakePages(folder(), true);
+        ASSERT_TRUE(WaitForJobs());
         EXPECT_FALSE(notices.contains(QStringLiteral("Thumbs created")));
         EXPECT_FALSE(exists("mini/alphasmall.jpg"));
     }
+}
+
+// Whether a folder's thumbnails are there is a fact of its files: the site
+// of the document's folder, then of another folder, then of the document's
+// folder again once its thumbnails were deleted, each get a thumbnail for
+// every picture, and every address of every page of both sites leads to a
+// file that is there.
+TEST_F(MakePagesTest, EveryFolderGetsTheThumbnailsItsPagesShowWhateverIsOpen)
+{
+    const QString other = tmp.path() + QStringLiteral("/Other");
+    ASSERT_TRUE(testsupport::makePicture(other + QStringLiteral("/b1.jpg"), 200, 150));
+    ASSERT_TRUE(testsupport::makePicture(other + QStringLiteral("/b2.png"), 120, 160));
+    MakeDocument({"alpha.jpg", "beta.png", "gamma.jpg"}, {true, true, true});
+    const struct {
+        const char* what;
+        QString folder;
+        QStringList thumbnails;
+        bool deleteThumbnailsFirst;
+    } runs[] = {
+        {"the document's folder", pics, {"alphasmall.jpg", "betasmall.jpg", "gammasmall.jpg"}, false},
+        {"another folder", other, {"b1small.jpg", "b2small.jpg"}, false},
+        {"the document's folder without its thumbnails", pics,
+         {"alphasmall.jpg", "betasmall.jpg", "gammasmall.jpg"}, true},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.what);
+        if (run.deleteThumbnailsFirst) {
+            ASSERT_TRUE(QDir(run.folder + QStringLiteral("/mini")).removeRecursively());
+        }
+        notices.clear();
+        RizadiInterface::MakePages(FolderItem(run.folder), false);
+        ASSERT_TRUE(WaitForJobs());
+        EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(notices.contains(QStringLiteral("Make all completed")));
+        // The thumbnails of the document's folder are current from its first site on.
+        EXPECT_TRUE(RizadiStrings::ThumbsAvailable);
+        EXPECT_EQ(QDir(run.folder + QStringLiteral("/mini")).entryList(QDir::Files), run.thumbnails);
+        const QByteArray index = testsupport::readFile(run.folder + QStringLiteral("/index.html"));
+        for (const QString& thumbnail : run.thumbnails)
+            EXPECT_TRUE(index.contains("SRC=\"mini/" + thumbnail.toLatin1() + "\"")) << thumbnail.toStdString();
+        for (const QString& site : {pics, other}) {
+            if (!QFileInfo::exists(site + QStringLiteral("/index.html")))
+                continue;
+            const htmlcheck::Findings found = htmlcheck::CheckSite(site);
+            EXPECT_TRUE(found.problems.isEmpty()) << site.toStdString() << ":\n"
+                                                  << found.problems.join(QLatin1Char('\n')).toStdString();
+            EXPECT_GT(found.localLinks, 10);
+        }
+    }
+    // The document's items show the thumbnails of its folder.
+    for (const MyImageItemRef& item : RizadiFichiers::MyImageFiles)
+        EXPECT_EQ(item->Mini.AbsolutePath(), RizadiFichiers::TheMini(item->Chemin).AbsolutePath());
+}
+
+// The site of the document's folder asked while the folder is still being
+// read into the document (the folder the program was started on): the jobs
+// take the document's items once it is read whole, so every picture gets its
+// thumbnail and its page.
+TEST_F(MakePagesTest, ASiteAskedWhileItsFolderIsStillBeingReadTakesEveryPicture)
+{
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(testsupport::makePicture(path(QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0'))), 40, 30));
+    RizadiFichiers::SelectedFolder = folder();
+    RizadiInterface::LoadOrigin();
+    ASSERT_EQ(framework::Thread::ActiveCount(), 1) << "the folder is being read";
+    RizadiInterface::MakePages(folder(), false);
+    ASSERT_TRUE(WaitForJobs());
+    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(RizadiFichiers::n, 22);
+    EXPECT_EQ(QDir(path("mini")).entryList(QDir::Files).size(), 23);
+    EXPECT_EQ(QDir(path("html")).entryList({QStringLiteral("p*.html")}, QDir::Files).size(), 20);
+    const htmlcheck::Findings site = htmlcheck::CheckSite(pics);
+    EXPECT_TRUE(site.problems.isEmpty()) << site.problems.join(QLatin1Char('\n')).toStdString();
+    for (const MyImageItemRef& item : RizadiFichiers::MyImageFiles)
+        EXPECT_EQ(item->Mini.AbsolutePath(), RizadiFichiers::TheMini(item->Chemin).AbsolutePath());
+}
+
+// While the thumbnails settings stand (the flag says the thumbnails are
+// current), the thumbnail step makes only the thumbnails that are missing or
+// older than their picture; once a setting changed (the flag clear), it
+// makes them all again. The document's items are given their thumbnails
+// either way, and the resize step that follows decodes for itself the
+// pictures the thumbnail step passed over.
+TEST_F(MakePagesTest, CurrentThumbnailsAreKeptAndTheOthersMadeAgain)
+{
+    RizadiStrings::ResizeImagesWhileAll = true;
+    RizadiStrings::TailleAll = 100;
+    const QByteArray kept = "a thumbnail the step must not make again";
+    for (const bool current : {true, false}) {
+        SCOPED_TRACE(current ? "thumbnails current" : "settings changed");
+        QDir(pics).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(pics + QStringLiteral("/mini")));
+        ASSERT_TRUE(testsupport::makePicture(path("alpha.jpg"), 160, 120));  // its thumbnail is current
+        ASSERT_TRUE(testsupport::makePicture(path("beta.png"), 90, 140));    // its thumbnail is older
+        ASSERT_TRUE(testsupport::makePicture(path("gamma.jpg"), 300, 200));  // it has none
+        ASSERT_TRUE(write("mini/alphasmall.jpg", kept));
+        ASSERT_TRUE(write("mini/betasmall.jpg", kept));
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const auto& [file, time] : {std::pair{"alpha.jpg", now.addSecs(-600)}, std::pair{"beta.png", now},
+                                         std::pair{"mini/alphasmall.jpg", now.addSecs(-60)},
+                                         std::pair{"mini/betasmall.jpg", now.addSecs(-60)}}) {
+            QFile f(path(QString::fromLatin1(file)));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(time, QFileDevice::FileModificationTime));
+        }
+        MakeDocument({"alpha.jpg", "beta.png", "gamma.jpg"}, {true, true, true});
+        RizadiStrings::ThumbsAvailable = current;
+        port.reports.clear();
+        notices.clear();
+        RizadiInterface::MakePages(folder(), false);
+        ASSERT_TRUE(WaitForJobs());
+        EXPECT_TRUE(notices.contains(QStringLiteral("Thumbs created")));
+        EXPECT_EQ(read("mini/alphasmall.jpg") == kept, current);
+        for (const char* made : {"mini/betasmall.jpg", "mini/gammasmall.jpg"})
+            EXPECT_FALSE(QImage(path(QLatin1String(made))).isNull()) << made;
+        EXPECT_TRUE(RizadiStrings::ThumbsAvailable);
+        for (const MyImageItemRef& item : RizadiFichiers::MyImageFiles)
+            EXPECT_EQ(item->Mini.AbsolutePath(), RizadiFichiers::TheMini(item->Chemin).AbsolutePath());
+        // Every picture larger than the resize size was resized.
+        EXPECT_EQ(QImage(path("alpha.jpg")).size(), QSize(100, 75));
+        EXPECT_EQ(QImage(path("beta.png")).size(), QSize(64, 100));
+        EXPECT_EQ(QImage(path("gamma.jpg")).size(), QSize(100, 66));
+        EXPECT_TRUE(notices.contains(QStringLiteral("All images resized")))
+            << port.reports.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// A camera's photograph cut short (its first 20,000 bytes, in 4:4:4 and in
+// 4:2:0), an empty file and a file of a photograph's header and a few coded
+// bytes: what the thumbnail step makes, the pages show, and what it cannot
+// make the pages leave out and name. The thumbnails, the pages and the
+// left-out list agree, and every address of every page leads to a file.
+TEST_F(MakePagesTest, ThePagesTheThumbnailsAndTheLeftOutListAgree)
+{
+    const QImage photo = testsupport::photographPicture(2560, 1600, 77);
+    const QByteArray fine = testsupport::jpegSampled(photo, true);
+    const QByteArray halfColour = testsupport::jpegSampled(photo, false);
+    const qsizetype scan = fine.indexOf("\xFF\xDA");
+    ASSERT_GT(scan, 0);
+    ASSERT_TRUE(write("cut 444.jpg", fine.left(20000)));
+    ASSERT_TRUE(write("cut 420.jpg", halfColour.left(20000)));
+    ASSERT_TRUE(write("empty.jpg", {}));
+    ASSERT_TRUE(write("header.jpg", fine.left(scan + 14 + 100)));
+    const QStringList shown = {"alpha.jpg", "beta.png", "cut 420.jpg", "cut 444.jpg", "gamma.jpg"};
+    const QStringList leftOut = {"empty.jpg", "header.jpg"};
+    RizadiInterface::MakePages(folder(), false);
+    ASSERT_TRUE(WaitForJobs());
+    const QString reports = port.reports.join(QLatin1Char('\n'));
+    EXPECT_TRUE(reports.contains(QStringLiteral("These files cannot be read as pictures or movies and were left out: "
+                                                "empty.jpg, header.jpg.")))
+        << reports.toStdString();
+    EXPECT_TRUE(reports.contains(QStringLiteral("These thumbnails show only part of their picture:")))
+        << reports.toStdString();
+    for (const char* cut : {"cut 420.jpg", "cut 444.jpg"})
+        EXPECT_TRUE(reports.contains(pictures::damagedLine(QLatin1String(cut)))) << cut;
+    for (const QString& name : leftOut)
+        EXPECT_TRUE(reports.contains(name + QStringLiteral(" could not be read as a picture."))) << name.toStdString();
+    EXPECT_FALSE(notices.contains(QStringLiteral("Make all completed")));
+
+    QStringList thumbnails, pages;
+    for (const QString& name : QDir(path("mini")).entryList(QDir::Files))
+        thumbnails << name.chopped(int(qstrlen("small.jpg")));
+    for (const QString& name : QDir(path("html")).entryList({QStringLiteral("*.html")}, QDir::Files))
+        if (!name.startsWith(QLatin1String("Slideshow")))
+            pages << name.chopped(int(qstrlen(".html")));
+    QStringList bodies;
+    for (const QString& name : shown)
+        bodies << name.section(QLatin1Char('.'), 0, 0);
+    EXPECT_EQ(thumbnails, bodies);
+    EXPECT_EQ(pages, bodies);
+    for (const QString& name : bodies)
+        EXPECT_FALSE(QImage(path(QStringLiteral("mini/%1small.jpg").arg(name))).isNull()) << name.toStdString();
+    const htmlcheck::Findings site = htmlcheck::CheckSite(pics);
+    EXPECT_TRUE(site.problems.isEmpty()) << site.problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(site.localLinks, 20);
+}
+
+// Files of the user's that bear the names of pages of the site (an index
+// page and a picture page written by hand): each goes to the Trash before
+// its page is written, whole, and the run's report says so, with where each
+// is now; a page of an earlier run is written over in its place, unnamed.
+TEST_F(MakePagesTest, FilesMovedOutOfThePagesWayAreNamedWithWhereTheyWent)
+{
+    RizadiInterface::MakePages(folder(), false);
+    ASSERT_TRUE(WaitForJobs());
+    ASSERT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
+    const QString trash = TrashCan::FilesFolder();
+    const QStringList inTrashBefore = QDir(trash).entryList(QDir::Files);
+    ASSERT_TRUE(write("index.html", "<html>my own home page</html>"));
+    ASSERT_TRUE(write("html/beta.html", "<html>notes on beta</html>"));
+    notices.clear();
+    RizadiInterface::MakePages(folder(), false);
+    ASSERT_TRUE(WaitForJobs());
+
+    ASSERT_EQ(port.reports.size(), 1) << port.reports.join(QLatin1Char('\n')).toStdString();
+    const QString report = port.reports[0];
+    EXPECT_TRUE(report.startsWith(QStringLiteral("An error has occured (MKALHT)|These files bore the names of pages "
+                                                 "of the site and were not made by this program: they were moved to "
+                                                 "the Trash.\n")))
+        << report.toStdString();
+    const QStringList inTrash = QDir(trash).entryList(QDir::Files);
+    for (const auto& [file, bytes] : {std::pair{"index.html", QByteArray("<html>my own home page</html>")},
+                                      std::pair{"html/beta.html", QByteArray("<html>notes on beta</html>")}}) {
+        SCOPED_TRACE(file);
+        QString where;
+        for (const QString& name : inTrash)
+            if (!inTrashBefore.contains(name) && testsupport::readFile(trash + QLatin1Char('/') + name) == bytes)
+                where = trash + QLatin1Char('/') + name;
+        ASSERT_FALSE(where.isEmpty()) << "not in the Trash";
+        EXPECT_TRUE(report.contains(QStringLiteral("%1: now %2").arg(path(QString::fromLatin1(file)), where)))
+            << report.toStdString();
+        EXPECT_TRUE(read(QString::fromLatin1(file)).contains("<META name=\"generator\" content=\"Quillary\">"));
+    }
+    // Nothing else was moved: the pages of the first run were the program's own.
+    EXPECT_EQ(inTrash.size(), inTrashBefore.size() + 2);
+    // Moved away whole, nothing is missing from the site.
+    EXPECT_TRUE(notices.contains(QStringLiteral("Make all completed")));
 }
 
 TEST_F(MakePagesTest, AFolderThatDidNotResolveIsReportedAsANilObjectAndStartsNothing)

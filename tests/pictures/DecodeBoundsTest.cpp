@@ -2,6 +2,7 @@
 // decoder reserves memory for it, and a picture that could be read only in
 // part is said to be damaged, never written over its file.
 #include "PicturesTestUtil.h"
+#include "pictures/JpegLayout.h"
 #include "pictures/Originals.h"
 #include "pictures/PictureWork.h"
 #include "pictures/PngFile.h"
@@ -71,8 +72,9 @@ QByteArray blackGreyPng(quint32 width, quint32 height) {
 }
 
 // A real JPEG whose frame header says width x height: its coded data is
-// that of a far smaller picture.
-QByteArray jpegDeclaring(quint16 width, quint16 height) {
+// that of a far smaller picture, with `codedBytes` more bytes of it (a file
+// of the size such a picture takes).
+QByteArray jpegDeclaring(quint16 width, quint16 height, qsizetype codedBytes = 0) {
     QImage small(16, 16, QImage::Format_RGB32);
     small.fill(Qt::darkCyan);
     QByteArray jpeg;
@@ -80,10 +82,10 @@ QByteArray jpegDeclaring(quint16 width, quint16 height) {
     buffer.open(QIODevice::WriteOnly);
     QImageWriter(&buffer, "jpeg").write(small);
     const qsizetype frame = jpeg.indexOf("\xFF\xC0");
-    if (frame < 0) return {};
+    if (frame < 0 || !jpeg.endsWith("\xFF\xD9")) return {};
     qToBigEndian(height, jpeg.data() + frame + 5);
     qToBigEndian(width, jpeg.data() + frame + 7);
-    return jpeg;
+    return jpeg.insert(jpeg.size() - 2, QByteArray(codedBytes, '\x55'));
 }
 
 // A GIF of a few bytes: one frame of one pixel's data, `frame` large, on a
@@ -144,7 +146,8 @@ TEST_F(DecodeBounds, ThePictureSizeBoundTakesEveryPhotographAndNoMore) {
         PictureSize size;
     } files[] = {
         {"large.png", blackGreyPng(16000, 15000), {16000, 15000}},
-        {"large.jpg", jpegDeclaring(16000, 15000), {16000, 15000}},
+        // 4:2:0: 5.6 million blocks, a bit each at the least.
+        {"large.jpg", jpegDeclaring(16000, 15000, 704 * 1024), {16000, 15000}},
         {"too large.jpg", jpegDeclaring(20000, 20000), {}},
     };
     for (const auto& f : files) {
@@ -169,21 +172,21 @@ TEST_F(DecodeBounds, AFewHundredBytesNeverMakeAReaderReserveWhatTheyDeclare) {
         const char* name;
         QByteArray bytes;
         bool tooLarge;  // named as too large, rather than as no readable picture
-        bool measured;  // its header is read for its size (a JPEG's coded data is not looked at then)
     } cases[] = {
-        {"20000 x 20000 pixels", pngDeclaring(20000, 20000), true, false},
-        {"9000 x 9000 pixels", pngDeclaring(9000, 9000), false, false},
-        {"a text chunk of 2 GB", pngWithChunkDeclaring("tEXt", 0x7FFFFF00u, "Comment", 263), false, false},
-        {"a text chunk of 300 MB", pngWithChunkDeclaring("tEXt", 300u << 20, "Comment", 263), false, false},
-        {"an Exif chunk of 2 GB", exifDeclared, false, false},
-        {"a JPEG of 20000 x 20000", jpegDeclaring(20000, 20000), true, false},
-        {"a JPEG of 16000 x 15000", jpegDeclaring(16000, 15000), false, true},
+        {"20000 x 20000 pixels", pngDeclaring(20000, 20000), true},
+        {"9000 x 9000 pixels", pngDeclaring(9000, 9000), false},
+        {"a text chunk of 2 GB", pngWithChunkDeclaring("tEXt", 0x7FFFFF00u, "Comment", 263), false},
+        {"a text chunk of 300 MB", pngWithChunkDeclaring("tEXt", 300u << 20, "Comment", 263), false},
+        {"an Exif chunk of 2 GB", exifDeclared, false},
+        {"a JPEG of 20000 x 20000", jpegDeclaring(20000, 20000), true},
+        {"a JPEG of 16000 x 15000", jpegDeclaring(16000, 15000), false},
+        {"a JPEG of 2560 x 1600", jpegDeclaring(2560, 1600), false},
+        {"a GIF whose screen has no height", gifOfOneFrame({4000, 0}, {4000, 20000}), false},
+        {"a GIF screen of 9000 x 9000", gifOfOneFrame({9000, 9000}, {1, 1}), false},
         // An empty segment and bytes that belong to no segment, which the
         // decoder passes over (found by fuzzing).
-        {"a GIF whose screen has no height", gifOfOneFrame({4000, 0}, {4000, 20000}), false, true},
-        {"a GIF screen of 9000 x 9000", gifOfOneFrame({9000, 9000}, {1, 1}), false, true},
         {"a JPEG with bytes between its segments",
-         jpegDeclaring(9000, 9000).insert(2, QByteArray("\xFF\xE0\0\0IDAT\0\0", 10)), false, true},
+         jpegDeclaring(9000, 9000).insert(2, QByteArray("\xFF\xE0\0\0IDAT\0\0", 10)), false},
     };
     // Readers met once before, so that what they load is not counted.
     ASSERT_TRUE(testsupport::makePicture(path("real.png"), 40, 30));
@@ -204,7 +207,7 @@ TEST_F(DecodeBounds, AFewHundredBytesNeverMakeAReaderReserveWhatTheyDeclare) {
             const qint64 before = testsupport::peakAddressSpace();
             const auto named = [&](const QString& why) { return why.contains(QStringLiteral("too large")) == c.tooLarge; };
             QString measureError, decodeError, pngError;
-            bool right = measurePicture(file, &measureError).isEmpty() != c.measured && named(measureError);
+            bool right = measurePicture(file, &measureError).isEmpty() && named(measureError);
             right = decodePicture(file, QSize(), nullptr, &decodeError).isNull() && named(decodeError) && right;
             right = decodePicture(file, QSize(100, 100)).isNull() && right;
             right = readPng(file, &pngError).isNull() && right;
@@ -301,6 +304,69 @@ TEST_F(DecodeBounds, APictureReadOnlyInPartIsSaidDamagedAndNeverWrittenOver) {
         // A copy of the original is made only for a picture that is resized or kept at its size.
         if (c.resized == ResizeOutcome::Damaged || unreadable) {
             EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("originals/%1").arg(QLatin1String(c.name)))));
+        }
+    }
+}
+
+// A camera's photograph cut short (an interrupted copy): 2560 x 1600 with
+// photographic grain, in 4:4:4 (the finest cameras write) and in 4:2:0, cut
+// to its first 20,000 bytes. Its coded data holds less than a bit for every
+// block of the picture, yet its decoding reserves no more than a file of
+// that size can need: it is measured for the pages, decoded as far as it
+// goes and said to be damaged, and gets a thumbnail of that part, as every
+// reader of pictures agrees. The same picture declared in a file of its
+// header and a few coded bytes is none.
+TEST_F(DecodeBounds, APhotographCutShortIsReadAsFarAsItGoesByEveryReader) {
+    const QImage photo = testsupport::photographPicture(2560, 1600, 41);
+    ASSERT_TRUE(QDir().mkpath(path("thumbs")));
+    for (const bool fullColour : {true, false}) {
+        const QByteArray whole = testsupport::jpegSampled(photo, fullColour);
+        ASSERT_GT(whole.size(), 500 * 1000) << "20,000 bytes is a real cut";
+        const qsizetype scan = whole.indexOf("\xFF\xDA");
+        ASSERT_GT(scan, 0);
+        const struct {
+            const char* name;
+            QByteArray bytes;
+            bool readable;
+        } cases[] = {
+            {"cut.jpg", whole.left(20000), true},
+            {"header and a little.jpg", whole.left(scan + 14 + 100), false},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(fullColour ? "4:4:4 " : "4:2:0 ") + c.name);
+            const QString file = path(QString::fromLatin1(c.name));
+            ASSERT_TRUE(testsupport::writeFile(file, c.bytes));
+            QBuffer buffer;
+            buffer.setData(c.bytes);
+            ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+            const std::optional<JpegExtent> extent = walkJpegData(buffer);
+            ASSERT_TRUE(extent.has_value());
+            EXPECT_EQ(extent->width, 2560);
+            EXPECT_EQ(extent->blocks, fullColour ? 3 * 320 * 200 : 320 * 200 + 2 * 160 * 100);
+            EXPECT_FALSE(extent->reachesEnd);
+            EXPECT_EQ(extent->decodable(), c.readable);
+            if (fullColour) {
+                EXPECT_FALSE(extent->codedDataCanHold()) << "less than a bit a block";
+            }
+
+            QString readError;
+            const PictureSize measured = measurePicture(file, &readError);
+            EXPECT_EQ(measured, c.readable ? PictureSize({2560, 1600}) : PictureSize());
+            EXPECT_TRUE(readError.isEmpty()) << readError.toStdString();
+            bool damaged = false;
+            const QImage decoded = decodePicture(file, QSize(), nullptr, nullptr, &damaged);
+            EXPECT_EQ(decoded.isNull(), !c.readable);
+            EXPECT_EQ(damaged, c.readable);
+            ThumbnailRequest thumbnail;
+            thumbnail.source = file;
+            thumbnail.destination = path(QStringLiteral("thumbs/%1%2").arg(fullColour ? "444 " : "420 ", c.name));
+            const ThumbnailJob made = makeThumbnail(thumbnail);
+            EXPECT_EQ(made.written, c.readable) << made.error.toStdString();
+            EXPECT_EQ(made.damaged, c.readable);
+            EXPECT_EQ(made.unreadable, !c.readable);
+            if (c.readable) {
+                EXPECT_EQ(QImage(made.writtenPath).size(), QSize(100, 62));
+            }
         }
     }
 }

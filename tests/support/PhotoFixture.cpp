@@ -8,6 +8,10 @@
 
 #include <zlib.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <jpeglib.h>
+
 namespace testsupport {
 
 namespace {
@@ -204,6 +208,37 @@ QList<QByteArray> jpegSegmentsOf(const QByteArray& jpeg, int marker, const QByte
     for (const auto& s : jpegHeaderSegments(jpeg))
         if (s.first == marker && s.second.startsWith(id)) bodies << s.second;
     return bodies;
+}
+
+QByteArray jpegSampled(const QImage& picture, bool fullColour, int quality) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(rgb.width());
+    info.image_height = JDIMENSION(rgb.height());
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    const int luma = fullColour ? 0x11 : 0x22;
+    info.comp_info[0].h_samp_factor = luma >> 4;
+    info.comp_info[0].v_samp_factor = luma & 0x0F;
+    for (int c = 1; c < 3; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return bytes;
 }
 
 QByteArray cameraJpeg(const QImage& picture, const QList<QByteArray>& segments) {

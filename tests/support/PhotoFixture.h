@@ -45,6 +45,11 @@ QList<QPair<int, QByteArray>> jpegHeaderSegments(const QByteArray& jpeg);
 // The bodies of the header segments of `marker` whose body begins with `id`.
 QList<QByteArray> jpegSegmentsOf(const QByteArray& jpeg, int marker, const QByteArray& id = {});
 
+// `picture` encoded as a baseline JPEG by libjpeg itself, its colour sampled
+// 4:4:4 (every component at full size, as cameras write their finest
+// pictures) or 4:2:0 (the colour at half size each way, as Qt writes them).
+QByteArray jpegSampled(const QImage& picture, bool fullColour, int quality = 90);
+
 // A PNG chunk: length, type, data, CRC.
 QByteArray pngChunk(const QByteArray& type, const QByteArray& data);
 // `picture` encoded as PNG with `chunks` right after IHDR.

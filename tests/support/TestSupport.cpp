@@ -63,7 +63,7 @@ bool makePicture(const QString& path, int width, int height, QColor base, int qu
     return w.write(img);
 }
 
-bool makePhotograph(const QString& path, int width, int height, quint32 seed, int quality) {
+QImage photographPicture(int width, int height, quint32 seed) {
     QRandomGenerator random(seed);
     QImage img(width, height, QImage::Format_RGB32);
     QPainter p(&img);
@@ -92,6 +92,11 @@ bool makePhotograph(const QString& path, int width, int height, quint32 seed, in
                            qBound(0, qBlue(c) + grain, 255));
         }
     }
+    return img;
+}
+
+bool makePhotograph(const QString& path, int width, int height, quint32 seed, int quality) {
+    const QImage img = photographPicture(width, height, seed);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QImageWriter w(path, "jpeg");
     w.setQuality(quality);

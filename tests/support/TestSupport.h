@@ -33,6 +33,8 @@ bool makePicture(const QString& path, int width, int height, QColor base = QColo
 // and grain drawn from `seed`, so pictures of different seeds have different
 // pixels (and different bytes). Returns false when it cannot be written.
 bool makePhotograph(const QString& path, int width, int height, quint32 seed, int quality = 88);
+// The picture makePhotograph encodes.
+QImage photographPicture(int width, int height, quint32 seed);
 
 // The size of the virtual screen the test program's windows are shown on.
 // The default (an empty size) keeps the offscreen platform's own, 800 x 800;

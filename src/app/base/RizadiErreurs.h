@@ -28,8 +28,9 @@ inline bool NotificationFlag = false;
 // JobReports), only the job's first report is shown.
 void Message(int kind, const QString& text, const QString& code);
 
-// A report that names files a job left out on purpose (files that are no
-// pictures), shown like Message but no failure of the job: it is always
+// A report that names files a job left out or moved aside on purpose (files
+// that are no pictures, a file of the user's moved to the Trash out of a
+// page's way), shown like Message but no failure of the job: it is always
 // shown and JobReports does not count it.
 void ReportLeftOut(const QString& text, const QString& code);
 

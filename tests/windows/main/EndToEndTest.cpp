@@ -295,6 +295,45 @@ TEST_F(EndToEnd, SitesOfTwoFoldersAskedAtOnceAreMadeOnOneCore) {
     }
 }
 
+// The program started on folder A, then asked over the bus for A's site,
+// then for B's, then for A's again once A's thumbnails were deleted: every
+// site gets a thumbnail for each of its pictures, whatever folder is open,
+// and every address of every page of both sites leads to a file that is there.
+TEST_F(EndToEnd, EverySiteAskedOverTheBusHasEveryThumbnailItsPagesShow) {
+    const QString other = root.path() + "/other";
+    ASSERT_TRUE(testsupport::makePhotograph(other + "/b1.jpg", 640, 480, 11));
+    ASSERT_TRUE(testsupport::makePhotograph(other + "/b2.jpg", 480, 640, 12));
+    StartProgram({pics});
+    QString errors;
+    const struct {
+        const char* what;
+        QString folder;
+        bool deleteThumbnailsFirst;
+        int thumbnails;
+    } requests[] = {
+        {"A", pics, false, 3},
+        {"B", other, false, 2},
+        {"A without its thumbnails", pics, true, 3},
+    };
+    int done = 0;
+    for (const auto& r : requests) {
+        SCOPED_TRACE(r.what);
+        if (r.deleteThumbnailsFirst) {
+            ASSERT_TRUE(QDir(r.folder + "/mini").removeRecursively());
+        }
+        AskAndAwaitNotice("MKPG", {{"----", r.folder}}, "Make all completed", ++done, errors);
+        EXPECT_FALSE(errors.contains("An error")) << errors.toStdString();
+        EXPECT_EQ(QDir(r.folder + "/mini").entryList(QDir::Files).size(), r.thumbnails);
+        for (const QString& site : {pics, other}) {
+            if (!QFileInfo::exists(site + "/index.html")) continue;
+            const htmlcheck::Findings found = htmlcheck::CheckSite(site);
+            EXPECT_TRUE(found.problems.isEmpty()) << site.toStdString() << ":\n"
+                                                  << found.problems.join('\n').toStdString();
+            EXPECT_GT(found.localLinks, 10) << site.toStdString();
+        }
+    }
+}
+
 // Four requests on one folder sent one right after the other: each waits for
 // the one before it, so the restores find every backup the resizes made.
 TEST_F(EndToEnd, ResizeAndRestoreSentAtOnceLoseNoOriginal) {
