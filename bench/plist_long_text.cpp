@@ -4,6 +4,8 @@
 // two lengths four times apart, the medians of the runs:
 //   - reading a list that holds the text (the file object's load);
 //   - writing it back (a save that checks what it writes is a list);
+//   - reading a damaged copy of it leniently, as the preferences read one
+//     (the line reader, after the strict reader's refusal);
 //   - the preferences as the program starts with them (the file opened,
 //     read and written back), the text being the browser's;
 // then each one's ratio between the two lengths (goal: at most five).
@@ -55,7 +57,7 @@ double Seconds(const std::function<void()>& work) {
 }
 
 struct Times {
-    double read = 0, write = 0, preferences = 0;
+    double read = 0, write = 0, damaged = 0, preferences = 0;
 };
 
 // One run over a text: the file written by the program itself first, then
@@ -83,6 +85,22 @@ bool Measure(const QString& text, const QString& folder, Times& t) {
     });
     if (!same) return false;
 
+    const QString damagedPath = folder + QStringLiteral("/typo.plist");
+    QFile::remove(damagedPath);
+    QFile::copy(path, damagedPath);
+    {
+        QFile f(damagedPath);
+        if (!f.open(QIODevice::Append) || f.write("<key>typo</key><strin>x</string>\n") < 0) return false;
+    }
+    t.damaged = Seconds([&] {
+        plist::ReadOptions lenient;
+        lenient.salvage = true;
+        plist list(damagedPath, lenient);
+        same = list.State() == plist::LoadState::Damaged &&
+               list.root->GetString(QStringLiteral("long")).size() == text.size();
+    });
+    if (!same) return false;
+
     const QString prefsPath = folder + QStringLiteral("/com.tervane.quillary.plist");
     QFile::remove(prefsPath);
     RizadiFichiers::OpenPrefs(framework::FolderItem(prefsPath));
@@ -98,15 +116,16 @@ bool Measure(const QString& text, const QString& folder, Times& t) {
 }
 
 Times Medians(const QString& text, const QString& folder, int runs, bool& ok) {
-    std::vector<double> read, write, preferences;
+    std::vector<double> read, write, damaged, preferences;
     for (int r = 0; r < runs && ok; ++r) {
         Times t;
         ok = Measure(text, folder, t);
         read.push_back(t.read);
         write.push_back(t.write);
+        damaged.push_back(t.damaged);
         preferences.push_back(t.preferences);
     }
-    return {bench::median(read), bench::median(write), bench::median(preferences)};
+    return {bench::median(read), bench::median(write), bench::median(damaged), bench::median(preferences)};
 }
 
 }  // namespace
@@ -126,8 +145,8 @@ int main(int argc, char** argv) {
     std::printf("texts of %lld and %lld characters (x%.1f), medians of %d runs, in seconds; load %s\n",
                 static_cast<long long>(shortLength), static_cast<long long>(longLength), scale, runs,
                 qPrintable(bench::loadAverage()));
-    std::printf("%-22s %9s %9s %9s %9s %9s %9s   ratios (goal <= %.2f): read, write, preferences\n", "text",
-                "read", "", "write", "", "prefs", "", scale * 1.25);
+    std::printf("%-20s %8s %8s %8s %8s %8s %8s %8s %8s   ratios (goal <= %.2f): read, write, damaged, prefs\n",
+                "text", "read", "", "write", "", "damaged", "", "prefs", "", scale * 1.25);
     bool ok = true;
     for (const Kind& kind : kKinds) {
         const Times a = Medians(kind.make(shortLength), work.path(), runs, ok);
@@ -137,8 +156,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         const auto ratio = [](double x, double y) { return x > 0 ? y / x : 0.0; };
-        std::printf("%-22s %9.4f %9.4f %9.4f %9.4f %9.4f %9.4f   %.2f %.2f %.2f\n", kind.name, a.read, b.read,
-                    a.write, b.write, a.preferences, b.preferences, ratio(a.read, b.read), ratio(a.write, b.write),
+        std::printf("%-20s %8.4f %8.4f %8.4f %8.4f %8.4f %8.4f %8.4f %8.4f   %.2f %.2f %.2f %.2f\n", kind.name,
+                    a.read, b.read, a.write, b.write, a.damaged, b.damaged, a.preferences, b.preferences,
+                    ratio(a.read, b.read), ratio(a.write, b.write), ratio(a.damaged, b.damaged),
                     ratio(a.preferences, b.preferences));
     }
     // A file the program wrote is never taken for a damaged one.

@@ -232,13 +232,57 @@ QString plistDict::StripAll(const QString& text) {
     return text.mid(i);
 }
 
+// One pass over the text, which gives what the three replacements in turn
+// would ("&lt;", "&gt;", then "&amp;": none of them makes another one), in
+// time linear in the text.
 QString plistDict::CodeToBrackets(const QString& text) {
-    QString result = text;
-    result.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-    result.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-    result.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    if (!text.contains(u'&')) return text;
+    QString result;
+    result.reserve(text.size());
+    const QStringView t(text);
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] == u'&') {
+            const QStringView rest = t.mid(i);
+            if (rest.startsWith(u"&lt;")) {
+                result += u'<';
+                i += 3;
+                continue;
+            }
+            if (rest.startsWith(u"&gt;")) {
+                result += u'>';
+                i += 3;
+                continue;
+            }
+            if (rest.startsWith(u"&amp;")) {
+                result += u'&';
+                i += 4;
+                continue;
+            }
+        }
+        result += t[i];
+    }
     return result;
 }
+
+namespace {
+
+// The element fields of a line (which holds no line end): it is cut between
+// every ">" and a "<" that follows it, unless that "<" begins an end tag
+// (an end tag stays with what precedes it).
+QStringList Fields(const QString& line) {
+    QStringList fields;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+        if (line[i] == u'>' && line[i + 1] == u'<' && !(i + 2 < line.size() && line[i + 2] == u'/')) {
+            fields.append(line.mid(start, i + 1 - start));
+            start = i + 1;
+        }
+    }
+    fields.append(line.mid(start));
+    return fields;
+}
+
+}  // namespace
 
 namespace {
 
@@ -297,10 +341,7 @@ plistDict::ReadEnd plistDict::Load(plistLineInput* stream, const QString& nodeNa
                 ++node.indexOf;
                 f.currentKey = QString::number(node.indexOf);
             }
-            QString line = StripAll(stream->ReadLine());
-            line.replace(QStringLiteral("><"), QStringLiteral(">\r<"));
-            line.replace(QStringLiteral(">\r</"), QStringLiteral("></"));
-            f.fields = line.split(cr);
+            f.fields = Fields(StripAll(stream->ReadLine()));
             f.next = 0;
             f.lastField.clear();
             continue;
@@ -399,10 +440,18 @@ plistDict::ReadEnd plistDict::Load(plistLineInput* stream, const QString& nodeNa
 // ---- Writer -----------------------------------------------------------------------
 
 QString plistDict::BracketsToCode(const QString& text) {
-    QString result = text;
-    result.replace(QStringLiteral("&"), QStringLiteral("&amp;"));
-    result.replace(QStringLiteral("<"), QStringLiteral("&lt;"));
-    result.replace(QStringLiteral(">"), QStringLiteral("&gt;"));
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'&')
+            result += QLatin1String("&amp;");
+        else if (c == u'<')
+            result += QLatin1String("&lt;");
+        else if (c == u'>')
+            result += QLatin1String("&gt;");
+        else
+            result += c;
+    }
     return result;
 }
 

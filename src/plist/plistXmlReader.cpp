@@ -21,6 +21,36 @@ QString WithoutFullStop(QString text) {
     return text;
 }
 
+// The text of the element whose start tag was just read, up to its end tag,
+// as readElementText() gives it (comments and processing instructions
+// left out), except that what it passes over is a fault here: an element
+// inside it, or a reference to an entity that nothing the reader sees
+// declares (the reader leaves it out). False with the fault in `fault`, or
+// with the reader's own error.
+bool ElementText(QXmlStreamReader& xml, QString& text, QString& fault) {
+    text.clear();
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::Characters:
+            text += xml.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            return true;
+        case QXmlStreamReader::StartElement:
+            fault = QStringLiteral("an element inside a text");
+            return false;
+        case QXmlStreamReader::EntityReference:
+            fault = QStringLiteral("a reference to the entity \"%1\", declared nowhere").arg(xml.name().left(40));
+            return false;
+        case QXmlStreamReader::Invalid:
+            return false;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 XmlOutcome ReadXmlList(QXmlStreamReader& xml, const XmlRules& rules, ListSink* sink) {
@@ -132,8 +162,12 @@ XmlOutcome ReadXmlList(QXmlStreamReader& xml, const XmlRules& rules, ListSink* s
             within.valueNext = isKey;
             if (isKey) {
                 reading = QStringLiteral("<key>");
-                const QString key = xml.readElementText();
-                if (xml.hasError() || tooLong(key)) break;
+                QString key, fault;
+                if (!ElementText(xml, key, fault)) {
+                    if (!fault.isEmpty()) fail(fault + where());
+                    break;
+                }
+                if (tooLong(key)) break;
                 within.key = key;
                 if (sink) sink->Key(key);
                 continue;
@@ -151,8 +185,12 @@ XmlOutcome ReadXmlList(QXmlStreamReader& xml, const XmlRules& rules, ListSink* s
             if (sink) sink->Open(element == QLatin1String("array"));
             continue;
         }
-        const QString text = xml.readElementText();
-        if (xml.hasError() || tooLong(text)) break;
+        QString text, fault;
+        if (!ElementText(xml, text, fault)) {
+            if (!fault.isEmpty()) fail(fault + where());
+            break;
+        }
+        if (tooLong(text)) break;
         auto quoted = [&text] { return QLatin1Char('"') + text.trimmed().left(40) + QLatin1Char('"'); };
         if (element == QLatin1String("string")) {
         } else if (element == QLatin1String("true") || element == QLatin1String("false")) {
