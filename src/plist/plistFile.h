@@ -14,11 +14,15 @@
 // that any valid list is read whatever the layout of its lines, and what is
 // no list is not read as one: it is unreadable, with the line and what is
 // wrong there, and the tree is empty. Lists written by older versions of the
-// program are read as they were: a bare "&" in a key, and a file that is not
-// UTF-8 (its bytes taken one a character and written back so). The head
-// lines kept are the file's own lines up to its top dictionary, which the
-// program writes on a line of its own. Binary lists are converted to XML in
-// the writer's line form and read by the line reader, as they always were.
+// program are read as they were: a bare "&" in a key or a string, and a
+// file that is not UTF-8 (its bytes taken one a character and written back
+// so); so is a top dictionary without a <plist> element around it. The
+// head lines kept are the file's own lines up to its top dictionary, which
+// the program writes on a line of its own (inside a <plist> element). The
+// tree is the one the line reader makes of the writer's lines: a value's
+// line breaks are CR, without the indent of its lines. Binary lists are
+// converted to XML in the writer's line form and read by the line reader,
+// as they always were.
 //
 // A list cut short (it ends before its closing lines) keeps the entries read
 // up to the cut, and remembers it: every save of it is refused, so that what

@@ -103,7 +103,7 @@ XmlOutcome ReadXmlList(QXmlStreamReader& xml, const XmlRules& rules, ListSink* s
             if (!xml.isWhitespace()) {
                 const QStringView text = xml.text();
                 qsizetype first = 0;
-                while (text[first].isSpace()) ++first;
+                while (first < text.size() && text[first].isSpace()) ++first;
                 fail(QStringLiteral("text outside a value"), Fault::NotAList, text.mid(first).count(u'\n'));
             }
             continue;
