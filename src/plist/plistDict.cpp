@@ -63,6 +63,66 @@ bool IsWholeNumber(const QString& text) {
     return whole.match(text).hasMatch();
 }
 
+namespace {
+
+// The digits at `at` and on: how many.
+qsizetype Digits(QStringView text, qsizetype at) {
+    qsizetype i = at;
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') ++i;
+    return i - at;
+}
+
+qsizetype Sign(QStringView text) { return !text.isEmpty() && (text[0] == u'+' || text[0] == u'-') ? 1 : 0; }
+
+}  // namespace
+
+bool IsIntegerText(QStringView text) {
+    const qsizetype at = Sign(text);
+    return at < text.size() && Digits(text, at) == text.size() - at;
+}
+
+bool IsRealText(QStringView text) {
+    qsizetype i = Sign(text);
+    const QStringView rest = text.mid(i);
+    for (const char* word : {"nan", "inf", "infinity"})
+        if (rest.compare(QLatin1String(word), Qt::CaseInsensitive) == 0) return true;
+    const qsizetype whole = Digits(text, i);
+    i += whole;
+    qsizetype fraction = 0;
+    if (i < text.size() && text[i] == u'.') {
+        fraction = Digits(text, i + 1);
+        i += 1 + fraction;
+    }
+    if (whole == 0 && fraction == 0) return false;
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        i += Sign(text.mid(i));
+        const qsizetype exponent = Digits(text, i);
+        if (exponent == 0) return false;
+        i += exponent;
+    }
+    return i == text.size();
+}
+
+bool IsDateText(QStringView text) {
+    // dddd-dd-ddTdd:dd:ddZ
+    static const QString form = QStringLiteral("9999-99-99T99:99:99Z");
+    if (text.size() != form.size()) return false;
+    for (qsizetype i = 0; i < form.size(); ++i) {
+        const bool digit = text[i] >= u'0' && text[i] <= u'9';
+        if (form[i] == u'9' ? !digit : text[i] != form[i]) return false;
+    }
+    return true;
+}
+
+bool IsBase64Text(QStringView text) {
+    for (const QChar c : text)
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+' ||
+              c == u'/' || c == u'=' || c.isSpace()))
+            return false;
+    return true;
+}
+
 }  // namespace plistText
 
 // ---- Construction -------------------------------------------------------------
@@ -172,13 +232,57 @@ QString plistDict::StripAll(const QString& text) {
     return text.mid(i);
 }
 
+// One pass over the text, which gives what the three replacements in turn
+// would ("&lt;", "&gt;", then "&amp;": none of them makes another one), in
+// time linear in the text.
 QString plistDict::CodeToBrackets(const QString& text) {
-    QString result = text;
-    result.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-    result.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-    result.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    if (!text.contains(u'&')) return text;
+    QString result;
+    result.reserve(text.size());
+    const QStringView t(text);
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] == u'&') {
+            const QStringView rest = t.mid(i);
+            if (rest.startsWith(u"&lt;")) {
+                result += u'<';
+                i += 3;
+                continue;
+            }
+            if (rest.startsWith(u"&gt;")) {
+                result += u'>';
+                i += 3;
+                continue;
+            }
+            if (rest.startsWith(u"&amp;")) {
+                result += u'&';
+                i += 4;
+                continue;
+            }
+        }
+        result += t[i];
+    }
     return result;
 }
+
+namespace {
+
+// The element fields of a line (which holds no line end): it is cut between
+// every ">" and a "<" that follows it, unless that "<" begins an end tag
+// (an end tag stays with what precedes it).
+QStringList Fields(const QString& line) {
+    QStringList fields;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+        if (line[i] == u'>' && line[i + 1] == u'<' && !(i + 2 < line.size() && line[i + 2] == u'/')) {
+            fields.append(line.mid(start, i + 1 - start));
+            start = i + 1;
+        }
+    }
+    fields.append(line.mid(start));
+    return fields;
+}
+
+}  // namespace
 
 namespace {
 
@@ -237,10 +341,7 @@ plistDict::ReadEnd plistDict::Load(plistLineInput* stream, const QString& nodeNa
                 ++node.indexOf;
                 f.currentKey = QString::number(node.indexOf);
             }
-            QString line = StripAll(stream->ReadLine());
-            line.replace(QStringLiteral("><"), QStringLiteral(">\r<"));
-            line.replace(QStringLiteral(">\r</"), QStringLiteral("></"));
-            f.fields = line.split(cr);
+            f.fields = Fields(StripAll(stream->ReadLine()));
             f.next = 0;
             f.lastField.clear();
             continue;
@@ -339,10 +440,18 @@ plistDict::ReadEnd plistDict::Load(plistLineInput* stream, const QString& nodeNa
 // ---- Writer -----------------------------------------------------------------------
 
 QString plistDict::BracketsToCode(const QString& text) {
-    QString result = text;
-    result.replace(QStringLiteral("&"), QStringLiteral("&amp;"));
-    result.replace(QStringLiteral("<"), QStringLiteral("&lt;"));
-    result.replace(QStringLiteral(">"), QStringLiteral("&gt;"));
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'&')
+            result += QLatin1String("&amp;");
+        else if (c == u'<')
+            result += QLatin1String("&lt;");
+        else if (c == u'>')
+            result += QLatin1String("&gt;");
+        else
+            result += c;
+    }
     return result;
 }
 
@@ -402,14 +511,9 @@ QString ElementOf(const QString& type) {
 // The content of a plain entry of element `element` as the writer puts it
 // out; false when the entry cannot be written at all.
 bool WritableContent(const QString& element, const QString& value, QString& content) {
-    static const QRegularExpression integer(QStringLiteral("^[+-]?\\d+$"));
-    static const QRegularExpression real(
-        QStringLiteral("^[+-]?(?:(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?|nan|inf|infinity)$"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$"));
     const QString trimmed = value.trimmed();
     if (element == QLatin1String("integer")) {
-        if (integer.match(trimmed).hasMatch()) {
+        if (plistText::IsIntegerText(trimmed)) {
             content = trimmed;
         } else {
             // What the value reads as, within the range of a 64-bit integer.
@@ -419,12 +523,12 @@ bool WritableContent(const QString& element, const QString& value, QString& cont
         return true;
     }
     if (element == QLatin1String("real")) {
-        content = real.match(trimmed).hasMatch() ? trimmed : plistText::FromReal(plistText::ToNumber(value));
+        content = plistText::IsRealText(trimmed) ? trimmed : plistText::FromReal(plistText::ToNumber(value));
         return true;
     }
     if (element == QLatin1String("date")) {
         content = trimmed;
-        return date.match(trimmed).hasMatch();
+        return plistText::IsDateText(trimmed);
     }
     if (element == QLatin1String("data")) {
         content.clear();

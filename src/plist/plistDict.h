@@ -227,6 +227,7 @@ protected:
 
 private:
     friend class plist;
+    friend class plistTreeBuilder;
     plistDictPtr NewChild(const QString& key, bool array);
     void Attach(plistDict* parentNode, const std::shared_ptr<plistOwner>& owner);
     // The writer's and the dump's lines; the dump adds each key's search mark.
@@ -262,5 +263,13 @@ QString FromWhole(double value);
 int ToInt32(double value);
 // True when the whole text is a decimal whole number ("0", "12", "-3").
 bool IsWholeNumber(const QString& text);
+// The forms of the values of a property list: an integer ("+7", "-12"), a
+// real ("1.5", "-1.5e3", ".5", "nan", "inf", "infinity", case ignored), a
+// date ("2024-05-01T12:00:00Z"), and data (base64 letters, "=" and white
+// space only).
+bool IsIntegerText(QStringView text);
+bool IsRealText(QStringView text);
+bool IsDateText(QStringView text);
+bool IsBase64Text(QStringView text);
 bool Same(const QString& a, const QString& b);
 }  // namespace plistText

@@ -3,6 +3,7 @@
 #include "plist/plistFile.h"
 
 #include "plist/plistFiles.h"
+#include "plist/plistXmlReader.h"
 
 #include "framework/AtomicFile.h"
 
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -63,6 +66,12 @@ void plist::ShowDebugMessage(const QString& message) const {
 
 plist::plist(const QString& file) : plist(file, file) {}
 
+plist::plist(const QString& file, const ReadOptions& options)
+    : options_(options), owner_(std::make_shared<plistOwner>()) {
+    owner_->file = this;
+    Load(file, file);
+}
+
 plist::plist(const QString& file, const QString& alternative) : owner_(std::make_shared<plistOwner>()) {
     owner_->file = this;
     Load(file, alternative);
@@ -70,9 +79,9 @@ plist::plist(const QString& file, const QString& alternative) : owner_(std::make
 
 plist::~plist() { owner_->file = nullptr; }
 
-void plist::FailedLoad(LoadState state, const QString& message) {
+void plist::FailedLoad(LoadState state, const QString& message, const QString& reason) {
     state_ = state;
-    loadError_ = message;
+    loadError_ = reason.isEmpty() ? message : reason;
     error = true;
     errorMessage = message;
     // A new top node, so that nothing read before the failure stays below it:
@@ -99,18 +108,21 @@ void plist::Load(const QString& file, const QString& alternative) {
         FailedLoad(LoadState::Unreadable, why);
         return;
     }
-    QString text;
     if (bytes.startsWith("bplist")) {
         isBinary = true;
         org = absolute;
-        QString why;
+        QString text, why;
         if (!plistFiles::BinaryToXml(bytes, text, &why)) {
             FailedLoad(LoadState::Unreadable, why);
             return;
         }
-    } else {
-        text = plistFiles::DecodeText(bytes, latin1_);
+        ReadLineForm(text, absolute);
+        return;
     }
+    ReadXml(bytes, absolute);
+}
+
+void plist::ReadLineForm(const QString& text, const QString& absolute) {
     plistDict::ReadEnd end = plistDict::ReadEnd::Closed;
     if (!ReadText(text, QStringLiteral("root"), end)) {
         FailedLoad(LoadState::Unreadable, QStringLiteral("Not a plist file"));
@@ -120,14 +132,184 @@ void plist::Load(const QString& file, const QString& alternative) {
         FailedLoad(LoadState::Unreadable, plistFiles::TooDeepText());
         return;
     }
-    // The reader takes whatever lines there are. A list that ends before its
-    // closing lines keeps what it read, but must not pass for a whole one:
-    // saving it would drop the rest.
-    if (end == plistDict::ReadEnd::CutShort || (!isBinary && !bytes.trimmed().endsWith("</plist>"))) {
+    if (end == plistDict::ReadEnd::CutShort) {
         state_ = LoadState::CutShort;
         error = true;
         errorMessage = absolute + QStringLiteral(" is incomplete");
     }
+}
+
+// Builds the tree of a list from what the strict reader hands on, as the
+// line reader builds it from the writer's lines: array elements keyed by
+// their positions, a key given again in a dictionary holding what it was
+// given last (with no node of an earlier value left below it), Booleans
+// as "true" and "false", the line breaks of a string as CR with each line's
+// leading control characters dropped (its indent), data without white
+// space, numbers and dates without the white space around them.
+class plistTreeBuilder : public plistFiles::ListSink {
+public:
+    explicit plistTreeBuilder(plistDict* root) : root_(root) {}
+
+    void Open(bool array) override {
+        if (frames_.empty()) {
+            frames_.push_back({root_, QString()});
+            return;
+        }
+        plistDict& node = *frames_.back().node;
+        const QString key = NextKey();
+        if (!node.isArray) node.DetachAll(key);
+        node.types.SetValue(key, array ? QStringLiteral("array") : QStringLiteral("dict"));
+        node.values.Remove(key);
+        frames_.push_back({node.NewChild(key, array).get(), QString()});
+    }
+
+    void Close() override {
+        plistDict& node = *frames_.back().node;
+        // The line reader counts the closing line too.
+        if (node.isArray && node.count() > 0) ++node.indexOf;
+        frames_.pop_back();
+    }
+
+    void Key(const QString& key) override { frames_.back().key = key; }
+
+    void Value(QStringView element, const QString& text) override {
+        plistDict& node = *frames_.back().node;
+        const QString key = NextKey();
+        if (!node.isArray) node.DetachAll(key);
+        if (element == u"true" || element == u"false") {
+            node.types.SetValue(key, QStringLiteral("boolean"));
+            node.values.SetValue(key, element.toString());
+            return;
+        }
+        node.types.SetValue(key, element.toString());
+        if (element == u"string") {
+            node.values.SetValue(key, Lines(text));
+        } else if (element == u"data") {
+            QString kept;
+            kept.reserve(text.size());
+            for (const QChar c : text)
+                if (!c.isSpace()) kept += c;
+            node.values.SetValue(key, kept);
+        } else {
+            node.values.SetValue(key, text.trimmed());
+        }
+    }
+
+private:
+    struct Frame {
+        plistDict* node;
+        QString key;
+    };
+
+    QString NextKey() {
+        Frame& f = frames_.back();
+        if (!f.node->isArray) return f.key;
+        return QString::number(++f.node->indexOf);
+    }
+
+    static QString Lines(const QString& text) {
+        if (!text.contains(u'\n')) return text;
+        QString joined;
+        joined.reserve(text.size());
+        bool lineStart = false;
+        for (const QChar c : text) {
+            if (c == u'\n') {
+                joined += u'\r';
+                lineStart = true;
+            } else if (!(lineStart && c.unicode() < 32)) {
+                joined += c;
+                lineStart = false;
+            }
+        }
+        return joined;
+    }
+
+    plistDict* root_;
+    std::vector<Frame> frames_;
+};
+
+void plist::ReadXml(const QByteArray& bytes, const QString& absolute) {
+    using Outcome = plistFiles::XmlOutcome;
+    const plistFiles::DecodedText decoded = plistFiles::DecodeText(bytes);
+    latin1_ = decoded.latin1;
+    const QString& text = decoded.text;
+    // A list in UTF-8 or Latin-1 is read from its text, with the bare "&" of
+    // older versions mended; one in another encoding from its bytes, as every
+    // XML reader reads it (an encoding this system does not know, or bytes
+    // that are not in it, make it none).
+    const bool otherEncoding = decoded.otherEncoding;
+    const QString mended = otherEncoding ? QString() : plistFiles::EscapeBareAmpersands(text);
+    const auto xmlReader = otherEncoding ? std::make_unique<QXmlStreamReader>(bytes)
+                                         : std::make_unique<QXmlStreamReader>(mended);
+    QXmlStreamReader& xml = *xmlReader;
+    plistFiles::XmlRules rules;
+    rules.bareTop = true;
+    rules.longestText = options_.longestText;
+    root->Load(nullptr, QStringLiteral("root"), false, nullptr, this, false);
+    plistTreeBuilder builder(root.get());
+    const Outcome outcome = plistFiles::ReadXmlList(xml, rules, &builder);
+
+    if (outcome.end == Outcome::End::Damaged) {
+        const bool notAList = outcome.fault == Outcome::Fault::NotAList;
+        const QString message = notAList ? QStringLiteral("Not a plist file") : outcome.reason;
+        const QString reason = notAList ? message + QStringLiteral(": ") + outcome.why : outcome.why;
+        FailedLoad(LoadState::Unreadable, message, reason);
+        if (options_.salvage && outcome.fault != Outcome::Fault::TooDeep && Salvage(text))
+            state_ = LoadState::Damaged;
+        return;
+    }
+    // The head: the file's lines before its top dictionary, which the
+    // program writes on a line of its own, inside a <plist> element. A list
+    // in another encoding than UTF-8 or Latin-1 is written in UTF-8, under the
+    // head of a new file.
+    if (otherEncoding) {
+        headers = DefaultHeaders();
+    } else {
+        const QString head = mended.left(mended.lastIndexOf(u'<', outcome.topAt - 1));
+        TextLines lines(head);
+        while (!lines.AtEnd()) headers.append(lines.ReadLine());
+        while (!headers.isEmpty() && headers.last().trimmed().isEmpty()) headers.removeLast();
+        if (!headers.isEmpty()) {
+            // What stands before the top dictionary on its line, less the
+            // blanks before the dictionary.
+            QString& last = headers.last();
+            qsizetype end = last.size();
+            while (end > 0 && last.at(end - 1).isSpace()) --end;
+            last.truncate(end);
+        }
+        if (!outcome.inPlist) headers.append(QStringLiteral("<plist version=\"1.0\">"));
+        headers.append(QStringLiteral("<dict>"));
+    }
+    if (outcome.end == Outcome::End::CutShort) {
+        state_ = LoadState::CutShort;
+        loadError_ = outcome.why;
+        error = true;
+        errorMessage = absolute + QStringLiteral(" is incomplete");
+    }
+}
+
+bool plist::Salvage(const QString& text) {
+    plistDict::ReadEnd end = plistDict::ReadEnd::Closed;
+    const bool read = ReadText(text, QStringLiteral("root"), end) && end != plistDict::ReadEnd::TooDeep;
+    headers = DefaultHeaders();
+    if (!read) {
+        root = plistDict::Create();
+        root->Load(nullptr, QStringLiteral("root"), false, nullptr, this, false);
+        return false;
+    }
+    if (options_.longestText <= 0) return true;
+    std::vector<plistDict*> pending{root.get()};
+    while (!pending.empty()) {
+        plistDict* node = pending.back();
+        pending.pop_back();
+        for (qsizetype i = node->types.Count() - 1; i >= 0; --i) {
+            const QString key = node->types.Key(int(i));
+            if (key.size() > options_.longestText || node->values.Value(key).size() > options_.longestText)
+                node->Remove(key);
+        }
+        for (const plistDictPtr& child : node->children) pending.push_back(child.get());
+    }
+    return true;
 }
 
 QString plist::LoadReport() const {
@@ -137,6 +319,7 @@ QString plist::LoadReport() const {
                               "used; it is not saved, so that nothing after the cut is lost.")
             .arg(readPath_);
     case LoadState::Unreadable:
+    case LoadState::Damaged:
         return QStringLiteral("\"%1\" could not be read (%2); it is left as it is.").arg(readPath_, loadError_);
     case LoadState::Read:
     case LoadState::Missing:
@@ -160,7 +343,7 @@ bool plist::ReadText(const QString& text, const QString& nodeName, plistDict::Re
 }
 
 void plist::Save(bool cleanup) {
-    if (state_ == LoadState::CutShort) {
+    if (state_ == LoadState::CutShort || state_ == LoadState::Damaged) {
         error = true;
         errorMessage = LoadReport();
         return;
@@ -182,6 +365,8 @@ void plist::Save(bool cleanup) {
     const bool oneByte =
         latin1_ && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
     QByteArray bytes = oneByte ? text.toLatin1() : text.toUtf8();
+    // A head that declares Latin-1 does not go over UTF-8.
+    if (latin1_ && !oneByte && plistFiles::DeclaresLatin1(bytes)) bytes = withHead(DefaultHeaders()).toUtf8();
     // With `validOnly`, only a property list is written. The head kept from
     // the file read may not make one (lines before "<dict>" that were not a
     // list's head, one byte a character under a head that declares UTF-8):

@@ -10,6 +10,20 @@
 // file was not read). Saving writes through a temporary file in the same
 // folder and a rename, so a failed save leaves the old file as it was.
 //
+// An XML list is read by the strict reader (plistFiles::ReadXmlList), so
+// that any valid list is read whatever the layout of its lines, and what is
+// no list is not read as one: it is unreadable, with the line and what is
+// wrong there, and the tree is empty. Lists written by older versions of the
+// program are read as they were: a bare "&" in a key or a string, and a
+// file that is not UTF-8 (its bytes taken one a character and written back
+// so); so is a top dictionary without a <plist> element around it. The
+// head lines kept are the file's own lines up to its top dictionary, which
+// the program writes on a line of its own (inside a <plist> element). The
+// tree is the one the line reader makes of the writer's lines: a value's
+// line breaks are CR, without the indent of its lines. Binary lists are
+// converted to XML in the writer's line form and read by the line reader,
+// as they always were.
+//
 // A list cut short (it ends before its closing lines) keeps the entries read
 // up to the cut, and remembers it: every save of it is refused, so that what
 // came after the cut is never written away. Content nested deeper than
@@ -29,8 +43,20 @@ struct plistOwner {
 
 class plist {
 public:
+    // What a list read with them may hold, and what is read of one that is
+    // damaged.
+    struct ReadOptions {
+        // A list that is not one (damaged XML, or a text past
+        // `longestText`) still gives what the line reader takes of it, less
+        // the texts past `longestText`: LoadState::Damaged.
+        bool salvage = false;
+        // The longest text of a key or a value, in characters; a list
+        // holding a longer one is damaged. 0: no bound.
+        qsizetype longestText = 0;
+    };
     // Reads `file` and saves back to it.
     explicit plist(const QString& file);
+    plist(const QString& file, const ReadOptions& options);
     // Reads `file`, or `alternative` when `file` does not exist; saves to `file`.
     plist(const QString& file, const QString& alternative);
     ~plist();
@@ -45,6 +71,7 @@ public:
         Missing,     // no file to read: an empty tree under the default head
         Unreadable,  // the file is there but could not be read: an empty tree
         CutShort,    // the list ends before its closing lines: the entries up to the cut
+        Damaged,     // not a list, read leniently (ReadOptions::salvage): what could be read
     };
     LoadState State() const { return state_; }
     // What a user of the list is told about its load, and the reason a save
@@ -54,8 +81,8 @@ public:
 
     // Writes the head lines, the tree and the closing "</dict>" and "</plist>"
     // lines to `savePath` (in binary form for a list read from a binary file).
-    // A list cut short is not written: `error` is set, with LoadReport() as
-    // the message. With `validOnly` set, what is written is always a property
+    // A list cut short or damaged is not written: `error` is set, with
+    // LoadReport() as the message. With `validOnly` set, what is written is always a property
     // list that plistFiles::CheckList accepts, in UTF-8 unless the head kept
     // declares another encoding, under the head kept or, when that makes no
     // list, the head of a new file; `error` is set and nothing is written if
@@ -107,9 +134,20 @@ protected:
 private:
     friend class plistDict;
     bool ReadStructure(plistDict* node, const QString& text, const QString& mode);
+    // The line reader over `text`: false when it holds no line "<dict>".
     bool ReadText(const QString& text, const QString& nodeName, plistDict::ReadEnd& end);
-    // A fresh empty tree under the default head, and the error.
-    void FailedLoad(LoadState state, const QString& message);
+    // A binary list's XML through the line reader.
+    void ReadLineForm(const QString& text, const QString& absolute);
+    // An XML list through the strict reader.
+    void ReadXml(const QByteArray& bytes, const QString& absolute);
+    // What the line reader takes of a damaged list, less the texts past the
+    // bound of the options; false, with an empty tree, when it takes nothing
+    // (no line "<dict>", or nested too deep).
+    bool Salvage(const QString& text);
+    // A fresh empty tree under the default head, and the error: `message`
+    // in `errorMessage`, `reason` (the message when empty) in LoadReport().
+    void FailedLoad(LoadState state, const QString& message, const QString& reason = QString());
+    ReadOptions options_;
     std::shared_ptr<plistOwner> owner_;
     QString lastSearch;
     bool latin1_ = false;  // the file was not UTF-8: its bytes are kept as read

@@ -2,9 +2,9 @@
 
 #include "framework/RegularFiles.h"
 #include "plist/plistDict.h"
+#include "plist/plistXmlReader.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace plistFiles {
@@ -21,11 +22,65 @@ bool ReadWholeFile(const QString& path, QByteArray& bytes, QString* error) {
     return framework::ReadRegularFile(path, framework::kMaxListBytes, &bytes, error);
 }
 
-QString DecodeText(const QByteArray& bytes, bool& latin1) {
+namespace {
+
+// The encoding the XML declaration at the start of `bytes` names, or the
+// empty text.
+QString DeclaredEncoding(const QByteArray& bytes) {
+    if (!bytes.startsWith("<?xml")) return QString();
+    const qsizetype end = bytes.indexOf("?>");
+    if (end < 0) return QString();
+    const QByteArray declaration = bytes.left(end);
+    qsizetype at = declaration.indexOf("encoding");
+    if (at < 0) return QString();
+    at += 8;
+    while (at < declaration.size() && (declaration[at] == ' ' || declaration[at] == '\t' || declaration[at] == '\r' ||
+                                       declaration[at] == '\n' || declaration[at] == '='))
+        ++at;
+    if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\'')) return QString();
+    const qsizetype close = declaration.indexOf(declaration[at], at + 1);
+    return close < 0 ? QString() : QString::fromLatin1(declaration.mid(at + 1, close - at - 1));
+}
+
+}  // namespace
+
+bool DeclaresLatin1(const QByteArray& bytes) {
+    const QString declared = DeclaredEncoding(bytes);
+    for (const char* name : {"ISO-8859-1", "ISO_8859-1", "latin1", "latin-1"})
+        if (declared.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+DecodedText DecodeText(const QByteArray& bytes) {
+    DecodedText out;
+    // UTF-16 and UTF-32 tell themselves by their byte order mark, or by the
+    // zero bytes around the "<" that begins every XML text.
+    const std::optional<QStringConverter::Encoding> found = QStringConverter::encodingForData(bytes, u'<');
+    if (found && *found != QStringConverter::Utf8) {
+        out.text = QStringDecoder(*found).decode(bytes);
+        out.otherEncoding = true;
+        return out;
+    }
+    // Else the encoding the head declares, as XML readers take it.
+    const QString declared = DeclaredEncoding(bytes);
+    const auto is = [&declared](const char* name) { return declared.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (DeclaresLatin1(bytes)) {
+        out.latin1 = true;
+        out.text = QString::fromLatin1(bytes);
+        return out;
+    }
+    if (!declared.isEmpty() && !is("UTF-8") && !is("UTF8") && !is("US-ASCII") && !is("ASCII")) {
+        QStringDecoder decoder(declared.toLatin1().constData());
+        if (decoder.isValid()) out.text = decoder.decode(bytes);
+        out.otherEncoding = true;
+        return out;
+    }
+    // UTF-8; the bytes of older files that are not are taken one a character.
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(bytes);
-    latin1 = utf8.hasError();
-    return latin1 ? QString::fromLatin1(bytes) : text;
+    out.text = utf8.decode(bytes);
+    out.latin1 = utf8.hasError();
+    if (out.latin1) out.text = QString::fromLatin1(bytes);
+    return out;
 }
 
 QString TooDeepText() { return QStringLiteral("Nested more than %1 levels deep").arg(plistDict::kMaxDepth); }
@@ -363,125 +418,6 @@ plist_t ParseList(const QByteArray& bytes, QString* whyNot) {
     return root;
 }
 
-namespace {
-
-// The XML form of a property list checked element by element.
-QString CheckXmlList(const QByteArray& bytes) {
-    static const QRegularExpression integer(QStringLiteral("^[+-]?\\d+$"));
-    static const QRegularExpression real(
-        QStringLiteral("^[+-]?(?:(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?|nan|inf|infinity)$"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$"));
-    static const QRegularExpression base64(QStringLiteral("^[A-Za-z0-9+/=\\s]*$"));
-
-    QXmlStreamReader xml(bytes);
-    QString problem;
-    auto fail = [&](QString why) {
-        if (why.endsWith(u'.')) why.chop(1);
-        if (problem.isEmpty()) problem = QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(why);
-    };
-    // The containers open around the reader, the innermost last; for a
-    // dictionary, whether its next element is a value (its key was read).
-    struct Open {
-        bool dictionary;
-        bool valueNext;
-    };
-    std::vector<Open> open;
-    bool inList = false;   // inside <plist>
-    bool topRead = false;  // the one object of <plist> was read
-    bool listEnded = false;
-    while (problem.isEmpty() && !xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::Invalid) break;
-        if (token == QXmlStreamReader::Characters) {
-            if (!xml.isWhitespace()) fail(QStringLiteral("text outside a value"));
-            continue;
-        }
-        if (token == QXmlStreamReader::EndElement) {
-            if (!open.empty()) {
-                if (open.back().dictionary && open.back().valueNext) fail(QStringLiteral("a key without a value"));
-                open.pop_back();
-            } else if (inList) {
-                inList = false;
-                listEnded = true;
-            }
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement) continue;  // the head, comments, processing instructions
-
-        const QString name = xml.name().toString();
-        if (!inList) {
-            if (listEnded || name != QLatin1String("plist")) {
-                fail(QStringLiteral("no <plist> element"));
-                continue;
-            }
-            inList = true;
-            continue;
-        }
-        // A key, or a value in its place.
-        if (open.empty()) {
-            if (topRead) {
-                fail(QStringLiteral("more than one object in the list"));
-                continue;
-            }
-            if (name != QLatin1String("dict")) {
-                fail(QStringLiteral("the list's object is not a dictionary"));
-                continue;
-            }
-            topRead = true;
-        } else if (open.back().dictionary) {
-            const bool isKey = name == QLatin1String("key");
-            if (isKey == open.back().valueNext) {
-                fail(isKey ? QStringLiteral("a key without a value") : QStringLiteral("a value without a key"));
-                continue;
-            }
-            open.back().valueNext = isKey;
-            if (isKey) {
-                xml.readElementText();
-                continue;
-            }
-        }
-        if (name == QLatin1String("dict") || name == QLatin1String("array")) {
-            if (open.size() >= size_t(plistDict::kMaxDepth)) {
-                problem = TooDeepText();
-                continue;
-            }
-            open.push_back({name == QLatin1String("dict"), false});
-            continue;
-        }
-        const QString text = xml.readElementText();
-        if (xml.hasError()) break;
-        const QString trimmed = text.trimmed();
-        if (name == QLatin1String("string")) continue;
-        if (name == QLatin1String("true") || name == QLatin1String("false")) {
-            if (!text.isEmpty()) fail(QStringLiteral("text in <%1/>").arg(name));
-        } else if (name == QLatin1String("integer")) {
-            if (!integer.match(trimmed).hasMatch())
-                fail(QStringLiteral("\"%1\" is not an integer").arg(trimmed.left(40)));
-        } else if (name == QLatin1String("real")) {
-            if (!real.match(trimmed).hasMatch()) fail(QStringLiteral("\"%1\" is not a real").arg(trimmed.left(40)));
-        } else if (name == QLatin1String("date")) {
-            if (!date.match(trimmed).hasMatch()) fail(QStringLiteral("\"%1\" is not a date").arg(trimmed.left(40)));
-        } else if (name == QLatin1String("data")) {
-            if (!base64.match(text).hasMatch()) fail(QStringLiteral("data that is not base64"));
-        } else {
-            fail(QStringLiteral("<%1> is no element of a property list").arg(name.left(40)));
-        }
-    }
-    if (!problem.isEmpty()) return problem;
-    if (xml.hasError()) {
-        fail(xml.errorString());
-        return problem;
-    }
-    if (!listEnded || !topRead) {
-        fail(QStringLiteral("it ends before its closing lines"));
-        return problem;
-    }
-    return QString();
-}
-
-}  // namespace
-
 QString CheckList(const QByteArray& bytes) {
     if (bytes.size() > kMaxExpandedBytes)
         return QStringLiteral("Too large (more than %1 MB)").arg(kMaxExpandedBytes >> 20);
@@ -490,13 +426,9 @@ QString CheckList(const QByteArray& bytes) {
         QString why;
         return BinaryToXml(bytes, xml, &why) ? QString() : why;
     }
-    if (const QString problem = CheckXmlList(bytes); !problem.isEmpty()) return problem;
-    // What the conversion to the binary form reads must read it as well.
-    QString why;
-    plist_t root = ParseList(bytes, &why);
-    if (!root) return why;
-    plist_free(root);
-    return QString();
+    // The XML is read in the encoding its head declares.
+    QXmlStreamReader xml(bytes);
+    return ReadXmlList(xml, XmlRules()).why;
 }
 
 QString NodeText(plist_t node) {

@@ -14,9 +14,22 @@ namespace plistFiles {
 // The whole file, when it is a regular file of at most
 // framework::kMaxListBytes; false, with the reason in `error`, otherwise.
 bool ReadWholeFile(const QString& path, QByteArray& bytes, QString* error = nullptr);
-// UTF-8 when the bytes are valid UTF-8; otherwise Latin-1, so that every byte
-// comes back unchanged when the text is encoded the same way (`latin1` set).
-QString DecodeText(const QByteArray& bytes, bool& latin1);
+// The text of an XML list, decoded as XML readers decode it: UTF-16 or
+// UTF-32 when the bytes say so (a byte order mark, or zero bytes beside the
+// first "<"), else in the encoding its XML declaration names, else UTF-8.
+// Bytes that are not UTF-8 where UTF-8 is meant (files of older versions)
+// are taken one a character, as are those of a Latin-1 list, so that every
+// byte comes back unchanged when the text is encoded the same way
+// (`latin1`). `otherEncoding`: neither UTF-8 nor Latin-1 (the text is
+// empty when the encoding is one this system does not know).
+struct DecodedText {
+    QString text;
+    bool latin1 = false;
+    bool otherEncoding = false;
+};
+DecodedText DecodeText(const QByteArray& bytes);
+// Whether the XML declaration at the start of `bytes` names Latin-1.
+bool DeclaresLatin1(const QByteArray& bytes);
 // The most XML a binary list may expand to. A binary list names its objects
 // by number and may name one object many times: a few hundred bytes can
 // stand for more entries than memory holds.
@@ -55,12 +68,13 @@ bool XmlToBinary(const QByteArray& xml, QByteArray& binary);
 plist_t ParseList(const QByteArray& bytes, QString* whyNot);
 // Why `bytes` are not a property list whose top object is a dictionary, as
 // the strictest readers of property lists take one ("line 3: a key without
-// a value"): the empty text when they are one. XML must be well-formed in the encoding its head declares, hold
-// only the elements of property lists in their places (a dictionary's keys
-// each followed by one value, no text between elements), integers, reals
-// and dates in their forms and data in base64, nested at most
-// plistDict::kMaxDepth levels; libplist must read it too. A binary list must
-// be one that BinaryToXml converts.
+// a value"): the empty text when they are one. XML must be well-formed in
+// the encoding its head declares, stand in a <plist> element and hold only
+// the elements of property lists in their places (a dictionary's keys each
+// followed by one value, no text between elements), integers, reals and
+// dates in their forms and data in base64, nested at most
+// plistDict::kMaxDepth levels (plistFiles::ReadXmlList, without its
+// allowances). A binary list must be one that BinaryToXml converts.
 QString CheckList(const QByteArray& bytes);
 
 // The text of a string or key node of a tree that ParseList made, read by

@@ -95,6 +95,18 @@ QString SaveProblemText(const QString& why)
 
 constexpr int kRecentEntries = 10;
 
+// The preferences' list over `path`: no text longer than a preference
+// holds, and of a damaged file what can be read of it.
+std::unique_ptr<plist> PreferencesList(const QString& path)
+{
+    plist::ReadOptions options;
+    options.salvage = true;
+    options.longestText = F::kMaxPreferenceText;
+    auto list = std::make_unique<plist>(path, options);
+    list->validOnly = true;
+    return list;
+}
+
 plistDict& Root()
 {
     if (!F::prefs || !F::prefs->root)
@@ -198,6 +210,9 @@ void StoreBoolean(plistDict& root, const QString& key, bool value)
 
 void StoreText(plistDict& root, const QString& key, const QString& value)
 {
+    // A text no preference holds is not stored: the file would be damaged.
+    if (value.size() > F::kMaxPreferenceText)
+        return;
     MakeType(root, key, kString);
     root.SetString(key, value);
 }
@@ -315,8 +330,7 @@ void OpenPrefs(const framework::FolderItem& file)
     framework::FolderItem folder = pref.Parent();
     if (!folder.IsNil() && !folder.Directory())
         folder.CreateAsFolder();
-    prefs = std::make_unique<plist>(pref.AbsolutePath());
-    prefs->validOnly = true;
+    prefs = PreferencesList(pref.AbsolutePath());
     PrefsLoadFailed = false;
     startAfresh = false;
     damage.clear();
@@ -458,8 +472,7 @@ void PrefsWrite()
         if (startAfresh) {
             // The damaged file was kept aside: a new list, under the head of
             // a new file, takes every preference.
-            prefs = std::make_unique<plist>(pref.AbsolutePath());
-            prefs->validOnly = true;
+            prefs = PreferencesList(pref.AbsolutePath());
             startAfresh = false;
         }
         plistDict& root = Root();

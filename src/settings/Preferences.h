@@ -24,7 +24,8 @@ inline std::unique_ptr<plist> prefs;
 // file alone instead of replacing the user's file with a new one.
 //
 // A damaged file (no property list: empty, garbage, cut short, nested too
-// deep, not UTF-8 under a UTF-8 head, or one this reader cannot read whole)
+// deep, not UTF-8 under a UTF-8 head, holding a text longer than
+// kMaxPreferenceText, or one this reader cannot read whole)
 // is moved beside the new one as "<name> (damaged).plist" ("(damaged 2)" and
 // on, never replacing an earlier copy); what could be read of it is used,
 // the user is told once with both paths, and the next write makes a new,
@@ -37,6 +38,11 @@ inline bool PrefsLoadFailed = false;
 // the program goes on with the preferences in memory; a later save that
 // works clears it.
 inline bool PrefsSaveFailed = false;
+
+// The longest text a preference holds, in characters (1 MB of text). A
+// preferences file holding a longer one is damaged; a longer text is not
+// stored.
+inline constexpr qsizetype kMaxPreferenceText = qsizetype(1) << 20;
 
 // The preferences file's place: $XDG_DATA_HOME/Tervane/<identifier>.plist.
 framework::FolderItem PreferencesFile();

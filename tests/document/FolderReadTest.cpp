@@ -11,6 +11,8 @@
 #include "framework/Failure.h"
 #include "TinyMovie.h"
 #include "plist/HostileLists.h"
+#include "plist/ListLayouts.h"
+#include "plist/plistFiles.h"
 #include "plist/plistFile.h"
 
 using doctest::DocumentTest;
@@ -357,6 +359,61 @@ TEST_F(FolderRead, AnUnreadableDescriptionsFileIsRefusedAndLeftAsItIs)
         EXPECT_THROW(RizadiFichiers::DescriptionsSaveToFile(), framework::FormatError);
         EXPECT_EQ(testsupport::readFile(path("pics/descriptions.plist")), c.bytes);
         EXPECT_EQ(QDir(path("pics")).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file is left";
+    }
+}
+
+// A descriptions file that is no property list (a typo, a broken tag,
+// text outside a value...) gives no descriptions, is named once with its
+// line and what is wrong, and a description typed over it is refused: the
+// file stays as it is. One cut short gives what stands before the cut.
+TEST_F(FolderRead, ADamagedDescriptionsFileIsNamedAndNeverWrittenOver)
+{
+    makePicture("pics/a.jpg");
+    for (const plisttest::DamagedList& c : plisttest::DamagedDescriptions()) {
+        SCOPED_TRACE(c.label);
+        makeText("pics/descriptions.plist", c.bytes);
+        doctest::PortScope scope;
+        ReadFolder("pics");
+        ASSERT_EQ(RizadiFichiers::n, 0);
+        EXPECT_EQ(RizadiFichiers::ItemAt(0)->Description, c.cutShort ? QStringLiteral("Sunset") : QString());
+        ASSERT_EQ(scope.port.reports.size(), 1u);
+        EXPECT_TRUE(scope.port.reported(QStringLiteral("READOR")));
+        const QString told = scope.port.reports[0].explanation;
+        EXPECT_TRUE(told.contains(path("pics/descriptions.plist"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(c.cutShort ? QStringLiteral("cut short") : QStringLiteral("line %1: ").arg(c.line)))
+            << told.toStdString();
+
+        RizadiFichiers::ItemAt(0)->Description = QStringLiteral("Typed over the damage");
+        EXPECT_THROW(RizadiFichiers::DescriptionsSaveToFile(), framework::FormatError);
+        EXPECT_EQ(testsupport::readFile(path("pics/descriptions.plist")), c.bytes);
+    }
+}
+
+// A descriptions file in any layout of a valid list gives the items their
+// descriptions, and the next description typed writes it in the program's
+// layout, keeping every entry.
+TEST_F(FolderRead, DescriptionsInAnyLayoutAreReadAndWrittenBackWhole)
+{
+    makePicture("pics/a.jpg");
+    makePicture("pics/Tom & Jerry.jpg");
+    for (const plisttest::Layout& layout : plisttest::DescriptionsLayouts()) {
+        SCOPED_TRACE(layout.label);
+        makeText("pics/descriptions.plist", layout.bytes);
+        doctest::PortScope scope;
+        ReadFolder("pics");
+        ASSERT_EQ(ItemNames(), (QStringList{"a.jpg", "Tom & Jerry.jpg"}));
+        EXPECT_EQ(RizadiFichiers::ItemAt(0)->Description, QStringLiteral("Sunset"));
+        EXPECT_EQ(RizadiFichiers::ItemAt(1)->Description, QStringLiteral("Cat & mouse <1>"));
+        EXPECT_TRUE(scope.port.reports.empty());
+
+        RizadiFichiers::ItemAt(0)->Description = QStringLiteral("Dawn");
+        RizadiFichiers::DescriptionsSaveToFile();
+        const QByteArray saved = testsupport::readFile(path("pics/descriptions.plist"));
+        EXPECT_TRUE(saved.contains("\n<dict>\n\t<key>a.jpg</key>\n\t<string>Dawn</string>\n\t<key>a.jpgcheck</key>\n"
+                                   "\t<true/>\n\t<key>Tom &amp; Jerry.jpg</key>\n\t<string>Cat &amp; mouse &lt;1&gt;"
+                                   "</string>\n\t<key>b.jpg</key>\n\t<string></string>\n"))
+            << saved.toStdString();
+        EXPECT_EQ(plistFiles::CheckList(saved), QString()) << saved.toStdString();
     }
 }
 

@@ -5,7 +5,9 @@
 #include "framework/TemporaryFiles.h"
 #include "jobs/ChangeNameImages.h"
 #include "jobs/JobLaunchers.h"
+#include "plist/ListLayouts.h"
 #include "plist/plistFile.h"
+#include "plist/plistFiles.h"
 
 #include <functional>
 #include <utility>
@@ -42,6 +44,18 @@ protected:
     void Rename(const QString& base) {
         RizadiInterface::MakeNames(folder(), base);
         ASSERT_TRUE(WaitForJobs());
+    }
+
+    // In a folder of its own pictures (name -> bytes) and the descriptions
+    // file `descriptions`, renames them "pic01"... with nothing reported or
+    // posted before.
+    void RenameWithDescriptions(const QList<QPair<QString, QByteArray>>& pictures, const QByteArray& descriptions) {
+        for (const QString& name : QDir(pics).entryList(QDir::Files)) ASSERT_TRUE(QFile::remove(path(name)));
+        port.reports.clear();
+        notices.clear();
+        for (const auto& [name, bytes] : pictures) ASSERT_TRUE(write(name, bytes));
+        ASSERT_TRUE(write("descriptions.plist", descriptions));
+        Rename(QStringLiteral("pic"));
     }
 };
 
@@ -190,6 +204,51 @@ TEST_F(ChangeNameImagesTest, UnreadableDescriptionsFileIsNotReplaced) {
         EXPECT_TRUE(port.reports[0].contains(QStringLiteral("CHNMIM")));
         EXPECT_TRUE(port.reports[0].contains(QLatin1String(c.said))) << port.reports[0].toStdString();
         EXPECT_TRUE(notices.isEmpty());
+    }
+}
+
+// A descriptions file that no reader of property lists takes whole (a typo,
+// a broken tag, text outside a value, one cut short...) is read as no
+// list: the rename leaves it byte for byte, names it with what is wrong,
+// and posts no success notice; the pictures are renamed all the same.
+TEST_F(ChangeNameImagesTest, DamagedDescriptionsFileIsLeftAsItIsAndNamed) {
+    for (const plisttest::DamagedList& c : plisttest::DamagedDescriptions()) {
+        SCOPED_TRACE(c.label);
+        RenameWithDescriptions({{"a.jpg", "A"}, {"b.jpg", "B"}}, c.bytes);
+        EXPECT_EQ(read("pic01.jpg"), QByteArray("A"));
+        EXPECT_EQ(read("pic02.jpg"), QByteArray("B"));
+        EXPECT_EQ(read("descriptions.plist"), c.bytes);
+        EXPECT_EQ(QDir(pics).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"descriptions.plist", "pic01.jpg", "pic02.jpg"}));
+        ASSERT_EQ(port.reports.size(), 1);
+        const QString report = port.reports[0];
+        EXPECT_TRUE(report.contains(QStringLiteral("CHNMIM")));
+        EXPECT_TRUE(report.contains(QStringLiteral("\"") + path("descriptions.plist") + QStringLiteral("\"")))
+            << report.toStdString();
+        EXPECT_TRUE(report.contains(c.cutShort ? QStringLiteral("cut short")
+                                               : QStringLiteral("line %1: ").arg(c.line)))
+            << report.toStdString();
+        EXPECT_TRUE(notices.isEmpty());
+    }
+}
+
+// A descriptions file laid out in any way a valid list may be is read
+// whole: the descriptions follow the new names, and the file written back
+// is the program's.
+TEST_F(ChangeNameImagesTest, DescriptionsInAnyLayoutFollowTheNewNames) {
+    for (const plisttest::Layout& layout : plisttest::DescriptionsLayouts()) {
+        SCOPED_TRACE(layout.label);
+        RenameWithDescriptions({{"a.jpg", "A"}, {"Tom & Jerry.jpg", "T"}}, layout.bytes);
+        EXPECT_EQ(read("pic01.jpg"), QByteArray("A"));
+        EXPECT_EQ(read("pic02.jpg"), QByteArray("T"));
+        EXPECT_EQ(DescriptionOf("pic01.jpg"), QStringLiteral("Sunset"));
+        EXPECT_EQ(DescriptionOf("pic02.jpg"), QStringLiteral("Cat & mouse <1>"));
+        EXPECT_EQ(DescriptionOf("b.jpg"), QString()) << "the other entries stay";
+        const QByteArray saved = read("descriptions.plist");
+        EXPECT_EQ(plistFiles::CheckList(saved), QString()) << saved.toStdString();
+        EXPECT_TRUE(saved.contains("\n<dict>\n\t<key>a.jpg</key>\n\t<string>Sunset</string>\n")) << saved.toStdString();
+        EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join('\n').toStdString();
+        EXPECT_EQ(notices, QStringList{QStringLiteral("Images renamed")});
     }
 }
 

@@ -7,6 +7,7 @@
 #include "jobs/JobLaunchers.h"
 #include "support/HtmlCheck.h"
 #include "support/PhotoFixture.h"
+#include "plist/ListLayouts.h"
 #include "generator/RizadiHTML.h"
 #include "pictures/PictureWork.h"
 #include "pictures/RizadiFichiersPictures.h"
@@ -526,4 +527,54 @@ TEST_F(MakePagesTest, PicturesWhoseNamesMeetGetPagesAndThumbnailsOfTheirOwn)
     // Nothing else: one thumbnail and one page per picture, and the slideshow.
     EXPECT_EQ(QDir(path("mini")).entryList(QDir::Files | QDir::Hidden).size(), 5);
     EXPECT_EQ(QDir(path("html")).entryList(QDir::Files | QDir::Hidden).size(), 10);
+}
+
+// The site of a folder whose descriptions file is no property list (a typo,
+// a broken tag, one cut short...): the file is left byte for byte, the
+// report names it with what is wrong, the pages are made, and the notice
+// that all pages were made is not posted.
+TEST_F(MakePagesTest, ADamagedDescriptionsFileIsNamedAndLeftAsItIs)
+{
+    RizadiStrings::PutDescription = true;
+    for (const plisttest::DamagedList& c : plisttest::DamagedDescriptions()) {
+        SCOPED_TRACE(c.label);
+        port.reports.clear();
+        notices.clear();
+        ASSERT_TRUE(write("descriptions.plist", c.bytes));
+        RizadiInterface::MakePages(folder(), false);
+        ASSERT_TRUE(WaitForJobs());
+        EXPECT_EQ(read("descriptions.plist"), c.bytes);
+        ASSERT_EQ(port.reports.size(), 1) << port.reports.join('\n').toStdString();
+        const QString report = port.reports[0];
+        EXPECT_TRUE(report.contains(QStringLiteral("MKALHT")));
+        EXPECT_TRUE(report.contains(QStringLiteral("\"") + path("descriptions.plist") + QStringLiteral("\"")))
+            << report.toStdString();
+        EXPECT_TRUE(report.contains(c.cutShort ? QStringLiteral("cut short") : QStringLiteral("line %1: ").arg(c.line)))
+            << report.toStdString();
+        EXPECT_FALSE(notices.contains(QStringLiteral("Make all completed"))) << notices.join(u',').toStdString();
+        EXPECT_TRUE(exists("index.html"));
+    }
+}
+
+// A descriptions file in any layout of a valid list gives the pages their
+// descriptions, and the site is made without a report.
+TEST_F(MakePagesTest, DescriptionsInAnyLayoutAreOnThePages)
+{
+    RizadiStrings::PutDescription = true;
+    ASSERT_TRUE(QFile::rename(path("alpha.jpg"), path("a.jpg")));
+    ASSERT_TRUE(QFile::rename(path("gamma.jpg"), path("Tom & Jerry.jpg")));
+    for (const plisttest::Layout& layout : plisttest::DescriptionsLayouts()) {
+        SCOPED_TRACE(layout.label);
+        port.reports.clear();
+        notices.clear();
+        ASSERT_TRUE(write("descriptions.plist", layout.bytes));
+        RizadiInterface::MakePages(folder(), false);
+        ASSERT_TRUE(WaitForJobs());
+        EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join('\n').toStdString();
+        EXPECT_TRUE(notices.contains(QStringLiteral("Make all completed")));
+        const QByteArray index = read("index.html");
+        EXPECT_TRUE(index.contains("Sunset")) << index.toStdString();
+        EXPECT_TRUE(index.contains("Cat &amp; mouse &lt;1&gt;")) << index.toStdString();
+        EXPECT_EQ(read("descriptions.plist"), layout.bytes);
+    }
 }

@@ -65,7 +65,7 @@ TEST(PlistFile, AlternativeIsReadAndTheFirstFileIsWritten) {
 TEST(PlistFile, NotAPlistIsNotEchoedIntoTheNextSave) {
     const char* broken[] = {
         "hello\nworld\n",
-        "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n\t<dict>\n</dict>\n</plist>\n",
+        "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict>\n</dic>\n</plist>\n",
         "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<array>\n<string>x</string>\n</array>\n</plist>\n",
         "bplist00 this is not really binary",
         "",

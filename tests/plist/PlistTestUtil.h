@@ -2,6 +2,7 @@
 // Feeding the reader from a list of lines and collecting the writer's lines.
 #include "plist/plistDict.h"
 #include "plist/plistFile.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
@@ -43,6 +44,15 @@ inline QStringList Written(const plistDict& node, int level) {
     node.Write(out, level);
     return out.lines;
 }
+
+// A file "descriptions.plist" holding `bytes`, in a folder of its own.
+struct ListOnDisk {
+    explicit ListOnDisk(const QByteArray& bytes)
+        : path(dir.filePath(QStringLiteral("descriptions.plist"))), written(testsupport::writeFile(path, bytes)) {}
+    QTemporaryDir dir;
+    QString path;
+    bool written;
+};
 
 // A file object over a file that does not exist: an empty, bound tree.
 class EmptyTreeTest : public ::testing::Test {

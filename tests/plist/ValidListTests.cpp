@@ -68,6 +68,10 @@ TEST(PlistCheck, TellsPropertyListsFromOtherBytes) {
         {"a NUL byte", List(QByteArray("<key>a</key><string>x\0y</string>", 32)), false},
         {"trailing text", List("") + "more", false},
         {"a damaged binary list", binary.left(binary.size() - 3), false},
+        {"a reference to an entity declared nowhere",
+         "<!DOCTYPE plist SYSTEM \"plist.dtd\"><plist><dict><key>a</key><string>&seven;</string></dict></plist>", false},
+        {"an entity of the document type", "<!DOCTYPE plist [<!ENTITY seven \"7\">]><plist><dict><key>a</key>"
+                                           "<integer>&seven;</integer></dict></plist>", true},
     };
     for (const Case& c : cases) {
         const QString why = plistFiles::CheckList(c.bytes);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -379,6 +380,114 @@ INSTANTIATE_TEST_SUITE_P(
             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         return name;
     });
+
+// A preferences file that is a valid list, whatever the layout of its lines,
+// is read whole, favorites included, and is no damaged file: nothing is set
+// aside, nothing is told, and the list written back is the program's.
+TEST_F(PreferencesTest, AValidListInAnyLayoutIsReadWithItsFavorites)
+{
+    const QByteArray oneLine =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>brows</key><string>firefox"
+        "</string><key>Last documents</key><array><string>/home/ana/a.qld</string></array><key>Favorites</key>"
+        "<array><string>/home/ana/Pictures</string><string>/srv/Photos &amp; more</string></array></dict></plist>";
+    QByteArray spaced = oneLine;
+    spaced.replace("><", ">\r\n    <");
+    QByteArray commented = oneLine;
+    commented.replace("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<!-- my settings -->")
+        .replace("<key>Favorites</key>", "<?note ?><key>Favorites</key><!-- the places -->")
+        .replace("<string>firefox</string>", "<string>fire<![CDATA[fox]]></string>")
+        .replace("&amp;", "&#38;");
+    QStringEncoder utf16(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom);
+    const QByteArray wide = utf16.encode(QString::fromUtf8(oneLine).replace(QStringLiteral("UTF-8"),
+                                                                            QStringLiteral("UTF-16")));
+    const std::pair<const char*, QByteArray> layouts[] = {
+        {"on one line", oneLine},
+        {"indented with spaces, CRLF line ends", spaced},
+        {"comments, CDATA and references, no head", commented},
+        {"UTF-16", wide},
+    };
+    const std::vector<FolderItem> favorites = {FolderItem(QStringLiteral("/home/ana/Pictures")),
+                                               FolderItem(QStringLiteral("/srv/Photos & more")), FolderItem()};
+    for (const auto& [label, bytes] : layouts) {
+        SCOPED_TRACE(label);
+        F::prefs.reset();
+        StartUpState();
+        ASSERT_TRUE(testsupport::writeFile(Path(), bytes));
+        settingstest::RecordingPort port;
+
+        StartUp();
+        EXPECT_TRUE(port.messages.isEmpty()) << port.explanations.join(u'\n').toStdString();
+        EXPECT_EQ(S::Brows, QStringLiteral("firefox"));
+        EXPECT_EQ(I::Favorites, favorites);
+        ASSERT_EQ(F::LastFile.size(), 1u);
+        EXPECT_EQ(F::LastFile[0].AbsolutePath(), QStringLiteral("/home/ana/a.qld"));
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("com.tervane.quillary.plist")});
+        const QByteArray saved = testsupport::readFile(Path());
+        EXPECT_EQ(plistFiles::CheckList(saved), QString()) << saved.toStdString();
+        EXPECT_TRUE(saved.contains("\n<dict>\n\t<key>brows</key>\n\t<string>firefox</string>\n")) << saved.toStdString();
+        EXPECT_TRUE(saved.contains("\t<key>Favorites</key>\n\t<array>\n\t\t<string>/home/ana/Pictures</string>\n"
+                                   "\t\t<string>/srv/Photos &amp; more</string>\n\t</array>\n"))
+            << saved.toStdString();
+
+        // The next start reads the same.
+        StartUpState();
+        StartUp();
+        EXPECT_EQ(I::Favorites, favorites);
+        EXPECT_TRUE(port.messages.isEmpty());
+    }
+}
+
+// A text longer than a preference holds makes the file a damaged one: it is
+// kept aside byte for byte and told once; the rest of it is read, the long
+// text takes its default, and nothing of it reaches the new file. A text
+// that long in the preferences is not written.
+TEST_F(PreferencesTest, ATextLongerThanAPreferenceHoldsIsRefused)
+{
+    const auto withBrowser = [](qsizetype length) {
+        return kHead + "<key>small</key>\n<string>tiny</string>\n<key>brows</key>\n<string>" +
+               QByteArray(length, '>').replace(">", "&gt;") + "</string>\n<key>Favorites</key>\n<array>\n" +
+               "<string>/home/ana/Pictures</string>\n</array>\n" + kTail;
+    };
+    const std::vector<FolderItem> favorites = {FolderItem(QStringLiteral("/home/ana/Pictures")), FolderItem()};
+    {
+        const QByteArray longest = withBrowser(F::kMaxPreferenceText);
+        ASSERT_TRUE(testsupport::writeFile(Path(), longest));
+        settingstest::RecordingPort port;
+        StartUp();
+        EXPECT_TRUE(port.messages.isEmpty());
+        EXPECT_EQ(S::Brows, QString(F::kMaxPreferenceText, u'>'));
+        EXPECT_TRUE(testsupport::readFile(Path()).contains(
+            "\t<string>" + QByteArray(F::kMaxPreferenceText, '>').replace(">", "&gt;") + "</string>\n"));
+    }
+    F::prefs.reset();
+    StartUpState();
+    const QByteArray bytes = withBrowser(F::kMaxPreferenceText + 1);
+    ASSERT_TRUE(testsupport::writeFile(Path(), bytes));
+    settingstest::RecordingPort port;
+    StartUp();
+    ASSERT_EQ(port.messages.size(), 1);
+    EXPECT_TRUE(port.messages.first().contains(QStringLiteral("(RDPREF)")));
+    EXPECT_TRUE(port.explanations.first().contains(QStringLiteral("could not be read as a property list (a text "
+                                                                  "longer than 1048576 characters)")))
+        << port.explanations.first().left(400).toStdString();
+    EXPECT_EQ(testsupport::readFile(KeptPath(dir_)), bytes);
+    EXPECT_EQ(S::Brows, QStringLiteral("sfri"));
+    EXPECT_EQ(S::small, QStringLiteral("tiny"));
+    EXPECT_EQ(I::Favorites, favorites);
+    const QByteArray saved = testsupport::readFile(Path());
+    EXPECT_EQ(plistFiles::CheckList(saved), QString());
+    EXPECT_LT(saved.size(), 4000);
+
+    // Written: a text past the bound is not stored; the file keeps what it held.
+    S::Brows = QString(F::kMaxPreferenceText + 1, u'x');
+    F::PrefsWrite();
+    EXPECT_EQ(testsupport::readFile(Path()), saved);
+    StartUpState();
+    StartUp();
+    EXPECT_EQ(S::Brows, QStringLiteral("sfri"));
+    EXPECT_EQ(port.messages.size(), 1);
+}
 
 // A kept copy is never replaced: the next damaged file takes the next name.
 TEST_F(PreferencesTest, AnEarlierKeptCopyStaysAsItIs)
