@@ -85,6 +85,13 @@ QStringList ChangeNameImages::UnfinishedNotes(const renaming::Unfinished& unfini
 }
 
 QString ChangeNameImages::RecordNotCarriedText(const QString& originalsFolder, const QString& error) {
+    // With no original in the folder there is nothing the record had to
+    // take along: it is named all the same, as it was left.
+    if (!pictures::holdsMoreThanRecord(originalsFolder))
+        return texts::Localized("ChangeNameImages.RecordLeft",
+                                "The record of the pictures rewritten, in %1, was left as it is (%2); no original "
+                                "is in that folder.")
+            .arg(originalsFolder, error);
     return texts::Localized("ChangeNameImages.RecordNotCarried",
                             "The record of the pictures rewritten, in %1, could not follow their new names (%2): a "
                             "restore will leave those originals in the originals folder.")

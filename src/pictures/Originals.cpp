@@ -303,6 +303,18 @@ QString RecordUnreadText(const QString& originalsFolder, const QString& why) {
         .arg(rewriteRecordPath(originalsFolder), why);
 }
 
+namespace {
+// Everything the originals folder holds but its record.
+QStringList entriesBesideRecord(const QString& originalsFolder) {
+    QStringList names =
+        QDir(originalsFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.removeAll(QString::fromLatin1(kRecordName));
+    return names;
+}
+}  // namespace
+
+bool holdsMoreThanRecord(const QString& originalsFolder) { return !entriesBesideRecord(originalsFolder).isEmpty(); }
+
 void tidyRewriteRecord(const QString& originalsFolder) {
     const RecordText record = readRecord(originalsFolder);
     // A record that cannot be read is left as it is.
@@ -310,13 +322,10 @@ void tidyRewriteRecord(const QString& originalsFolder) {
     // The backups the folder holds, by their stamps: a backup whose name
     // changed without its entry (a rename that could not carry the record)
     // is still known by it, and its entry stays.
-    const QString recordName = QString::fromLatin1(kRecordName);
     QSet<QPair<qint64, qint64>> stamps;
-    bool holdsMore = false;  // anything besides the record
-    for (const QString& name : QDir(originalsFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                               QDir::NoDotAndDotDot)) {
-        if (name == recordName) continue;
-        holdsMore = true;
+    const QStringList besideRecord = entriesBesideRecord(originalsFolder);
+    const bool holdsMore = !besideRecord.isEmpty();
+    for (const QString& name : besideRecord) {
         if (const std::optional<BackupStamp> stamp = stampOf(QDir(originalsFolder).filePath(name)))
             stamps.insert({stamp->size, stamp->modified});
     }

@@ -126,6 +126,9 @@ bool isOurCopyOf(const QString& picture, const QString& backup, QString* undecid
 // its entry); removes it when none is left (so an emptied originals folder
 // is empty).
 void tidyRewriteRecord(const QString& originalsFolder);
+// Whether the originals folder holds anything besides its record (a backup,
+// or a file the record may describe).
+bool holdsMoreThanRecord(const QString& originalsFolder);
 
 // ---- Putting originals back
 // What a restore may do with the backup of one picture name.

@@ -1044,6 +1044,25 @@ TEST_F(RecordTest, ARecordThatIsNoRegularFileIsLeftAsItIsAndNamedByEveryJob) {
     }
 }
 
+// A rename beside a record it may not use, in an originals folder that holds
+// no original (the stamp before it refused to make one): the record is
+// named as it was left, and the report promises no original left behind.
+TEST_F(RecordTest, ARenameNamesAnUnusableRecordWithoutOriginalsAsLeftAsItIs) {
+    ASSERT_NO_FATAL_FAILURE(FolderOfTwo());
+    ASSERT_TRUE(QDir().mkpath(path("originals")));
+    const QString outside = tmp.path() + QStringLiteral("/outside/rewrites");
+    ASSERT_TRUE(testsupport::writeFile(outside, "another file's own lines\n"));
+    ASSERT_TRUE(QFile::link("../../outside/rewrites", record()));
+    Run(RecordJobs()[3]);
+    EXPECT_EQ(testsupport::readFile(outside), QByteArray("another file's own lines\n"));
+    EXPECT_TRUE(QFileInfo(record()).isSymLink());
+    EXPECT_TRUE(exists("P01.jpg") || exists("P01.png")) << Reports().toStdString();
+    EXPECT_TRUE(Reports().contains(record())) << Reports().toStdString();
+    EXPECT_TRUE(Reports().contains(QStringLiteral("no original is in that folder"))) << Reports().toStdString();
+    EXPECT_FALSE(Reports().contains(QStringLiteral("a restore will leave"))) << Reports().toStdString();
+    EXPECT_FALSE(notices.contains(QStringLiteral("Images renamed"))) << notices.join(',').toStdString();
+}
+
 // A record the user may not read or write (as one unpacked from an archive
 // of another user's): the rename keeps each picture with its backup and
 // says why, the restore names the record once, not each original, and a
