@@ -1,12 +1,16 @@
 // A rename of resized pictures cut short at each of its steps, by kill -9 or
 // by SIGTERM, then the next start of the program and a restore: every
-// original comes back byte for byte, under its picture's new name.
+// original comes back byte for byte, under its picture's new name. And the
+// jobs that back pictures up before they rewrite them, killed between a
+// backup taking its name and the record noting it: the restore knows each
+// such backup for the program's own.
 #include "AppTestSupport.h"
 
 #include "framework/AtomicFile.h"
 #include "framework/TemporaryFiles.h"
 #include "framework/Thread.h"
 #include "jobs/ChangeNameImages.h"
+#include "jobs/CopyrightJob.h"
 #include "jobs/FolderJobs.h"
 #include "jobs/JobLaunchers.h"
 #include "jobs/RenameJournal.h"
@@ -82,18 +86,21 @@ protected:
     QStringList notices;
 };
 
-// Runs the rename of `folder` in a child process that `arm` prepares to be
-// cut short; how the child ended (its wait status).
-int RenameInAChild(const QString& folder, const std::function<void()>& arm) {
+// Runs `job` in a child process that `arm` prepares to be cut short; how
+// the child ended (its wait status).
+int JobInAChild(const std::function<void()>& arm, const std::function<void()>& job) {
     // The child has this thread alone: the pools' threads are ended first,
     // so that none is missing there (the end on SIGTERM waits for them).
     for (QThreadPool* pool : {QThreadPool::globalInstance(), framework::FileSystemPool()}) pool->waitForDone();
     const pid_t child = ::fork();
     if (child == 0) {
+        // The bus connection's thread is not in the child: the notices
+        // reach the observer alone.
+        RizadiErreurs::MyGrowl = nullptr;
         arm();
-        RizadiInterface::MakeNames(framework::FolderItem(folder), QStringLiteral("H"));
+        job();
         WaitForJobs();
-        ::_exit(3);  // the rename ran to its end: not cut short
+        ::_exit(3);  // the job ran to its end: not cut short
     }
     int status = 0;
     for (int waited = 0; waited < 3000; ++waited) {
@@ -154,7 +161,8 @@ TEST_F(RenameCutShortTest, EachStepCutByKillOrSigtermIsFinishedAtTheNextStartAnd
             ASSERT_NE(testsupport::readFile(pics + QLatin1Char('/') + name), originals[newNames[name]]) << "resized";
         ASSERT_TRUE(port.questions.isEmpty()) << port.questions.value(0).message.toStdString();
 
-        const int status = RenameInAChild(pics, [&] {
+        const auto rename = [&] { RizadiInterface::MakeNames(framework::FolderItem(pics), QStringLiteral("H")); };
+        const int status = JobInAChild([&] {
             renaming::AfterPictureMovedForTesting = [&c, moved = 0](const QString&, bool backupToFollow) mutable {
                 if (++moved == c.pictureMoved && backupToFollow) KillNine();
             };
@@ -168,7 +176,7 @@ TEST_F(RenameCutShortTest, EachStepCutByKillOrSigtermIsFinishedAtTheNextStartAnd
                     if (QFileInfo(target).fileName() == QLatin1String(".quillary-rewrites")) KillNine();
                     return false;
                 });
-        });
+        }, rename);
         if (c.end == End::Kill)
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
         else
@@ -204,6 +212,81 @@ TEST_F(RenameCutShortTest, EachStepCutByKillOrSigtermIsFinishedAtTheNextStartAnd
         for (auto it = originals.cbegin(); it != originals.cend(); ++it)
             EXPECT_EQ(testsupport::readFile(pics + QLatin1Char('/') + it.key()), it.value()) << it.key().toStdString();
         EXPECT_FALSE(QFileInfo::exists(pics + QStringLiteral("/originals")));
+        port.questions.clear();
+    }
+}
+
+// Resize, copyright stamp and the site's resize step killed after backups
+// took their names in the originals folder but before the record noted them
+// (the first backups of the run, or a later one after the first were
+// noted): the next restore puts every original back, names nothing as
+// foreign, and says it restored them all.
+TEST_F(RenameCutShortTest, BackupsMadeButNotYetNotedAreTheProgramsOwnAfterAKill) {
+    const struct Case {
+        const char* what;
+        std::function<void(const QString& pics)> job;
+        int notesBefore;  // the backups' notes written before the kill
+    } cases[] = {
+        {"a resize, cut before its first note", [](const QString& pics) {
+             RizadiInterface::MakeResize(framework::FolderItem(pics));
+         }, 0},
+        {"a resize, cut before its second note", [](const QString& pics) {
+             RizadiInterface::MakeResize(framework::FolderItem(pics));
+         }, 1},
+        {"a copyright stamp, cut before its first note", [](const QString& pics) {
+             RizadiFichiers::CopyrightString = QStringLiteral("(c) Ann");
+             RizadiInterface::MakeAddCopyright(framework::FolderItem(pics), QStringLiteral("(c) Ann"));
+         }, 0},
+        {"the site's resize step, cut before its first note", [](const QString& pics) {
+             RizadiStrings::ResizeImagesWhileAll = true;
+             RizadiInterface::MakePages(framework::FolderItem(pics), false);
+         }, 0},
+    };
+    const QStringList names{"a.jpg", "b.png", "c.jpg"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir tmp;
+        const QString pics = tmp.path() + QStringLiteral("/Pics");
+        const QString originals = pics + QStringLiteral("/originals");
+        ASSERT_TRUE(QDir().mkpath(pics));
+        QMap<QString, QByteArray> bytes;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString file = pics + QLatin1Char('/') + names[i];
+            ASSERT_TRUE(testsupport::makePicture(file, 160 + 20 * int(i), 120, QColor(40 * int(i), 90, 200)));
+            bytes[names[i]] = testsupport::readFile(file);
+        }
+        FolderSettings();
+        int notes = 0;
+        const int status = JobInAChild(
+            [&] {
+                // The record is opened for a backup's note once the backup
+                // has its name: the kill comes then.
+                framework::SetAtomicWriteFaultForTesting([&](const QString& target) {
+                    if (QFileInfo(target).fileName() != QLatin1String(".quillary-rewrites")) return false;
+                    const QStringList backups = QDir(originals).entryList(names, QDir::Files);
+                    if (!backups.isEmpty() && notes++ == c.notesBefore) KillNine();
+                    return false;
+                });
+            },
+            [&] { c.job(pics); });
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        ASSERT_FALSE(QDir(originals).entryList(names, QDir::Files).isEmpty()) << "a backup has its name";
+        for (const QString& name : names)
+            ASSERT_EQ(testsupport::readFile(pics + QLatin1Char('/') + name), bytes[name]) << "not rewritten yet";
+
+        // The next start, then the restore.
+        App::Instance().Event_Open();
+        FolderSettings();
+        notices.clear();
+        port.questions.clear();
+        RizadiInterface::MakeRestoreAll(framework::FolderItem(pics));
+        ASSERT_TRUE(WaitForJobs());
+        EXPECT_TRUE(port.questions.isEmpty()) << port.questions.value(0).explanation.toStdString();
+        EXPECT_EQ(notices, QStringList{QStringLiteral("Originals restored")});
+        for (const QString& name : names)
+            EXPECT_EQ(testsupport::readFile(pics + QLatin1Char('/') + name), bytes[name]) << name.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(originals)) << QDir(originals).entryList(QDir::AllEntries | QDir::Hidden)
+                                                          .join(' ').toStdString();
         port.questions.clear();
     }
 }
