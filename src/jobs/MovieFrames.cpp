@@ -96,7 +96,7 @@ QImage LoadStill(const QString& path, bool isMovie, const QSize& frameSize, QStr
         *damaged = partial;
     if (partial) {
         if (error)
-            *error = QStringLiteral("%1 is damaged: only part of the picture could be read").arg(path);
+            *error = pictures::damagedError(path);
         return {};
     }
     if (source.isNull()) {

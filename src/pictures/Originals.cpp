@@ -888,9 +888,7 @@ void renderResize(ResizePlan& plan, const ResizeSettings& settings) {
         step.rewrite.unreadable = read.isNull();
         if (step.rewrite.unreadable || step.rewrite.damaged) {
             step.outcome = step.rewrite.unreadable ? ResizeOutcome::Unreadable : ResizeOutcome::Damaged;
-            if (step.rewrite.damaged)
-                step.rewrite.error =
-                    QStringLiteral("%1 is damaged: only part of the picture could be read").arg(step.picture);
+            if (step.rewrite.damaged) step.rewrite.error = damagedError(step.picture);
             plan.pending = {};  // the copy goes, never named
         }
         return;

@@ -622,7 +622,7 @@ ThumbnailJob renderThumbnail(const ThumbnailRequest& request) {
             picture = workingForm(decodeUpright(request.source, atLeast, &error, &job.readError, &job.damaged));
         if (job.damaged && request.rewriteInPlace) {
             // What could be read, written over the whole, would lose the rest.
-            job.error = QStringLiteral("%1 is damaged: only part of the picture could be read").arg(request.source);
+            job.error = damagedError(request.source);
             return job;
         }
         // Kept already scaled to the resize size: the resize would scale this
@@ -704,6 +704,10 @@ QString unreadableLine(const QString& name, const QString& readError) {
 
 QString damagedLine(const QString& name) {
     return texts::Localized("Picture.Damaged", "%1 is damaged: only part of the picture could be read.").arg(name);
+}
+
+QString damagedError(const QString& path) {
+    return QStringLiteral("%1 is damaged: only part of the picture could be read").arg(path);
 }
 
 bool rewritableFormat(const QByteArray& format) { return format == "jpeg" || format == "png"; }

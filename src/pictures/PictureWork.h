@@ -173,6 +173,10 @@ QString unreadableLine(const QString& name, const QString& readError);
 // The line a report gives a picture that could be read only in part:
 // "<name> is damaged: only part of the picture could be read."
 QString damagedLine(const QString& name);
+// The error a step gives a picture at `path` that it left as it is because
+// it could be read only in part: "<path> is damaged: only part of the
+// picture could be read".
+QString damagedError(const QString& path);
 
 // Whether a picture of this format is rewritten in place by the resize: JPEG
 // and PNG; pictures of other formats (GIF) keep their size.
