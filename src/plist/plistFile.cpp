@@ -88,6 +88,10 @@ void plist::FailedLoad(LoadState state, const QString& message, const QString& r
     // the callers' defaults apply, and the next save writes a complete, valid
     // file.
     headers = DefaultHeaders();
+    NewRoot();
+}
+
+void plist::NewRoot() {
     root = plistDict::Create();
     root->Load(nullptr, QStringLiteral("root"), false, nullptr, this, false);
 }
@@ -245,7 +249,7 @@ void plist::ReadXml(const QByteArray& bytes, const QString& absolute) {
     plistFiles::XmlRules rules;
     rules.bareTop = true;
     rules.longestText = options_.longestText;
-    root->Load(nullptr, QStringLiteral("root"), false, nullptr, this, false);
+    NewRoot();
     plistTreeBuilder builder(root.get());
     const Outcome outcome = plistFiles::ReadXmlList(xml, rules, &builder);
 
@@ -293,8 +297,7 @@ bool plist::Salvage(const QString& text) {
     const bool read = ReadText(text, QStringLiteral("root"), end) && end != plistDict::ReadEnd::TooDeep;
     headers = DefaultHeaders();
     if (!read) {
-        root = plistDict::Create();
-        root->Load(nullptr, QStringLiteral("root"), false, nullptr, this, false);
+        NewRoot();
         return false;
     }
     if (options_.longestText <= 0) return true;

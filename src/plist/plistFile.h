@@ -147,6 +147,8 @@ private:
     // A fresh empty tree under the default head, and the error: `message`
     // in `errorMessage`, `reason` (the message when empty) in LoadReport().
     void FailedLoad(LoadState state, const QString& message, const QString& reason = QString());
+    // An empty top node owned by this file, in place of what was read.
+    void NewRoot();
     ReadOptions options_;
     std::shared_ptr<plistOwner> owner_;
     QString lastSearch;
