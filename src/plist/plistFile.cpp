@@ -251,15 +251,20 @@ void plist::ReadXml(const QByteArray& bytes, const QString& absolute) {
     rules.longestText = options_.longestText;
     NewRoot();
     plistTreeBuilder builder(root.get());
-    const Outcome outcome = plistFiles::ReadXmlList(xml, rules, &builder);
+    const Outcome outcome = plistFiles::ReadXmlList(xml, otherEncoding ? text : mended, rules, &builder);
 
     if (outcome.end == Outcome::End::Damaged) {
-        const bool notAList = outcome.fault == Outcome::Fault::NotAList;
+        // A list whose entities expand it past bounds is refused like any
+        // list that is none.
+        const bool notAList = outcome.fault == Outcome::Fault::NotAList || outcome.fault == Outcome::Fault::TooLarge;
         const QString message = notAList ? QStringLiteral("Not a plist file") : outcome.reason;
         const QString reason = notAList ? message + QStringLiteral(": ") + outcome.why : outcome.why;
         FailedLoad(LoadState::Unreadable, message, reason);
-        if (options_.salvage && outcome.fault != Outcome::Fault::TooDeep && Salvage(text))
-            state_ = LoadState::Damaged;
+        // Nothing is taken of a list nested too deep, nor of one whose
+        // entities expand it past bounds: the line reader would read their
+        // references as the text itself.
+        const bool salvage = outcome.fault != Outcome::Fault::TooDeep && outcome.fault != Outcome::Fault::TooLarge;
+        if (options_.salvage && salvage && Salvage(text)) state_ = LoadState::Damaged;
         return;
     }
     // The head: the file's lines before its top dictionary, which the

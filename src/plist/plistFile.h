@@ -28,7 +28,12 @@
 // up to the cut, and remembers it: every save of it is refused, so that what
 // came after the cut is never written away. Content nested deeper than
 // plistDict::kMaxDepth levels, and a binary list that would expand beyond
-// plistFiles::kMaxExpandedBytes, cannot be read: the tree is then empty.
+// plistFiles::kMaxExpandedBytes, cannot be read: the tree is then empty. So
+// it is for an XML list that names something outside itself (an entity
+// whose text is in another file: nothing outside is read), whose entities
+// would expand it far past its own length, or whose elements carry more
+// attributes than a list has (plistFiles::ScreenXmlText): it is refused
+// like a list that is none, before anything of it is expanded.
 #include "plist/plistDict.h"
 
 #include <QString>

@@ -268,6 +268,8 @@ TEST(PlistFile, ADamagedListReadLenientlyGivesWhatTheLineReaderTakes) {
         {typo, plist::LoadState::Damaged},
         {"garbage", plist::LoadState::Unreadable},
         {plisttest::XmlHead() + "<key>a</key>\n<strin>x</string>\n</dict>\n</plist>\n", plist::LoadState::Damaged},
+        // The line reader would take the references for the text.
+        {plisttest::EntityReferences(4000, 2000), plist::LoadState::Unreadable},
     };
     for (const auto& [bytes, state] : cases) {
         SCOPED_TRACE(bytes.toStdString());
