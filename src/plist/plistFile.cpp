@@ -153,22 +153,33 @@ void plist::ReadLineForm(const QString& text, const QString& absolute) {
 class plistTreeBuilder : public plistFiles::ListSink {
 public:
     explicit plistTreeBuilder(plistDict* root) : root_(root) {}
+    // What a read cut short leaves open is complete as far as it goes.
+    ~plistTreeBuilder() override {
+        for (Frame& f : frames_) f.made.Compact(*f.node);
+    }
+    plistTreeBuilder(const plistTreeBuilder&) = delete;
+    plistTreeBuilder& operator=(const plistTreeBuilder&) = delete;
 
     void Open(bool array) override {
         if (frames_.empty()) {
-            frames_.push_back({root_, QString()});
+            frames_.emplace_back(root_);
             return;
         }
-        plistDict& node = *frames_.back().node;
+        Frame& f = frames_.back();
+        plistDict& node = *f.node;
         const QString key = NextKey();
-        if (!node.isArray) node.DetachAll(key);
+        if (!node.isArray) f.made.Replace(node, key, true);
         node.types.SetValue(key, array ? QStringLiteral("array") : QStringLiteral("dict"));
-        node.values.Remove(key);
-        frames_.push_back({node.NewChild(key, array).get(), QString()});
+        if (node.isArray) node.values.Remove(key);
+        plistDict* child = node.NewChild(key, array).get();
+        if (!node.isArray) f.made.Made(node, key);
+        frames_.emplace_back(child);  // `f` is not used past this point
     }
 
     void Close() override {
-        plistDict& node = *frames_.back().node;
+        Frame& f = frames_.back();
+        plistDict& node = *f.node;
+        f.made.Compact(node);
         // The line reader counts the closing line too.
         if (node.isArray && node.count() > 0) ++node.indexOf;
         frames_.pop_back();
@@ -177,32 +188,35 @@ public:
     void Key(const QString& key) override { frames_.back().key = key; }
 
     void Value(QStringView element, const QString& text) override {
-        plistDict& node = *frames_.back().node;
+        Frame& f = frames_.back();
+        plistDict& node = *f.node;
         const QString key = NextKey();
-        if (!node.isArray) node.DetachAll(key);
+        if (!node.isArray) f.made.Replace(node, key, false);
         if (element == u"true" || element == u"false") {
             node.types.SetValue(key, QStringLiteral("boolean"));
-            node.values.SetValue(key, element.toString());
+            f.made.SetText(node, key, element.toString());
             return;
         }
         node.types.SetValue(key, element.toString());
         if (element == u"string") {
-            node.values.SetValue(key, Lines(text));
+            f.made.SetText(node, key, Lines(text));
         } else if (element == u"data") {
             QString kept;
             kept.reserve(text.size());
             for (const QChar c : text)
                 if (!c.isSpace()) kept += c;
-            node.values.SetValue(key, kept);
+            f.made.SetText(node, key, kept);
         } else {
-            node.values.SetValue(key, text.trimmed());
+            f.made.SetText(node, key, text.trimmed());
         }
     }
 
 private:
     struct Frame {
+        explicit Frame(plistDict* n) : node(n) {}
         plistDict* node;
         QString key;
+        plistReadNodes made;  // the nodes made under the node's keys
     };
 
     QString NextKey() {

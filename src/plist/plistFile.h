@@ -34,6 +34,9 @@
 // would expand it far past its own length, or whose elements carry more
 // attributes than a list has (plistFiles::ScreenXmlText): it is refused
 // like a list that is none, before anything of it is expanded.
+//
+// Inside a job, reading and writing give the event loop a turn every few
+// milliseconds (framework::TimeSlices), however large the list.
 #include "plist/plistDict.h"
 
 #include <QString>
