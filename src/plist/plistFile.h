@@ -86,6 +86,12 @@ public:
     // of a list cut short is refused: empty when the list was read whole or
     // there was no file.
     QString LoadReport() const;
+    // Why the list was not read whole, as LoadReport() gives it ("Not a plist
+    // file: line 3: a key without a value"); empty when it was, or when
+    // there was no file.
+    QString LoadReason() const {
+        return state_ == LoadState::Read || state_ == LoadState::Missing ? QString() : loadError_;
+    }
 
     // Writes the head lines, the tree and the closing "</dict>" and "</plist>"
     // lines to `savePath` (in binary form for a list read from a binary file).
