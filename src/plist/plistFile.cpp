@@ -153,12 +153,13 @@ void plist::ReadLineForm(const QString& text, const QString& absolute) {
 class plistTreeBuilder : public plistFiles::ListSink {
 public:
     explicit plistTreeBuilder(plistDict* root) : root_(root) {}
-    // What a read cut short leaves open is complete as far as it goes.
-    ~plistTreeBuilder() override {
+
+    // Once the reader has ended: what a read cut short left open is made
+    // complete as far as it goes.
+    void Finish() {
         for (Frame& f : frames_) f.made.Compact(*f.node);
+        frames_.clear();
     }
-    plistTreeBuilder(const plistTreeBuilder&) = delete;
-    plistTreeBuilder& operator=(const plistTreeBuilder&) = delete;
 
     void Open(bool array) override {
         if (frames_.empty()) {
@@ -266,6 +267,7 @@ void plist::ReadXml(const QByteArray& bytes, const QString& absolute) {
     NewRoot();
     plistTreeBuilder builder(root.get());
     const Outcome outcome = plistFiles::ReadXmlList(xml, otherEncoding ? text : mended, rules, &builder);
+    builder.Finish();
 
     if (outcome.end == Outcome::End::Damaged) {
         // A list whose entities expand it past bounds is refused like any

@@ -123,6 +123,9 @@ inline std::vector<DamagedList> DamagedDescriptions() {
     lessThan.replace("<key>b.jpg</key>", "<key>b<c.jpg</key>");
     QByteArray control = DescriptionsAsWritten();
     control.replace("Sunset", "Sun\x01set");
+    QByteArray givenAgain = DescriptionsAsWritten();
+    givenAgain.replace("\t<key>b.jpg</key>\n\t<string></string>\n",
+                       "\t<key>b.jpg</key>\n\t<dict/>\n\t<key>b.jpg</key>\n\t<dict/>\n\t<key>c.jpg</key>\n\t<strin></string>\n");
     QByteArray blanksInKey = typo;
     blanksInKey.replace("<key>a.jpg</key>", "<key>a&#9;b&#10;c.jpg</key>");
     // An internal subset on the document type's line (line 2).
@@ -143,6 +146,8 @@ inline std::vector<DamagedList> DamagedDescriptions() {
         {"an element lists do not have", colour, false, "<colour> is no element of a property list", 8},
         {"a bare \"<\" in a key", lessThan, false, "(in <key>)", 11},
         {"a control character", control, false, "(in <string> of \"a.jpg\")", 6},
+        {"a key given again, then a typo", givenAgain, false,
+         "Opening and ending tag mismatch (in <strin> of \"c.jpg\")", 16},
         // Named with the tab and the line end of the key as escapes.
         {"a tab and a line end in the key before a typo", blanksInKey, false,
          "Opening and ending tag mismatch (in <string> of \"a\\tb\\nc.jpg\")", 6},
