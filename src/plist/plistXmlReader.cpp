@@ -175,6 +175,11 @@ QHash<QString, qint64> EntityLengths(const QHash<QString, QString>& entities, qi
     QHash<QString, qint64> lengths;
     QSet<QString> open;
     const qint64 endless = most + 1;
+    // A length grown by `by` characters (fewer when negative); one that
+    // reached the end stays there.
+    auto grow = [endless](qint64 length, qint64 by) {
+        return length >= endless ? endless : std::min(length + by, endless);
+    };
     struct Step {
         QString name;
         QStringView text;
@@ -195,7 +200,7 @@ QHash<QString, qint64> EntityLengths(const QHash<QString, QString>& entities, qi
                 lengths.insert(step.name, length);
                 open.remove(step.name);
                 path.pop_back();
-                if (!path.empty()) path.back().length = std::min(path.back().length + length - source, endless);
+                if (!path.empty()) path.back().length = grow(path.back().length, length - source);
                 continue;
             }
             const qsizetype semi = ReferenceEnd(step.text, amp, step.text.size());
@@ -206,7 +211,7 @@ QHash<QString, qint64> EntityLengths(const QHash<QString, QString>& entities, qi
             if (open.contains(name)) {
                 step.length = endless;
             } else if (const auto known = lengths.constFind(name); known != lengths.cend()) {
-                step.length = std::min(step.length + *known - source, endless);
+                step.length = grow(step.length, *known - source);
             } else if (const auto declared = entities.constFind(name); declared != entities.cend()) {
                 open.insert(name);
                 path.push_back({name, *declared, 0, declared->size(), source});  // `step` is not used past this point
