@@ -26,9 +26,18 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace bench {
+
+// How long `work` takes, in seconds.
+inline double seconds(const std::function<void()>& work) {
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    return clock.nsecsElapsed() / 1e9;
+}
 
 inline double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());

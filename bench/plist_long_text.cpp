@@ -49,13 +49,6 @@ const Kind kKinds[] = {
     {"lines of one letter", [](qsizetype n) { return QStringLiteral("x\n").repeated(n / 2); }},
 };
 
-double Seconds(const std::function<void()>& work) {
-    QElapsedTimer clock;
-    clock.start();
-    work();
-    return clock.nsecsElapsed() / 1e9;
-}
-
 struct Times {
     double read = 0, write = 0, damaged = 0, preferences = 0;
 };
@@ -71,14 +64,14 @@ bool Measure(const QString& text, const QString& folder, Times& t) {
         list.Save();
         if (list.error) return false;
     }
-    t.write = Seconds([&] {
+    t.write = bench::seconds([&] {
         plist list(path);
         list.validOnly = true;
         list.root->SetString(QStringLiteral("other"), QStringLiteral("x"));
         list.Save();
     });
     bool same = false;
-    t.read = Seconds([&] {
+    t.read = bench::seconds([&] {
         plist list(path);
         same = list.State() == plist::LoadState::Read && list.root->GetString(QStringLiteral("long")).size() ==
                                                                   text.size();
@@ -92,7 +85,7 @@ bool Measure(const QString& text, const QString& folder, Times& t) {
         QFile f(damagedPath);
         if (!f.open(QIODevice::Append) || f.write("<key>typo</key><strin>x</string>\n") < 0) return false;
     }
-    t.damaged = Seconds([&] {
+    t.damaged = bench::seconds([&] {
         plist::ReadOptions lenient;
         lenient.salvage = true;
         plist list(damagedPath, lenient);
@@ -107,7 +100,7 @@ bool Measure(const QString& text, const QString& folder, Times& t) {
     RizadiFichiers::PrefsRead();
     RizadiStrings::Brows = text.left(RizadiFichiers::kMaxPreferenceText);
     RizadiFichiers::PrefsWrite();
-    t.preferences = Seconds([&] {
+    t.preferences = bench::seconds([&] {
         RizadiFichiers::OpenPrefs(framework::FolderItem(prefsPath));
         RizadiFichiers::PrefsRead();
         RizadiFichiers::PrefsWrite();

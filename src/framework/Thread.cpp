@@ -344,6 +344,10 @@ void Thread::Yield() {
     if (t->killed_) throw ThreadKilled{};
 }
 
+TimeSlices::TimeSlices(int milliseconds) : milliseconds_(milliseconds), inJob_(Thread::Current() != nullptr) {
+    if (inJob_) clock_.start();
+}
+
 Thread* Thread::Current() { return Scheduler::onGuiThread() ? Scheduler::instance().current : nullptr; }
 
 int Thread::ActiveCount() { return int(Scheduler::instance().live.size()); }

@@ -18,6 +18,7 @@
 // Await and Sleep there wait in a local loop.
 #include "framework/Failure.h"
 
+#include <QElapsedTimer>
 #include <QFuture>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -97,6 +98,27 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d_;
     bool killed_ = false;
+};
+
+// A long piece of work done by a job on its own stack (reading a large
+// file, say) that gives the event loop a turn every `milliseconds` of it:
+// Pass(), called often, yields once that long has gone by since the last
+// turn, so that the interface, the bus and the signals are answered
+// meanwhile. Outside a job Pass() does nothing. Like Yield, Pass() throws
+// ThreadKilled in a killed job.
+class TimeSlices {
+public:
+    explicit TimeSlices(int milliseconds = 20);
+    void Pass() {
+        if (!inJob_ || !clock_.hasExpired(milliseconds_)) return;
+        Thread::Yield();
+        clock_.restart();
+    }
+
+private:
+    int milliseconds_;
+    bool inJob_;
+    QElapsedTimer clock_;
 };
 
 namespace detail {

@@ -2,6 +2,7 @@
 // and writer of the line form.
 #include "plist/plistDict.h"
 
+#include "framework/Thread.h"
 #include "plist/plistFile.h"
 
 #include <QRegularExpression>
@@ -189,6 +190,61 @@ void plistDict::DetachAll(const QString& key) {
         if (plistText::Same(childrenNames.at(c), key)) Detach(static_cast<int>(c));
 }
 
+void plistReadNodes::Replace(plistDict& node, const QString& key, bool container) {
+    if (!begun_) {
+        begun_ = true;
+        fresh_ = node.children.empty();
+    }
+    // A key not given before holds nothing.
+    if (!node.types.HasKey(key)) return;
+    const QString folded = key.toCaseFolded();
+    // The text stays until the next one replaces it or Compact() drops it.
+    if (container && node.values.HasKey(key)) stale_.insert(folded);
+    if (!fresh_) {
+        node.DetachAll(key);
+        return;
+    }
+    const auto made = made_.find(folded);
+    if (made == made_.end()) return;  // a plain value: no node
+    plistDictPtr& child = node.children[size_t(*made)];
+    if (child->parent == &node) child->parent = nullptr;
+    child.reset();
+    made_.erase(made);
+    dropped_ = true;
+}
+
+void plistReadNodes::Made(const plistDict& node, const QString& key) {
+    if (fresh_) made_.insert(key.toCaseFolded(), qsizetype(node.children.size()) - 1);
+}
+
+void plistReadNodes::SetText(plistDict& node, const QString& key, const QString& text) {
+    if (!stale_.isEmpty()) stale_.remove(key.toCaseFolded());
+    node.values.SetValue(key, text);
+}
+
+void plistReadNodes::Compact(plistDict& node) {
+    made_.clear();
+    if (!stale_.isEmpty()) {
+        plistTable<QString> kept;
+        for (const QString& key : node.values.Keys())
+            if (!stale_.contains(key.toCaseFolded())) kept.SetValue(key, node.values.Value(key));
+        node.values = std::move(kept);
+        stale_.clear();
+    }
+    if (!dropped_) return;
+    dropped_ = false;
+    size_t kept = 0;
+    QStringList names;
+    names.reserve(node.childrenNames.size());
+    for (size_t c = 0; c < node.children.size(); ++c) {
+        if (!node.children[c]) continue;
+        names.append(node.childrenNames.at(qsizetype(c)));
+        node.children[kept++] = std::move(node.children[c]);
+    }
+    node.children.resize(kept);
+    node.childrenNames = std::move(names);
+}
+
 // ---- Simple queries -------------------------------------------------------------
 
 plistDictPtr plistDict::FindChild(const QString& key) const {
@@ -293,6 +349,7 @@ struct ReadFrame {
         : node(n), endTag(n->isArray ? QStringLiteral("</array>") : QStringLiteral("</dict>")) {}
     plistDict* node;
     QString endTag;
+    plistReadNodes made;   // the nodes made under the node's keys
     QString currentKey;
     QString lastElement;
     bool pending = false;  // a value that spans lines is being collected
@@ -319,8 +376,10 @@ plistDict::ReadEnd plistDict::Load(plistLineInput* stream, const QString& nodeNa
     ReadEnd end = ReadEnd::Closed;
     std::vector<ReadFrame> frames;
     frames.emplace_back(this);
+    framework::TimeSlices slices;
 
     while (!frames.empty()) {
+        slices.Pass();
         ReadFrame& f = frames.back();
         plistDict& node = *f.node;
 
@@ -329,11 +388,13 @@ plistDict::ReadEnd plistDict::Load(plistLineInput* stream, const QString& nodeNa
             // its end tag; at the end of the stream it ends as well, and so
             // do the nodes around it, each after the rest of its own line.
             if (plistText::Same(f.lastField, f.endTag)) {
+                f.made.Compact(node);
                 frames.pop_back();
                 continue;
             }
             if (stream->AtEnd()) {
                 end = ReadEnd::CutShort;
+                f.made.Compact(node);
                 frames.pop_back();  // a value still pending is dropped
                 continue;
             }
@@ -365,7 +426,7 @@ plistDict::ReadEnd plistDict::Load(plistLineInput* stream, const QString& nodeNa
             const qsizetype at = field.indexOf(closing, 0, Qt::CaseInsensitive);
             if (at >= 0) {
                 f.collected += field.left(at);
-                node.values.SetValue(f.currentKey, CodeToBrackets(f.collected));
+                f.made.SetText(node, f.currentKey, CodeToBrackets(f.collected));
                 f.collected.clear();
                 f.pending = false;
             } else {
@@ -382,16 +443,17 @@ plistDict::ReadEnd plistDict::Load(plistLineInput* stream, const QString& nodeNa
         if (plistText::Same(tag, QStringLiteral("true/")) || plistText::Same(tag, QStringLiteral("false/"))) {
             // A key given again in a dictionary replaces what it held, as in
             // every reader of property lists: no node stays behind under it.
-            if (!node.isArray) node.DetachAll(f.currentKey);
+            if (!node.isArray) f.made.Replace(node, f.currentKey, false);
             node.types.SetValue(f.currentKey, QStringLiteral("boolean"));
-            node.values.SetValue(f.currentKey, plistText::Same(tag, QStringLiteral("true/")) ? QStringLiteral("true")
-                                                                                             : QStringLiteral("false"));
+            f.made.SetText(node, f.currentKey,
+                           plistText::Same(tag, QStringLiteral("true/")) ? QStringLiteral("true")
+                                                                        : QStringLiteral("false"));
             f.lastElement = QStringLiteral("boolean");
             continue;
         }
         if ((!f.lastElement.isEmpty() && plistText::Same(tag, QStringLiteral("/") + f.lastElement)) ||
             plistText::Same(tag, QStringLiteral("/key"))) {
-            node.values.SetValue(f.currentKey, CodeToBrackets(f.collected));
+            f.made.SetText(node, f.currentKey, CodeToBrackets(f.collected));
             f.collected.clear();
             f.pending = false;
             continue;
@@ -399,14 +461,20 @@ plistDict::ReadEnd plistDict::Load(plistLineInput* stream, const QString& nodeNa
         // An opening tag.
         const bool selfClosing = tag.endsWith(u'/');
         const QString element = selfClosing ? tag.left(tag.size() - 1) : tag;
-        if (!node.isArray && !element.startsWith(u'/')) node.DetachAll(f.currentKey);
+        const bool container = plistText::Same(element, kDict) || plistText::Same(element, kArray);
+        if (!node.isArray && !element.startsWith(u'/')) f.made.Replace(node, f.currentKey, container);
         node.types.SetValue(f.currentKey, element);
         f.lastElement = element;
-        if (plistText::Same(element, kDict) || plistText::Same(element, kArray)) {
+        if (container) {
             // This node is at level frames.size(); its child would be one deeper.
-            if (frames.size() >= static_cast<size_t>(kMaxDepth)) return ReadEnd::TooDeep;
-            node.values.Remove(f.currentKey);
+            if (frames.size() >= static_cast<size_t>(kMaxDepth)) {
+                for (ReadFrame& open : frames) open.made.Compact(*open.node);
+                return ReadEnd::TooDeep;
+            }
+            // In a dictionary the text goes with what Replace dropped.
+            if (node.isArray) node.values.Remove(f.currentKey);
             auto child = node.NewChild(f.currentKey, plistText::Same(element, kArray));
+            if (!node.isArray) f.made.Made(node, f.currentKey);
             if (selfClosing) {
                 // "<dict/>": an empty node; the field counts as empty for the end-of-node test.
                 f.lastField.clear();
@@ -417,13 +485,13 @@ plistDict::ReadEnd plistDict::Load(plistLineInput* stream, const QString& nodeNa
         }
         if (selfClosing) {
             // "<string/>" and the like: an empty value.
-            node.values.SetValue(f.currentKey, QString());
+            f.made.SetText(node, f.currentKey, QString());
             continue;
         }
         const QString remainder = field.mid(gt + 1);
         const qsizetype endAt = remainder.indexOf(QStringLiteral("</") + element, 0, Qt::CaseInsensitive);
         if (endAt >= 0) {
-            node.values.SetValue(f.currentKey, CodeToBrackets(remainder.left(endAt)));
+            f.made.SetText(node, f.currentKey, CodeToBrackets(remainder.left(endAt)));
             continue;
         }
         f.pending = true;
@@ -549,19 +617,26 @@ void plistDict::Write(plistLineOutput& stream, int level) const { WriteLines(str
 void plistDict::WriteLines(plistLineOutput& stream, int level, bool searchMarks) const {
     // The nodes being written form a stack, the innermost last. `child` is -1
     // until the entry's key line is out; for a container entry it then is
-    // the next position of `childrenNames` to look at for the entry's nodes.
+    // how many of the entry's nodes were looked at. A node's children are
+    // found by their names through `nodesOf`, made once for the node when
+    // its first container entry is written: the positions in the child
+    // list of the nodes held under each folded name, in order.
     struct Frame {
         const plistDict* node;
         int level;
         int entry;
         qsizetype child;
         bool wroteNode;  // a node of the current container entry is out
+        bool indexed = false;
+        QHash<QString, std::vector<qsizetype>> nodesOf = {};
     };
     auto tabs = [](int depth) { return QString(depth > 0 ? depth : 0, u'\t'); };
     auto kindOf = [](const plistDict& node) { return node.isArray ? kArray : kDict; };
     std::vector<Frame> frames{{this, level, 0, -1, false}};
+    framework::TimeSlices slices;
 
     while (!frames.empty()) {
+        slices.Pass();
         Frame& f = frames.back();
         const plistDict& node = *f.node;
         const QString indent = tabs(f.level);
@@ -614,15 +689,20 @@ void plistDict::WriteLines(plistLineOutput& stream, int level, bool searchMarks)
         // The entry's nodes, in the order of the child list: every one in an
         // array, the first one in a dictionary (one key, one value); an
         // entry without a node is an empty container.
-        qsizetype c = f.child;
-        while (c < node.childrenNames.size() && !plistText::Same(node.childrenNames.at(c), key)) ++c;
-        if (c >= node.childrenNames.size() || (f.wroteNode && !node.isArray)) {
+        if (!f.indexed) {
+            for (qsizetype c = 0; c < node.childrenNames.size(); ++c)
+                f.nodesOf[node.childrenNames.at(c).toCaseFolded()].push_back(c);
+            f.indexed = true;
+        }
+        const auto nodes = f.nodesOf.constFind(key.toCaseFolded());
+        if (nodes == f.nodesOf.cend() || f.child >= qsizetype(nodes->size()) || (f.wroteNode && !node.isArray)) {
             if (!f.wroteNode) stream.WriteLine(indent + QStringLiteral("<") + element + QStringLiteral("/>"));
             f.child = -1;
             ++f.entry;
             continue;
         }
-        f.child = c + 1;
+        const qsizetype c = (*nodes)[size_t(f.child)];
+        ++f.child;
         f.wroteNode = true;
         const plistDict* below = node.children.at(static_cast<size_t>(c)).get();
         const QString kind = kindOf(*below);

@@ -15,6 +15,8 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +25,7 @@
 
 class plist;
 class plistDict;
+class plistReadNodes;
 struct plistOwner;
 using plistDictPtr = std::shared_ptr<plistDict>;
 
@@ -228,6 +231,7 @@ protected:
 private:
     friend class plist;
     friend class plistTreeBuilder;
+    friend class plistReadNodes;
     plistDictPtr NewChild(const QString& key, bool array);
     void Attach(plistDict* parentNode, const std::shared_ptr<plistOwner>& owner);
     // The writer's and the dump's lines; the dump adds each key's search mark.
@@ -248,6 +252,36 @@ private:
 
     std::shared_ptr<plistOwner> owner_;
     QString path;
+};
+
+// What a reader keeps of the dictionary it fills: the node it made under
+// each key. A key given again holds the value given last, with no node or
+// text of an earlier value left under it (as in every reader of property
+// lists); what the earlier value left is dropped in constant time, and
+// Compact() takes it out of the dictionary in one pass once it is read, so
+// that reading stays linear in the number of entries and containers,
+// however many there are and however often a key comes again.
+class plistReadNodes {
+public:
+    // Before an entry of `key` is stored in `node` (its type set), a
+    // container or a plain value: what an earlier entry of the key left is
+    // dropped, its node, and for a container its text.
+    void Replace(plistDict& node, const QString& key, bool container);
+    // A node was made under `key` (plistDict::NewChild).
+    void Made(const plistDict& node, const QString& key);
+    // The text of the plain value of `key`.
+    void SetText(plistDict& node, const QString& key, const QString& text);
+    // Takes what was dropped out of `node`.
+    void Compact(plistDict& node);
+
+private:
+    QHash<QString, qsizetype> made_;  // the folded key, and its node's position
+    QSet<QString> stale_;             // folded keys whose text belongs to an entry replaced since
+    bool dropped_ = false;
+    bool begun_ = false;
+    // The dictionary held no node when the reader began (as it always does
+    // when a file is read); else each key is looked for among them all.
+    bool fresh_ = true;
 };
 
 // Conversions shared by the property-list classes (the platform's number and

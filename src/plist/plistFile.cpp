@@ -154,21 +154,33 @@ class plistTreeBuilder : public plistFiles::ListSink {
 public:
     explicit plistTreeBuilder(plistDict* root) : root_(root) {}
 
+    // Once the reader has ended: what a read cut short left open is made
+    // complete as far as it goes.
+    void Finish() {
+        for (Frame& f : frames_) f.made.Compact(*f.node);
+        frames_.clear();
+    }
+
     void Open(bool array) override {
         if (frames_.empty()) {
-            frames_.push_back({root_, QString()});
+            frames_.emplace_back(root_);
             return;
         }
-        plistDict& node = *frames_.back().node;
+        Frame& f = frames_.back();
+        plistDict& node = *f.node;
         const QString key = NextKey();
-        if (!node.isArray) node.DetachAll(key);
+        if (!node.isArray) f.made.Replace(node, key, true);
         node.types.SetValue(key, array ? QStringLiteral("array") : QStringLiteral("dict"));
-        node.values.Remove(key);
-        frames_.push_back({node.NewChild(key, array).get(), QString()});
+        if (node.isArray) node.values.Remove(key);
+        plistDict* child = node.NewChild(key, array).get();
+        if (!node.isArray) f.made.Made(node, key);
+        frames_.emplace_back(child);  // `f` is not used past this point
     }
 
     void Close() override {
-        plistDict& node = *frames_.back().node;
+        Frame& f = frames_.back();
+        plistDict& node = *f.node;
+        f.made.Compact(node);
         // The line reader counts the closing line too.
         if (node.isArray && node.count() > 0) ++node.indexOf;
         frames_.pop_back();
@@ -177,32 +189,35 @@ public:
     void Key(const QString& key) override { frames_.back().key = key; }
 
     void Value(QStringView element, const QString& text) override {
-        plistDict& node = *frames_.back().node;
+        Frame& f = frames_.back();
+        plistDict& node = *f.node;
         const QString key = NextKey();
-        if (!node.isArray) node.DetachAll(key);
+        if (!node.isArray) f.made.Replace(node, key, false);
         if (element == u"true" || element == u"false") {
             node.types.SetValue(key, QStringLiteral("boolean"));
-            node.values.SetValue(key, element.toString());
+            f.made.SetText(node, key, element.toString());
             return;
         }
         node.types.SetValue(key, element.toString());
         if (element == u"string") {
-            node.values.SetValue(key, Lines(text));
+            f.made.SetText(node, key, Lines(text));
         } else if (element == u"data") {
             QString kept;
             kept.reserve(text.size());
             for (const QChar c : text)
                 if (!c.isSpace()) kept += c;
-            node.values.SetValue(key, kept);
+            f.made.SetText(node, key, kept);
         } else {
-            node.values.SetValue(key, text.trimmed());
+            f.made.SetText(node, key, text.trimmed());
         }
     }
 
 private:
     struct Frame {
+        explicit Frame(plistDict* n) : node(n) {}
         plistDict* node;
         QString key;
+        plistReadNodes made;  // the nodes made under the node's keys
     };
 
     QString NextKey() {
@@ -251,15 +266,21 @@ void plist::ReadXml(const QByteArray& bytes, const QString& absolute) {
     rules.longestText = options_.longestText;
     NewRoot();
     plistTreeBuilder builder(root.get());
-    const Outcome outcome = plistFiles::ReadXmlList(xml, rules, &builder);
+    const Outcome outcome = plistFiles::ReadXmlList(xml, otherEncoding ? text : mended, rules, &builder);
+    builder.Finish();
 
     if (outcome.end == Outcome::End::Damaged) {
-        const bool notAList = outcome.fault == Outcome::Fault::NotAList;
+        // A list whose entities expand it past bounds is refused like any
+        // list that is none.
+        const bool notAList = outcome.fault == Outcome::Fault::NotAList || outcome.fault == Outcome::Fault::TooLarge;
         const QString message = notAList ? QStringLiteral("Not a plist file") : outcome.reason;
         const QString reason = notAList ? message + QStringLiteral(": ") + outcome.why : outcome.why;
         FailedLoad(LoadState::Unreadable, message, reason);
-        if (options_.salvage && outcome.fault != Outcome::Fault::TooDeep && Salvage(text))
-            state_ = LoadState::Damaged;
+        // Nothing is taken of a list nested too deep, nor of one whose
+        // entities expand it past bounds: the line reader would read their
+        // references as the text itself.
+        const bool salvage = outcome.fault != Outcome::Fault::TooDeep && outcome.fault != Outcome::Fault::TooLarge;
+        if (options_.salvage && salvage && Salvage(text)) state_ = LoadState::Damaged;
         return;
     }
     // The head: the file's lines before its top dictionary, which the

@@ -28,7 +28,15 @@
 // up to the cut, and remembers it: every save of it is refused, so that what
 // came after the cut is never written away. Content nested deeper than
 // plistDict::kMaxDepth levels, and a binary list that would expand beyond
-// plistFiles::kMaxExpandedBytes, cannot be read: the tree is then empty.
+// plistFiles::kMaxExpandedBytes, cannot be read: the tree is then empty. So
+// it is for an XML list that names something outside itself (an entity
+// whose text is in another file: nothing outside is read), whose entities
+// would expand it far past its own length, or whose elements carry more
+// attributes than a list has (plistFiles::ScreenXmlText): it is refused
+// like a list that is none, before anything of it is expanded.
+//
+// Inside a job, reading and writing give the event loop a turn every few
+// milliseconds (framework::TimeSlices), however large the list.
 #include "plist/plistDict.h"
 
 #include <QString>
@@ -78,6 +86,12 @@ public:
     // of a list cut short is refused: empty when the list was read whole or
     // there was no file.
     QString LoadReport() const;
+    // Why the list was not read whole, as LoadReport() gives it ("Not a plist
+    // file: line 3: a key without a value"); empty when it was, or when
+    // there was no file.
+    QString LoadReason() const {
+        return state_ == LoadState::Read || state_ == LoadState::Missing ? QString() : loadError_;
+    }
 
     // Writes the head lines, the tree and the closing "</dict>" and "</plist>"
     // lines to `savePath` (in binary form for a list read from a binary file).

@@ -428,7 +428,7 @@ QString CheckList(const QByteArray& bytes) {
     }
     // The XML is read in the encoding its head declares.
     QXmlStreamReader xml(bytes);
-    return ReadXmlList(xml, XmlRules()).why;
+    return ReadXmlList(xml, DecodeText(bytes).text, XmlRules()).why;
 }
 
 QString NodeText(plist_t node) {

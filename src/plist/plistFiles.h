@@ -74,7 +74,8 @@ plist_t ParseList(const QByteArray& bytes, QString* whyNot);
 // followed by one value, no text between elements), integers, reals and
 // dates in their forms and data in base64, nested at most
 // plistDict::kMaxDepth levels (plistFiles::ReadXmlList, without its
-// allowances). A binary list must be one that BinaryToXml converts.
+// allowances), with nothing that ScreenXmlText refuses. A binary list must
+// be one that BinaryToXml converts.
 QString CheckList(const QByteArray& bytes);
 
 // The text of a string or key node of a tree that ParseList made, read by

@@ -1,12 +1,15 @@
 // The strict reader of XML property lists and the mending of older keys.
 #include "plist/plistXmlReader.h"
 
+#include "framework/Thread.h"
 #include "plist/plistDict.h"
 #include "plist/plistFiles.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 namespace plistFiles {
@@ -21,15 +24,243 @@ QString WithoutFullStop(QString text) {
     return text;
 }
 
+// A reason as it is shown: the characters that would not show, or would
+// break its line (NUL, tab, line ends, the other control characters), as
+// escapes.
+QString Shown(const QString& reason) {
+    QString shown;
+    shown.reserve(reason.size());
+    for (const QChar c : reason) {
+        const char16_t u = c.unicode();
+        if (u == u'\t')
+            shown += QLatin1String("\\t");
+        else if (u == u'\n')
+            shown += QLatin1String("\\n");
+        else if (u == u'\r')
+            shown += QLatin1String("\\r");
+        else if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            shown += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+bool NameStart(QChar c) { return c.isLetter() || c == u'_' || c == u':' || c.unicode() >= 0x80; }
+bool NameChar(QChar c) {
+    return NameStart(c) || c.isDigit() || c == u'.' || c == u'-' || c.unicode() == 0xB7;
+}
+bool XmlSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+// Where the name of the entity reference "&name;" that starts at `at` ends
+// (at its ";"), or -1 when no such reference starts there before `stop`.
+qsizetype ReferenceEnd(QStringView text, qsizetype at, qsizetype stop) {
+    qsizetype i = at + 1;
+    if (i >= stop || !NameStart(text[i])) return -1;
+    while (i < stop && NameChar(text[i])) ++i;
+    return i < stop && text[i] == u';' ? i : -1;
+}
+
+// What the document type declaration that starts at `at` ("<!DOCTYPE")
+// declares, as far as a property list is concerned.
+struct DocumentType {
+    qsizetype end = 0;  // past its ">" (the end of the text when it has none)
+    // The general entities it declares, each with its text as declared
+    // (the first declaration of a name holds); a null text for an entity
+    // whose text is elsewhere.
+    QHash<QString, QString> entities;
+    // The first thing declared that no property list holds, and where.
+    QString fault;
+    qsizetype faultAt = -1;
+};
+
+DocumentType ReadDocumentType(QStringView text, qsizetype at) {
+    DocumentType type;
+    type.end = text.size();
+    auto fault = [&type](qsizetype where, const QString& why) {
+        if (type.faultAt >= 0) return;
+        type.faultAt = where;
+        type.fault = why;
+    };
+    auto past = [&text](QStringView end, qsizetype from) {
+        const qsizetype found = text.indexOf(end, from);
+        return found < 0 ? text.size() : found + end.size();
+    };
+    int attributes = 0;  // declared in attribute lists
+    QChar quote;
+    bool subset = false;
+    for (qsizetype i = at + 2; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+            continue;
+        }
+        if (c == u'"' || c == u'\'') {
+            quote = c;
+            continue;
+        }
+        if (!subset) {
+            if (c == u'[') {
+                subset = true;
+            } else if (c == u'>') {
+                type.end = i + 1;
+                return type;
+            }
+            continue;
+        }
+        if (c == u']') {
+            subset = false;
+        } else if (c == u'%') {
+            fault(i, QStringLiteral("a parameter entity in the document type"));
+        } else if (c != u'<') {
+        } else if (text.mid(i).startsWith(u"<!--")) {
+            i = past(u"-->", i + 4) - 1;
+        } else if (text.mid(i).startsWith(u"<?")) {
+            i = past(u"?>", i + 2) - 1;
+        } else if (text.mid(i).startsWith(u"<!ENTITY")) {
+            qsizetype n = i + 8;
+            while (n < text.size() && XmlSpace(text[n])) ++n;
+            if (n < text.size() && text[n] == u'%') {
+                fault(i, QStringLiteral("a parameter entity in the document type"));
+                i = n;
+                continue;
+            }
+            const qsizetype nameAt = n;
+            while (n < text.size() && NameChar(text[n])) ++n;
+            const QString name = text.mid(nameAt, n - nameAt).toString();
+            while (n < text.size() && XmlSpace(text[n])) ++n;
+            if (n < text.size() && (text[n] == u'"' || text[n] == u'\'')) {
+                const qsizetype close = text.indexOf(text[n], n + 1);
+                if (close < 0) return type;
+                if (!name.isEmpty() && !type.entities.contains(name))
+                    type.entities.insert(name, text.mid(n + 1, close - n - 1).toString());
+                i = close;
+                continue;
+            }
+            // SYSTEM or PUBLIC: its text is in another file.
+            if (!name.isEmpty() && !type.entities.contains(name)) type.entities.insert(name, QString());
+            fault(i, QStringLiteral("the entity \"%1\" names something outside the list").arg(name.left(40)));
+            i = n - 1;
+        } else if (text.mid(i).startsWith(u"<!ATTLIST")) {
+            // Each attribute declared ends in #REQUIRED, #IMPLIED or its
+            // default (after #FIXED or alone), a quoted text.
+            qsizetype n = i + 9;
+            bool reference = false;
+            while (n < text.size() && text[n] != u'>') {
+                if (text[n] == u'"' || text[n] == u'\'') {
+                    const qsizetype close = text.indexOf(text[n], n + 1);
+                    if (close < 0) return type;
+                    ++attributes;
+                    reference = reference || text.mid(n + 1, close - n - 1).contains(u'&');
+                    n = close + 1;
+                    continue;
+                }
+                if (text.mid(n).startsWith(u"#REQUIRED") || text.mid(n).startsWith(u"#IMPLIED")) ++attributes;
+                ++n;
+            }
+            if (attributes > kMostAttributes)
+                fault(i, QStringLiteral("more attributes declared in the document type than a property list has"));
+            if (reference) fault(i, QStringLiteral("a reference in the default of an attribute"));
+            i = n - 1;
+        }
+    }
+    return type;
+}
+
+// The length of each entity's text with the references in it expanded, in
+// characters, at most `most` + 1 (which an entity that refers to itself, at
+// any depth, stands for: it expands without end). Each text is looked
+// through once, however often it is referred to.
+QHash<QString, qint64> EntityLengths(const QHash<QString, QString>& entities, qint64 most) {
+    QHash<QString, qint64> lengths;
+    QSet<QString> open;
+    const qint64 endless = most + 1;
+    // A length grown by `by` characters (fewer when negative); one that
+    // reached the end stays there.
+    auto grow = [endless](qint64 length, qint64 by) {
+        return length >= endless ? endless : std::min(length + by, endless);
+    };
+    struct Step {
+        QString name;
+        QStringView text;
+        qsizetype next;    // where to look for the next reference
+        qint64 length;     // the text's length, the references found so far expanded
+        qsizetype source;  // the length of the reference that led here
+    };
+    for (auto entity = entities.cbegin(); entity != entities.cend(); ++entity) {
+        if (lengths.contains(entity.key())) continue;
+        std::vector<Step> path{{entity.key(), entity.value(), 0, entity.value().size(), 0}};
+        open.insert(entity.key());
+        while (!path.empty()) {
+            Step& step = path.back();
+            const qsizetype amp = step.text.indexOf(u'&', step.next);
+            if (amp < 0) {
+                const qint64 length = std::min(step.length, endless);
+                const qsizetype source = step.source;
+                lengths.insert(step.name, length);
+                open.remove(step.name);
+                path.pop_back();
+                if (!path.empty()) path.back().length = grow(path.back().length, length - source);
+                continue;
+            }
+            const qsizetype semi = ReferenceEnd(step.text, amp, step.text.size());
+            step.next = semi < 0 ? amp + 1 : semi + 1;
+            if (semi < 0) continue;
+            const QString name = step.text.mid(amp + 1, semi - amp - 1).toString();
+            const qsizetype source = semi + 1 - amp;
+            if (open.contains(name)) {
+                step.length = endless;
+            } else if (const auto known = lengths.constFind(name); known != lengths.cend()) {
+                step.length = grow(step.length, *known - source);
+            } else if (const auto declared = entities.constFind(name); declared != entities.cend()) {
+                open.insert(name);
+                path.push_back({name, *declared, 0, declared->size(), source});  // `step` is not used past this point
+            }
+        }
+    }
+    return lengths;
+}
+
+// One pass over the markup of an XML text: comments, CDATA sections and
+// processing instructions are passed over; `content(from, to)` is given the
+// text before each other "<" (and after the last one), and stops the pass by
+// answering false; `tag(at)` is given that "<" and answers where to go on,
+// past it, or -1 to stop. Inside a job the pass gives the event loop its
+// turns.
+template <typename Content, typename Tag>
+void WalkMarkup(QStringView t, Content content, Tag tag) {
+    auto past = [&t](QStringView end, qsizetype from) {
+        const qsizetype found = t.indexOf(end, from);
+        return found < 0 ? t.size() : found + end.size();
+    };
+    framework::TimeSlices slices;
+    qsizetype i = 0;
+    while (i >= 0 && i < t.size()) {
+        slices.Pass();
+        const qsizetype lt = t.indexOf(u'<', i);
+        if (!content(i, lt < 0 ? t.size() : lt) || lt < 0) return;
+        const QStringView rest = t.mid(lt);
+        if (rest.startsWith(u"<!--"))
+            i = past(u"-->", lt + 4);
+        else if (rest.startsWith(u"<![CDATA["))
+            i = past(u"]]>", lt + 9);
+        else if (rest.startsWith(u"<?"))
+            i = past(u"?>", lt + 2);
+        else
+            i = tag(lt);
+    }
+}
+
 // The text of the element whose start tag was just read, up to its end tag,
 // as readElementText() gives it (comments and processing instructions
 // left out), except that what it passes over is a fault here: an element
 // inside it, or a reference to an entity that nothing the reader sees
 // declares (the reader leaves it out). False with the fault in `fault`, or
 // with the reader's own error.
-bool ElementText(QXmlStreamReader& xml, QString& text, QString& fault) {
+bool ElementText(QXmlStreamReader& xml, QString& text, QString& fault, framework::TimeSlices& slices) {
     text.clear();
     while (!xml.atEnd()) {
+        slices.Pass();
         switch (xml.readNext()) {
         case QXmlStreamReader::Characters:
             text += xml.text();
@@ -53,16 +284,116 @@ bool ElementText(QXmlStreamReader& xml, QString& text, QString& fault) {
 
 }  // namespace
 
-XmlOutcome ReadXmlList(QXmlStreamReader& xml, const XmlRules& rules, ListSink* sink) {
+qsizetype MostExpansion(qsizetype textLength) {
+    return std::max(kExpansionFactor * textLength, kExpansionFloor);
+}
+
+XmlScreening ScreenXmlText(QStringView t) {
+    XmlScreening out;
+    auto fault = [&out](qsizetype at, const QString& reason, Fault kind = Fault::NotAList) {
+        out.at = at;
+        out.reason = reason;
+        out.fault = kind;
+    };
+    const qint64 most = MostExpansion(t.size());
+    QHash<QString, qint64> lengths;  // of the entities declared
+    qint64 expanded = t.size();      // the text with the references read so far expanded
+    // Adds the expansion of the references between `from` and `to`; false
+    // once the text has grown past the most.
+    auto expand = [&](qsizetype from, qsizetype to) {
+        if (lengths.isEmpty()) return true;
+        const QStringView part = t.mid(from, to - from);
+        for (qsizetype a = part.indexOf(u'&'); a >= 0; a = part.indexOf(u'&', a + 1)) {
+            const qsizetype semi = ReferenceEnd(part, a, part.size());
+            if (semi < 0) continue;
+            const QString name = part.mid(a + 1, semi - a - 1).toString();
+            const auto length = lengths.constFind(name);
+            if (length == lengths.cend()) continue;
+            expanded += *length - (semi + 1 - a);
+            if (expanded > most) {
+                fault(from + a,
+                      QStringLiteral("the references to the entity \"%1\" expand the list to more than %2 characters")
+                          .arg(name.left(40))
+                          .arg(most),
+                      Fault::TooLarge);
+                return false;
+            }
+            a = semi;
+        }
+        return true;
+    };
+    WalkMarkup(t, expand, [&](qsizetype lt) -> qsizetype {
+        const QStringView rest = t.mid(lt);
+        if (rest.startsWith(u"<!DOCTYPE")) {
+            const DocumentType type = ReadDocumentType(t, lt);
+            if (type.faultAt >= 0) {
+                fault(type.faultAt, type.fault);
+                return -1;
+            }
+            lengths = EntityLengths(type.entities, most);
+            return type.end;
+        }
+        if (rest.size() < 2 || !NameStart(rest[1])) return lt + 1;
+        // A start tag: its name, then each attribute (name = "value").
+        qsizetype p = lt + 1;
+        while (p < t.size() && NameChar(t[p])) ++p;
+        const QStringView element = t.mid(lt + 1, p - lt - 1);
+        int attributes = 0;
+        for (;;) {
+            while (p < t.size() && XmlSpace(t[p])) ++p;
+            if (p >= t.size() || !NameStart(t[p])) break;
+            while (p < t.size() && NameChar(t[p])) ++p;
+            while (p < t.size() && XmlSpace(t[p])) ++p;
+            if (p >= t.size() || t[p] != u'=') break;
+            ++p;
+            while (p < t.size() && XmlSpace(t[p])) ++p;
+            if (p >= t.size() || (t[p] != u'"' && t[p] != u'\'')) break;
+            const qsizetype close = t.indexOf(t[p], p + 1);
+            if (close < 0) return -1;  // the XML reader says what is wrong
+            if (++attributes > kMostAttributes) {
+                fault(lt, QStringLiteral("more attributes on <%1> than a property list has")
+                              .arg(element.left(40).toString()));
+                return -1;
+            }
+            if (!expand(p + 1, close)) return -1;
+            p = close + 1;
+        }
+        return p;
+    });
+    return out;
+}
+
+namespace {
+
+// The line of the text that position `at` is on, line ends counted as the
+// XML reader counts them (LF, CR, CRLF).
+qint64 LineAt(QStringView text, qsizetype at) {
+    qint64 line = 1;
+    for (qsizetype i = 0; i < at && i < text.size(); ++i)
+        if (text[i] == u'\n' || (text[i] == u'\r' && !(i + 1 < text.size() && text[i + 1] == u'\n'))) ++line;
+    return line;
+}
+
+}  // namespace
+
+XmlOutcome ReadXmlList(QXmlStreamReader& xml, QStringView text, const XmlRules& rules, ListSink* sink) {
     XmlOutcome out;
+    if (const XmlScreening screening = ScreenXmlText(text); screening.fault != Fault::None) {
+        out.end = End::Damaged;
+        out.fault = screening.fault;
+        out.reason = Shown(screening.reason);
+        out.why = QStringLiteral("line %1: %2").arg(LineAt(text, screening.at)).arg(out.reason);
+        return out;
+    }
+    framework::TimeSlices slices;
     bool failed = false;
     auto fail = [&](const QString& reason, Fault fault = Fault::NotAList, qint64 linesBefore = 0) {
         if (failed) return;
         failed = true;
         out.end = End::Damaged;
-        out.reason = reason;
+        out.reason = Shown(reason);
         out.fault = fault;
-        out.why = QStringLiteral("line %1: %2").arg(xml.lineNumber() - linesBefore).arg(reason);
+        out.why = QStringLiteral("line %1: %2").arg(xml.lineNumber() - linesBefore).arg(out.reason);
     };
     // The containers open around the reader, the innermost last; for a
     // dictionary, whether its next element is a value (its key was read),
@@ -95,6 +426,7 @@ XmlOutcome ReadXmlList(QXmlStreamReader& xml, const XmlRules& rules, ListSink* s
     };
 
     while (!failed && !xml.atEnd()) {
+        slices.Pass();
         reading.clear();
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::Invalid) break;
@@ -163,7 +495,7 @@ XmlOutcome ReadXmlList(QXmlStreamReader& xml, const XmlRules& rules, ListSink* s
             if (isKey) {
                 reading = QStringLiteral("<key>");
                 QString key, fault;
-                if (!ElementText(xml, key, fault)) {
+                if (!ElementText(xml, key, fault, slices)) {
                     if (!fault.isEmpty()) fail(fault + where());
                     break;
                 }
@@ -186,7 +518,7 @@ XmlOutcome ReadXmlList(QXmlStreamReader& xml, const XmlRules& rules, ListSink* s
             continue;
         }
         QString text, fault;
-        if (!ElementText(xml, text, fault)) {
+        if (!ElementText(xml, text, fault, slices)) {
             if (!fault.isEmpty()) fail(fault + where());
             break;
         }
@@ -235,15 +567,10 @@ XmlOutcome ReadXmlList(QXmlStreamReader& xml, const XmlRules& rules, ListSink* s
 
 namespace {
 
-bool NameStart(QChar c) { return c.isLetter() || c == u'_' || c == u':' || c.unicode() >= 0x80; }
-bool NameChar(QChar c) {
-    return NameStart(c) || c.isDigit() || c == u'.' || c == u'-' || c.unicode() == 0xB7;
-}
-
 // Whether the "&" at `at` starts a reference that the XML reader resolves:
 // a character reference, or one to an entity XML or the document type
 // declares. `stop` is where the element's text ends.
-bool StartsEntity(QStringView text, qsizetype at, qsizetype stop, const QSet<QString>& declared) {
+bool StartsEntity(QStringView text, qsizetype at, qsizetype stop, const QHash<QString, QString>& declared) {
     qsizetype i = at + 1;
     if (i < stop && text[i] == u'#') {
         ++i;
@@ -276,68 +603,25 @@ bool TextElement(QStringView text) {
     return false;
 }
 
-// Past the document type declaration that starts at `at`; the general
-// entities its internal subset declares go into `declared`.
-qsizetype SkipDocumentType(QStringView text, qsizetype at, QSet<QString>& declared) {
-    QChar quote;
-    int brackets = 0;
-    for (qsizetype i = at + 2; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
-            continue;
-        }
-        if (c == u'"' || c == u'\'') {
-            quote = c;
-        } else if (c == u'[') {
-            ++brackets;
-        } else if (c == u']') {
-            --brackets;
-        } else if (c == u'>' && brackets <= 0) {
-            return i + 1;
-        } else if (brackets > 0 && text.mid(i).startsWith(u"<!--")) {
-            const qsizetype end = text.indexOf(u"-->", i + 4);
-            if (end < 0) return text.size();
-            i = end + 2;
-        } else if (brackets > 0 && text.mid(i).startsWith(u"<!ENTITY")) {
-            qsizetype n = i + 8;
-            while (n < text.size() && text[n].isSpace()) ++n;
-            const qsizetype nameAt = n;
-            while (n < text.size() && NameChar(text[n])) ++n;
-            if (n > nameAt) declared.insert(text.mid(nameAt, n - nameAt).toString());
-            i = n - 1;
-        }
-    }
-    return text.size();
-}
-
 }  // namespace
 
 QString EscapeBareAmpersands(const QString& text) {
     const QStringView t(text);
-    QSet<QString> declared;
+    QHash<QString, QString> declared;
     QString mended;
     qsizetype copied = 0;  // what of `text` is in `mended`
-    auto past = [&](QStringView end, qsizetype from) {
-        const qsizetype at = t.indexOf(end, from);
-        return at < 0 ? t.size() : at + end.size();
-    };
-    qsizetype i = 0;
-    while (i < t.size()) {
-        const qsizetype lt = t.indexOf(u'<', i);
-        if (lt < 0) break;
-        const QStringView rest = t.mid(lt);
-        if (rest.startsWith(u"<!--")) {
-            i = past(u"-->", lt + 4);
-        } else if (rest.startsWith(u"<![CDATA[")) {
-            i = past(u"]]>", lt + 9);
-        } else if (rest.startsWith(u"<?")) {
-            i = past(u"?>", lt + 2);
-        } else if (rest.startsWith(u"<!DOCTYPE")) {
-            i = SkipDocumentType(t, lt, declared);
-        } else if (TextElement(rest)) {
+    WalkMarkup(
+        t, [](qsizetype, qsizetype) { return true; },
+        [&](qsizetype lt) -> qsizetype {
+            const QStringView rest = t.mid(lt);
+            if (rest.startsWith(u"<!DOCTYPE")) {
+                const DocumentType type = ReadDocumentType(t, lt);
+                declared = type.entities;
+                return type.end;
+            }
+            if (!TextElement(rest)) return lt + 1;
             const qsizetype gt = t.indexOf(u'>', lt);
-            if (gt < 0) break;
+            if (gt < 0) return -1;
             qsizetype stop = t.indexOf(u'<', gt + 1);
             if (stop < 0) stop = t.size();
             if (t[gt - 1] != u'/') {
@@ -350,11 +634,8 @@ QString EscapeBareAmpersands(const QString& text) {
                     copied = c + 1;
                 }
             }
-            i = stop;
-        } else {
-            i = lt + 1;
-        }
-    }
+            return stop;
+        });
     if (copied == 0) return text;
     mended += t.mid(copied);
     return mended;

@@ -7,7 +7,9 @@
 // or not at all, on one line, with CR, LF or CRLF line ends, comments,
 // processing instructions, a document type or none, CDATA sections, entities
 // and character references, self-closing elements. It is linear in the
-// length of the text.
+// length of the text, whatever the list holds: before the XML reader takes
+// the text, one pass over it refuses what would make that reader slow or
+// the text it reads far longer than the file (see ScreenXmlText).
 #include <QString>
 #include <QStringView>
 #include <QXmlStreamReader>
@@ -58,6 +60,7 @@ struct XmlOutcome {
         NotAList,  // not XML, or XML that is no property list
         TooDeep,   // containers nested more than plistDict::kMaxDepth levels
         TooLong,   // a key or a value longer than the rules allow
+        TooLarge,  // references to entities that expand the text past kMostExpansion
     };
     Fault fault = Fault::None;
     // Where the top dictionary's start tag begins in the text, in
@@ -67,8 +70,41 @@ struct XmlOutcome {
     bool inPlist = false;
 };
 
+// The most attributes one element of a list carries: `version` on <plist>,
+// and the xml:space and xml:lang that XML lets any element carry. The XML
+// reader takes the square of their number in time.
+constexpr int kMostAttributes = 3;
+// The most characters that the references to the entities of a list may
+// expand its text to: kExpansionFactor times its own length, or
+// kExpansionFloor for a short list.
+constexpr qsizetype kExpansionFactor = 4;
+constexpr qsizetype kExpansionFloor = qsizetype(1) << 20;
+qsizetype MostExpansion(qsizetype textLength);
+
+// What one pass over the text of a list finds that no property list holds
+// and that the XML reader would pay for dearly: an element with more
+// attributes than kMostAttributes, attributes declared in the document
+// type beyond that number (the XML reader looks through every declaration
+// at each element) or with a reference in their default, references to
+// entities that would expand the text past MostExpansion (counted from the
+// entities' declarations, nothing expanded), and an entity whose text is
+// elsewhere (SYSTEM or PUBLIC: a list that names something outside itself
+// is not read whole) or a parameter entity, which may declare others out
+// of sight. `reason` is empty when none is found; `at` is where the fault
+// is in the text, in characters.
+struct XmlScreening {
+    QString reason;
+    qsizetype at = -1;
+    XmlOutcome::Fault fault = XmlOutcome::Fault::None;
+};
+XmlScreening ScreenXmlText(QStringView text);
+
 // Reads the list that `xml` is set on, handing it to `sink` when given.
-XmlOutcome ReadXmlList(QXmlStreamReader& xml, const XmlRules& rules, ListSink* sink = nullptr);
+// `text` is the list's text as decoded (what `xml` reads, or the same list
+// in characters when `xml` reads its bytes): ScreenXmlText sees it first,
+// and a fault it finds makes the list damaged, named by its line, before
+// the XML reader reads anything.
+XmlOutcome ReadXmlList(QXmlStreamReader& xml, QStringView text, const XmlRules& rules, ListSink* sink = nullptr);
 
 // The text with every "&" in the content of a <key> or <string> element
 // that does not start an entity (a reference to one of XML's own five, to

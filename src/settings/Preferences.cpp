@@ -350,16 +350,17 @@ void OpenPrefs(const framework::FolderItem& file)
         leftAlone = prefs->LoadReport().isEmpty() ? why : prefs->LoadReport();
         return;
     }
-    // A file that is no property list, or that this reader cannot read whole,
-    // is damaged: what could be read of it is used, and it is kept beside the
-    // new file that the next write makes. Where it cannot be kept, it stays
-    // as it is and is not written over.
+    // A file that this reader cannot read whole is damaged: what could be
+    // read of it is used, and it is kept beside the new file that the next
+    // write makes. Where it cannot be kept, it stays as it is and is not
+    // written over. A file read whole is no damaged one, even where it is
+    // not the property list other readers take (a bare "&" or Latin-1 bytes
+    // of an older version): the next write puts out the same preferences as
+    // a list they take.
     if (prefs->State() == plist::LoadState::CutShort)
         damage = QStringLiteral("it is cut short: what it holds up to the cut is used");
-    else if (const QString problem = plistFiles::CheckList(bytes); !problem.isEmpty())
-        damage = problem;
     else if (prefs->State() != plist::LoadState::Read)
-        damage = prefs->errorMessage;
+        damage = prefs->LoadReason();
     if (damage.isEmpty())
         return;
     keptDamaged = KeepDamaged(pref, why);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -344,6 +345,43 @@ TEST(Thread, ABusyJobLeavesTimersRunning) {
     ASSERT_TRUE(waitUntil([&] { return !job->IsRunning(); }));
     EXPECT_TRUE(fired);
     EXPECT_GT(stepsWhenFired, 0);
+}
+
+// A job's long loop that passes its time slices lets the event loop run:
+// a timer fires again and again while the loop goes on, and a killed job
+// ends at its next turn. Outside a job passing a slice never runs the loop.
+TEST(Thread, ALongLoopPassingItsTimeSlicesLetsTheEventLoopRun) {
+    bool fired = false;
+    int turns = 0;  // of the loop while the job ran
+    bool endless = false;
+    auto job = std::make_shared<Job>([&] {
+        framework::TimeSlices slices(5);
+        QElapsedTimer clock;
+        clock.start();
+        while (!fired && clock.elapsed() < 10000) slices.Pass();
+        endless = true;
+        for (;;) slices.Pass();
+    });
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        fired = true;
+        if (job->IsRunning()) ++turns;
+    });
+    timer.start(1);
+    job->Run();
+    ASSERT_TRUE(waitUntil([&] { return endless && turns > 20; }));
+    job->Kill();
+    ASSERT_TRUE(waitUntil([&] { return !job->IsRunning(); }));
+    EXPECT_TRUE(fired);
+
+    framework::TimeSlices outside(0);
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 20) outside.Pass();
+    EXPECT_FALSE(ran) << "outside a job nothing yields";
+    ASSERT_TRUE(waitUntil([&] { return ran; }));
 }
 
 TEST(Thread, SuspendAndResume) {

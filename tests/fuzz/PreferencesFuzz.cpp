@@ -2,13 +2,16 @@
 // is the preferences file; the start-up (OpenPrefs, PrefsRead, PrefsWrite),
 // an open-document read and the quit's write run on it. Checked beyond the
 // sanitizers: every file left at the preferences' place is a property list
-// (CheckList) or the input left as it was, a damaged input is kept aside
-// byte for byte and reported once, and at most ten recent entries are read.
+// (CheckList) or the input left as it was, a property list is read whole,
+// an input that is not read whole is kept aside byte for byte and reported
+// once (one read whole, a property list or a file of an older version, is
+// reported never), and at most ten recent entries are read.
 //
 //     fuzz/bin/fuzz_prefs -max_total_time=600 corpus/
 #include "app/base/RizadiInterface.h"
 #include "app/base/WindowPort.h"
 #include "framework/FolderItem.h"
+#include "plist/plistFile.h"
 #include "plist/plistFiles.h"
 #include "settings/Preferences.h"
 #include "settings/Settings.h"
@@ -75,6 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     port->reports = 0;
 
     RizadiFichiers::OpenPrefs(framework::FolderItem(path));
+    const bool readWhole = RizadiFichiers::prefs && RizadiFichiers::prefs->State() == plist::LoadState::Read;
+    if (sound && !readWhole) Fail("a property list was not read whole", bytes);
     RizadiFichiers::PrefsRead();
     RizadiFichiers::PrefsWrite();
     if (RizadiFichiers::LastFile.size() > 10 || RizadiFichiers::LastFolder.size() > 10)
@@ -85,9 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray after = ReadAll(path);
     if (QFile::exists(path) && !plistFiles::CheckList(after).isEmpty() && after != bytes)
         Fail("the program wrote a file that is no property list", after);
-    if (!sound) {
+    if (!readWhole) {
         if (ReadAll(kept) != bytes) Fail("a damaged list was not kept byte for byte", bytes);
         if (port->reports != 1) Fail("a damaged list was not reported once", bytes);
+    } else if (port->reports != 0) {
+        Fail("a list read whole was reported", bytes);
     }
     RizadiFichiers::prefs.reset();
     return 0;

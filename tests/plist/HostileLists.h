@@ -34,6 +34,28 @@ inline QByteArray NestedDictionaries(int levels) {
     return out;
 }
 
+// An XML list whose document type declares `declarations` (on line 2),
+// and whose top dictionary holds "a.jpg" with the string `text` (on line 6)
+// under a <plist> start tag `plist` (on line 3).
+inline QByteArray ListWithDocumentType(const QByteArray& declarations, const QByteArray& text,
+                                       const QByteArray& plist = "<plist version=\"1.0\">") {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist [" + declarations + "]>\n" + plist +
+           "\n<dict>\n<key>a.jpg</key>\n<string>" + text + "</string>\n</dict>\n</plist>\n";
+}
+
+// A list whose string refers `references` times to an entity of
+// `length` characters: "a.jpg" would expand to length x references.
+inline QByteArray EntityReferences(int length, int references) {
+    return ListWithDocumentType("<!ENTITY e \"" + QByteArray(length, 'a') + "\">", QByteArray("&e;").repeated(references));
+}
+
+// `count` attributes in a start tag of `element` ("<string a0=\"\" ...>").
+inline QByteArray StartTagWithAttributes(const QByteArray& element, int count) {
+    QByteArray tag = "<" + element;
+    for (int i = 0; i < count; ++i) tag += " a" + QByteArray::number(i) + "=\"\"";
+    return tag + ">";
+}
+
 // A binary property list written object by object. References are object
 // numbers `refSize` bytes wide.
 class BinaryList {

@@ -233,6 +233,126 @@ TEST(PlistLimits, BinaryListsAreMeasuredBeforeTheyAreExpanded) {
     }
 }
 
+// Lists made to make the XML reader slow, or the text it reads far longer
+// than the file, or to have it read another file, are refused before the
+// XML reader takes them: not read, named with their line and what is wrong,
+// and left as they are; the check of a list says the same.
+TEST(PlistLimits, ListsThatWouldCostTheReaderDearlyAreRefusedBeforeItReadsThem) {
+    using plisttest::ListWithDocumentType;
+    const QByteArray kilo(400, 'k');
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+        int line;
+        const char* reason;
+    } cases[] = {
+        {"an entity of 4,000 characters referenced 2,000 times", plisttest::EntityReferences(4000, 2000), 6,
+         "the references to the entity \"e\" expand the list to more than 1048576 characters"},
+        {"an entity of ten references to one of 400 characters, referenced 2,000 times",
+         ListWithDocumentType("<!ENTITY k \"" + kilo + "\"><!ENTITY e \"" + QByteArray("&k;").repeated(10) + "\">",
+                              QByteArray("&e;").repeated(2000)),
+         6, "the references to the entity \"e\" expand the list to more than 1048576 characters"},
+        {"the references in an attribute",
+         ListWithDocumentType("<!ENTITY e \"" + QByteArray(4000, 'a') + "\">", "Sunset",
+                              "<plist version=\"" + QByteArray("&e;").repeated(2000) + "\">"),
+         3, "the references to the entity \"e\" expand the list to more than 1048576 characters"},
+        {"an entity that refers to itself through another",
+         ListWithDocumentType("<!ENTITY e \"x&f;\"><!ENTITY f \"y&e;\">", "&e;"), 6,
+         "the references to the entity \"e\" expand the list to more than 1048576 characters"},
+        {"2,000 attributes on a string",
+         plisttest::XmlHead() + "<key>a.jpg</key>\n" + plisttest::StartTagWithAttributes("string", 2000) +
+             "Sunset</string>\n</dict>\n</plist>\n",
+         6, "more attributes on <string> than a property list has"},
+        {"four attributes on <plist>",
+         ListWithDocumentType("", "Sunset", "<plist version=\"1.0\" xml:space=\"default\" xml:lang=\"en\" a=\"b\">"), 3,
+         "more attributes on <plist> than a property list has"},
+        {"an entity whose text is in a file", ListWithDocumentType("<!ENTITY x SYSTEM \"notes.txt\">", "Sun&x;set"),
+         2, "the entity \"x\" names something outside the list"},
+        {"an entity whose text is at an address",
+         ListWithDocumentType("<!ENTITY x PUBLIC \"-//A//B//EN\" \"http://example.org/x\">", "Sunset"), 2,
+         "the entity \"x\" names something outside the list"},
+        {"a parameter entity that declares another",
+         ListWithDocumentType("<!ENTITY % p \"<!ENTITY e 'Sunset'>\"> %p;", "&e;"), 2,
+         "a parameter entity in the document type"},
+        // Named at the declaration that goes past the most.
+        {"attributes declared for every element",
+         ListWithDocumentType("<!ATTLIST key a CDATA #IMPLIED b CDATA #IMPLIED>\n<!ATTLIST string c CDATA #REQUIRED "
+                              "d CDATA \"x\">",
+                              "Sunset"),
+         3, "more attributes declared in the document type than a property list has"},
+        {"a declared attribute whose default refers to an entity",
+         ListWithDocumentType("<!ENTITY e \"aaaa\"><!ATTLIST string a CDATA \"&e;\">", "Sunset"), 2,
+         "a reference in the default of an attribute"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const plisttest::ListOnDisk list(c.bytes);
+        ASSERT_TRUE(list.written);
+        ASSERT_TRUE(testsupport::writeFile(list.dir.filePath(QStringLiteral("notes.txt")), "outside"));
+        plist file(list.path);
+        EXPECT_EQ(file.State(), plist::LoadState::Unreadable);
+        EXPECT_EQ(file.root->count(), 0);
+        const QString why = QStringLiteral("line %1: %2").arg(c.line).arg(QString::fromUtf8(c.reason));
+        EXPECT_TRUE(file.LoadReport().contains(QStringLiteral("\"") + list.path + QStringLiteral("\" could not be read")))
+            << file.LoadReport().toStdString();
+        EXPECT_TRUE(file.LoadReport().contains(why)) << file.LoadReport().toStdString();
+        EXPECT_EQ(plistFiles::CheckList(c.bytes), why);
+        EXPECT_EQ(testsupport::readFile(list.path), c.bytes) << "loading changes nothing";
+    }
+}
+
+// Within those bounds a list reads whole: entities that expand it up to a
+// megabyte of text, or four times its size, elements carrying the
+// attributes XML lets them carry, and the attribute the document type of
+// property lists declares.
+TEST(PlistLimits, ListsWithinTheBoundsAreReadWhole) {
+    using plisttest::ListWithDocumentType;
+    const QByteArray filler = "<!-- " + QByteArray(400000, 'x') + " -->";
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+        qsizetype length;  // of the text of "a.jpg"
+    } cases[] = {
+        {"an entity of 4,000 characters referenced 250 times", plisttest::EntityReferences(4000, 250), 1000000},
+        {"four times a large list's length",
+         ListWithDocumentType("<!ENTITY e \"" + QByteArray(4000, 'a') + "\">" + filler,
+                              QByteArray("&e;").repeated(260)),
+         1040000},
+        {"an entity of entities", ListWithDocumentType("<!ENTITY k \"kk\"><!ENTITY e \"&k;&k;x\">", "&e;&e;"), 10},
+        {"xml:space on a string, three attributes on <plist>",
+         ListWithDocumentType("", "Sunset", "<plist version=\"1.0\" xml:space=\"default\" xml:lang=\"en\">")
+             .replace("<string>", "<string xml:space=\"preserve\">"),
+         6},
+        {"the attribute list of property lists",
+         ListWithDocumentType("<!ATTLIST plist version CDATA \"1.0\">", "Sunset", "<plist>"), 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const plisttest::ListOnDisk list(c.bytes);
+        ASSERT_TRUE(list.written);
+        plist file(list.path);
+        EXPECT_EQ(file.State(), plist::LoadState::Read) << file.LoadReport().toStdString();
+        EXPECT_EQ(file.root->GetString(QStringLiteral("a.jpg")).size(), c.length);
+        EXPECT_EQ(plistFiles::CheckList(c.bytes), QString());
+    }
+}
+
+// The list of an entity of 4,000 characters referenced 100,000 times is
+// 0.3 MB; its text would be 400 million characters. Read in a child process
+// whose address space is bounded, it is refused without taking the memory.
+TEST(PlistLimits, AListOfManyReferencesIsRefusedWithinBoundedMemory) {
+    const QByteArray references = plisttest::EntityReferences(4000, 100000);
+    EXPECT_LT(references.size(), 400000);
+    const plisttest::ListOnDisk list(references);
+    ASSERT_TRUE(list.written);
+    EXPECT_EQ(testsupport::inBoundedMemory([&] {
+                  plist file(list.path);
+                  return file.State() == plist::LoadState::Unreadable && file.root->count() == 0 ? 0 : 1;
+              }),
+              0)
+        << "-1: the reader threw or ended by a signal";
+}
+
 // The crafted list is a few hundred bytes. Read in a child process whose
 // address space is limited to half a gigabyte beyond what it holds already,
 // so that converting it unchecked would end the child, not the test run.

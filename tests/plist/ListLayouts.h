@@ -106,7 +106,10 @@ struct DamagedList {
     int line;            // where it goes wrong
 };
 
-// Descriptions files that no reader of property lists takes whole.
+// Descriptions files that no reader of property lists takes whole, and
+// lists that this program refuses to read whole: one that names something
+// outside itself, one whose entities would expand it far past its size, one
+// with more attributes on an element than a list has.
 inline std::vector<DamagedList> DamagedDescriptions() {
     QByteArray typo = DescriptionsAsWritten();
     typo.replace("<string>Sunset</string>", "<string>Sunset</strin>");
@@ -120,6 +123,21 @@ inline std::vector<DamagedList> DamagedDescriptions() {
     lessThan.replace("<key>b.jpg</key>", "<key>b<c.jpg</key>");
     QByteArray control = DescriptionsAsWritten();
     control.replace("Sunset", "Sun\x01set");
+    QByteArray givenAgain = DescriptionsAsWritten();
+    givenAgain.replace("\t<key>b.jpg</key>\n\t<string></string>\n",
+                       "\t<key>b.jpg</key>\n\t<dict/>\n\t<key>b.jpg</key>\n\t<dict/>\n\t<key>c.jpg</key>\n\t<strin></string>\n");
+    QByteArray blanksInKey = typo;
+    blanksInKey.replace("<key>a.jpg</key>", "<key>a&#9;b&#10;c.jpg</key>");
+    // An internal subset on the document type's line (line 2).
+    const auto withEntity = [](const QByteArray& declaration, const QByteArray& sunset) {
+        QByteArray bytes = DescriptionsAsWritten();
+        bytes.replace("PropertyList-1.0.dtd\">", "PropertyList-1.0.dtd\" [" + declaration + "]>");
+        return bytes.replace("<string>Sunset</string>", "<string>" + sunset + "</string>");
+    };
+    QByteArray attributes = DescriptionsAsWritten();
+    QByteArray manyAttributes = "<string";
+    for (int i = 0; i < 2000; ++i) manyAttributes += " a" + QByteArray::number(i) + "=\"\"";
+    attributes.replace("<string>Sunset", manyAttributes + ">Sunset");
     const QByteArray whole = DescriptionsAsWritten();
     return {
         {"</string> written </strin>", typo, false, "Opening and ending tag mismatch (in <string> of \"a.jpg\")", 6},
@@ -128,6 +146,19 @@ inline std::vector<DamagedList> DamagedDescriptions() {
         {"an element lists do not have", colour, false, "<colour> is no element of a property list", 8},
         {"a bare \"<\" in a key", lessThan, false, "(in <key>)", 11},
         {"a control character", control, false, "(in <string> of \"a.jpg\")", 6},
+        {"a key given again, then a typo", givenAgain, false,
+         "Opening and ending tag mismatch (in <strin> of \"c.jpg\")", 16},
+        // Named with the tab and the line end of the key as escapes.
+        {"a tab and a line end in the key before a typo", blanksInKey, false,
+         "Opening and ending tag mismatch (in <string> of \"a\\tb\\nc.jpg\")", 6},
+        // Nothing outside is read: the list cannot be read whole.
+        {"an entity whose text is in another file", withEntity("<!ENTITY x SYSTEM \"notes.txt\">", "Sun&x;set"),
+         false, "the entity \"x\" names something outside the list", 2},
+        {"an entity of 4,000 characters referenced 2,000 times",
+         withEntity("<!ENTITY e \"" + QByteArray(4000, 'a') + "\">", QByteArray("&e;").repeated(2000)), false,
+         "the references to the entity \"e\" expand the list to more than 1048576 characters", 6},
+        {"2,000 attributes on one string", attributes, false, "more attributes on <string> than a property list has",
+         6},
         {"a key without a value",
          whole.left(whole.indexOf("\t<key>a.jpgcheck")) + "\t<key>a.jpgcheck</key>\n</dict>\n</plist>\n", false,
          "a key without a value", 8},

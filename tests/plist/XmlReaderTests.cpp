@@ -2,6 +2,7 @@
 // layout of its lines, into the tree the program's own layout gives; what is
 // no list is refused with its line and what is wrong there; the file is left
 // as it is; what the program writes back keeps its layout.
+#include "framework/Thread.h"
 #include "plist/plistFile.h"
 #include "plist/plistFiles.h"
 #include "plist/plistXmlReader.h"
@@ -15,6 +16,9 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
 
 #include <utility>
 
@@ -268,6 +272,8 @@ TEST(PlistFile, ADamagedListReadLenientlyGivesWhatTheLineReaderTakes) {
         {typo, plist::LoadState::Damaged},
         {"garbage", plist::LoadState::Unreadable},
         {plisttest::XmlHead() + "<key>a</key>\n<strin>x</string>\n</dict>\n</plist>\n", plist::LoadState::Damaged},
+        // The line reader would take the references for the text.
+        {plisttest::EntityReferences(4000, 2000), plist::LoadState::Unreadable},
     };
     for (const auto& [bytes, state] : cases) {
         SCOPED_TRACE(bytes.toStdString());
@@ -281,6 +287,150 @@ TEST(PlistFile, ADamagedListReadLenientlyGivesWhatTheLineReaderTakes) {
         EXPECT_EQ(file.root->count() > 0, state == plist::LoadState::Damaged);
         EXPECT_EQ(testsupport::readFile(path), bytes);
     }
+}
+
+// Thousands of entries, many of them containers, each key given again far
+// from where it was first given and as another kind of value: every reader
+// (the XML reader, the line reader of binary lists and of the program's
+// lines) gives each key the value given last, in the place where the key
+// was first given, with no node or text of an earlier value left under it;
+// the writer puts the tree out as it is.
+TEST(PlistFile, ManyEntriesGivenAgainFarApartHoldWhatWasGivenLast) {
+    constexpr int kKeys = 3000;
+    const auto key = [](int i) { return QStringLiteral("p%1.jpg").arg(i, 4, 10, QLatin1Char('0')); };
+    // The values given in turn: first every key, then all but every fourth
+    // again, then every fifth a third time.
+    const auto first = [](int i) -> QByteArray {
+        const QByteArray n = QByteArray::number(i);
+        if (i % 3 == 0) return "<string>s" + n + "</string>";
+        if (i % 3 == 1) return "<dict><key>x</key><integer>" + n + "</integer></dict>";
+        return "<array><string>a" + n + "</string></array>";
+    };
+    const auto second = [](int i) -> QByteArray {
+        const QByteArray n = QByteArray::number(i);
+        if (i % 4 == 0) return "<dict><key>y</key><string>d" + n + "</string></dict>";
+        if (i % 4 == 1) return "<string>t" + n + "</string>";
+        return "<true/>";
+    };
+    QByteArray body;
+    for (int i = 0; i < kKeys; ++i) body += "<key>" + key(i).toUtf8() + "</key>" + first(i) + "\n";
+    for (int i = 0; i < kKeys; ++i)
+        if (i % 4 != 3) body += "<key>" + key(i).toUpper().toUtf8() + "</key>" + second(i) + "\n";
+    for (int i = 0; i < kKeys; i += 5) body += "<key>" + key(i).toUtf8() + "</key><string>u" + QByteArray::number(i) +
+                                               "</string>\n";
+    const QByteArray xml = plisttest::XmlHead() + body + "</dict>\n</plist>\n";
+
+    // What the writer puts out for each key, one element a line.
+    QStringList expected;
+    for (int i = 0; i < kKeys; ++i) {
+        const QString n = QString::number(i);
+        expected << QStringLiteral("\t<key>%1</key>").arg(key(i));
+        if (i % 5 == 0) {
+            expected << QStringLiteral("\t<string>u%1</string>").arg(n);
+        } else if (i % 4 == 0) {
+            expected << QStringLiteral("\t<dict>") << QStringLiteral("\t\t<key>y</key>")
+                     << QStringLiteral("\t\t<string>d%1</string>").arg(n) << QStringLiteral("\t</dict>");
+        } else if (i % 4 == 1) {
+            expected << QStringLiteral("\t<string>t%1</string>").arg(n);
+        } else if (i % 4 == 2) {
+            expected << QStringLiteral("\t<true/>");
+        } else if (i % 3 == 0) {
+            expected << QStringLiteral("\t<string>s%1</string>").arg(n);
+        } else if (i % 3 == 1) {
+            expected << QStringLiteral("\t<dict>") << QStringLiteral("\t\t<key>x</key>")
+                     << QStringLiteral("\t\t<integer>%1</integer>").arg(n) << QStringLiteral("\t</dict>");
+        } else {
+            expected << QStringLiteral("\t<array>") << QStringLiteral("\t\t<string>a%1</string>").arg(n)
+                     << QStringLiteral("\t</array>");
+        }
+    }
+    auto check = [&](const plistDictPtr& root) {
+        ASSERT_EQ(root->count(), kKeys);
+        EXPECT_EQ(plisttest::Written(*root, 1), expected);
+        for (int i = 0; i < kKeys; ++i) {
+            SCOPED_TRACE(i);
+            const bool container = root->GetType(key(i)) == QLatin1String("dict") ||
+                                   root->GetType(key(i)) == QLatin1String("array");
+            EXPECT_EQ(root->values.HasKey(key(i)), !container);
+            EXPECT_EQ(bool(root->FindChild(key(i))), container);
+            if (HasFailure()) return;
+        }
+    };
+    {
+        SCOPED_TRACE("XML");
+        const plisttest::ListOnDisk list(xml);
+        plist file(list.path);
+        ASSERT_EQ(file.State(), plist::LoadState::Read) << file.LoadReport().toStdString();
+        check(file.root);
+    }
+    {
+        SCOPED_TRACE("the program's lines");
+        QStringList lines;
+        for (const QByteArray& line : body.split('\n'))
+            if (!line.isEmpty()) lines << QString::fromUtf8(line).replace(QStringLiteral("><"), QStringLiteral(">\n<")).split(u'\n');
+        lines << QStringLiteral("</dict>");
+        check(plisttest::Read(lines));
+    }
+    {
+        // A binary list holds each key once: the list as written, converted.
+        SCOPED_TRACE("binary");
+        QByteArray binary;
+        ASSERT_TRUE(plistFiles::XmlToBinary(plisttest::XmlHead() + expected.join(u'\n').toUtf8() + "\n</dict>\n</plist>\n",
+                                            binary));
+        const plisttest::ListOnDisk list(binary);
+        plist file(list.path);
+        ASSERT_EQ(file.State(), plist::LoadState::Read) << file.LoadReport().toStdString();
+        EXPECT_EQ(plisttest::Written(*file.root, 1).size(), expected.size());
+        check(file.root);
+    }
+}
+
+// A job reading a large list, and writing it back, gives the event loop its
+// turns meanwhile, so that the window, the bus and the signals are answered:
+// a timer of the loop fires while the job is inside the file object's load
+// and inside its save.
+TEST(PlistFile, AJobReadingOrWritingALargeListLetsTheEventLoopRun) {
+    QByteArray bytes = plisttest::XmlHead();
+    for (int i = 0; i < 100000; ++i)
+        bytes += "\t<key>pic" + QByteArray::number(i).rightJustified(7, '0') + ".jpg</key>\n\t<string>Picture " +
+                 QByteArray::number(i) + "</string>\n";
+    bytes += "</dict>\n</plist>\n";
+    const plisttest::ListOnDisk list(bytes);
+    ASSERT_TRUE(list.written);
+
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(1);
+    class Reader : public framework::Thread {
+    public:
+        Reader(const QString& path, const int& ticks) : path_(path), ticks_(ticks) {}
+        int entries = 0, ticksReading = 0, ticksWriting = 0;
+        bool ended = false;
+
+    protected:
+        void Event_Run() override {
+            const int before = ticks_;
+            plist file(path_);
+            ticksReading = ticks_ - before;
+            entries = file.root->count();
+            const int beforeSave = ticks_;
+            file.Save();
+            ticksWriting = file.error ? -1 : ticks_ - beforeSave;
+            ended = true;
+        }
+
+    private:
+        QString path_;
+        const int& ticks_;
+    };
+    const auto job = std::make_shared<Reader>(list.path, ticks);
+    job->Run();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return job->ended; }, std::chrono::minutes(2)));
+    EXPECT_EQ(job->entries, 100000);
+    EXPECT_GT(job->ticksReading, 0);
+    EXPECT_GT(job->ticksWriting, 0);
+    EXPECT_EQ(testsupport::readFile(list.path), bytes) << "written back as it was";
 }
 
 }  // namespace

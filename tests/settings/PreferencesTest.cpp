@@ -362,9 +362,32 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedPrefs{"control character",
                      [] { return kHead + "<key>brows</key>\n<string>fire\x01" "fox</string>\n" + kTail; },
                      "fire\x01" "fox", "firefox"},
-        DamagedPrefs{"not UTF-8 under a UTF-8 head",
-                     [] { return kHead + "<key>brows</key>\n<string>caf\xe9</string>\n" + kTail; },
-                     "caf\xc3\xa9", "caf\xc3\xa9"},
+        // Entities that would expand the file to 16 million characters,
+        // none of its texts longer than a preference holds: nothing of it
+        // is taken, the references standing for texts that are not there.
+        DamagedPrefs{"entities that expand it far past its size",
+                     [] {
+                         QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist [<!ENTITY e \"" +
+                                            QByteArray(4000, 'a') + "\">]>\n<plist version=\"1.0\">\n<dict>\n";
+                         for (int i = 0; i < 20; ++i)
+                             bytes += "<key>k" + QByteArray::number(i) + "</key>\n<string>" +
+                                      QByteArray("&e;").repeated(200) + "</string>\n";
+                         return bytes + kTail;
+                     },
+                     nullptr, nullptr},
+        DamagedPrefs{"an entity whose text is in another file",
+                     [] {
+                         QByteArray bytes = kHead + "<key>brows</key>\n<string>fire&x;fox</string>\n" + kTail;
+                         return bytes.replace("<plist", "<!DOCTYPE plist [<!ENTITY x SYSTEM \"/etc/hostname\">]>\n<plist");
+                     },
+                     "fire&x;fox", "fire&x;fox"},
+        DamagedPrefs{"more attributes on a string than a list has",
+                     [] {
+                         QByteArray bytes = kHead + "<key>brows</key>\n<string>opera</string>\n<key>x</key>\n<string";
+                         for (int i = 0; i < 2000; ++i) bytes += " a" + QByteArray::number(i) + "=\"\"";
+                         return bytes + ">y</string>\n" + kTail;
+                     },
+                     "opera", "opera"},
         DamagedPrefs{"a key without a value",
                      [] { return kHead + "<key>brows</key>\n<string>opera</string>\n<key>small</key>\n" + kTail; },
                      "opera", "opera"},
@@ -438,6 +461,53 @@ TEST_F(PreferencesTest, AValidListInAnyLayoutIsReadWithItsFavorites)
     }
 }
 
+// A file that an older version wrote, with a bare "&" in a key or a string,
+// Latin-1 bytes under a head that says UTF-8, or no <plist> element, is read
+// whole: it is no damaged file, nothing is told and nothing set aside, and
+// the next write puts out the same preferences as a list every reader takes.
+TEST_F(PreferencesTest, AFileOfAnOlderVersionThatIsReadWholeIsNoDamagedFile)
+{
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+        const char* browser;
+        const char* saved;  // the browser's line as written back
+    };
+    const Case cases[] = {
+        {"Latin-1 under a UTF-8 head", kHead + "<key>brows</key>\n<string>caf\xe9</string>\n" + kTail, "caf\xc3\xa9",
+         "\t<string>caf\xc3\xa9</string>\n"},
+        {"a bare \"&\" in a string", kHead + "<key>brows</key>\n<string>Tom & Jerry</string>\n" + kTail, "Tom & Jerry",
+         "\t<string>Tom &amp; Jerry</string>\n"},
+        {"a bare \"&\" in a key",
+         kHead + "<key>brows</key>\n<string>opera</string>\n<key>R&D</key>\n<string>x</string>\n" + kTail, "opera",
+         "\t<string>opera</string>\n"},
+        {"no <plist> element",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dict>\n<key>brows</key>\n<string>opera</string>\n</dict>\n",
+         "opera", "\t<string>opera</string>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        F::prefs.reset();
+        StartUpState();
+        ASSERT_TRUE(testsupport::writeFile(Path(), c.bytes));
+        settingstest::RecordingPort port;
+
+        StartUp();
+        EXPECT_TRUE(port.messages.isEmpty()) << port.explanations.join(u'\n').toStdString();
+        EXPECT_EQ(S::Brows, QString::fromUtf8(c.browser));
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("com.tervane.quillary.plist")});
+        const QByteArray saved = testsupport::readFile(Path());
+        EXPECT_EQ(plistFiles::CheckList(saved), QString()) << saved.toStdString();
+        EXPECT_TRUE(saved.contains(QByteArray("\t<key>brows</key>\n") + c.saved)) << saved.toStdString();
+
+        StartUpState();
+        StartUp();
+        EXPECT_EQ(S::Brows, QString::fromUtf8(c.browser));
+        EXPECT_TRUE(port.messages.isEmpty());
+    }
+}
+
 // A text longer than a preference holds makes the file a damaged one: it is
 // kept aside byte for byte and told once; the rest of it is read, the long
 // text takes its default, and nothing of it reaches the new file. A text
@@ -468,8 +538,8 @@ TEST_F(PreferencesTest, ATextLongerThanAPreferenceHoldsIsRefused)
     StartUp();
     ASSERT_EQ(port.messages.size(), 1);
     EXPECT_TRUE(port.messages.first().contains(QStringLiteral("(RDPREF)")));
-    EXPECT_TRUE(port.explanations.first().contains(QStringLiteral("could not be read as a property list (a text "
-                                                                  "longer than 1048576 characters)")))
+    EXPECT_TRUE(port.explanations.first().contains(QStringLiteral("could not be read as a property list (line 7: a "
+                                                                  "text longer than 1048576 characters)")))
         << port.explanations.first().left(400).toStdString();
     EXPECT_EQ(testsupport::readFile(KeptPath(dir_)), bytes);
     EXPECT_EQ(S::Brows, QStringLiteral("sfri"));
