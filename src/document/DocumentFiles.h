@@ -122,10 +122,14 @@ void DeleteFolder(const framework::FolderItem& folder);
 // The report of the files left out of the gallery or the site, under
 // `code`: those of `unreadable` (files that cannot be read as pictures or
 // movies), those of `refused` (files the system would not let be read, each
-// "<name> (<reason>)") and the entries of `folders` whose names no text can
+// "<name> (<reason>)"), the entries of `folders` whose names no text can
 // carry (framework::FolderItem::UnnamedEntries, of each folder's last
-// listing). One report for all of them; none when there is nothing to say.
-void ReportLeftOutFiles(const QStringList& unreadable, const QList<framework::FolderItem>& folders,
-                        const QString& code, const QStringList& refused = {});
+// listing) and the pictures of `withoutThumbnail` (each "<name> (<why>)":
+// left out of the pages, which would show a thumbnail that is not there).
+// One report for all of them; none when there is nothing to say. Answers
+// whether it named any.
+bool ReportLeftOutFiles(const QStringList& unreadable, const QList<framework::FolderItem>& folders,
+                        const QString& code, const QStringList& refused = {},
+                        const QStringList& withoutThumbnail = {});
 
 } // namespace RizadiFichiers

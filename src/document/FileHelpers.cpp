@@ -284,8 +284,8 @@ void DeleteFolder(const framework::FolderItem& folder)
     }
 }
 
-void ReportLeftOutFiles(const QStringList& unreadable, const QList<framework::FolderItem>& folders,
-                        const QString& code, const QStringList& refused)
+bool ReportLeftOutFiles(const QStringList& unreadable, const QList<framework::FolderItem>& folders,
+                        const QString& code, const QStringList& refused, const QStringList& withoutThumbnail)
 {
     QStringList unnamed;
     for (const framework::FolderItem& folder : folders)
@@ -306,8 +306,15 @@ void ReportLeftOutFiles(const QStringList& unreadable, const QList<framework::Fo
                                   QStringLiteral("These files have names that are not valid text (UTF-8) and were "
                                                  "left out: %1. Rename them to have them in the gallery."))
                      .arg(unnamed.join(QStringLiteral(", ")));
-    if (!lines.isEmpty())
-        RizadiErreurs::ReportLeftOut(lines.join(QLatin1Char(' ')), code);
+    if (!withoutThumbnail.isEmpty())
+        lines << texts::Localized(QStringLiteral("LeftOut.NoThumbnail"),
+                                  QStringLiteral("These pictures have no thumbnail and were left out of the pages: "
+                                                 "%1."))
+                     .arg(withoutThumbnail.join(QStringLiteral(", ")));
+    if (lines.isEmpty())
+        return false;
+    RizadiErreurs::ReportLeftOut(lines.join(QLatin1Char(' ')), code);
+    return true;
 }
 
 } // namespace RizadiFichiers

@@ -14,6 +14,7 @@
 // settings globals, write their own files, report their own failures and
 // always return normally.
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,9 @@
 #include "framework/Thread.h"
 #include "generator/GeneratorSupport.h"
 #include "generator/PageStream.h"
+#include "generator/ThumbnailStep.h"
+
+#include <memory>
 
 class MakeAllHTML : public framework::Thread {
 public:
@@ -33,6 +37,9 @@ public:
     // ---- set by the starter
     framework::FolderItem MyImagesFolder;  // the picture folder of the run
     bool IsMetaFolder = false;
+    // The thumbnail step run just before, filled in at its end; null when
+    // the run has none (no thumbnails wanted).
+    std::shared_ptr<const generator::ThumbnailStepReport> ThumbnailStep;
 
     // ---- the run's items, 0 to z, in page order (entries behind z are not items)
     std::vector<MyImageItemRef> MyImgFiles;
@@ -69,6 +76,9 @@ public:
     // Why the system refused to let a measured file be read, by its path
     // (only files so refused).
     QHash<QString, QString> ReadErrorOf;
+    // The pictures whose thumbnail file was no picture when they were
+    // measured (none there, a folder in its place), by path.
+    QSet<QString> ThumbnailUnreadable;
     // The page name of item i.
     QString PageName(qint32 i);
 
@@ -134,15 +144,22 @@ public:
     // The number text of the index page that lists item i.
     QString PageNumberOfItem(qint32 i) const;
     // The items taken out of the run, in run order: the names of the files
-    // read that hold no picture or movie, and "<name> (<reason>)" for those
-    // the system would not let be read.
+    // read that hold no picture or movie, "<name> (<reason>)" for those the
+    // system would not let be read, and for the pictures without a
+    // thumbnail.
     struct LeftOut {
         QStringList unreadable;
         QStringList refused;
+        QStringList withoutThumbnail;
     };
-    // Takes the items that could not be opened (measured 0 x 0) out of the
-    // run.
+    // Takes out of the run the items that could not be opened (measured
+    // 0 x 0) and, after a thumbnail step, the pictures it could give no
+    // thumbnail or whose thumbnail file is no picture: a page would show a
+    // broken picture for them.
     LeftOut LeaveOutUnreadable();
+    // Whether the thumbnail step, when the run has one, gave every picture
+    // its thumbnail and showed each whole (it named none).
+    bool ThumbnailsWhole() const { return !ThumbnailStep || ThumbnailStep->allWhole(); }
     // Each file of the user's that bore a page's name and was moved to the
     // Trash for the page, with where it is now; named in the run's report.
     QStringList MovedToTrash;
@@ -150,8 +167,9 @@ public:
     // Makes room for the page `page` (generator::MakeRoomForPage), noting
     // an item moved out of its way.
     void MakeRoomForPage(const framework::FolderItem& page);
-    // Whether a picture (not a movie) was left out so: then the resize step
-    // did not resize every picture of the run, and does not say it did.
+    // Whether a picture (not a movie) was left out so, or a file of the
+    // folder whose name no text can carry: then the resize step did not
+    // resize every picture of the run, and does not say it did.
     bool PictureLeftOut = false;
     // Makes `folder` when it is missing and answers whether pages can be
     // written in it; when it cannot be had (a file bears its name, or the

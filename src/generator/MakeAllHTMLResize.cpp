@@ -78,8 +78,11 @@ void MakeAllHTML::ResizeAllImages()
         RizadiInterface::SetTheDocWindowModified(true);
         // Only when every picture was dealt with: one that could not be read
         // (left out of the run, or here) was not resized either, though the
-        // thumbnails' and the pages' reports name it.
-        if (leftAlone.allDone() && !PictureLeftOut && RizadiErreurs::JobReports::Count() == reportsBefore)
+        // thumbnails' and the pages' reports name it; nor was one read only
+        // in part (a GIF cut short, which keeps its size), which the
+        // thumbnails' report names.
+        if (leftAlone.allDone() && !PictureLeftOut && ThumbnailsWhole() &&
+            RizadiErreurs::JobReports::Count() == reportsBefore)
             DeclareLib::StartNotify(QStringLiteral("All images resized"), EventTitleResize(), EventDescriptionResize());
     } catch (const std::exception&) {
         RizadiErreurs::ReportFailure(std::current_exception(), QStringLiteral("RSZIMG"));

@@ -143,6 +143,10 @@ void MakeAllHTML::ApplyMeasure(MyImageItemType& item, const generator::ItemMeasu
             ReadErrorOf.remove(item.Chemin.AbsolutePath());
         else
             ReadErrorOf.insert(item.Chemin.AbsolutePath(), m.readError);
+        if (m.thumbnailWidth > 0 && m.thumbnailHeight > 0)
+            ThumbnailUnreadable.remove(item.Chemin.AbsolutePath());
+        else
+            ThumbnailUnreadable.insert(item.Chemin.AbsolutePath());
     }
 }
 
@@ -205,6 +209,16 @@ QString MakeAllHTML::PageName(qint32 i) {
 MakeAllHTML::LeftOut MakeAllHTML::LeaveOutUnreadable() {
     LeftOut left;
     std::vector<MyImageItemRef> kept;
+    // The pages show a thumbnail for every picture; a movie without a
+    // poster frame has none, as its pages say. Why a picture has none, or
+    // nothing when it has one.
+    const auto whyNoThumbnail = [this](const FolderItem& file) -> QString {
+        if (!ThumbnailStep || !RizadiStrings::CreaMin || RizadiFichiers::FiltrerMovie(file)) return {};
+        const auto named = ThumbnailStep->withoutThumbnail.constFind(file.AbsolutePath());
+        if (named != ThumbnailStep->withoutThumbnail.constEnd()) return *named;
+        if (!ThumbnailUnreadable.contains(file.AbsolutePath())) return {};
+        return texts::Localized("MakeAllHTML.ThumbnailNoPicture", "%1 is no picture").arg(MiniPath(file));
+    };
     for (qint32 i = 0; i <= z; ++i) {
         const MyImageItemRef& item = MyImgFiles[static_cast<size_t>(i)];
         if (item && !item->Chemin.IsNil() && (item->Width <= 0 || item->Height <= 0)) {
@@ -214,9 +228,15 @@ MakeAllHTML::LeftOut MakeAllHTML::LeaveOutUnreadable() {
             else
                 left.refused << QStringLiteral("%1 (%2)").arg(item->Chemin.Name(), refusal);
             PictureLeftOut = PictureLeftOut || !RizadiFichiers::FiltrerMovie(item->Chemin);
+        } else if (const QString why = item && !item->Chemin.IsNil() ? whyNoThumbnail(item->Chemin) : QString();
+                   !why.isEmpty()) {
+            left.withoutThumbnail << QStringLiteral("%1 (%2)").arg(item->Chemin.Name(), why);
+            PictureLeftOut = true;
         } else
             kept.push_back(item);
     }
+    // The folder's files whose names no text can carry are not in the run.
+    if (!MyImagesFolder.UnnamedEntries().isEmpty()) PictureLeftOut = true;
     if (kept.size() != MyImgFiles.size()) {
         MyImgFiles = std::move(kept);
         z = static_cast<qint32>(MyImgFiles.size()) - 1;
@@ -446,8 +466,8 @@ void MakeAllHTML::Event_Run() {
         MakeImagesPages();
         MakeSlideShowFiles();
         MakeIndexPages();
-        RizadiFichiers::ReportLeftOutFiles(leftOut.unreadable, {MyImagesFolder}, QStringLiteral("MKALHT"),
-                                           leftOut.refused);
+        const bool leftOutNamed = RizadiFichiers::ReportLeftOutFiles(
+            leftOut.unreadable, {MyImagesFolder}, QStringLiteral("MKALHT"), leftOut.refused, leftOut.withoutThumbnail);
         generator::ReportMovedToTrash(MovedToTrash, QStringLiteral("MKALHT"));
         // 14-15. First index page
         PageNum = FirstPageNumber();
@@ -455,8 +475,9 @@ void MakeAllHTML::Event_Run() {
         // 16-18.
         RizadiInterface::EnableToolbarItem(QStringLiteral("step3"), true);
         if (isDocumentCase(MyImagesFolder)) RizadiFichiers::index = firstPage;
-        // A file left out has no page: the site is not all that was asked.
-        if (RizadiErreurs::JobReports::Count() == 0 && leftOut.unreadable.isEmpty() && leftOut.refused.isEmpty())
+        // A file left out has no page, and a picture the thumbnail step
+        // named is not shown whole: the site is not all that was asked.
+        if (RizadiErreurs::JobReports::Count() == 0 && !leftOutNamed && ThumbnailsWhole())
             DeclareLib::StartNotify(QStringLiteral("Make all completed"), EventTitle(), EventDescription());
         Completed = true;
     } catch (const std::exception&) {

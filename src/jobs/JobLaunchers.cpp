@@ -55,7 +55,9 @@ namespace {
 // pictures, so the thumbnails are made from decodes the resize reuses;
 // `onlyMissingOrOlder` when the thumbnails made so far are of the settings
 // of this moment, so only those missing or older than their picture are made.
-void StartThumbs(const FolderItem& folder, bool resizeFollows, bool onlyMissingOrOlder = false)
+// `report`, when given, is filled in by the job for the pages that follow.
+void StartThumbs(const FolderItem& folder, bool resizeFollows, bool onlyMissingOrOlder = false,
+                 const std::shared_ptr<generator::ThumbnailStepReport>& report = {})
 {
     if (ThumbnailsOverPictures(folder)) {
         RizadiErreurs::Message(1, Constantes::ErreurSameImagesThumbs(), QStringLiteral("MAKTMB"));
@@ -68,6 +70,7 @@ void StartThumbs(const FolderItem& folder, bool resizeFollows, bool onlyMissingO
             job->KeepForMode = RizadiStrings::Size4Pics;
         }
         job->OnlyMissingOrOlder = onlyMissingOrOlder;
+        job->Report = report;
         FolderJobs::Start(job, folder);
     }
     RizadiStrings::DirtyDoc = true;
@@ -135,8 +138,13 @@ void MakePages(const FolderItem& folder, bool IsMetaFolder)
         // that is missing or older than its picture. When the thumbnails
         // settings changed since the thumbnails were made (the flag clear),
         // it makes them all again.
-        if (!IsMetaFolder && RizadiStrings::CreaMin)
-            StartThumbs(folder, RizadiStrings::ResizeImagesWhileAll, RizadiStrings::ThumbsAvailable);
+        // What it names, the pages hear: a picture without a thumbnail is
+        // left out of them, and no notice says the site is whole.
+        std::shared_ptr<generator::ThumbnailStepReport> thumbnails;
+        if (!IsMetaFolder && RizadiStrings::CreaMin) {
+            thumbnails = std::make_shared<generator::ThumbnailStepReport>();
+            StartThumbs(folder, RizadiStrings::ResizeImagesWhileAll, RizadiStrings::ThumbsAvailable, thumbnails);
+        }
         if (RizadiStrings::TitleAsBanner) {
             if (folderFree)
                 RizadiFichiers::CreateBanner(folder);
@@ -163,6 +171,7 @@ void MakePages(const FolderItem& folder, bool IsMetaFolder)
         auto generation = std::make_shared<MakeAllHTML>();
         generation->MyImagesFolder = folder;
         generation->IsMetaFolder = IsMetaFolder;
+        generation->ThumbnailStep = thumbnails;
         FolderJobs::Start(generation, folder);
         RizadiStrings::DirtyDoc = true;
         SetTheDocWindowModified(true);

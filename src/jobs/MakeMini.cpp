@@ -55,10 +55,12 @@ void MakeMini::NoteFailure(const FolderItem& file, const pictures::ThumbnailJob&
     // A movie without a poster frame has no thumbnail, as its pages say.
     if (RizadiFichiers::FiltrerMovie(file))
         return;
-    if (made.unreadable)
+    if (made.unreadable) {
         notMade_ << pictures::unreadableLine(file.Name(), made.readError);
-    else
+        withoutThumbnail_.insert(file.AbsolutePath(), made.readError.isEmpty() ? made.error : made.readError);
+    } else {
         NoteNotWritten(file, made.error);
+    }
 }
 
 void MakeMini::NoteNotWritten(const FolderItem& file, const QString& error)
@@ -66,6 +68,7 @@ void MakeMini::NoteNotWritten(const FolderItem& file, const QString& error)
     notMade_ << texts::Localized(QStringLiteral("MakeMini.NotWritten"),
                                  QStringLiteral("%1: its thumbnail could not be written (%2)."))
                     .arg(file.Name(), error);
+    withoutThumbnail_.insert(file.AbsolutePath(), error);
 }
 
 QString MakeMini::EventTitle()
@@ -122,6 +125,8 @@ void MakeMini::Body()
             if (destination.IsNil() || file.IsNil()) {
                 // Nothing can be written for this file: reported, and the job goes on.
                 RizadiErreurs::Message(1, Constantes::ErreurNil(), QStringLiteral("CRONMN"));
+                if (!file.IsNil())
+                    withoutThumbnail_.insert(file.AbsolutePath(), Constantes::ErreurNil());
                 return {};
             }
             const auto refused = refusedFolders.constFind(destination.Parent().AbsolutePath());
@@ -138,10 +143,14 @@ void MakeMini::Body()
         [&](const FolderItem& file, int, pictures::ThumbnailJob& made) { NoteFailure(file, made); });
 
     RizadiInterface::FixNullProgress();
+    // Files whose names no text can carry were left out of the list: they
+    // have no thumbnail, and are named as the site names them.
+    const bool unnamed = RizadiFichiers::ReportLeftOutFiles({}, {MyImagesFolder}, QStringLiteral("MAKMIN"));
     // The files that got no thumbnail, each with what failed, and the
     // pictures whose thumbnails show only what could be read of them, in
     // one report: a picture that could not be read has no thumbnail either.
-    const bool failed = !notMade_.isEmpty() || !damaged_.isEmpty() || RizadiErreurs::JobReports::Count() > 0;
+    const bool failed =
+        unnamed || !notMade_.isEmpty() || !damaged_.isEmpty() || RizadiErreurs::JobReports::Count() > 0;
     QStringList report;
     if (!notMade_.isEmpty())
         report << FilesLeftText(texts::Localized(QStringLiteral("MakeMini.NotMade"),
@@ -170,6 +179,11 @@ void MakeMini::Body()
         }
     }
 
+    if (Report) {
+        Report->withoutThumbnail = withoutThumbnail_;
+        Report->namedAny = failed;
+        Report->ended = true;
+    }
     // Every picture has its thumbnail.
     if (!failed)
         DeclareLib::StartNotify(QStringLiteral("Thumbs created"), EventTitle(), EventDescription());

@@ -3,10 +3,14 @@
 // the thumbnails folder the settings name. When the folder is the document's
 // picture folder, the checked items' thumbnail files are recorded and the
 // thumbnails marked current.
+#include "generator/ThumbnailStep.h"
 #include "jobs/BatchJob.h"
 #include "pictures/PictureWork.h"
 
+#include <QHash>
 #include <QStringList>
+
+#include <memory>
 
 class MakeMini : public BatchJob {
 public:
@@ -24,6 +28,10 @@ public:
     // only the pictures whose thumbnail is missing or older than the picture
     // get a new one; the others keep theirs.
     bool OnlyMissingOrOlder = false;
+    // Set when the pages follow (making the site): filled in at the end
+    // with what the job named, for the pages to leave out the pictures
+    // without a thumbnail and to say whether the site is whole.
+    std::shared_ptr<generator::ThumbnailStepReport> Report;
 
 protected:
     void Body() override;
@@ -35,4 +43,5 @@ private:
     void NoteNotWritten(const framework::FolderItem& file, const QString& error);
     QStringList notMade_;
     QStringList damaged_;  // pictures read only in part: their thumbnails show that part
+    QHash<QString, QString> withoutThumbnail_;  // the pictures of notMade_, by absolute path, with why
 };

@@ -4,6 +4,7 @@
 #include "framework/FolderItem.h"
 #include "framework/RegularFiles.h"
 #include "pictures/DecodeCache.h"
+#include "pictures/JpegDecode.h"
 #include "pictures/JpegLayout.h"
 #include "pictures/PictureMetadata.h"
 #include "pictures/PictureOps.h"
@@ -378,6 +379,32 @@ QImage decodeUpright(const QString& path, QSize atLeast, QString* error, QString
                                                : QStringLiteral("%1 is not read: %2").arg(path, check.readError);
         return {};
     }
+    const auto refuseTooLarge = [&](const QString& tooLarge) {
+        if (readError) *readError = tooLarge;
+        if (error) *error = QStringLiteral("%1 is not read: %2").arg(path, tooLarge);
+    };
+    if (file->peek(2) == "\xFF\xD8") {
+        // A JPEG is read by libjpeg itself, which tells damaged data apart.
+        const int orientation = readOrientation(path);
+        QString tooLarge;
+        JpegDecoded decoded = decodeJpeg(*file, [&](QSize stored) {
+            tooLarge = tooLargeReason(stored.width(), stored.height());
+            if (!tooLarge.isEmpty()) return 0;
+            // The decoder scales the picture as it is stored.
+            return jpegScaleFor(PictureSize{stored.width(), stored.height()},
+                                orientationSwapsSides(orientation) ? atLeast.transposed() : atLeast);
+        });
+        if (!tooLarge.isEmpty()) {
+            refuseTooLarge(tooLarge);
+            return {};
+        }
+        if (decoded.image.isNull()) {
+            if (error) *error = QStringLiteral("Could not decode the picture %1: %2").arg(path, decoded.error);
+            return {};
+        }
+        if (damaged) *damaged = decoded.damaged || check.damaged;
+        return turnUpright(std::move(decoded.image), orientation);
+    }
     QImageReader reader(file.get());
     reader.setAutoTransform(false);
     const QByteArray format = reader.format().toLower();
@@ -388,18 +415,10 @@ QImage decodeUpright(const QString& path, QSize atLeast, QString* error, QString
     const QSize full = reader.size();
     if (const QString tooLarge = full.isValid() ? tooLargeReason(full.width(), full.height()) : QString();
         !tooLarge.isEmpty()) {
-        if (readError) *readError = tooLarge;
-        if (error) *error = QStringLiteral("%1 is not read: %2").arg(path, tooLarge);
+        refuseTooLarge(tooLarge);
         return {};
     }
     const int orientation = orientationOf(reader, path, format);
-    if (format == "jpeg" && full.isValid()) {
-        // The decoder scales the picture as it is stored.
-        const QSize stored = orientationSwapsSides(orientation) ? atLeast.transposed() : atLeast;
-        const int denom = jpegScaleFor(PictureSize{full.width(), full.height()}, stored);
-        if (denom > 1)
-            reader.setScaledSize(QSize(int(scaledSide(full.width(), denom)), int(scaledSide(full.height(), denom))));
-    }
     QImage image;
     // A decoder that stops in the pixels (a PNG cut short) gives what it
     // read, the rest blank, and says it failed.

@@ -92,9 +92,11 @@ qint64 rewriteMemoryEstimate(const QString& path, int qualityScale);
 // much faster for thumbnails. The result is a 32-bit picture (ARGB32), or a
 // null image with *error set; `readError` as for measurePicture.
 // `damaged`, when given, is set when the file could be read only in part (a
-// JPEG or GIF whose data ends before the picture does, a PNG whose decoder
+// JPEG or GIF whose data ends before the picture does, a JPEG whose coded
+// data the decoder finds damaged (JpegDecode.h), a PNG whose decoder
 // stopped in its pixels): the picture is what could be read, its rest
-// blank or grey, and is never to be written over the file.
+// blank, grey or what the damaged data gives, and is never to be written
+// over the file.
 QImage decodePicture(const QString& path, QSize atLeast = QSize(), QString* error = nullptr,
                      QString* readError = nullptr, bool* damaged = nullptr);
 // Decodes a whole picture, upright, in the form it is worked on and encoded from:

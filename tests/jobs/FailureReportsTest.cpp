@@ -102,8 +102,10 @@ TEST_F(FailureReportsTest, FullDiskGivesOneReportPerJobWithTheRealCauseAndNoSucc
     const Case cases[] = {
         {"thumbnails", [](const framework::FolderItem& f) { RizadiInterface::MakeThumbs(f); }, {QStringLiteral("CRONMN")}},
         {"resize", [](const framework::FolderItem& f) { RizadiInterface::MakeResize(f); }, {QStringLiteral("RSZIMG")}},
+        // The pictures, left without thumbnails, are left out of the pages
+        // with why: none is resized, and the pages' first failure is told.
         {"site", [](const framework::FolderItem& f) { RizadiInterface::MakePages(f, false); },
-         {QStringLiteral("CREBAN"), QStringLiteral("CRONMN"), QStringLiteral("RSZIMG")}},
+         {QStringLiteral("CREBAN"), QStringLiteral("CRONMN"), QStringLiteral("EXPJPG"), QStringLiteral("MKALHT")}},
     };
     const auto before = Snapshot(pics);
     FillTheDisk();

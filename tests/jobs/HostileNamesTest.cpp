@@ -74,9 +74,11 @@ TEST_F(HostileNamesTest, NoScriptFromANameAndEveryLinkLeadsToAFile)
         notices.clear();
         RizadiInterface::MakePages(folder(), false);
         ASSERT_TRUE(WaitForJobs()) << w.name;
-        // Files left out on purpose are said, and the site is made all the same.
-        ASSERT_TRUE(notices.contains(QStringLiteral("Make all completed")))
-            << w.name << ": " << port.reports.join('\n').toStdString();
+        // The file left out is said, and the site is made all the same; but
+        // no notice says that every page was made, since one is missing.
+        ASSERT_TRUE(QFileInfo::exists(path(QStringLiteral("index.html")))) << w.name;
+        EXPECT_FALSE(notices.contains(QStringLiteral("Make all completed")))
+            << w.name << ": " << notices.join(u',').toStdString();
 
         const htmlcheck::Findings site = htmlcheck::CheckSite(pics);
         EXPECT_TRUE(site.problems.isEmpty()) << w.name << ":\n" << site.problems.join('\n').toStdString();

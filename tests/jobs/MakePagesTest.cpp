@@ -14,6 +14,9 @@
 #include "platform/TrashCan.h"
 #include "texts/Constantes.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using framework::FolderItem;
 
 class MakePagesTest : public jobtest::JobsTest {
@@ -272,7 +275,8 @@ TEST_F(MakePagesTest, CurrentThumbnailsAreKeptAndTheOthersMadeAgain)
 {
     RizadiStrings::ResizeImagesWhileAll = true;
     RizadiStrings::TailleAll = 100;
-    const QByteArray kept = "a thumbnail the step must not make again";
+    // A thumbnail the step must not make again: a picture of its own.
+    const QByteArray kept = testsupport::jpegSampled(QImage(30, 20, QImage::Format_RGB32), false);
     for (const bool current : {true, false}) {
         SCOPED_TRACE(current ? "thumbnails current" : "settings changed");
         QDir(pics).removeRecursively();
@@ -359,6 +363,126 @@ TEST_F(MakePagesTest, ThePagesTheThumbnailsAndTheLeftOutListAgree)
     const htmlcheck::Findings site = htmlcheck::CheckSite(pics);
     EXPECT_TRUE(site.problems.isEmpty()) << site.problems.join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(site.localLinks, 20);
+}
+
+// One folder each with a picture the site cannot show whole beside three
+// good ones: a GIF cut in half, a JPEG cut short while the pictures are
+// kept as they are, a picture named in Latin-1, a JPEG garbled in its
+// middle, a thumbnail slot that is a folder or a link. Each site is made
+// twice: no run says the thumbnails, the resize or the pages were all
+// done; each run names the picture; a damaged picture stays byte for byte
+// and is shown by a thumbnail of what could be read; a picture whose
+// thumbnail could not be written is left out of the pages, its slot left as
+// it is; and every thumbnail a page shows is a whole picture of the
+// program's own.
+TEST_F(MakePagesTest, NoSuccessNoticeWhileAPictureIsNotOnTheSiteWhole)
+{
+    const QImage photo = testsupport::photographPicture(1200, 900, 5);
+    const QByteArray photoJpeg = testsupport::jpegSampled(photo, false, 88);
+    const QByteArray gif = testsupport::plainGif(photo.scaled(300, 225));
+    const QString slotNotWritten = QStringLiteral("gamma.jpg: its thumbnail could not be written");
+    const QString slotLeftOut = QStringLiteral("These pictures have no thumbnail and were left out of the pages: "
+                                               "gamma.jpg (");
+    const struct {
+        const char* what;
+        bool resize;
+        std::function<bool(const QString& folder)> make;
+        QStringList named;         // in the reports of every run
+        QStringList shown;         // the pictures with a page
+        QString kept;              // a file that stays byte for byte
+        QByteArray keptBytes;
+    } cases[] = {
+        {"a GIF cut in half", true,
+         [&](const QString& f) { return testsupport::writeFile(f + QStringLiteral("/cut.gif"), gif.left(gif.size() / 2)); },
+         {pictures::damagedLine(QStringLiteral("cut.gif"))},
+         {"alpha", "beta", "cut", "gamma"}, QStringLiteral("cut.gif"), gif.left(gif.size() / 2)},
+        {"a JPEG cut short, the pictures kept as they are", false,
+         [&](const QString& f) {
+             return testsupport::writeFile(f + QStringLiteral("/cut.jpg"), photoJpeg.left(photoJpeg.size() * 2 / 5));
+         },
+         {pictures::damagedLine(QStringLiteral("cut.jpg"))},
+         {"alpha", "beta", "cut", "gamma"}, QStringLiteral("cut.jpg"), photoJpeg.left(photoJpeg.size() * 2 / 5)},
+        {"a picture named in Latin-1", true,
+         [&](const QString& f) {
+             const QByteArray name = QFile::encodeName(f) + "/caf\xE9.jpg";
+             const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+             const bool written = fd >= 0 && ::write(fd, photoJpeg.constData(), size_t(photoJpeg.size())) ==
+                                                 ssize_t(photoJpeg.size());
+             return fd >= 0 && ::close(fd) == 0 && written;
+         },
+         {QStringLiteral("caf\uFFFD.jpg")},
+         {"alpha", "beta", "gamma"}, {}, {}},
+        {"a JPEG garbled in its middle", true,
+         [&](const QString& f) {
+             return testsupport::writeFile(f + QStringLiteral("/garbled.jpg"),
+                                           testsupport::garbledInTheMiddle(photoJpeg, 300, 1));
+         },
+         {pictures::damagedLine(QStringLiteral("garbled.jpg"))},
+         {"alpha", "beta", "gamma", "garbled"}, QStringLiteral("garbled.jpg"),
+         testsupport::garbledInTheMiddle(photoJpeg, 300, 1)},
+        {"a thumbnail slot that is a folder", true,
+         [&](const QString& f) { return QDir().mkpath(f + QStringLiteral("/mini/gammasmall.jpg")); },
+         {slotNotWritten, slotLeftOut},
+         {"alpha", "beta"}, {}, {}},
+        {"a thumbnail slot that is a link", true,
+         [&](const QString& f) {
+             return QDir().mkpath(f + QStringLiteral("/mini")) &&
+                    QFile::link(QStringLiteral("../alpha.jpg"), f + QStringLiteral("/mini/gammasmall.jpg"));
+         },
+         {slotNotWritten, slotLeftOut},
+         {"alpha", "beta"}, {}, {}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString f = tmp.path() + QStringLiteral("/site%1").arg(++n);
+        ASSERT_TRUE(QDir().mkpath(f));
+        for (const char* name : {"alpha.jpg", "beta.png", "gamma.jpg"})
+            ASSERT_TRUE(QFile::copy(path(QLatin1String(name)), f + QLatin1Char('/') + QLatin1String(name)));
+        ASSERT_TRUE(c.make(f));
+        RizadiStrings::ResizeImagesWhileAll = c.resize;
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE(run);
+            port.reports.clear();
+            notices.clear();
+            RizadiInterface::MakePages(FolderItem(f), false);
+            ASSERT_TRUE(WaitForJobs());
+            ASSERT_TRUE(QFileInfo::exists(f + QStringLiteral("/index.html")));
+            EXPECT_TRUE(notices.isEmpty()) << notices.join(u',').toStdString();
+            const QString reports = port.reports.join(QLatin1Char('\n'));
+            for (const QString& named : c.named)
+                EXPECT_TRUE(reports.contains(named)) << named.toStdString() << " in:\n" << reports.toStdString();
+            if (!c.kept.isEmpty()) {
+                EXPECT_EQ(testsupport::readFile(f + QLatin1Char('/') + c.kept), c.keptBytes);
+            }
+            QStringList pages;
+            for (const QString& name : QDir(f + QStringLiteral("/html")).entryList({QStringLiteral("*.html")}, QDir::Files))
+                if (!name.startsWith(QLatin1String("Slideshow")))
+                    pages << name.chopped(int(qstrlen(".html")));
+            EXPECT_EQ(pages, c.shown);
+            // Every thumbnail the index shows is a whole picture the program wrote.
+            int thumbnails = 0;
+            const QString index = f + QStringLiteral("/index.html");
+            for (const htmlcheck::Address& a : htmlcheck::Addresses(htmlcheck::Elements(testsupport::readFile(index)))) {
+                if (a.element != QLatin1String("img") || !a.value.startsWith(QLatin1String("mini/")))
+                    continue;
+                ++thumbnails;
+                const QFileInfo thumbnail(htmlcheck::LocalFile(index, a.value));
+                EXPECT_TRUE(thumbnail.isFile() && !thumbnail.isSymLink()) << a.value.toStdString();
+                bool damaged = true;
+                EXPECT_FALSE(pictures::decodePicture(thumbnail.filePath(), QSize(), nullptr, nullptr, &damaged).isNull())
+                    << a.value.toStdString();
+                EXPECT_FALSE(damaged) << a.value.toStdString();
+            }
+            EXPECT_EQ(thumbnails, c.shown.size());
+            const htmlcheck::Findings site = htmlcheck::CheckSite(f);
+            EXPECT_TRUE(site.problems.isEmpty()) << site.problems.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+    // The slots in the way are left as they are.
+    EXPECT_TRUE(QFileInfo(tmp.path() + QStringLiteral("/site5/mini/gammasmall.jpg")).isDir());
+    EXPECT_EQ(QFileInfo(tmp.path() + QStringLiteral("/site6/mini/gammasmall.jpg")).symLinkTarget(),
+              tmp.path() + QStringLiteral("/site6/alpha.jpg"));
 }
 
 // Files of the user's that bear the names of pages of the site (an index

@@ -2,6 +2,7 @@
 // decoder reserves memory for it, and a picture that could be read only in
 // part is said to be damaged, never written over its file.
 #include "PicturesTestUtil.h"
+#include "pictures/JpegDecode.h"
 #include "pictures/JpegLayout.h"
 #include "pictures/Originals.h"
 #include "pictures/PictureWork.h"
@@ -13,6 +14,14 @@
 #include <QtEndian>
 
 #include <zlib.h>
+
+#include <cstdio>
+extern "C" {
+#include <jpeglib.h>
+// clang-format off
+#include <jerror.h>
+// clang-format on
+}
 
 using namespace pictures;
 using picturestest::TempFolderTest;
@@ -251,6 +260,19 @@ TEST_F(DecodeBounds, APictureReadOnlyInPartIsSaidDamagedAndNeverWrittenOver) {
     const auto cut = [](const QByteArray& whole) { return whole.left(whole.size() * 3 / 10); };
     const qsizetype scan = jpeg.indexOf("\xFF\xDA");
     ASSERT_GT(scan, 0);
+    // Bytes put in before the end-of-image marker, or between the header's
+    // first two segments.
+    const auto beforeTheEnd = [](const QByteArray& whole, const QByteArray& bytes) {
+        return whole.chopped(2) + bytes + whole.right(2);
+    };
+    const qsizetype secondSegment = 4 + ((quint8(jpeg[4]) << 8) | quint8(jpeg[5]));
+    const QByteArray betweenSegments = jpeg.left(secondSegment) + "\x12\x34\x56" + jpeg.mid(secondSegment);
+    testsupport::JpegForm withRestarts;
+    withRestarts.restartRows = 2;
+    const QByteArray restarts = testsupport::jpegEncoded(photo, withRestarts);
+    const QByteArray camera = testsupport::cameraJpeg(
+        photo, {testsupport::jpegSegment(0xE1, QByteArray("Exif\0\0", 6) + testsupport::exifBlock({})),
+                testsupport::jpegSegment(0xFE, "Shot from the pier")});
     const struct {
         const char* name;
         QByteArray bytes;
@@ -261,6 +283,18 @@ TEST_F(DecodeBounds, APictureReadOnlyInPartIsSaidDamagedAndNeverWrittenOver) {
         {"cut.jpg", cut(jpeg), true, ResizeOutcome::Damaged},
         {"progressive cut.jpg", cut(progressive), true, ResizeOutcome::Damaged},
         {"trailing bytes.jpg", jpeg + QByteArray(300, '\x55'), false, ResizeOutcome::Rewritten},
+        {"camera.jpg", camera, false, ResizeOutcome::Rewritten},
+        {"progressive.jpg", progressive, false, ResizeOutcome::Rewritten},
+        {"restarts.jpg", restarts, false, ResizeOutcome::Rewritten},
+        {"padded.jpg", beforeTheEnd(jpeg, QByteArray(8, '\0')), false, ResizeOutcome::Rewritten},
+        {"bytes between segments.jpg", betweenSegments, false, ResizeOutcome::Rewritten},
+        {"garbled.jpg", testsupport::garbledInTheMiddle(jpeg, 300, 1), true, ResizeOutcome::Damaged},
+        {"garbled again.jpg", testsupport::garbledInTheMiddle(jpeg, 300, 2), true, ResizeOutcome::Damaged},
+        {"progressive garbled.jpg", testsupport::garbledInTheMiddle(progressive, 300, 1), true,
+         ResizeOutcome::Damaged},
+        {"restarts garbled.jpg", testsupport::garbledInTheMiddle(restarts, 300, 1), true, ResizeOutcome::Damaged},
+        {"data left before its end.jpg", beforeTheEnd(jpeg, "\x12\x34\x56\x78\x9A\xBC"), true,
+         ResizeOutcome::Damaged},
         {"whole.png", png, false, ResizeOutcome::Rewritten},
         {"cut.png", cut(png), true, ResizeOutcome::Damaged},
         {"whole.gif", gif, false, ResizeOutcome::OtherFormat},
@@ -306,6 +340,43 @@ TEST_F(DecodeBounds, APictureReadOnlyInPartIsSaidDamagedAndNeverWrittenOver) {
             EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("originals/%1").arg(QLatin1String(c.name)))));
         }
     }
+}
+
+// Which of libjpeg's warnings say that the picture could be read only in
+// part: bad codes, scans ending before their data, misplaced markers, the
+// file's end and a broken progression always do; bytes passed over in the
+// coded data do, save a short run of one value before the end-of-image
+// marker (a camera's padding); the rest, and anything in the header
+// between its segments, leave the picture whole.
+TEST(JpegWarnings, OnlyThoseOfDamagedDataMeanDamage) {
+    const struct {
+        const char* what;
+        JpegWarning warning;
+        bool damage;
+    } cases[] = {
+        {"bad Huffman code", {JWRN_HUFF_BAD_CODE, true}, true},
+        {"bad arithmetic code", {JWRN_ARITH_BAD_CODE, true}, true},
+        {"premature end of data segment", {JWRN_HIT_MARKER, true}, true},
+        {"marker instead of the restart expected", {JWRN_MUST_RESYNC, true}, true},
+        {"premature end of file", {JWRN_JPEG_EOF, true}, true},
+        {"premature end of file in the header", {JWRN_JPEG_EOF, false}, true},
+        {"inconsistent progression", {JWRN_BOGUS_PROGRESSION, true}, true},
+        {"bytes before a restart marker", {JWRN_EXTRANEOUS_DATA, true, 2, 0xD1, true}, true},
+        {"bytes before the next scan", {JWRN_EXTRANEOUS_DATA, true, 40, 0xDA, false}, true},
+        {"data left before the end", {JWRN_EXTRANEOUS_DATA, true, 30, JPEG_EOI, false}, true},
+        {"a few bytes of data left before the end", {JWRN_EXTRANEOUS_DATA, true, 2, JPEG_EOI, false}, true},
+        {"padding before the end", {JWRN_EXTRANEOUS_DATA, true, 8, JPEG_EOI, true}, false},
+        {"one byte before the end", {JWRN_EXTRANEOUS_DATA, true, 1, JPEG_EOI, true}, false},
+        {"the most padding", {JWRN_EXTRANEOUS_DATA, true, kJpegPaddingBytes, JPEG_EOI, true}, false},
+        {"more than padding", {JWRN_EXTRANEOUS_DATA, true, kJpegPaddingBytes + 1, JPEG_EOI, true}, true},
+        {"bytes between header segments", {JWRN_EXTRANEOUS_DATA, false, 3, 0xDB, false}, false},
+        {"unknown JFIF revision", {JWRN_JFIF_MAJOR, false}, false},
+        {"unknown Adobe transform", {JWRN_ADOBE_XFORM, false}, false},
+        {"bad colour profile", {JWRN_BOGUS_ICC, false}, false},
+        {"unusual scan header", {JWRN_NOT_SEQUENTIAL, true}, false},
+        {"too many scanlines asked", {JWRN_TOO_MUCH_DATA, true}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(jpegWarningMeansDamage(c.warning), c.damage) << c.what;
 }
 
 // A camera's photograph cut short (an interrupted copy): 2560 x 1600 with

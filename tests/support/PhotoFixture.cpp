@@ -211,6 +211,13 @@ QList<QByteArray> jpegSegmentsOf(const QByteArray& jpeg, int marker, const QByte
 }
 
 QByteArray jpegSampled(const QImage& picture, bool fullColour, int quality) {
+    JpegForm form;
+    form.fullColour = fullColour;
+    form.quality = quality;
+    return jpegEncoded(picture, form);
+}
+
+QByteArray jpegEncoded(const QImage& picture, const JpegForm& form) {
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -224,11 +231,14 @@ QByteArray jpegSampled(const QImage& picture, bool fullColour, int quality) {
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
-    const int luma = fullColour ? 0x11 : 0x22;
+    jpeg_set_quality(&info, form.quality, TRUE);
+    const int luma = form.fullColour ? 0x11 : 0x22;
     info.comp_info[0].h_samp_factor = luma >> 4;
     info.comp_info[0].v_samp_factor = luma & 0x0F;
     for (int c = 1; c < 3; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+    if (form.progressive) jpeg_simple_progression(&info);
+    info.restart_in_rows = form.restartRows;
+    info.arith_code = form.arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(info.next_scanline)));
@@ -239,6 +249,18 @@ QByteArray jpegSampled(const QImage& picture, bool fullColour, int quality) {
     jpeg_destroy_compress(&info);
     std::free(out);
     return bytes;
+}
+
+QByteArray garbledInTheMiddle(const QByteArray& jpeg, int count, quint32 seed) {
+    QByteArray garbled = jpeg;
+    quint32 state = seed * 2654435761u + 1;
+    const qsizetype from = jpeg.size() / 2;
+    for (qsizetype at = from; at < from + count && at + 1 < jpeg.size(); ++at) {
+        if (quint8(jpeg[at]) == 0xFF || quint8(jpeg[at - 1]) == 0xFF) continue;
+        state = state * 1664525u + 1013904223u;
+        garbled[at] = char((state >> 24) % 0xFF);  // 0x00 to 0xFE
+    }
+    return garbled;
 }
 
 QByteArray cameraJpeg(const QImage& picture, const QList<QByteArray>& segments) {

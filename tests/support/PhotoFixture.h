@@ -49,6 +49,21 @@ QList<QByteArray> jpegSegmentsOf(const QByteArray& jpeg, int marker, const QByte
 // 4:4:4 (every component at full size, as cameras write their finest
 // pictures) or 4:2:0 (the colour at half size each way, as Qt writes them).
 QByteArray jpegSampled(const QImage& picture, bool fullColour, int quality = 90);
+// The forms of JPEG libjpeg writes beside that: progressive, with restart
+// markers every few rows of blocks, arithmetic-coded.
+struct JpegForm {
+    bool fullColour = false;
+    int quality = 90;
+    bool progressive = false;
+    int restartRows = 0;  // 0: no restart markers
+    bool arithmetic = false;
+};
+QByteArray jpegEncoded(const QImage& picture, const JpegForm& form);
+// A JPEG with `count` bytes of its coded data garbled from the middle of
+// the file on, at full length and without making a marker (no byte becomes
+// 0xFF, none after a 0xFF changes): what a bad sector or a faulty card
+// leaves. The same seed garbles the same way.
+QByteArray garbledInTheMiddle(const QByteArray& jpeg, int count, quint32 seed);
 
 // A PNG chunk: length, type, data, CRC.
 QByteArray pngChunk(const QByteArray& type, const QByteArray& data);

@@ -1,0 +1,66 @@
+#pragma once
+// Decoding a JPEG through libjpeg itself, so that what the decoder says of
+// the data is heard. libjpeg reads past damage in a file's coded data (bytes
+// garbled in its middle, a scan that ends too soon, a marker where none
+// belongs) and only warns, filling what it could not read with what the
+// damaged data gives; an image reader that keeps those warnings to its log
+// hands the picture on as if it were whole. Here each warning is weighed,
+// and a picture whose data libjpeg found damaged is said to be read only in
+// part, like one cut short.
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+
+namespace pictures {
+
+// A warning libjpeg gave while it read a file, with what it says.
+struct JpegWarning {
+    int code = 0;          // libjpeg's message code (JWRN_...)
+    bool inScans = false;  // given while the coded data was read, after the header
+    // For bytes passed over before a marker (JWRN_EXTRANEOUS_DATA): how
+    // many, the marker's code, and whether they are a run of one value.
+    int bytes = 0;
+    int marker = 0;
+    bool oneValue = false;
+};
+
+// Most bytes of one value before the end-of-image marker taken for padding.
+constexpr int kJpegPaddingBytes = 16;
+
+// Whether a warning means that the picture could be read only in part:
+//  - a bad Huffman or arithmetic code, a scan that ends before its data is
+//    read (premature end of data segment), a restart marker that is not the
+//    one expected, the file's end before its end-of-image marker, or scans
+//    that refine what no scan gave (an inconsistent progression): each is
+//    damage wherever it comes;
+//  - bytes passed over before a marker in the coded data: damage, save a
+//    short run of one value (at most kJpegPaddingBytes) before the
+//    end-of-image marker, the padding some cameras leave after their data;
+//    in the header (bytes between its segments) the picture is whole;
+//  - the rest (an unknown JFIF revision or Adobe colour transform, a bad
+//    colour profile, a scan header unusual for a sequential file) says
+//    nothing of the picture's data.
+bool jpegWarningMeansDamage(const JpegWarning& warning);
+
+struct JpegDecoded {
+    // The picture: 32-bit RGB (RGB32), with the file's colour profile,
+    // comments (as texts) and density; null when nothing could be read.
+    QImage image;
+    QSize stored;          // the picture's size as stored (the frame header's)
+    bool damaged = false;  // read only in part: its rest is grey or what damaged data gives
+    QString error;         // why nothing could be read; or, with damaged, what stopped the decoder
+};
+
+// Decodes the JPEG data at the device's position. `denominatorFor` is given
+// the stored size from the header and answers the scale to decode at: 1, 2,
+// 4 or 8 (1/denominator of each side, rounded up, as libjpeg's DCT scaling
+// gives it), or 0 to read nothing more (the picture is then null, without
+// an error). A decoder that stops in the coded data (a fatal error there)
+// gives what it read, the rest grey, damaged.
+JpegDecoded decodeJpeg(QIODevice& device, const std::function<int(QSize stored)>& denominatorFor);
+
+}  // namespace pictures
