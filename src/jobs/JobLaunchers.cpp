@@ -53,9 +53,8 @@ namespace RizadiInterface {
 namespace {
 // The thumbnail job; `resizeFollows` when the generation run will resize the
 // pictures, so the thumbnails are made from decodes the resize reuses;
-// `onlyMissingOrOlder` when the thumbnails made so far are of the settings
-// of this moment, so only those missing or older than their picture are made.
-void StartThumbs(const FolderItem& folder, bool resizeFollows, bool onlyMissingOrOlder = false)
+// `keepCurrent` to keep every thumbnail that is current for its picture.
+void StartThumbs(const FolderItem& folder, bool resizeFollows, bool keepCurrent = false)
 {
     if (ThumbnailsOverPictures(folder)) {
         RizadiErreurs::Message(1, Constantes::ErreurSameImagesThumbs(), QStringLiteral("MAKTMB"));
@@ -67,7 +66,7 @@ void StartThumbs(const FolderItem& folder, bool resizeFollows, bool onlyMissingO
             job->KeepForSize = RizadiStrings::TailleAll;
             job->KeepForMode = RizadiStrings::Size4Pics;
         }
-        job->OnlyMissingOrOlder = onlyMissingOrOlder;
+        job->KeepCurrent = keepCurrent;
         FolderJobs::Start(job, folder);
     }
     RizadiStrings::DirtyDoc = true;
@@ -132,11 +131,11 @@ void MakePages(const FolderItem& folder, bool IsMetaFolder)
         // Whether a folder's thumbnails are there and current is a fact of
         // its files, whichever folder this is and whatever is open: the
         // thumbnail step runs for every request, and makes each thumbnail
-        // that is missing or older than its picture. When the thumbnails
-        // settings changed since the thumbnails were made (the flag clear),
-        // it makes them all again.
+        // that does not show its picture as it is now by the settings of
+        // this moment (missing, cut short, of another size, or of the
+        // picture as it was before it changed).
         if (!IsMetaFolder && RizadiStrings::CreaMin)
-            StartThumbs(folder, RizadiStrings::ResizeImagesWhileAll, RizadiStrings::ThumbsAvailable);
+            StartThumbs(folder, RizadiStrings::ResizeImagesWhileAll, true);
         if (RizadiStrings::TitleAsBanner) {
             if (folderFree)
                 RizadiFichiers::CreateBanner(folder);

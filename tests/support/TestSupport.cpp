@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace testsupport {
 
@@ -101,6 +102,28 @@ bool makePhotograph(const QString& path, int width, int height, quint32 seed, in
     QImageWriter w(path, "jpeg");
     w.setQuality(quality);
     return w.write(img);
+}
+
+double pictureDistance(const QString& thumbnail, const QString& picture) {
+    const QImage small = QImage(thumbnail).convertToFormat(QImage::Format_RGB32);
+    const QImage big = QImage(picture);
+    if (small.isNull() || big.isNull()) return 255;
+    const QImage scaled =
+        big.scaled(small.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int y = 0; y < small.height(); ++y) {
+        const QRgb* a = reinterpret_cast<const QRgb*>(small.constScanLine(y));
+        const QRgb* b = reinterpret_cast<const QRgb*>(scaled.constScanLine(y));
+        for (int x = 0; x < small.width(); ++x)
+            sum += std::abs(qRed(a[x]) - qRed(b[x])) + std::abs(qGreen(a[x]) - qGreen(b[x])) +
+                   std::abs(qBlue(a[x]) - qBlue(b[x]));
+    }
+    return sum / (3.0 * small.width() * small.height());
+}
+
+bool wholeJpeg(const QString& path) {
+    const QByteArray bytes = readFile(path);
+    return bytes.startsWith("\xFF\xD8") && bytes.endsWith("\xFF\xD9") && !QImage::fromData(bytes, "jpeg").isNull();
 }
 
 bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout) {

@@ -36,6 +36,16 @@ bool makePhotograph(const QString& path, int width, int height, quint32 seed, in
 // The picture makePhotograph encodes.
 QImage photographPicture(int width, int height, quint32 seed);
 
+// How far the picture in the file `thumbnail` is from the picture in the
+// file `picture` brought down to its size: the mean difference of their
+// colour channels, 0 to 255 (a thumbnail of its own picture stays within a
+// few units; two different photographs are tens apart). 255 when either
+// cannot be read.
+double pictureDistance(const QString& thumbnail, const QString& picture);
+// Whether the file at `path` is a JPEG file that is there whole: it reads as
+// a picture and its data ends with the end-of-image marker.
+bool wholeJpeg(const QString& path);
+
 // The size of the virtual screen the test program's windows are shown on.
 // The default (an empty size) keeps the offscreen platform's own, 800 x 800;
 // a test program whose windows need a larger screen defines this function
