@@ -12,41 +12,16 @@
 #include <QFile>
 #include <QImage>
 
-#include <sys/stat.h>
-
 #include <functional>
 
 using framework::FolderItem;
 
 namespace {
 
-// Which file a thumbnail is: a thumbnail made again is another file (it
-// takes its name by a rename) written at another moment.
-struct FileVersion {
-    ino_t inode = 0;
-    qint64 modified = 0;
-    bool operator==(const FileVersion&) const = default;
-};
-
-QMap<QString, FileVersion> ThumbnailFiles(const QString& folder)
+// Which file each thumbnail of the folder is.
+testsupport::FileIdentities ThumbnailFiles(const QString& folder)
 {
-    QMap<QString, FileVersion> files;
-    for (const QString& name : QDir(folder + QStringLiteral("/mini")).entryList(QDir::Files)) {
-        struct stat st {};
-        if (::lstat(QFile::encodeName(folder + QStringLiteral("/mini/") + name).constData(), &st) == 0)
-            files.insert(name, {st.st_ino, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec});
-    }
-    return files;
-}
-
-// The thumbnails of `after` that are not the files of `before`.
-QStringList Remade(const QMap<QString, FileVersion>& before, const QMap<QString, FileVersion>& after)
-{
-    QStringList remade;
-    for (auto it = after.cbegin(); it != after.cend(); ++it)
-        if (before.value(it.key()) != it.value())
-            remade << it.key();
-    return remade;
+    return testsupport::fileIdentities(folder + QStringLiteral("/mini"));
 }
 
 bool SetModified(const QString& path, const QDateTime& when)
@@ -189,7 +164,7 @@ TEST_F(CurrentThumbnailsTest, ASecondSiteOfAnUnchangedFolderRemakesNoThumbnail)
         EXPECT_TRUE(port.reports.isEmpty()) << Reports().toStdString();
         EXPECT_TRUE(notices.contains(QStringLiteral("All images resized")));
         EXPECT_EQ(QImage(path("p01.jpg")).size(), QSize(200, 150));
-        const QMap<QString, FileVersion> first = ThumbnailFiles(pics);
+        const testsupport::FileIdentities first = ThumbnailFiles(pics);
         ASSERT_EQ(first.size(), 4);
         const QByteArray resized = read("p01.jpg");
 
@@ -197,7 +172,7 @@ TEST_F(CurrentThumbnailsTest, ASecondSiteOfAnUnchangedFolderRemakesNoThumbnail)
         EXPECT_TRUE(port.reports.isEmpty()) << Reports().toStdString();
         EXPECT_TRUE(notices.contains(QStringLiteral("Thumbs created")));
         EXPECT_TRUE(notices.contains(QStringLiteral("Make all completed")));
-        EXPECT_EQ(Remade(first, ThumbnailFiles(pics)), QStringList());
+        EXPECT_EQ(testsupport::filesChanged(first, ThumbnailFiles(pics)), QStringList());
         EXPECT_EQ(read("p01.jpg"), resized);
         ExpectEveryThumbnailShowsItsPicture(pics);
         if (open == Open::TheFolder) {
@@ -238,12 +213,12 @@ TEST_F(CurrentThumbnailsTest, EachThumbnailThatNoLongerShowsItsPictureIsMadeAgai
             OpenAs(open);
             Site(pics);
             Site(pics);
-            const QMap<QString, FileVersion> before = ThumbnailFiles(pics);
+            const testsupport::FileIdentities before = ThumbnailFiles(pics);
             ASSERT_TRUE(c.change());
             Site(pics);
             EXPECT_TRUE(port.reports.isEmpty()) << Reports().toStdString();
             EXPECT_TRUE(notices.contains(QStringLiteral("Make all completed")));
-            EXPECT_EQ(Remade(before, ThumbnailFiles(pics)), QStringList{c.remade});
+            EXPECT_EQ(testsupport::filesChanged(before, ThumbnailFiles(pics)), QStringList{c.remade});
             ExpectEveryThumbnailShowsItsPicture(pics);
         }
     }
@@ -263,7 +238,7 @@ TEST_F(CurrentThumbnailsTest, AThumbnailOfAPictureReadInPartIsNamedUntilThePictu
         ASSERT_TRUE(SetModified(whole, kIn2020));
         ASSERT_TRUE(QFile::resize(path("p03.jpg"), QFileInfo(whole).size() / 2));
         OpenAs(open);
-        QMap<QString, FileVersion> before;
+        testsupport::FileIdentities before;
         for (int run = 1; run <= 2; ++run) {
             SCOPED_TRACE(run);
             Site(pics);
@@ -273,7 +248,7 @@ TEST_F(CurrentThumbnailsTest, AThumbnailOfAPictureReadInPartIsNamedUntilThePictu
             EXPECT_TRUE(report.contains(QStringLiteral("p03.jpg is damaged"))) << Reports().toStdString();
             EXPECT_FALSE(notices.contains(QStringLiteral("Thumbs created")));
             if (run == 2) {
-                EXPECT_EQ(Remade(before, ThumbnailFiles(pics)), QStringList());
+                EXPECT_EQ(testsupport::filesChanged(before, ThumbnailFiles(pics)), QStringList());
             }
             before = ThumbnailFiles(pics);
         }
@@ -283,7 +258,7 @@ TEST_F(CurrentThumbnailsTest, AThumbnailOfAPictureReadInPartIsNamedUntilThePictu
         ASSERT_TRUE(CopyKeepingDate(whole, path("p03.jpg")));
         Site(pics);
         EXPECT_TRUE(port.reports.isEmpty()) << Reports().toStdString();
-        EXPECT_EQ(Remade(before, ThumbnailFiles(pics)), QStringList{QStringLiteral("p03small.jpg")});
+        EXPECT_EQ(testsupport::filesChanged(before, ThumbnailFiles(pics)), QStringList{QStringLiteral("p03small.jpg")});
         ExpectEveryThumbnailShowsItsPicture(pics);
     }
 }
@@ -348,10 +323,10 @@ TEST_F(CurrentThumbnailsTest, KeptThumbnailsOfPicturesResizedLaterStayCurrent)
             EXPECT_EQ(QImage(path(QStringLiteral("mini/") + it.key())), it.value()) << it.key().toStdString();
         ExpectEveryThumbnailShowsItsPicture(pics);
 
-        const QMap<QString, FileVersion> before = ThumbnailFiles(pics);
+        const testsupport::FileIdentities before = ThumbnailFiles(pics);
         Site(pics);
         EXPECT_TRUE(notices.contains(QStringLiteral("Make all completed"))) << Reports().toStdString();
-        EXPECT_EQ(Remade(before, ThumbnailFiles(pics)), QStringList());
+        EXPECT_EQ(testsupport::filesChanged(before, ThumbnailFiles(pics)), QStringList());
         if (open == Open::TheFolder) {
             for (const MyImageItemRef& item : RizadiFichiers::MyImageFiles)
                 EXPECT_EQ(item->Mini.AbsolutePath(), RizadiFichiers::TheMini(item->Chemin).AbsolutePath());
