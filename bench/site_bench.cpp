@@ -464,13 +464,15 @@ bool measureSecondSite(const QStringList& pool, int count, int runs, const QStri
         };
         const double first = site();
         const auto made = thumbnailFiles(folder);
+        auto before = made;
         std::vector<double> seconds;
-        int remade = 0;
+        int remade = 0;  // over all the sites after the first, each against the one before it
         for (int run = 0; run < runs; ++run) {
             seconds.push_back(site());
             const auto now = thumbnailFiles(folder);
-            for (auto it = made.cbegin(); it != made.cend(); ++it)
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
                 if (now.value(it.key()) != it.value()) ++remade;
+            before = now;
         }
         DeclareLib::SetNoticeObserver({});
         RizadiFichiers::SelectedFolder = framework::FolderItem();
