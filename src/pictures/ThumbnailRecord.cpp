@@ -7,9 +7,7 @@
 #include "pictures/PictureMetadata.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QHash>
-#include <QList>
 
 #include <algorithm>
 
