@@ -18,17 +18,24 @@
 //   - peak memory (resident) of the program during the site;
 //   - the longest stall of the event loop (time a 2 ms timer could not run,
 //     and when it ended) and the longest time the progress bar stood still while jobs ran.
-// Last, the copyright job on the photographs (a line of text stamped into
+// Then the copyright job on the photographs (a line of text stamped into
 // every picture at full size, originals kept): its time, CPU use and peak
 // memory.
+// Last, a second site of a folder left as it was (1,000 small camera-like
+// pictures, the first site having resized them), with the program started
+// on that folder and on nothing: how many thumbnails it made again (0 is
+// the goal: every one still shows its picture) and its time beside the
+// first site's.
 //
 //   bench_site_bench [pictures=115] [runs=5] [synthetic pictures=48, 0: none]
+//                    [unchanged folder pictures=1000, 0: none]
 //
 // QUILLARY_BENCH_PICTURES names a folder where the generated pictures are
 // kept and reused by later runs (they take a while to make).
 #include "app/base/RizadiInterface.h"
 #include "app/base/WindowPort.h"
 #include "document/DocumentState.h"
+#include "document/OperationLayer.h"
 #include "framework/FolderItem.h"
 #include "framework/Thread.h"
 #include "jobs/CopyrightJob.h"
@@ -46,6 +53,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -53,6 +61,7 @@
 
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -411,6 +420,77 @@ bool measureCopyright(const std::vector<Picture>& list, const QString& source, c
     return true;
 }
 
+// Which file each thumbnail of the folder is (inode and modification time):
+// a thumbnail made again is another file, written at another moment.
+QMap<QString, QPair<quint64, qint64>> thumbnailFiles(const QString& folder) {
+    QMap<QString, QPair<quint64, qint64>> files;
+    const QString minis = folder + QStringLiteral("/mini");
+    for (const QString& name : QDir(minis).entryList(QDir::Files)) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(minis + "/" + name).constData(), &st) == 0)
+            files.insert(name, {quint64(st.st_ino), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec});
+    }
+    return files;
+}
+
+// The site of a folder of `count` small pictures made once, then `runs`
+// times more with nothing changed, the program started on that folder (its
+// items read as at a start) or on nothing.
+bool measureSecondSite(const QStringList& pool, int count, int runs, const QString& work) {
+    std::printf("\nsecond site of an unchanged folder of %d pictures; load %s\n", count,
+                qPrintable(bench::loadAverage()));
+    for (const bool onTheFolder : {true, false}) {
+        const char* start = onTheFolder ? "started on that folder" : "started on nothing";
+        const QString folder = work + QStringLiteral("/unchanged");
+        QDir(folder).removeRecursively();
+        if (!bench::fillFolder(pool, count, folder)) return false;
+        RizadiFichiers::PrefsParDefaut();
+        RizadiFichiers::SettingsParDefaut();
+        RizadiFichiers::SelectedFolder = onTheFolder ? framework::FolderItem(folder) : framework::FolderItem();
+        if (onTheFolder) {
+            RizadiInterface::LoadOrigin();
+            bench::waitForJobs();
+        }
+        int created = 0;
+        DeclareLib::SetNoticeObserver([&](const QString& name, const QString&, const QString&) {
+            if (name == QStringLiteral("Thumbs created")) ++created;
+        });
+        const auto site = [&] {
+            QElapsedTimer clock;
+            clock.start();
+            RizadiInterface::MakePages(framework::FolderItem(folder), false);
+            bench::waitForJobs();
+            return clock.elapsed() / 1000.0;
+        };
+        const double first = site();
+        const auto made = thumbnailFiles(folder);
+        auto before = made;
+        std::vector<double> seconds;
+        int remade = 0;  // over all the sites after the first, each against the one before it
+        for (int run = 0; run < runs; ++run) {
+            seconds.push_back(site());
+            const auto now = thumbnailFiles(folder);
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                if (now.value(it.key()) != it.value()) ++remade;
+            before = now;
+        }
+        DeclareLib::SetNoticeObserver({});
+        RizadiFichiers::SelectedFolder = framework::FolderItem();
+        QDir(folder).removeRecursively();
+        if (made.size() != count || created != runs + 1) {
+            std::fprintf(stderr, "%s: %lld thumbnails for %d pictures, %d thumbnail notices for %d sites\n", start,
+                         qint64(made.size()), count, created, runs + 1);
+            return false;
+        }
+        std::printf(
+            "second site of an unchanged folder of %d pictures, %s: thumbnails remade %d of %d in %d sites (goal 0); "
+            "first site %.2f s, second site %.2f s (median of %d)\n",
+            count, start, remade, count * runs, runs, first, bench::median(seconds), runs);
+        std::fflush(stdout);
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -421,6 +501,7 @@ int main(int argc, char** argv) {
     const int count = argc > 1 ? std::max(8, atoi(argv[1])) : 115;
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
     const int synthetic = argc > 3 ? std::max(0, atoi(argv[3])) : 48;
+    const int unchanged = argc > 4 ? std::max(0, atoi(argv[4])) : 1000;
     const QString reuse = qEnvironmentVariable("QUILLARY_BENCH_PICTURES");
 
     ProgressWatch progress;
@@ -440,6 +521,10 @@ int main(int argc, char** argv) {
     // Last: the memory the allocator keeps after stamping whole pictures
     // would count in the sites' peaks.
     if (!measureCopyright(photos, work.path() + "/photos", work.path(), std::max(1, runs / 2 + 1))) return 1;
+    if (unchanged > 0) {
+        const QStringList pool = bench::makeSmallPhotoPool(work.path() + "/pool", reuse);
+        if (!measureSecondSite(pool, unchanged, std::max(1, runs / 2 + 1), work.path())) return 1;
+    }
     RizadiInterface::SetWindowPort(nullptr);
     return 0;
 }

@@ -46,12 +46,18 @@ void MakeAllHTML::ResizeAllImages()
         }
 
         QStringList pictureFiles;
+        // Their thumbnails, made of the pictures as they are now, show them
+        // once they are smaller too: they stay current.
+        QHash<QString, QString> thumbnails;
         for (qint32 i = 0; i <= z; ++i) {
             const MyImageItemType& item = Item(i);
             if (item.Chemin.IsNil())
                 throw framework::NilObjectException(QStringLiteral("item without a file"));
-            if (!RizadiFichiers::FiltrerMovie(item.Chemin))
-                pictureFiles.append(item.Chemin.AbsolutePath());
+            if (RizadiFichiers::FiltrerMovie(item.Chemin))
+                continue;
+            pictureFiles.append(item.Chemin.AbsolutePath());
+            if (const QString thumbnail = MiniPath(item.Chemin); !thumbnail.isEmpty())
+                thumbnails.insert(item.Chemin.AbsolutePath(), thumbnail);
         }
         // The thumbnail job of this folder, started just before, decodes the
         // pictures at the size wanted here and keeps them: the rewrites wait
@@ -60,10 +66,13 @@ void MakeAllHTML::ResizeAllImages()
         // Unreadable pictures are told by the thumbnails and the pages.
         const QString folderPath = MyImagesFolder.AbsolutePath();
         pictures::LeftAlone leftAlone(/*withUnreadable=*/false);
-        generator::ResizePictures(pictureFiles, originals, settings, leftAlone, [&] {
-            while (framework::Thread::Current() == this && pictures::decodecache::ProducerActive(folderPath))
-                Sleep(5);
-        });
+        generator::ResizePictures(
+            pictureFiles, originals, settings, leftAlone,
+            [&] {
+                while (framework::Thread::Current() == this && pictures::decodecache::ProducerActive(folderPath))
+                    Sleep(5);
+            },
+            thumbnails);
         pictures::decodecache::Discard(folderPath);
         if (!leftAlone.isEmpty())
             RizadiErreurs::Message(1, leftAlone.report(), QStringLiteral("RSZIMG"));

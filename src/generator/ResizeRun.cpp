@@ -3,6 +3,7 @@
 #include "app/base/RizadiInterface.h"
 #include "framework/PoolWork.h"
 #include "framework/Thread.h"
+#include "pictures/ThumbnailRecord.h"
 
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -26,7 +27,7 @@ constexpr qint64 kPlanMemory = 4 * 1024 * 1024;
 
 void ResizePictures(const QStringList& pictures, const QString& originalsFolder,
                     const pictures::ResizeSettings& settings, pictures::LeftAlone& leftAlone,
-                    const std::function<void()>& beforeRewrites)
+                    const std::function<void()>& beforeRewrites, const QHash<QString, QString>& thumbnails)
 {
     const qsizetype count = pictures.size();
     RizadiInterface::FixMaxProgress(static_cast<int>(2 * count));
@@ -65,14 +66,21 @@ void ResizePictures(const QStringList& pictures, const QString& originalsFolder,
         // A few batches at a time: their new versions wait in memory.
         for (; writing.size() - oldest >= kBatchesAtOnce; ++oldest)
             framework::detail::AwaitFuture(QFuture<void>(writing[oldest]));
-        writing.push_back(QtConcurrent::run(framework::FileSystemPool(), [batch, originalsFolder, settings] {
-            std::vector<pictures::ResizePlan*> each;
-            for (const Plan& plan : batch)
-                each.push_back(plan.get());
-            pictures::settleBackups(each);
-            pictures::writeResizes(each, originalsFolder, settings);
-            return batch;
-        }));
+        writing.push_back(
+            QtConcurrent::run(framework::FileSystemPool(), [batch, originalsFolder, settings, thumbnails] {
+                std::vector<pictures::ResizePlan*> each;
+                for (const Plan& plan : batch)
+                    each.push_back(plan.get());
+                pictures::settleBackups(each);
+                pictures::writeResizes(each, originalsFolder, settings);
+                for (const Plan& plan : batch) {
+                    const pictures::ResizeStep& step = plan->step;
+                    const auto thumbnail = thumbnails.constFind(step.picture);
+                    if (step.rewritten() && thumbnail != thumbnails.constEnd())
+                        pictures::carryThumbnailOrigin(*thumbnail, step.read, step.written);
+                }
+                return batch;
+            }));
         batch.clear();
         batchBytes = 0;
     };

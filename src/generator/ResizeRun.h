@@ -3,6 +3,7 @@
 // and the resize step of making the site share this run.
 #include "pictures/Originals.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -25,8 +26,13 @@ namespace generator {
 // to `leftAlone` (the run's one report). The progress bar (maximum twice
 // the pictures) moves with each picture of each half, and the job yields
 // once per picture in each half.
+// `thumbnails` names pictures' thumbnails (by the picture's path): one that
+// is current for its picture as it is read here is left current for the
+// picture as it is written (carryThumbnailOrigin), since the smaller picture
+// is the same picture.
 void ResizePictures(const QStringList& pictures, const QString& originalsFolder,
                     const pictures::ResizeSettings& settings, pictures::LeftAlone& leftAlone,
-                    const std::function<void()>& beforeRewrites = {});
+                    const std::function<void()>& beforeRewrites = {},
+                    const QHash<QString, QString>& thumbnails = {});
 
 }  // namespace generator

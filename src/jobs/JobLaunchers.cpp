@@ -53,10 +53,9 @@ namespace RizadiInterface {
 namespace {
 // The thumbnail job; `resizeFollows` when the generation run will resize the
 // pictures, so the thumbnails are made from decodes the resize reuses;
-// `onlyMissingOrOlder` when the thumbnails made so far are of the settings
-// of this moment, so only those missing or older than their picture are made.
+// `keepCurrent` to keep every thumbnail that is current for its picture.
 // `report`, when given, is filled in by the job for the pages that follow.
-void StartThumbs(const FolderItem& folder, bool resizeFollows, bool onlyMissingOrOlder = false,
+void StartThumbs(const FolderItem& folder, bool resizeFollows, bool keepCurrent = false,
                  const std::shared_ptr<generator::ThumbnailStepReport>& report = {})
 {
     if (ThumbnailsOverPictures(folder)) {
@@ -69,7 +68,7 @@ void StartThumbs(const FolderItem& folder, bool resizeFollows, bool onlyMissingO
             job->KeepForSize = RizadiStrings::TailleAll;
             job->KeepForMode = RizadiStrings::Size4Pics;
         }
-        job->OnlyMissingOrOlder = onlyMissingOrOlder;
+        job->KeepCurrent = keepCurrent;
         job->Report = report;
         FolderJobs::Start(job, folder);
     }
@@ -135,15 +134,15 @@ void MakePages(const FolderItem& folder, bool IsMetaFolder)
         // Whether a folder's thumbnails are there and current is a fact of
         // its files, whichever folder this is and whatever is open: the
         // thumbnail step runs for every request, and makes each thumbnail
-        // that is missing or older than its picture. When the thumbnails
-        // settings changed since the thumbnails were made (the flag clear),
-        // it makes them all again.
+        // that does not show its picture as it is now by the settings of
+        // this moment (missing, cut short, of another size, or of the
+        // picture as it was before it changed).
         // What it names, the pages hear: a picture without a thumbnail is
         // left out of them, and no notice says the site is whole.
         std::shared_ptr<generator::ThumbnailStepReport> thumbnails;
         if (!IsMetaFolder && RizadiStrings::CreaMin) {
             thumbnails = std::make_shared<generator::ThumbnailStepReport>();
-            StartThumbs(folder, RizadiStrings::ResizeImagesWhileAll, RizadiStrings::ThumbsAvailable, thumbnails);
+            StartThumbs(folder, RizadiStrings::ResizeImagesWhileAll, true, thumbnails);
         }
         if (RizadiStrings::TitleAsBanner) {
             if (folderFree)

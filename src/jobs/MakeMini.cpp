@@ -10,6 +10,7 @@
 #include "pictures/DecodeCache.h"
 #include "pictures/PictureWork.h"
 #include "pictures/RizadiFichiersPictures.h"
+#include "pictures/ThumbnailRecord.h"
 #include "platform/Notices.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiStrings.h"
@@ -134,9 +135,14 @@ void MakeMini::Body()
                 NoteNotWritten(file, *refused);
                 return {};
             }
-            if (OnlyMissingOrOlder && pictures::thumbnailCurrent(destination.AbsolutePath(), file.AbsolutePath()))
-                return {};
             const pictures::ThumbnailRequest request = RequestFor(destination, file, KeepForSize, KeepForMode);
+            bool damaged = false;
+            if (KeepCurrent && pictures::thumbnailCurrent(request.destination, request.source,
+                                                          pictures::shapeOf(request), &damaged)) {
+                if (damaged)
+                    damaged_ << pictures::damagedLine(file.Name());
+                return {};
+            }
             return {[request] { return pictures::makeThumbnail(request); },
                     pictures::workingMemoryEstimate(request)};
         },

@@ -23,11 +23,12 @@ public:
     // the thumbnails are then made from a decode that the resize step reuses.
     qint64 KeepForSize = 0;
     int KeepForMode = 0;
-    // Set when the thumbnails settings have not changed since the thumbnails
-    // were made (making the site while RizadiStrings::ThumbsAvailable holds):
-    // only the pictures whose thumbnail is missing or older than the picture
-    // get a new one; the others keep theirs.
-    bool OnlyMissingOrOlder = false;
+    // Set when making the site: a thumbnail that still shows its picture as
+    // it is now, made by the settings of this moment and whole, is kept
+    // (pictures::thumbnailCurrent); the others are made again. A kept
+    // thumbnail of a picture that could be read only in part is named in
+    // the report as it was when it was made.
+    bool KeepCurrent = false;
     // Set when the pages follow (making the site): filled in at the end
     // with what the job named, for the pages to leave out the pictures
     // without a thumbnail and to say whether the site is whole.

@@ -896,7 +896,9 @@ void renderResize(ResizePlan& plan, const ResizeSettings& settings) {
     if (!plan.rewrite) return;
     // The new version is made before the backup takes its name, so a picture
     // that does not decode is neither backed up nor touched.
+    const FileStamp before = fileStamp(step.picture);
     step.rewrite = renderThumbnail(rewriteRequest(step.picture, settings));
+    if (fileStamp(step.picture) == before) step.read = before;
     if (step.rewrite.jpeg.isEmpty()) {
         step.outcome = step.rewrite.unreadable ? ResizeOutcome::Unreadable
                        : step.rewrite.damaged  ? ResizeOutcome::Damaged
@@ -954,6 +956,7 @@ void writeResizes(const std::vector<ResizePlan*>& plans, const QString& original
         step.rewrite.written = written[i].written;
         step.rewrite.writtenPath = written[i].path;
         step.rewrite.error = written[i].error;
+        step.written = written[i].stamp;
         step.rewrite.jpeg.clear();
         step.outcome = written[i].written ? ResizeOutcome::Rewritten : ResizeOutcome::WriteFailed;
     }

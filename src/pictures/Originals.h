@@ -271,6 +271,10 @@ struct ResizeStep {
     ResizeOutcome outcome = ResizeOutcome::Unreadable;
     BackupOutcome backup;
     ThumbnailJob rewrite;
+    // With a rewrite: the picture as its new version was made from it (empty
+    // when it changed while it was read), and the picture as it was written.
+    FileStamp read;
+    FileStamp written;
     bool unchanged = false;  // already at the resize size: nothing written
     bool rewritten() const { return rewrite.written; }
     QString error() const { return !backup.error.isEmpty() ? backup.error : rewrite.error; }

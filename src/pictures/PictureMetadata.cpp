@@ -153,15 +153,6 @@ constexpr int kMaxSegmentBody = 65533;
 // and count.
 constexpr int kIccPiece = kMaxSegmentBody - 14;
 
-QByteArray jpegSegment(int marker, const QByteArray& body) {
-    QByteArray s;
-    s.reserve(body.size() + 4);
-    s.append(char(0xFF)).append(char(marker));
-    const int length = int(body.size()) + 2;
-    s.append(char(length >> 8)).append(char(length & 0xFF));
-    return s + body;
-}
-
 PictureMetadata readJpegMetadata(QIODevice& device) {
     PictureMetadata m;
     m.format = "jpeg";
@@ -184,7 +175,7 @@ PictureMetadata readJpegMetadata(QIODevice& device) {
             iccPieces[sequence] = body.mid(kIccId.size() + 2);
         } else if ((marker == 0xE1 && body.startsWith(kXmpExtensionId)) ||
                    (marker == 0xED && body.startsWith(kPhotoshopId)) || marker == 0xFE) {
-            m.sameFormat << jpegSegment(marker, body);
+            m.sameFormat << jpegMarkerSegment(marker, body);
         }
         // Other application segments describe this encoding (JFIF, Adobe's
         // colour transform) or point at data the new file has not (a second
@@ -237,14 +228,15 @@ QByteArray jpegWithMetadata(const QByteArray& encoded, const PictureMetadata& m,
     for (const auto& s : head.segments)
         if (s.first == 0xE0) out += s.second;
     const QByteArray exif = uprightExif(m.exif, size);
-    if (!exif.isEmpty() && kExifId.size() + exif.size() <= kMaxSegmentBody) out += jpegSegment(0xE1, kExifId + exif);
+    if (!exif.isEmpty() && kExifId.size() + exif.size() <= kMaxSegmentBody)
+        out += jpegMarkerSegment(0xE1, kExifId + exif);
     const QByteArray xmp = uprightXmp(m.xmp);
-    if (!xmp.isEmpty() && kXmpId.size() + xmp.size() <= kMaxSegmentBody) out += jpegSegment(0xE1, kXmpId + xmp);
+    if (!xmp.isEmpty() && kXmpId.size() + xmp.size() <= kMaxSegmentBody) out += jpegMarkerSegment(0xE1, kXmpId + xmp);
     const int iccSegments = int((m.icc.size() + kIccPiece - 1) / kIccPiece);
     const bool icc = !m.icc.isEmpty() && iccSegments <= 255;
     for (int i = 0; icc && i < iccSegments; ++i)
-        out +=
-            jpegSegment(0xE2, kIccId + char(i + 1) + char(iccSegments) + m.icc.mid(qint64(i) * kIccPiece, kIccPiece));
+        out += jpegMarkerSegment(
+            0xE2, kIccId + char(i + 1) + char(iccSegments) + m.icc.mid(qint64(i) * kIccPiece, kIccPiece));
     if (sameFormat)
         for (const QByteArray& s : m.sameFormat) out += s;
     // What the encoder wrote of the kinds the original has not.
@@ -423,6 +415,15 @@ QByteArray formatOfHead(const QByteArray& head) {
 }
 
 }  // namespace
+
+QByteArray jpegMarkerSegment(int marker, const QByteArray& body) {
+    QByteArray s;
+    s.reserve(body.size() + 4);
+    s.append(char(0xFF)).append(char(marker));
+    const int length = int(body.size()) + 2;
+    s.append(char(length >> 8)).append(char(length & 0xFF));
+    return s + body;
+}
 
 int exifOrientation(const QByteArray& tiff) {
     QByteArray bytes = tiff;

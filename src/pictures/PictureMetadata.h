@@ -53,6 +53,10 @@ int readOrientation(const QString& path);
 // ("jpeg" or "png").
 int readOrientation(QIODevice& device, const QByteArray& format);
 
+// A JPEG marker segment: the marker, the length, then `body` (at most
+// 65533 bytes).
+QByteArray jpegMarkerSegment(int marker, const QByteArray& body);
+
 // ---- Carrying the metadata into a new file
 struct PictureMetadata {
     QByteArray format;  // "jpeg" or "png": the file it was read from

@@ -9,6 +9,7 @@
 #include "pictures/PictureMetadata.h"
 #include "pictures/PictureOps.h"
 #include "pictures/PngFile.h"
+#include "pictures/ThumbnailRecord.h"
 #include "platform/MovieInfo.h"
 #include "texts/Constantes.h"
 #include "texts/Localized.h"
@@ -53,6 +54,10 @@ qint64 atLeastOne(qint64 v) { return v < 1 ? 1 : v; }
 // without user extended attributes simply keep no type).
 void setFinderTypeCreator(const QString& path, const QString& type, const QString& creator) {
     framework::FolderItem(path).SetMacTypeAndCreator(type, creator.left(4));
+}
+
+FileStamp stampOf(const struct stat& st) {
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 bool sameFile(const QString& a, const QString& b) {
@@ -619,6 +624,9 @@ ThumbnailJob renderThumbnail(const ThumbnailRequest& request) {
         }
     }
 
+    // A thumbnail records the source as it was before it was read: one
+    // changed while it is read is not taken for what was read.
+    const FileStamp before = request.rewriteInPlace ? FileStamp() : fileStamp(request.source);
     QImage picture;
     QString error;
     if (request.sourceIsMovie) {
@@ -679,6 +687,8 @@ ThumbnailJob renderThumbnail(const ThumbnailRequest& request) {
     // A picture written again in its own place keeps what it carried.
     job.jpeg = encodePicture(scaled, job.format, request.quality, &job.error,
                              request.rewriteInPlace ? request.source : QString());
+    if (!request.rewriteInPlace && !job.jpeg.isEmpty() && !before.isEmpty())
+        job.jpeg = withThumbnailOrigin(job.jpeg, {before, shapeOf(request), job.damaged});
     return job;
 }
 
@@ -696,15 +706,10 @@ ThumbnailJob makeThumbnail(const ThumbnailRequest& request) {
     return job;
 }
 
-bool thumbnailCurrent(const QString& thumbnailPath, const QString& picturePath) {
-    struct stat thumbnail {}, picture {};
-    if (::lstat(QFile::encodeName(thumbnailPath).constData(), &thumbnail) != 0 || !S_ISREG(thumbnail.st_mode) ||
-        thumbnail.st_size == 0)
-        return false;
-    if (::lstat(QFile::encodeName(picturePath).constData(), &picture) != 0) return false;
-    const timespec& made = thumbnail.st_mtim;
-    const timespec& changed = picture.st_mtim;
-    return made.tv_sec > changed.tv_sec || (made.tv_sec == changed.tv_sec && made.tv_nsec >= changed.tv_nsec);
+FileStamp fileStamp(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return stampOf(st);
 }
 
 QByteArray pictureFormat(const QString& path, QString* readError) {
@@ -774,6 +779,7 @@ std::vector<ExportResult> writePicturesInPlace(const std::vector<InPlaceWrite>& 
     std::vector<ExportResult> results(writes.size());
     std::vector<std::unique_ptr<framework::AtomicFileWriter>> files(writes.size());
     std::vector<framework::AtomicFileWriter*> ready;
+    std::vector<FileStamp> stamps(writes.size());
     for (size_t i = 0; i < writes.size(); ++i) {
         const InPlaceWrite& w = writes[i];
         ExportResult& result = results[i];
@@ -788,6 +794,9 @@ std::vector<ExportResult> writePicturesInPlace(const std::vector<InPlaceWrite>& 
             result.error = QStringLiteral("Cannot write %1: %2").arg(result.path, files[i]->ErrorString());
             continue;
         }
+        // Its size and date as written: naming it and flushing it change neither.
+        struct stat written {};
+        if (::fstat(files[i]->Handle(), &written) == 0) stamps[i] = stampOf(written);
         files[i]->StartFlush();
         ready.push_back(files[i].get());
     }
@@ -801,6 +810,7 @@ std::vector<ExportResult> writePicturesInPlace(const std::vector<InPlaceWrite>& 
         setFinderTypeCreator(results[i].path, writes[i].format == "png" ? QStringLiteral("PNGf") : QStringLiteral("JPEG"),
                              writes[i].creator);
         results[i].written = true;
+        results[i].stamp = stamps[i];
     }
     return results;
 }

@@ -131,10 +131,26 @@ QString jpegNameFor(const QString& destinationName);
 // kept, so rewriting a picture in place never leaves a second file beside it.
 QString jpegPathFor(const QString& destinationPath);
 
+// One version of a file's content as the disk tells it without reading
+// it: its size and its modification time to the nanosecond. A file written
+// again, or another file put in its place (`cp -p` of another photograph
+// keeps that one's date, not this one's size and date both), has another
+// stamp. Compared for equality only: an older date is another file too.
+struct FileStamp {
+    qint64 bytes = -1;
+    qint64 modified = 0;  // nanoseconds since 1970
+    bool isEmpty() const { return bytes < 0; }
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the regular file at `path`, a link followed (the file a
+// reader reads); empty when there is none.
+FileStamp fileStamp(const QString& path);
+
 struct ExportResult {
     bool written = false;
     QString path;    // the file that was (or would have been) written
     QString error;   // why nothing was written
+    FileStamp stamp;  // with written, for the pictures written over themselves: the file as it was written
 };
 
 // Writes `picture` as a JPEG file for `destinationPath` (see jpegPathFor):
@@ -211,11 +227,6 @@ struct InPlaceWrite {
 };
 std::vector<ExportResult> writePicturesInPlace(const std::vector<InPlaceWrite>& writes);
 
-// Whether the thumbnail file at `thumbnailPath` is current for the picture
-// at `picturePath`: a plain file (not a link), not empty, written no earlier
-// than the picture was last changed. Neither is followed through a link.
-bool thumbnailCurrent(const QString& thumbnailPath, const QString& picturePath);
-
 // One thumbnail or in-place rewrite, as a plain record: what to read, where
 // to write, and the size rule.
 struct ThumbnailRequest {
@@ -267,6 +278,9 @@ struct ThumbnailJob {
 // writes nothing and says why in `error`. A damaged source (read only in
 // part) gets a thumbnail of what could be read, `damaged` set; it is never
 // rewritten in place, since that would put the part over the whole.
+// A thumbnail (not an in-place rewrite) records in itself what it was made
+// from: the source's stamp as it was before it was read, the settings that
+// shape it and whether it was read only in part (ThumbnailRecord.h).
 ThumbnailJob makeThumbnail(const ThumbnailRequest& request);
 
 // makeThumbnail without the write: decodes, scales and encodes, and checks

@@ -265,56 +265,6 @@ TEST_F(MakePagesTest, ASiteAskedWhileItsFolderIsStillBeingReadTakesEveryPicture)
         EXPECT_EQ(item->Mini.AbsolutePath(), RizadiFichiers::TheMini(item->Chemin).AbsolutePath());
 }
 
-// While the thumbnails settings stand (the flag says the thumbnails are
-// current), the thumbnail step makes only the thumbnails that are missing or
-// older than their picture; once a setting changed (the flag clear), it
-// makes them all again. The document's items are given their thumbnails
-// either way, and the resize step that follows decodes for itself the
-// pictures the thumbnail step passed over.
-TEST_F(MakePagesTest, CurrentThumbnailsAreKeptAndTheOthersMadeAgain)
-{
-    RizadiStrings::ResizeImagesWhileAll = true;
-    RizadiStrings::TailleAll = 100;
-    // A thumbnail the step must not make again: a picture of its own.
-    const QByteArray kept = testsupport::jpegSampled(QImage(30, 20, QImage::Format_RGB32), false);
-    for (const bool current : {true, false}) {
-        SCOPED_TRACE(current ? "thumbnails current" : "settings changed");
-        QDir(pics).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(pics + QStringLiteral("/mini")));
-        ASSERT_TRUE(testsupport::makePicture(path("alpha.jpg"), 160, 120));  // its thumbnail is current
-        ASSERT_TRUE(testsupport::makePicture(path("beta.png"), 90, 140));    // its thumbnail is older
-        ASSERT_TRUE(testsupport::makePicture(path("gamma.jpg"), 300, 200));  // it has none
-        ASSERT_TRUE(write("mini/alphasmall.jpg", kept));
-        ASSERT_TRUE(write("mini/betasmall.jpg", kept));
-        const QDateTime now = QDateTime::currentDateTime();
-        for (const auto& [file, time] : {std::pair{"alpha.jpg", now.addSecs(-600)}, std::pair{"beta.png", now},
-                                         std::pair{"mini/alphasmall.jpg", now.addSecs(-60)},
-                                         std::pair{"mini/betasmall.jpg", now.addSecs(-60)}}) {
-            QFile f(path(QString::fromLatin1(file)));
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(time, QFileDevice::FileModificationTime));
-        }
-        MakeDocument({"alpha.jpg", "beta.png", "gamma.jpg"}, {true, true, true});
-        RizadiStrings::ThumbsAvailable = current;
-        port.reports.clear();
-        notices.clear();
-        RizadiInterface::MakePages(folder(), false);
-        ASSERT_TRUE(WaitForJobs());
-        EXPECT_TRUE(notices.contains(QStringLiteral("Thumbs created")));
-        EXPECT_EQ(read("mini/alphasmall.jpg") == kept, current);
-        for (const char* made : {"mini/betasmall.jpg", "mini/gammasmall.jpg"})
-            EXPECT_FALSE(QImage(path(QLatin1String(made))).isNull()) << made;
-        EXPECT_TRUE(RizadiStrings::ThumbsAvailable);
-        for (const MyImageItemRef& item : RizadiFichiers::MyImageFiles)
-            EXPECT_EQ(item->Mini.AbsolutePath(), RizadiFichiers::TheMini(item->Chemin).AbsolutePath());
-        // Every picture larger than the resize size was resized.
-        EXPECT_EQ(QImage(path("alpha.jpg")).size(), QSize(100, 75));
-        EXPECT_EQ(QImage(path("beta.png")).size(), QSize(64, 100));
-        EXPECT_EQ(QImage(path("gamma.jpg")).size(), QSize(100, 66));
-        EXPECT_TRUE(notices.contains(QStringLiteral("All images resized")))
-            << port.reports.join(QLatin1Char('\n')).toStdString();
-    }
-}
-
 // A camera's photograph cut short (its first 20,000 bytes, in 4:4:4 and in
 // 4:2:0), an empty file and a file of a photograph's header and a few coded
 // bytes: what the thumbnail step makes, the pages show, and what it cannot

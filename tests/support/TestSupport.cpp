@@ -18,11 +18,13 @@
 #include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace testsupport {
 
@@ -101,6 +103,45 @@ bool makePhotograph(const QString& path, int width, int height, quint32 seed, in
     QImageWriter w(path, "jpeg");
     w.setQuality(quality);
     return w.write(img);
+}
+
+double pictureDistance(const QString& thumbnail, const QString& picture) {
+    const QImage small = QImage(thumbnail).convertToFormat(QImage::Format_RGB32);
+    const QImage big = QImage(picture);
+    if (small.isNull() || big.isNull()) return 255;
+    const QImage scaled =
+        big.scaled(small.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int y = 0; y < small.height(); ++y) {
+        const QRgb* a = reinterpret_cast<const QRgb*>(small.constScanLine(y));
+        const QRgb* b = reinterpret_cast<const QRgb*>(scaled.constScanLine(y));
+        for (int x = 0; x < small.width(); ++x)
+            sum += std::abs(qRed(a[x]) - qRed(b[x])) + std::abs(qGreen(a[x]) - qGreen(b[x])) +
+                   std::abs(qBlue(a[x]) - qBlue(b[x]));
+    }
+    return sum / (3.0 * small.width() * small.height());
+}
+
+bool wholeJpeg(const QString& path) {
+    const QByteArray bytes = readFile(path);
+    return bytes.startsWith("\xFF\xD8") && bytes.endsWith("\xFF\xD9") && !QImage::fromData(bytes, "jpeg").isNull();
+}
+
+FileIdentities fileIdentities(const QString& folder) {
+    FileIdentities files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(folder + QLatin1Char('/') + name).constData(), &st) == 0)
+            files.insert(name, {quint64(st.st_ino), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec});
+    }
+    return files;
+}
+
+QStringList filesChanged(const FileIdentities& before, const FileIdentities& after) {
+    QStringList changed;
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (before.value(it.key()) != it.value()) changed << it.key();
+    return changed;
 }
 
 bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout) {

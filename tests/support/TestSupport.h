@@ -4,8 +4,11 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QMap>
+#include <QPair>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -35,6 +38,24 @@ bool makePicture(const QString& path, int width, int height, QColor base = QColo
 bool makePhotograph(const QString& path, int width, int height, quint32 seed, int quality = 88);
 // The picture makePhotograph encodes.
 QImage photographPicture(int width, int height, quint32 seed);
+
+// How far the picture in the file `thumbnail` is from the picture in the
+// file `picture` brought down to its size: the mean difference of their
+// colour channels, 0 to 255 (a thumbnail of its own picture stays within a
+// few units; two different photographs are tens apart). 255 when either
+// cannot be read.
+double pictureDistance(const QString& thumbnail, const QString& picture);
+// Whether the file at `path` is a JPEG file that is there whole: it reads as
+// a picture and its data ends with the end-of-image marker.
+bool wholeJpeg(const QString& path);
+
+// Which file each file of `folder` is (its inode and modification time): a
+// file written again through a temporary file and a rename is another file,
+// written at another moment. And the names of `after` that are not the
+// files of `before`.
+using FileIdentities = QMap<QString, QPair<quint64, qint64>>;
+FileIdentities fileIdentities(const QString& folder);
+QStringList filesChanged(const FileIdentities& before, const FileIdentities& after);
 
 // The size of the virtual screen the test program's windows are shown on.
 // The default (an empty size) keeps the offscreen platform's own, 800 x 800;

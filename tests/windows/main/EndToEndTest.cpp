@@ -19,6 +19,7 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -139,6 +140,14 @@ protected:
     }
 
     QString Output() { return QString::fromUtf8(program.readAllStandardError()); }
+
+    // A second picture folder beside the first, of two photographs.
+    QString MakeSecondFolder() {
+        const QString other = root.path() + "/other";
+        EXPECT_TRUE(testsupport::makePhotograph(other + "/b1.jpg", 640, 480, 11));
+        EXPECT_TRUE(testsupport::makePhotograph(other + "/b2.jpg", 480, 640, 12));
+        return other;
+    }
 
     // Sends a request once the program is on the bus and waits until its
     // `count`th notice named `notice` has come, a report was shown or the
@@ -300,9 +309,7 @@ TEST_F(EndToEnd, SitesOfTwoFoldersAskedAtOnceAreMadeOnOneCore) {
 // site gets a thumbnail for each of its pictures, whatever folder is open,
 // and every address of every page of both sites leads to a file that is there.
 TEST_F(EndToEnd, EverySiteAskedOverTheBusHasEveryThumbnailItsPagesShow) {
-    const QString other = root.path() + "/other";
-    ASSERT_TRUE(testsupport::makePhotograph(other + "/b1.jpg", 640, 480, 11));
-    ASSERT_TRUE(testsupport::makePhotograph(other + "/b2.jpg", 480, 640, 12));
+    const QString other = MakeSecondFolder();
     StartProgram({pics});
     QString errors;
     const struct {
@@ -331,6 +338,58 @@ TEST_F(EndToEnd, EverySiteAskedOverTheBusHasEveryThumbnailItsPagesShow) {
                                                   << found.problems.join('\n').toStdString();
             EXPECT_GT(found.localLinks, 10) << site.toStdString();
         }
+    }
+}
+
+// The program started on folder A, asked over the bus for A's and B's sites
+// twice; then a picture of B is replaced by another photograph dated
+// earlier (as `cp -p` does it) and a thumbnail of A is cut in half: the
+// next sites of both make those two thumbnails again and no other, and
+// every thumbnail of both sites is whole and shows the picture it stands for.
+TEST_F(EndToEnd, EveryThumbnailShowsItsPictureAsItIsNowWhateverFolderIsOpen) {
+    const QString other = MakeSecondFolder();
+    StartProgram({pics});
+    QString errors;
+    int done = 0;
+    const auto site = [&](const QString& folder) {
+        AskAndAwaitNotice("MKPG", {{"----", folder}}, "Make all completed", ++done, errors);
+        EXPECT_FALSE(errors.contains("An error")) << errors.toStdString();
+    };
+    const auto expectEveryThumbnailShowsItsPicture = [](const QString& folder) {
+        for (const QString& name : QDir(folder).entryList({"*.jpg", "*.png"}, QDir::Files)) {
+            const QString thumbnail = folder + "/mini/" + QFileInfo(name).completeBaseName() + "small.jpg";
+            EXPECT_TRUE(testsupport::wholeJpeg(thumbnail)) << thumbnail.toStdString();
+            EXPECT_LT(testsupport::pictureDistance(thumbnail, folder + "/" + name), 10) << thumbnail.toStdString();
+        }
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const QString& folder : {pics, other}) ASSERT_NO_FATAL_FAILURE(site(folder));
+    const testsupport::FileIdentities a = testsupport::fileIdentities(pics + "/mini");
+    const testsupport::FileIdentities b = testsupport::fileIdentities(other + "/mini");
+    ASSERT_EQ(a.size(), 3);
+    ASSERT_EQ(b.size(), 2);
+
+    // Another photograph of 2020 written over b2.jpg, its date kept.
+    const QString replacement = root.path() + "/replacement.jpg";
+    ASSERT_TRUE(testsupport::makePhotograph(replacement, 384, 512, 99));
+    {
+        QFile over(other + "/b2.jpg");
+        ASSERT_TRUE(over.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(over.write(testsupport::readFile(replacement)), QFileInfo(replacement).size());
+        ASSERT_TRUE(over.setFileTime(QDateTime(QDate(2020, 6, 1), QTime(12, 0)), QFileDevice::FileModificationTime));
+    }
+    const QString cut = pics + "/mini/Sunsetsmall.jpg";
+    ASSERT_TRUE(QFile::resize(cut, QFileInfo(cut).size() / 2));
+
+    for (const QString& folder : {pics, other}) ASSERT_NO_FATAL_FAILURE(site(folder));
+    EXPECT_EQ(testsupport::filesChanged(a, testsupport::fileIdentities(pics + "/mini")),
+              QStringList{"Sunsetsmall.jpg"});
+    EXPECT_EQ(testsupport::filesChanged(b, testsupport::fileIdentities(other + "/mini")), QStringList{"b2small.jpg"});
+    for (const QString& folder : {pics, other}) {
+        SCOPED_TRACE(folder.toStdString());
+        expectEveryThumbnailShowsItsPicture(folder);
+        const htmlcheck::Findings found = htmlcheck::CheckSite(folder);
+        EXPECT_TRUE(found.problems.isEmpty()) << found.problems.join('\n').toStdString();
     }
 }
 
