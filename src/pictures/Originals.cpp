@@ -117,6 +117,13 @@ QString recordRefusal(int err) {
         return texts::Localized("Originals.RecordIsFolder", "it is a folder");
     case ENOTSUP:
         return texts::Localized("Originals.RecordNotAFile", "it is not a regular file");
+    case EMLINK:
+        return texts::Localized("Originals.RecordHasOtherName",
+                                "it has another name too (a hard link), and the record is never read or written "
+                                "through a second name, which may be another file's");
+    case EFBIG:
+        return texts::Localized("Originals.RecordTooLarge", "it is larger than the %1 MB the program reads of it")
+            .arg(framework::kMaxListBytes >> 20);
     default:
         return framework::SystemErrorText(err);
     }
@@ -183,7 +190,7 @@ RecordText readRecord(const QString& originalsFolder) {
     RecordText record;
     QByteArray bytes;
     if (!framework::ReadRegularFile(rewriteRecordPath(originalsFolder), framework::kMaxListBytes, &bytes, nullptr,
-                                    framework::Links::Refuse)) {
+                                    framework::Links::RefuseAny)) {
         // None yet is an empty record.
         if (errno != ENOENT) record.unreadable = recordRefusal(errno);
         return record;
@@ -220,7 +227,9 @@ QByteArray recordLines(const QByteArray& key, const RewriteRecord::Entry& entry)
 
 // Opens the record for adding lines (made when `create` and it is not
 // there yet): only a regular file of the originals folder, never through a
-// link, never a pipe. -1 with *error set (the reason), or with *error empty
+// link, never a pipe, never a file that has another name too (a hard link
+// to a file elsewhere would take the lines), and only one the program can
+// read back whole. -1 with *error set (the reason), or with *error empty
 // when there is none and `create` is false.
 int openRecordForAdding(const QString& originalsFolder, bool create, QString* error) {
     error->clear();
@@ -237,8 +246,14 @@ int openRecordForAdding(const QString& originalsFolder, bool create, QString* er
         return -1;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        *error = recordRefusal(S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP);
+    const int refused = ::fstat(fd, &st) != 0 ? errno
+                        : S_ISDIR(st.st_mode) ? EISDIR
+                        : !S_ISREG(st.st_mode) ? ENOTSUP
+                        : st.st_nlink > 1      ? EMLINK
+                        : st.st_size > framework::kMaxListBytes ? EFBIG
+                                                                : 0;
+    if (refused != 0) {
+        *error = recordRefusal(refused);
         ::close(fd);
         return -1;
     }
@@ -259,6 +274,13 @@ bool appendRecordLine(const QString& originalsFolder, QByteArray line, QString* 
     char last = '\n';
     if (::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
         line.prepend('\n');
+    // A line that would take the record past what is read of it is not
+    // added: the record would no longer be read at all.
+    if (st.st_size + line.size() > framework::kMaxListBytes) {
+        ::close(fd);
+        if (error) *error = recordRefusal(EFBIG);
+        return false;
+    }
     const ssize_t n = ::write(fd, line.constData(), size_t(line.size()));
     const int err = errno;
     ::close(fd);

@@ -94,10 +94,14 @@ std::vector<BackupOutcome> commitBackups(const std::vector<PendingBackup>& pendi
 // short only makes the program more careful, never less.
 
 // The record's file in an originals folder (hidden). It is read and written
-// only as a regular file of that folder, never through a link; one that
-// cannot be read or written (a link, a pipe, a folder, one the user may not
-// read or write) is left as it is, no backup is made that it could not
-// note, and no decision that rests on it is taken. Lines of it that do not
+// only as a regular file of that folder, never through a link nor as a
+// second name of another file (a hard link), and only while it can be read
+// back whole (within framework::kMaxListBytes); new lines are added at its
+// end, and it is written whole again only through a temporary file that
+// takes its name. One that cannot be read or written (a link, a second
+// name, a pipe, a folder, one too large, one the user may not read or
+// write) is left as it is, no backup is made that it could not note, and no
+// decision that rests on it is taken. Lines of it that do not
 // read as the program's (a note added by hand, damaged bytes, a last line
 // cut short) are kept as they are whenever it is written again, and what
 // they might have told is left undecided.

@@ -968,37 +968,62 @@ protected:
 }  // namespace
 
 // The record as something else than a regular file of the originals folder
-// (a link to a file elsewhere, as a folder unpacked from an archive keeps
-// it; a named pipe; a folder): every job leaves it as it is and never reads
-// or writes through it, makes no backup it could not note, takes no
-// decision that rests on it, names the record with why, and posts no
-// notice of success. Once the record is back, a restore brings every
-// original back.
+// that the program can read whole (a link to a file elsewhere, as a folder
+// unpacked from an archive keeps it; a second name of a file elsewhere, as
+// backup tools make them; a named pipe; a folder; a record grown past what
+// is read of it): every job leaves it as it is and never reads or writes
+// through it, makes no backup it could not note, takes no decision that
+// rests on it, names the record with why, and posts no notice of success.
+// Once the record is back, a restore brings every original back.
 TEST_F(RecordTest, ARecordThatIsNoRegularFileIsLeftAsItIsAndNamedByEveryJob) {
     const QString outside = tmp.path() + QStringLiteral("/outside/rewrites");
     const QByteArray outsideBytes = "another file's own lines\n";
     ASSERT_TRUE(QDir().mkpath(QFileInfo(outside).path()));
+    // Lines of a user's or another tool's, past the 64 MB read of a record.
+    QByteArray tooLong;
+    {
+        const QByteArray note = "# " + QByteArray(97, 'n') + '\n';
+        tooLong.reserve(70 << 20);
+        while (tooLong.size() < (70 << 20)) tooLong += note;
+    }
     struct Kind {
         const char* what;
-        std::function<void()> make;
-        std::function<bool()> asItWas;
+        std::function<void(const QByteArray& sound)> make;  // the record in place of the sound one
+        std::function<bool(const QByteArray& sound)> asItWas;
         const char* why;
     };
     const Kind kinds[] = {
-        {"a link to a file elsewhere", [&] { ASSERT_TRUE(QFile::link("../../outside/rewrites", record())); },
-         [&] {
+        {"a link to a file elsewhere",
+         [&](const QByteArray&) { ASSERT_TRUE(QFile::link("../../outside/rewrites", record())); },
+         [&](const QByteArray&) {
              return QFileInfo(record()).isSymLink() &&
                     QFileInfo(record()).symLinkTarget() == QFileInfo(outside).absoluteFilePath();
          },
          "it is a symbolic link"},
-        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(record()).constData(), 0644), 0); },
-         [&] {
+        {"a second name of a file elsewhere",
+         [&](const QByteArray&) {
+             ASSERT_EQ(::link(QFile::encodeName(outside).constData(), QFile::encodeName(record()).constData()), 0);
+         },
+         [&](const QByteArray&) {
+             struct stat in {}, out {};
+             return ::lstat(QFile::encodeName(record()).constData(), &in) == 0 &&
+                    ::lstat(QFile::encodeName(outside).constData(), &out) == 0 && in.st_ino == out.st_ino &&
+                    in.st_nlink == 2;
+         },
+         "it has another name too (a hard link)"},
+        {"a named pipe",
+         [&](const QByteArray&) { ASSERT_EQ(::mkfifo(QFile::encodeName(record()).constData(), 0644), 0); },
+         [&](const QByteArray&) {
              struct stat st {};
              return ::lstat(QFile::encodeName(record()).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
          },
          "it is not a regular file"},
-        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(record())); },
-         [&] { return QFileInfo(record()).isDir() && QDir(record()).isEmpty(); }, "it is a folder"},
+        {"a folder", [&](const QByteArray&) { ASSERT_TRUE(QDir().mkpath(record())); },
+         [&](const QByteArray&) { return QFileInfo(record()).isDir() && QDir(record()).isEmpty(); },
+         "it is a folder"},
+        {"70 MB long", [&](const QByteArray& sound) { ASSERT_TRUE(testsupport::writeFile(record(), sound + tooLong)); },
+         [&](const QByteArray& sound) { return testsupport::readFile(record()) == sound + tooLong; },
+         "it is larger than the 64 MB the program reads of it"},
     };
     for (const Kind& kind : kinds) {
         for (const RecordJob& job : RecordJobs()) {
@@ -1007,10 +1032,10 @@ TEST_F(RecordTest, ARecordThatIsNoRegularFileIsLeftAsItIsAndNamedByEveryJob) {
             ResizedFolder();
             const QByteArray sound = read("originals/.quillary-rewrites");
             ASSERT_TRUE(QFile::remove(record()));
-            kind.make();
+            kind.make(sound);
             const QByteArray a = read("a.png"), b = read("b.jpg"), d = read("d.jpg");
             Run(job);
-            EXPECT_TRUE(kind.asItWas());
+            EXPECT_TRUE(kind.asItWas(sound));
             EXPECT_EQ(testsupport::readFile(outside), outsideBytes);
             EXPECT_FALSE(notices.contains(job.notice)) << notices.join(',').toStdString();
             EXPECT_TRUE(Reports().contains(record())) << Reports().toStdString();
