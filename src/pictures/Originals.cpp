@@ -20,6 +20,7 @@
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -166,18 +167,50 @@ struct RecordText {
     }
 };
 
+// Whether `key` names a plain name, as the program writes them: one item of
+// the originals folder or of the picture folder, never a path that leads
+// elsewhere ("../x", "/etc/x", "."), which is never looked up.
+bool isPlainName(const QByteArray& key) { return !key.isEmpty() && isSinglePathComponent(nameOfKey(key)); }
+
+// Whether a line that is no entry is of the form of the program's own lines
+// (the start of one cut short by a crash, and ended since): "backup", its
+// numbers and a plain name, or a digest and plain names, in the characters
+// of a percent-encoded name. Anything else (a note of the user's, damaged
+// bytes, a line that names a path) was not written by the program.
+bool ofOwnForm(const QByteArray& line) {
+    const auto inName = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+               c == '_' || c == '~' || c == '%';
+    };
+    const auto all = [](const QByteArray& field, auto accept) {
+        return std::all_of(field.cbegin(), field.cend(), accept);
+    };
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const QList<QByteArray> fields = line.split(' ');
+    if (line.isEmpty() || !all(line, [&](char c) { return c == ' ' || inName(c); })) return false;
+    // A name, or the empty end of a line cut right before one.
+    const auto name = [&](qsizetype i) {
+        return i >= fields.size() || isPlainName(fields[i]) || (i == fields.size() - 1 && fields[i].isEmpty());
+    };
+    if (QByteArrayLiteral("backup").startsWith(fields[0]) && fields[0] != "backup") return fields.size() == 1;
+    if (fields[0] == "backup")
+        return fields.size() <= 4 && all(fields.value(1), digit) && all(fields.value(2), digit) && name(3);
+    const bool hex = fields[0].size() <= 64 && all(fields[0], [&](char c) { return digit(c) || (c >= 'a' && c <= 'f'); });
+    return hex && fields.size() <= 3 && name(1) && name(2);
+}
+
 // Reads one line of the record into `entries`; false when it is no entry.
 bool readEntry(const QByteArray& line, Entries& entries) {
     const QList<QByteArray> fields = line.split(' ');
     if (fields.size() == 4 && fields[0] == "backup") {
         bool sized = false, timed = false;
         const BackupStamp stamp{fields[1].toLongLong(&sized), fields[2].toLongLong(&timed)};
-        if (!sized || !timed || fields[3].isEmpty()) return false;
+        if (!sized || !timed || !isPlainName(fields[3])) return false;
         entries[fields[3]].made = stamp;
         return true;
     }
-    if (fields.size() < 2 || fields.size() > 3 || fields[0].size() != 64 || fields[1].isEmpty()) return false;
-    if (fields.size() == 3 && fields[2].isEmpty()) return false;
+    if (fields.size() < 2 || fields.size() > 3 || fields[0].size() != 64 || !isPlainName(fields[1])) return false;
+    if (fields.size() == 3 && !isPlainName(fields[2])) return false;
     RewriteRecord::Entry& entry = entries[fields[1]];
     if (fields.size() == 2)
         entry.inPlace.insert(fields[0]);
@@ -356,18 +389,19 @@ void tidyRewriteRecord(const QString& originalsFolder) {
     for (auto it = record.entries.cbegin(); it != record.entries.cend(); ++it) {
         const QString backup = QDir(originalsFolder).filePath(nameOfKey(it.key()));
         const bool stillThere = it->made && stamps.contains({it->made->size, it->made->modified});
-        if (!QFileInfo(backup).isFile() && !stillThere) continue;
+        if (!isRegularFile(backup) && !stillThere) continue;
         const QByteArray entryLines = recordLines(it.key(), it.value());
         kept += entryLines;
         keptLines += int(entryLines.count('\n'));
     }
     if (keptLines == record.entryLines) return;
     const QString path = rewriteRecordPath(originalsFolder);
-    // The lines it cannot read go only with the last backup they may
-    // describe.
-    if (keptLines == 0 && !holdsMore)
+    // The lines it cannot read that the program did not write (a note of the
+    // user's, damaged bytes) are never dropped: the record goes with the last
+    // backup only when it holds none.
+    if (keptLines == 0 && !holdsMore && std::all_of(record.foreign.cbegin(), record.foreign.cend(), ofOwnForm))
         QFile::remove(path);
-    else if (keptLines > 0 || !record.foreign.isEmpty())
+    else
         framework::WriteFileAtomically(path, record.foreignLines() + kept);
 }
 

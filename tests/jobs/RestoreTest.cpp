@@ -9,6 +9,7 @@
 #include "jobs/RestoreAllImages.h"
 #include "pictures/Originals.h"
 
+#include <QCryptographicHash>
 #include <QImageReader>
 
 #include <functional>
@@ -1133,13 +1134,22 @@ TEST_F(RecordTest, ARecordTheUserMayNotReadOrWriteIsNamedWithTheSystemsReason) {
 }
 
 // Lines of the record that the program cannot read (a note added by hand,
-// damaged bytes, the lines of a picture cut short) are never dropped: they
-// are still in the record after a resize, the site and a rename. What they
-// may tell is left undecided: the picture whose lines were cut keeps its
-// name with its backup, is never rewritten over, and the report names the
-// record; the others go on as always.
+// damaged bytes, the lines of a picture cut short, lines that name a path
+// rather than a file of the folder) are never dropped: they are still in
+// the record after a resize, the site, a rename and a restore, which keeps
+// the record for them once the originals are back. What they may tell is
+// left undecided: the picture whose lines were cut keeps its name with its
+// backup, is never rewritten over, and the report names the record; the
+// others go on as always. A path such a line names is never looked up, nor
+// is what it leads to removed.
 TEST_F(RecordTest, LinesOfTheRecordItCannotReadAreNeverDropped) {
     const QByteArray damaged = testsupport::damagedBytes(200);
+    // A file beside the picture folder, and a line that says the stamp
+    // wrote it from a.png.
+    const QString outside = tmp.path() + QStringLiteral("/outside.txt");
+    const QByteArray outsideBytes = "another file's own lines\n";
+    const QByteArray outsideLine =
+        QCryptographicHash::hash(outsideBytes, QCryptographicHash::Sha256).toHex() + " a.png ..%2Foutside.txt\n";
     const struct Kind {
         const char* what;
         QByteArray added;  // to the record's end; with "<b>", b.jpg's lines give way to their first bytes
@@ -1149,11 +1159,17 @@ TEST_F(RecordTest, LinesOfTheRecordItCannotReadAreNeverDropped) {
         {"a note added by hand", "# moved here from the old disk\n", "# moved here from the old disk\n", false},
         {"200 damaged bytes", damaged + '\n', damaged + '\n', false},
         {"b.jpg's lines cut short", "<b>", "", true},
+        {"a backup named by a path where nothing is", "backup 12 1700000000000000000 ../../etc/nothing-here\n",
+         "backup 12 1700000000000000000 ../../etc/nothing-here\n", false},
+        {"a backup named by an absolute path", "backup 12 1700000000000000000 %2Fetc%2Fpasswd\n",
+         "backup 12 1700000000000000000 %2Fetc%2Fpasswd\n", false},
+        {"a file outside named as written from a.png", outsideLine, outsideLine, false},
     };
     const std::vector<RecordJob> all = RecordJobs();
     for (const Kind& kind : kinds) {
         for (const RecordJob& job : {all[0], all[2], all[3]}) {
             SCOPED_TRACE(testing::Message() << kind.what << ", " << job.what);
+            ASSERT_TRUE(testsupport::writeFile(outside, outsideBytes));
             ResizedFolder();
             QByteArray text = read("originals/.quillary-rewrites"), kept = kind.kept;
             if (kind.added == "<b>") {
@@ -1195,10 +1211,16 @@ TEST_F(RecordTest, LinesOfTheRecordItCannotReadAreNeverDropped) {
             notices.clear();
             Restore();
             EXPECT_EQ(read(renamed ? "P01.png" : "a.png"), pngBytes);
+            EXPECT_EQ(testsupport::readFile(outside), outsideBytes);
             if (!kind.cutsB) {
                 EXPECT_TRUE(port.reports.isEmpty()) << Reports().toStdString();
                 EXPECT_EQ(read(renamed ? "P02.jpg" : "b.jpg"), jpgBytes);
-                EXPECT_FALSE(exists("originals"));
+                // Every original is back; the record stays for the lines
+                // the program did not write.
+                EXPECT_EQ(QDir(path("originals")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                          QStringList{QStringLiteral(".quillary-rewrites")});
+                EXPECT_EQ(read("originals/.quillary-rewrites"), kind.kept);
+                EXPECT_TRUE(notices.contains(QStringLiteral("Originals restored")));
             } else {
                 ASSERT_EQ(port.reports.size(), 1);
                 EXPECT_EQ(Reports().count(record()), 1) << Reports().toStdString();
