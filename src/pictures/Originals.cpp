@@ -107,6 +107,14 @@ namespace {
 
 using Entries = QHash<QByteArray, RewriteRecord::Entry>;
 
+// Whether the record's entry knows the backup of `stamp` for the one it
+// made: by its note; in a record of an earlier version, which noted no
+// backups, when the picture (of digest `pictureDigest`) is what was written
+// over it.
+bool notedBackup(const RewriteRecord::Entry& entry, const BackupStamp& stamp, const QByteArray& pictureDigest) {
+    return entry.made ? *entry.made == stamp : !pictureDigest.isEmpty() && entry.inPlace.contains(pictureDigest);
+}
+
 // Why the record cannot be used, from the system's error number: it is
 // read and written only as a regular file of the originals folder itself.
 QString recordRefusal(int err) {
@@ -338,6 +346,29 @@ bool recordBackupMade(const QString& backup, QString* error) {
                             error);
 }
 
+// When the backup `backup`, kept already, is a copy of the picture as it is
+// (its bytes, size and date) that the record does not note (what a run
+// stopped between a backup taking its name and its note leaves, or a copy
+// made by hand), notes it as the picture's backup, so that a restore puts it
+// back and takes away what is written from the picture, as after any
+// backup. *noted says whether it did; false with *error set when the note
+// cannot be written.
+bool noteUnnotedCopy(const QString& picture, const QString& backup, bool* noted, QString* error) {
+    *noted = false;
+    const std::optional<BackupStamp> stamp = stampOf(backup);
+    if (!stamp || stampOf(picture) != stamp || !sameBytes(picture, backup)) return true;
+    const QFileInfo info(backup);
+    const RecordText record = readRecord(info.absolutePath());
+    if (!record.unreadable.isEmpty()) {
+        if (error) *error = record.unreadable;
+        return false;
+    }
+    if (notedBackup(record.entries.value(recordKey(info.fileName())), *stamp, digestOfFile(picture))) return true;
+    if (!recordBackupMade(backup, error)) return false;
+    *noted = true;
+    return true;
+}
+
 }  // namespace
 
 bool recordUsable(const QString& originalsFolder, QString* error) {
@@ -544,7 +575,7 @@ RewriteRecord::Match RewriteRecord::match(const QString& pictureFolder, const QS
     // Only a backup we made is ours. (Records of earlier versions kept no
     // backups, only what was written over them: a picture that is our
     // rewrite vouches for the backup it was made from.)
-    m.ourBackup = entry.made ? *entry.made == *stamp : rewrittenByUs;
+    m.ourBackup = notedBackup(entry, *stamp, pictureDigest);
     const auto sameAsBackup = [&] { return pictureIsFile && sameBytes(picture, backup); };
     m.pictureIsOurs = m.ourBackup && (rewrittenByUs || sameAsBackup());
     // A copy of the picture as it is, with its size and date, that the
@@ -846,6 +877,11 @@ JpegSave saveJpegWithBackup(const QString& picture, const QString& originalsFold
                           QStringLiteral("%1 holds another picture of that name").arg(save.backup.backupPath));
     const bool madeNow = hasBackup && save.backup.result == BackupResult::Made;
     QString error;
+    // A copy of the picture kept before and never noted is its backup now.
+    bool noted = false;
+    if (hasBackup && save.backup.result == BackupResult::AlreadyKept &&
+        !noteUnnotedCopy(picture, save.backup.backupPath, &noted, &error))
+        return recordFails(error, false);
     if (hasBackup && !recordRewrite(originalsFolder, QFileInfo(picture).fileName(), jpeg, &error,
                                     QFileInfo(target.path).fileName()))
         return recordFails(error, madeNow);
@@ -856,7 +892,7 @@ JpegSave saveJpegWithBackup(const QString& picture, const QString& originalsFold
     }
     save.written = true;
     save.path = written.path;
-    if (!samePlace && madeNow && QFileInfo(save.backup.backupPath).isFile()) QFile::remove(picture);
+    if (!samePlace && (madeNow || noted) && QFileInfo(save.backup.backupPath).isFile()) QFile::remove(picture);
     return save;
 }
 
@@ -996,8 +1032,12 @@ void writeResizes(const std::vector<ResizePlan*>& plans, const QString& original
         plan->rewrite = false;
         ResizeStep& step = plan->step;
         QString error;
+        // A copy of the picture kept before and never noted is its backup now.
+        bool noted = false;
         if (hasOwnBackup(step) &&
-            !recordRewrite(originalsFolder, QFileInfo(step.picture).fileName(), step.rewrite.jpeg, &error)) {
+            ((step.backup.result == BackupResult::AlreadyKept &&
+              !noteUnnotedCopy(step.picture, step.backup.backupPath, &noted, &error)) ||
+             !recordRewrite(originalsFolder, QFileInfo(step.picture).fileName(), step.rewrite.jpeg, &error))) {
             markRecordRefused(*plan, error);
             continue;
         }

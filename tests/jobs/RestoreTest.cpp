@@ -14,6 +14,7 @@
 
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using framework::FolderItem;
@@ -300,40 +301,6 @@ TEST_F(RestoreTest, UnreadablePicturesAreNamedAndNotBackedUp) {
     EXPECT_FALSE(report.contains(QStringLiteral("could not be saved"))) << report.toStdString();
 }
 
-namespace {
-
-// A GIF of w x h pixels in stripes of a 128-colour palette, every pixel
-// written as a literal 8-bit code (a clear code before the table grows).
-QByteArray StripedGif(int w, int h) {
-    QByteArray gif("GIF89a");
-    const auto le16 = [&gif](int v) { gif.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
-    le16(w);
-    le16(h);
-    gif.append(char(0xF6)).append(char(0)).append(char(0));  // 128-colour table
-    for (int i = 0; i < 128; ++i) gif.append(char(i * 2)).append(char(255 - i * 2)).append(char((i * 37) & 0xFF));
-    gif.append(char(0x2C));
-    le16(0);
-    le16(0);
-    le16(w);
-    le16(h);
-    gif.append(char(0)).append(char(7));  // no local table; LZW minimum code size 7
-    QByteArray codes;
-    codes.append(char(0x80));  // clear
-    for (int i = 0; i < w * h; ++i) {
-        if (i > 0 && i % 120 == 0) codes.append(char(0x80));
-        codes.append(char((i / w / 4 * 9) % 128));
-    }
-    codes.append(char(0x81));  // end
-    for (qsizetype at = 0; at < codes.size(); at += 255) {
-        const QByteArray block = codes.mid(at, 255);
-        gif.append(char(block.size())).append(block);
-    }
-    gif.append(char(0)).append(char(0x3B));
-    return gif;
-}
-
-}  // namespace
-
 // The copyright stamp writes a PNG or a GIF as a JPEG of another name and
 // keeps the original: a restore brings back exactly the pictures the folder
 // held, and takes away the JPEG files made from them, whatever ran before
@@ -345,7 +312,7 @@ protected:
         ASSERT_TRUE(QFile::remove(path("c.mov")));
         ASSERT_TRUE(QFile::rename(path("a.png"), path("c.png")));
         ASSERT_TRUE(testsupport::makePicture(path("a.jpg"), 160, 120, QColor(30, 60, 90)));
-        ASSERT_TRUE(write("d.gif", StripedGif(90, 60)));
+        ASSERT_TRUE(write("d.gif", testsupport::stripedGif(90, 60)));
         ASSERT_EQ(QImageReader(path("d.gif")).size(), QSize(90, 60));
         RizadiFichiers::CopyrightString = QStringLiteral("Ann");
         RizadiFichiers::CopyrightPictureIndex = 0;
@@ -1239,34 +1206,41 @@ TEST_F(RecordTest, LinesOfTheRecordItCannotReadAreNeverDropped) {
 
 // A run stopped after a backup took its name in the originals folder and
 // before the record noted it (a kill, a power cut) leaves a copy of the
-// picture as it is. Whatever runs next, the copy is known for the program's
-// own: a restore then brings every original back and says nothing else,
-// and a copy that no rewrite needs does not stay behind.
+// picture as it is; so does a copy made by hand with its date ("cp -p"
+// into the originals folder). Whatever runs next, the copy is known for the
+// program's own, and a job that writes over the picture or from it (the
+// stamp writes a PNG, a ".jpeg" and a GIF as JPEGs of other names) takes
+// it for the picture's backup: a restore then brings every original back,
+// leaves nothing the program wrote, and says nothing else; a copy that no
+// rewrite needs does not stay behind.
 TEST_F(RecordTest, ABackupMadeButNotYetNotedIsTheProgramsOwnAfterTheCut) {
     const struct Case {
         const char* what;
         std::function<void()> next;
-        QStringList names;  // a.png's and b.jpg's names at the end
+        QStringList names;  // a.png's, b.jpg's, c.jpeg's and d.gif's names at the end
     } cases[] = {
-        {"a restore next", [] {}, {"a.png", "b.jpg"}},
-        {"a resize next", [this] { Resize(); }, {"a.png", "b.jpg"}},
+        {"a restore next", [] {}, {"a.png", "b.jpg", "c.jpeg", "d.gif"}},
+        {"a resize next", [this] { Resize(); }, {"a.png", "b.jpg", "c.jpeg", "d.gif"}},
         {"a rename next",
          [this] {
              RizadiInterface::MakeNames(folder(), QStringLiteral("P"));
              ASSERT_TRUE(WaitForJobs());
          },
-         {"P01.png", "P02.jpg"}},
+         {"P01.png", "P02.jpg", "P03.jpeg", "P04.gif"}},
         {"a copyright stamp next",
          [this] {
              RizadiFichiers::CopyrightString = QStringLiteral("(c) Ann");
              RizadiInterface::MakeAddCopyright(folder(), QStringLiteral("(c) Ann"));
              ASSERT_TRUE(WaitForJobs());
          },
-         {"a.png", "b.jpg"}},
+         {"a.png", "b.jpg", "c.jpeg", "d.gif"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_NO_FATAL_FAILURE(FolderOfTwo());
+        ASSERT_TRUE(testsupport::makePicture(path("c.jpeg"), 140, 90, QColor(20, 140, 60)));
+        ASSERT_TRUE(write("d.gif", testsupport::stripedGif(90, 60)));
+        const QList<QByteArray> bytes{pngBytes, jpgBytes, read("c.jpeg"), read("d.gif")};
         // The run's backup of b.jpg takes its name; the run stops there.
         ASSERT_TRUE(pictures::prepareOriginalsFolder(path("originals"), false));
         pictures::PendingBackup pending;
@@ -1274,6 +1248,15 @@ TEST_F(RecordTest, ABackupMadeButNotYetNotedIsTheProgramsOwnAfterTheCut) {
                   pictures::BackupResult::Made);
         ASSERT_TRUE(pending.copy->Commit(framework::AtomicFileWriter::Replace::Never));
         pending = {};
+        // The others copied by hand, with their dates.
+        for (const char* name : {"a.png", "c.jpeg", "d.gif"}) {
+            const QString copy = path(QStringLiteral("originals/") + QLatin1String(name));
+            ASSERT_TRUE(QFile::copy(path(QLatin1String(name)), copy));
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(path(QLatin1String(name))).constData(), &st), 0);
+            const struct timespec times[2] = {st.st_atim, st.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(copy).constData(), times, 0), 0);
+        }
         ASSERT_FALSE(exists("originals/.quillary-rewrites"));
         c.next();
         port.reports.clear();
@@ -1281,8 +1264,11 @@ TEST_F(RecordTest, ABackupMadeButNotYetNotedIsTheProgramsOwnAfterTheCut) {
         Restore();
         EXPECT_TRUE(port.reports.isEmpty()) << Reports().toStdString();
         EXPECT_EQ(notices, QStringList{QStringLiteral("Originals restored")});
-        EXPECT_EQ(read(c.names[0]), pngBytes);
-        EXPECT_EQ(read(c.names[1]), jpgBytes);
-        EXPECT_FALSE(exists("originals"));
+        QMap<QString, QByteArray> expected;
+        for (qsizetype i = 0; i < c.names.size(); ++i) expected[c.names[i]] = bytes[i];
+        QMap<QString, QByteArray> after = Snapshot(pics);
+        after.remove(QStringLiteral("descriptions.plist"));  // the rename's
+        EXPECT_EQ(QStringList(after.keys()).join(", ").toStdString(), QStringList(expected.keys()).join(", ").toStdString());
+        EXPECT_TRUE(after == expected);
     }
 }
