@@ -114,12 +114,7 @@ TEST_F(LinkedFoldersTest, ARenameLeavesNoOriginalBehindALinkedOriginalsFolder)
 
     ASSERT_TRUE(QFile::remove(path("originals")));
     ASSERT_TRUE(QDir().rename(moved, path("originals")));
-    port.reports.clear();
-    notices.clear();
-    RizadiInterface::MakeRestoreAll(folder());
-    ASSERT_TRUE(WaitForJobs());
-    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join('\n').toStdString();
-    EXPECT_EQ(notices, QStringList{QStringLiteral("Originals restored")});
+    RestoreWithSuccess();
     EXPECT_EQ(read("a.jpg"), a);
     EXPECT_EQ(read("b.png"), b);
     EXPECT_FALSE(exists("originals"));

@@ -89,14 +89,8 @@ TEST_F(OriginalsFolderTest, EveryJobRefusesTheOriginalsFolderOfAGallery)
 
     EveryJobIsRefused(path("originals"));
 
-    port.reports.clear();
-    notices.clear();
-    RizadiInterface::MakeRestoreAll(folder());
-    ASSERT_TRUE(WaitForJobs());
-    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join('\n').toStdString();
-    EXPECT_EQ(notices, QStringList{QStringLiteral("Originals restored")});
-    QMap<QString, QByteArray> after = Snapshot(pics);
-    EXPECT_EQ(after, originalBytes);
+    RestoreWithSuccess();
+    EXPECT_EQ(Snapshot(pics), originalBytes);
 }
 
 // Without the record, a folder is a folder of originals by its place: the
