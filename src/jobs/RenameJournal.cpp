@@ -599,8 +599,7 @@ bool AtNewName(const QString& folder, const Journal& journal, size_t i) {
 
 bool CarryDescriptions(const QString& folder, const Journal& journal, QString* error) {
     if (journal.descriptionsFolder.isEmpty()) return true;
-    const QString path = PathIn(journal.descriptionsFolder, QStringLiteral("descriptions.plist"));
-    plist descriptions(path);
+    plist descriptions(PathIn(journal.descriptionsFolder, QStringLiteral("descriptions.plist")));
     // A file that cannot be read (or was cut short since) is never replaced.
     if (const QString report = descriptions.LoadReport(); !report.isEmpty()) {
         if (error) *error = report;
@@ -616,7 +615,7 @@ bool CarryDescriptions(const QString& folder, const Journal& journal, QString* e
         if (now == f.newName) descriptions.root->SetString(f.newName, f.description);
     }
     descriptions.Save();
-    if (descriptions.error && error) *error = QStringLiteral("%1: %2").arg(path, descriptions.errorMessage);
+    if (descriptions.error && error) *error = descriptions.errorMessage;  // it names the file
     return !descriptions.error;
 }
 

@@ -180,8 +180,9 @@ bool CarryRecord(const QString& folder, const Journal& journal, QString* error =
 
 // The descriptions file after the rename: each old name keeps its entry
 // (an empty one is added when it had none), and every file at its new name
-// gets its description there. False with *error set (the file, and why)
-// when the file cannot be read or written (it is then left as it is).
+// gets its description there. False with *error set (what names the file,
+// and why) when the file cannot be read or written (it is then left as it
+// is).
 bool CarryDescriptions(const QString& folder, const Journal& journal, QString* error = nullptr);
 // The files at their new names whose descriptions the descriptions file
 // still holds under their old names only, each as "old (now new)": those a
