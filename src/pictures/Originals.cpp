@@ -404,13 +404,20 @@ bool holdsMoreThanRecord(const QString& originalsFolder) { return !entriesBeside
 void tidyRewriteRecord(const QString& originalsFolder) {
     const RecordText record = readRecord(originalsFolder);
     // A record that cannot be read is left as it is.
-    if (!record.unreadable.isEmpty() || (record.entryLines == 0 && record.foreign.isEmpty())) return;
+    if (!record.unreadable.isEmpty()) return;
+    const QStringList besideRecord = entriesBesideRecord(originalsFolder);
+    const bool holdsMore = !besideRecord.isEmpty();
+    if (record.entryLines == 0 && record.foreign.isEmpty()) {
+        // An empty record (its first line found no room on a full disk)
+        // goes with the last backup too.
+        if (!holdsMore && isRegularFile(rewriteRecordPath(originalsFolder)))
+            QFile::remove(rewriteRecordPath(originalsFolder));
+        return;
+    }
     // The backups the folder holds, by their stamps: a backup whose name
     // changed without its entry (a rename that could not carry the record)
     // is still known by it, and its entry stays.
     QSet<QPair<qint64, qint64>> stamps;
-    const QStringList besideRecord = entriesBesideRecord(originalsFolder);
-    const bool holdsMore = !besideRecord.isEmpty();
     for (const QString& name : besideRecord) {
         if (const std::optional<BackupStamp> stamp = stampOf(QDir(originalsFolder).filePath(name)))
             stamps.insert({stamp->size, stamp->modified});

@@ -731,6 +731,21 @@ TEST_F(ResizeWithBackups, LinesOfTheRecordItCannotReadAreKeptWhenItIsWrittenAgai
     }
 }
 
+// An empty record (its first line found no room on a full disk) goes when
+// the originals folder holds nothing else, so that a restore leaves no
+// originals folder behind; beside a backup it stays.
+TEST_F(ResizeWithBackups, AnEmptyRecordGoesWithTheLastBackup) {
+    for (const bool besideABackup : {false, true}) {
+        SCOPED_TRACE(besideABackup ? "beside a backup" : "alone");
+        QDir(originals()).removeRecursively();
+        QDir().mkpath(originals());
+        ASSERT_TRUE(writeFile(rewriteRecordPath(originals()), ""));
+        if (besideABackup) ASSERT_TRUE(makePicture(originals() + "/a.jpg", 40, 30));
+        tidyRewriteRecord(originals());
+        EXPECT_EQ(QFileInfo::exists(rewriteRecordPath(originals())), besideABackup);
+    }
+}
+
 // A run stopped after a backup took its name but before the record noted it
 // leaves a copy of the picture as it is: the program knows it for its own
 // (a copy of the picture with its bytes, size and date), which belongs to
