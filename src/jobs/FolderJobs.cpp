@@ -64,12 +64,19 @@ void Ended(const QString& key)
 }
 
 // The job that takes the turn of `queued`: itself, or, when the folder may
-// not get it, a step that reports why.
+// not get it, a step that reports why. (A job ended before its turn is
+// passed over as it is.)
 std::shared_ptr<framework::Thread> TakingTheTurn(const Queued& queued)
 {
-    const QString refusal =
-        RizadiFichiers::FolderRefusal(queued.folder, queued.use.specialFolders ? queued.use.specialFolders()
-                                                                               : QStringList());
+    if (queued.job->Killed())
+        return queued.job;
+    QString refusal;
+    try {
+        refusal = RizadiFichiers::FolderRefusal(queued.folder, queued.use.specialFolders ? queued.use.specialFolders()
+                                                                                         : QStringList());
+    } catch (...) {
+        // What cannot be looked at now, the job itself finds and reports.
+    }
     if (refusal.isEmpty())
         return queued.job;
     return std::make_shared<Step>([refusal, code = queued.use.code] {
