@@ -91,10 +91,21 @@ framework::FolderItem CalculerDossierSpecial(const QString& name, const framewor
 // link: it would put thumbnails, pages or backups somewhere else, or take
 // another folder's files for backups.
 QStringList LinkedSpecialFolders(const framework::FolderItem& pictureFolder, const QStringList& settings);
-// When any of them is a link: one report under `code` that names them, and
-// true (the caller then does nothing).
-bool RefuseLinkedSpecialFolders(const framework::FolderItem& pictureFolder, const QStringList& settings,
-                                const QString& code);
+// Why `folder` is a folder of originals, which no job works on: it holds the
+// program's record of the originals it keeps, or it is the originals folder
+// that the settings name for its parent folder, a picture folder (one that
+// holds a picture), or for every picture folder (an absolute one). Empty
+// when it is none (the setting ":", the picture folder itself, included).
+QString OriginalsFolderOf(const framework::FolderItem& folder);
+// Why no job may work on `folder` with the special folders of these
+// folder-name settings (the ones it writes into or takes files from): it is
+// a folder of originals (OriginalsFolderOf), or some of those folders are
+// links (LinkedSpecialFolders). The report's text, naming the folder and
+// each link; empty when a job may.
+QString FolderRefusal(const framework::FolderItem& folder, const QStringList& settings);
+// When there is such a refusal: one report of it under `code`, and true (the
+// caller then does nothing).
+bool RefuseFolder(const framework::FolderItem& folder, const QStringList& settings, const QString& code);
 // Item `name` of the program's folder in the user's application-data folder
 // ($XDG_DATA_HOME/Tervane/Quillary/name).
 framework::FolderItem GetResourceInside(const QString& name);

@@ -17,8 +17,10 @@
 #include "document/DocumentState.h"
 #include "framework/Failure.h"
 #include "framework/ProgramResources.h"
+#include "pictures/Originals.h"
 #include "framework/Thread.h"
 #include "platform/TrashCan.h"
+#include "settings/FileFilters.h"
 #include "settings/Settings.h"
 #include "texts/Constantes.h"
 #include "texts/Localized.h"
@@ -71,21 +73,69 @@ QStringList LinkedSpecialFolders(const framework::FolderItem& pictureFolder, con
     return linked;
 }
 
-bool RefuseLinkedSpecialFolders(const framework::FolderItem& pictureFolder, const QStringList& settings,
-                                const QString& code)
+QString OriginalsFolderOf(const framework::FolderItem& folder)
 {
-    const QStringList linked = LinkedSpecialFolders(pictureFolder, settings);
+    if (folder.IsNil() || !folder.Directory())
+        return {};
+    // With ":" every picture folder keeps its originals itself.
+    const QString setting = OriginalsFolderName.isEmpty() ? QStringLiteral("originals") : OriginalsFolderName;
+    if (setting == QLatin1String(":"))
+        return {};
+    // The program's record of the originals it keeps is only ever in an
+    // originals folder.
+    const QString record = pictures::rewriteRecordPath(folder.AbsolutePath());
+    if (QFileInfo(record).exists() || QFileInfo(record).isSymLink())
+        return texts::Localized(QStringLiteral("OriginalsFolder.HoldsRecord"),
+                                QStringLiteral("it holds the program's record of the originals it keeps, %1"))
+            .arg(record);
+    const framework::FolderItem parent = folder.Parent();
+    try {
+        if (setting.startsWith(QLatin1Char('/')) || setting.contains(QLatin1Char(':'))) {
+            // The one folder the settings name for every picture folder.
+            if (framework::SameItem(CalculerDossierSpecial(setting, parent), folder))
+                return texts::Localized(QStringLiteral("OriginalsFolder.Named"),
+                                        QStringLiteral("it is the originals folder the settings name"));
+            return {};
+        }
+        if (parent.IsNil() || !framework::SameItem(CalculerDossierSpecial(setting, parent), folder))
+            return {};
+    } catch (const framework::NilObjectException&) {
+        return {};
+    }
+    // The originals folder of a picture folder: one that holds a picture.
+    for (const framework::FolderItem& item : parent.Children())
+        if (Filtrer(item))
+            return texts::Localized(QStringLiteral("OriginalsFolder.OfPictureFolder"),
+                                    QStringLiteral("it is the originals folder of the picture folder %1"))
+                .arg(parent.AbsolutePath());
+    return {};
+}
+
+QString FolderRefusal(const framework::FolderItem& folder, const QStringList& settings)
+{
+    if (const QString originals = OriginalsFolderOf(folder); !originals.isEmpty())
+        return texts::Localized(QStringLiteral("FolderIsOriginals"),
+                                QStringLiteral("%1 is a folder of originals (%2): its pictures are the backups of "
+                                               "another folder's, and no job works on them, so nothing was done. A "
+                                               "restore of that folder's originals puts them back in their places."))
+            .arg(folder.AbsolutePath(), originals);
+    const QStringList linked = LinkedSpecialFolders(folder, settings);
     if (linked.isEmpty())
+        return {};
+    return texts::Localized(QStringLiteral("SpecialFolderIsLink"),
+                            QStringLiteral("These folders of %1 are links to other places, and Quillary never writes "
+                                           "through a link, so nothing was done. Replace each link with a folder of "
+                                           "its own, or name another folder in the settings:"))
+               .arg(folder.AbsolutePath())
+        + QLatin1Char('\n') + linked.join(QLatin1Char('\n'));
+}
+
+bool RefuseFolder(const framework::FolderItem& folder, const QStringList& settings, const QString& code)
+{
+    const QString refusal = FolderRefusal(folder, settings);
+    if (refusal.isEmpty())
         return false;
-    RizadiErreurs::Message(
-        1,
-        texts::Localized(QStringLiteral("SpecialFolderIsLink"),
-                         QStringLiteral("These folders of %1 are links to other places, and Quillary never writes "
-                                        "through a link, so nothing was done. Replace each link with a folder of its "
-                                        "own, or name another folder in the settings:"))
-                .arg(pictureFolder.AbsolutePath())
-            + QLatin1Char('\n') + linked.join(QLatin1Char('\n')),
-        code);
+    RizadiErreurs::Message(1, refusal, code);
     return true;
 }
 

@@ -24,7 +24,7 @@ bool fail(QString* error, const QString& why) {
 
 // Why the item described by `st` is not read, or the empty text; errno
 // tells it too.
-QString refusal(const QString& path, const struct stat& st, qint64 maxBytes) {
+QString refusal(const QString& path, const struct stat& st, qint64 maxBytes, Links links) {
     if (S_ISLNK(st.st_mode)) {
         errno = ELOOP;
         return QStringLiteral("\"%1\" is a symbolic link, which is not followed").arg(path);
@@ -32,6 +32,10 @@ QString refusal(const QString& path, const struct stat& st, qint64 maxBytes) {
     if (!S_ISREG(st.st_mode)) {
         errno = S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP;
         return QStringLiteral("\"%1\" is not a regular file").arg(path);
+    }
+    if (links == Links::RefuseAny && st.st_nlink > 1) {
+        errno = EMLINK;
+        return QStringLiteral("\"%1\" has another name too (a hard link), which is not followed").arg(path);
     }
     if (st.st_size > maxBytes) {
         errno = EFBIG;
@@ -56,7 +60,7 @@ int OpenRegularFile(const QString& path, qint64 maxBytes, QString* error, qint64
         fail(error, QStringLiteral("\"%1\" cannot be read: %2").arg(path, SystemErrorText(errno)));
         return -1;
     }
-    if (const QString why = refusal(path, st, maxBytes); !why.isEmpty()) {
+    if (const QString why = refusal(path, st, maxBytes, links); !why.isEmpty()) {
         fail(error, why);
         return -1;
     }
@@ -71,7 +75,7 @@ int OpenRegularFile(const QString& path, qint64 maxBytes, QString* error, qint64
         return -1;
     }
     const bool looked = ::fstat(fd, &st) == 0;
-    const QString why = looked ? refusal(path, st, maxBytes)
+    const QString why = looked ? refusal(path, st, maxBytes, links)
                                : QStringLiteral("\"%1\" cannot be read: %2").arg(path, SystemErrorText(errno));
     if (!why.isEmpty()) {
         const int err = errno;

@@ -28,15 +28,19 @@ constexpr qint64 kMaxPictureBytes = qint64(2) << 30;     // pictures, decoration
 constexpr qint64 kMaxMovieBytes = qint64(1) << 40;       // movies and sounds, read in pieces
 
 // Whether a symbolic link at the path itself is followed to the file it
-// leads to, or refused (errno ELOOP) as if it were no regular file.
-enum class Links { Follow, Refuse };
+// leads to, or refused (errno ELOOP) as if it were no regular file. With
+// RefuseAny a file that bears another name too (a hard link: more than one
+// name, looked at on the open descriptor) is refused as well (errno
+// EMLINK): a file the program keeps in a folder and writes again is never
+// another file's second name.
+enum class Links { Follow, Refuse, RefuseAny };
 
 // Opens `path` for reading when it is a regular file of at most `maxBytes`
 // bytes. Returns the descriptor (close-on-exec, blocking reads: a regular
 // file never waits), or -1 with `error` (when given) saying why: no such
 // file, not a regular file (errno EISDIR for a folder, ELOOP for a link
-// refused, ENOTSUP for anything else), too large (EFBIG), or the system's
-// reason. `size`, when given, receives the file's size.
+// refused, ENOTSUP for anything else), a second name refused (EMLINK), too
+// large (EFBIG), or the system's reason. `size`, when given, receives the file's size.
 int OpenRegularFile(const QString& path, qint64 maxBytes, QString* error = nullptr, qint64* size = nullptr,
                     Links links = Links::Follow);
 

@@ -30,12 +30,6 @@ void MakeAllHTML::ResizeAllImages()
         const QString originals = MyOriginalsFolder.AbsolutePath();
 
         const pictures::ResizeSettings settings = RizadiFichiers::CurrentResizeSettings();
-        if (!settings.noBackups &&
-            RizadiFichiers::RefuseLinkedSpecialFolders(MyImagesFolder, {RizadiFichiers::OriginalsFolderName},
-                                                       QStringLiteral("RSZIMG"))) {
-            RizadiInterface::FixNullProgress();
-            return;
-        }
 
         QString error;
         if (!pictures::prepareOriginalsFolder(originals, settings.noBackups, &error)) {

@@ -81,7 +81,20 @@ QStringList ChangeNameImages::UnfinishedNotes(const renaming::Unfinished& unfini
                             .arg(unfinished.refused, unfinished.keptAs));
     if (!unfinished.recordError.isEmpty())
         notes << RecordNotCarriedText(unfinished.originalsFolder, unfinished.recordError);
+    if (!unfinished.descriptionsError.isEmpty())
+        notes << DescriptionsNotCarriedText(unfinished.descriptionsError, unfinished.descriptionsLeft);
     return notes;
+}
+
+QString ChangeNameImages::DescriptionsNotCarriedText(const QString& error, const QStringList& left) {
+    if (left.isEmpty())
+        return texts::Localized("ChangeNameImages.DescriptionsNotWritten",
+                                "The descriptions could not follow the new names (%1).")
+            .arg(error);
+    return texts::Localized("ChangeNameImages.DescriptionsLeftBehind",
+                            "The descriptions could not follow the new names (%1): these pictures' descriptions "
+                            "stay under their old names: %2.")
+        .arg(error, left.join(QStringLiteral(", ")));
 }
 
 QString ChangeNameImages::RecordNotCarriedText(const QString& originalsFolder, const QString& error) {
@@ -264,8 +277,11 @@ void ChangeNameImages::Body() {
             if (!group.journalWritten) continue;
             notRenamed << renaming::SettleAside(group.folder, group.journal);
             originalsLeft << renaming::BackupsLeftBehind(group.folder, group.journal);
-            renaming::CarryDescriptions(group.folder, group.journal);
             QString error;
+            if (!renaming::CarryDescriptions(group.folder, group.journal, &error))
+                notes << DescriptionsNotCarriedText(error,
+                                                    renaming::DescriptionsLeftBehind(group.folder, group.journal));
+            error.clear();
             if (!renaming::CarryRecord(group.folder, group.journal, &error))
                 notes << RecordNotCarriedText(group.originals, error);
             QFile::remove(renaming::JournalPath(group.folder));

@@ -59,6 +59,10 @@ private:
     // follow, when a rename cut short was finished.
     static QStringList UnfinishedNotes(const renaming::Unfinished& unfinished);
     static QString RecordNotCarriedText(const QString& originalsFolder, const QString& error);
+    // The note on a descriptions file that could not follow the new names
+    // (`error`: the file and why), with the files whose descriptions stayed
+    // under their old names.
+    static QString DescriptionsNotCarriedText(const QString& error, const QStringList& left);
 
     std::vector<framework::FolderItem> MyFiles;
 };

@@ -203,12 +203,6 @@ void MakeCopyright::Body()
     if (MyImagesFolder.IsNil())
         throw framework::NilObjectException(QStringLiteral("the copyright job has no folder"));
 
-    if (!RizadiStrings::BackupImages &&
-        RizadiFichiers::RefuseLinkedSpecialFolders(MyImagesFolder, {RizadiFichiers::OriginalsFolderName},
-                                                   LocationCode())) {
-        RizadiInterface::FixNullProgress();
-        return;
-    }
     // The originals folder, made before the folder is listed.
     FolderItem originals;
     if (!RizadiStrings::BackupImages)
@@ -293,7 +287,7 @@ void MakeAddCopyright(const FolderItem& folder, const QString& text)
     auto job = std::make_shared<MakeCopyright>();
     job->MyCopyright = text;
     job->MyImagesFolder = folder;
-    FolderJobs::Start(job, folder);
+    FolderJobs::Start(job, folder, {job->LocationCode(), FolderJobs::OriginalsWhenKept});
 }
 
 }  // namespace RizadiInterface

@@ -55,7 +55,7 @@ void MakeRemoveIcons(const FolderItem& folder)
 {
     auto job = std::make_shared<EraseIcons>();
     job->MyImagesFolder = folder;
-    FolderJobs::Start(job, folder);
+    FolderJobs::Start(job, folder, {job->LocationCode(), {}});
 }
 
 }  // namespace RizadiInterface

@@ -1,5 +1,6 @@
 #include "jobs/FolderJobs.h"
 
+#include "app/base/RizadiErreurs.h"
 #include "app/base/RizadiInterface.h"
 #include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
@@ -22,10 +23,16 @@ namespace FolderJobs {
 
 namespace {
 
+struct Queued {
+    std::shared_ptr<framework::Thread> job;
+    FolderItem folder;
+    Use use;
+};
+
 struct Queue {
     QString name;  // the folder's name, for the progress area
     // The front job is the one at work; the others wait, in order.
-    std::deque<std::shared_ptr<framework::Thread>> jobs;
+    std::deque<Queued> jobs;
 };
 
 // By folder key; a folder with no job has no entry.
@@ -56,13 +63,37 @@ void Ended(const QString& key)
     ShowWaiting();
 }
 
+// The job that takes the turn of `queued`: itself, or, when the folder may
+// not get it, a step that reports why. (A job ended before its turn is
+// passed over as it is.)
+std::shared_ptr<framework::Thread> TakingTheTurn(const Queued& queued)
+{
+    if (queued.job->Killed())
+        return queued.job;
+    QString refusal;
+    try {
+        refusal = RizadiFichiers::FolderRefusal(queued.folder, queued.use.specialFolders ? queued.use.specialFolders()
+                                                                                         : QStringList());
+    } catch (...) {
+        // What cannot be looked at now, the job itself finds and reports.
+    }
+    if (refusal.isEmpty())
+        return queued.job;
+    return std::make_shared<Step>([refusal, code = queued.use.code] {
+        RizadiErreurs::Message(1, refusal, code);
+        RizadiInterface::FixNullProgress();
+    });
+}
+
 // Starts the job at the front of the folder's queue; a job that will not
 // start (it was ended before its turn) gives its turn to the next one.
 void StartFront(const QString& key)
 {
     auto it = Queues().find(key);
     while (it != Queues().end() && !it->second.jobs.empty()) {
-        const std::shared_ptr<framework::Thread> job = it->second.jobs.front();
+        Queued& front = it->second.jobs.front();
+        front.job = TakingTheTurn(front);
+        const std::shared_ptr<framework::Thread> job = front.job;
         job->WhenEnded([key] { Ended(key); });
         job->Run();
         if (job->IsRunning())
@@ -106,6 +137,17 @@ void RemoveLeftovers(const FolderItem& folder)
 
 }  // namespace
 
+QStringList OriginalsWhenKept()
+{
+    // The setting is named for the question "backups off?".
+    return RizadiStrings::BackupImages ? QStringList() : Originals();
+}
+
+QStringList Originals()
+{
+    return {RizadiFichiers::OriginalsFolderName};
+}
+
 QString FolderKey(const FolderItem& folder)
 {
     if (folder.IsNil())
@@ -115,7 +157,7 @@ QString FolderKey(const FolderItem& folder)
     return real.isEmpty() ? QDir::cleanPath(path) : real;
 }
 
-void Start(const std::shared_ptr<framework::Thread>& job, const FolderItem& folder)
+void Start(const std::shared_ptr<framework::Thread>& job, const FolderItem& folder, Use use)
 {
     if (!job)
         return;
@@ -128,7 +170,7 @@ void Start(const std::shared_ptr<framework::Thread>& job, const FolderItem& fold
     queue.name = folder.Name().isEmpty() ? key : folder.Name();
     if (queue.jobs.empty())
         RemoveLeftovers(folder);
-    queue.jobs.push_back(job);
+    queue.jobs.push_back({job, folder, std::move(use)});
     if (queue.jobs.size() == 1)
         StartFront(key);
     ShowWaiting();

@@ -46,6 +46,19 @@ std::shared_ptr<Job> New(const FolderItem& folder)
     return job;
 }
 
+// The special folders the site writes into or takes its backups from.
+QStringList SiteFolders()
+{
+    return {RizadiStrings::minidir, RizadiStrings::htmldir, RizadiFichiers::IndexFolder,
+            RizadiFichiers::FilesFolderName, RizadiFichiers::OriginalsFolderName};
+}
+
+// The use of each step of making the site.
+FolderJobs::Use SiteStep()
+{
+    return {QStringLiteral("MAKPAG"), SiteFolders};
+}
+
 }  // namespace
 
 namespace RizadiInterface {
@@ -55,7 +68,7 @@ namespace {
 // pictures, so the thumbnails are made from decodes the resize reuses;
 // `keepCurrent` to keep every thumbnail that is current for its picture.
 // `report`, when given, is filled in by the job for the pages that follow.
-void StartThumbs(const FolderItem& folder, bool resizeFollows, bool keepCurrent = false,
+void StartThumbs(const FolderItem& folder, const QString& code, bool resizeFollows, bool keepCurrent = false,
                  const std::shared_ptr<generator::ThumbnailStepReport>& report = {})
 {
     if (ThumbnailsOverPictures(folder)) {
@@ -70,7 +83,7 @@ void StartThumbs(const FolderItem& folder, bool resizeFollows, bool keepCurrent 
         }
         job->KeepCurrent = keepCurrent;
         job->Report = report;
-        FolderJobs::Start(job, folder);
+        FolderJobs::Start(job, folder, {code, [] { return QStringList{RizadiStrings::minidir}; }});
     }
     RizadiStrings::DirtyDoc = true;
     RizadiInterface::SetTheDocWindowModified(true);
@@ -79,45 +92,43 @@ void StartThumbs(const FolderItem& folder, bool resizeFollows, bool keepCurrent 
 
 void MakeThumbs(const FolderItem& folder)
 {
-    if (RizadiFichiers::RefuseLinkedSpecialFolders(folder, {RizadiStrings::minidir}, QStringLiteral("MAKTMB")))
-        return;
-    StartThumbs(folder, false);
+    StartThumbs(folder, QStringLiteral("MAKTMB"), false);
 }
 
 void CopyCadre(const QString& piece, const FolderItem& folder)
 {
     auto job = New<CopyCdre>(folder);
     job->nam = piece;
-    FolderJobs::Start(job, folder);
+    FolderJobs::Start(job, folder, SiteStep());
 }
 
 void MakeNames(const FolderItem& folder, const QString& name)
 {
     auto job = New<ChangeNameImages>(folder);
     job->Reference = name;
-    FolderJobs::Start(job, folder);
+    FolderJobs::Start(job, folder, {job->LocationCode(), FolderJobs::Originals});
 }
 
 void MakeResize(const FolderItem& folder)
 {
-    FolderJobs::Start(New<ResizeImages>(folder), folder);
+    auto job = New<ResizeImages>(folder);
+    FolderJobs::Start(job, folder, {job->LocationCode(), FolderJobs::OriginalsWhenKept});
 }
 
 void MakeRestoreAll(const FolderItem& folder)
 {
-    FolderJobs::Start(New<RestoreAllImages>(folder), folder);
+    auto job = New<RestoreAllImages>(folder);
+    FolderJobs::Start(job, folder, {job->LocationCode(), FolderJobs::Originals});
 }
 
 void MakePages(const FolderItem& folder, bool IsMetaFolder)
 {
     try {
         // Thumbnails, pages, backups, banner and decorations are never
-        // written through a link into another place.
-        if (RizadiFichiers::RefuseLinkedSpecialFolders(
-                folder,
-                {RizadiStrings::minidir, RizadiStrings::htmldir, RizadiFichiers::IndexFolder,
-                 RizadiFichiers::FilesFolderName, RizadiFichiers::OriginalsFolderName},
-                QStringLiteral("MAKPAG")))
+        // written through a link into another place, nor into a folder of
+        // originals: the request is refused before any of its steps starts
+        // (each step is checked again when its turn comes).
+        if (RizadiFichiers::RefuseFolder(folder, SiteFolders(), QStringLiteral("MAKPAG")))
             return;
         if (RizadiStrings::CreaMin && ThumbnailsOverPictures(folder)) {
             RizadiErreurs::Message(1, Constantes::ErreurSameImagesThumbs(), QStringLiteral("MAKPAG"));
@@ -142,14 +153,14 @@ void MakePages(const FolderItem& folder, bool IsMetaFolder)
         std::shared_ptr<generator::ThumbnailStepReport> thumbnails;
         if (!IsMetaFolder && RizadiStrings::CreaMin) {
             thumbnails = std::make_shared<generator::ThumbnailStepReport>();
-            StartThumbs(folder, RizadiStrings::ResizeImagesWhileAll, true, thumbnails);
+            StartThumbs(folder, QStringLiteral("MAKPAG"), RizadiStrings::ResizeImagesWhileAll, true, thumbnails);
         }
         if (RizadiStrings::TitleAsBanner) {
             if (folderFree)
                 RizadiFichiers::CreateBanner(folder);
             else
                 FolderJobs::Start(std::make_shared<FolderJobs::Step>([folder] { RizadiFichiers::CreateBanner(folder); }),
-                                  folder);
+                                  folder, SiteStep());
         }
         if (!RizadiFichiers::IsNoneName(RizadiFichiers::CadreName)) {
             for (const char* piece : {"top", "left", "right", "bottom", "topleft", "topright", "bottomcenterleft",
@@ -157,21 +168,21 @@ void MakePages(const FolderItem& folder, bool IsMetaFolder)
                 CopyCadre(QString::fromLatin1(piece), folder);
         }
         if (!RizadiFichiers::IsNoneName(RizadiFichiers::BackPlaneName))
-            FolderJobs::Start(New<CopyBckPlane>(folder), folder);
+            FolderJobs::Start(New<CopyBckPlane>(folder), folder, SiteStep());
         if (!RizadiFichiers::IsNoneName(RizadiFichiers::NextPreviousName)) {
             for (const char* direction : {"next", "previous"}) {
                 auto job = New<CopyNextPrevious>(folder);
                 job->nam = QString::fromLatin1(direction);
-                FolderJobs::Start(job, folder);
+                FolderJobs::Start(job, folder, SiteStep());
             }
         }
         if (!RizadiFichiers::IsNoneName(RizadiFichiers::HomeName))
-            FolderJobs::Start(New<CopyHome>(folder), folder);
+            FolderJobs::Start(New<CopyHome>(folder), folder, SiteStep());
         auto generation = std::make_shared<MakeAllHTML>();
         generation->MyImagesFolder = folder;
         generation->IsMetaFolder = IsMetaFolder;
         generation->ThumbnailStep = thumbnails;
-        FolderJobs::Start(generation, folder);
+        FolderJobs::Start(generation, folder, SiteStep());
         RizadiStrings::DirtyDoc = true;
         SetTheDocWindowModified(true);
     } catch (...) {

@@ -5,7 +5,9 @@
 // handler calls them with the event's folder (and text parameter).
 //
 // Every job is started through FolderJobs::Start: one job at a time works on
-// a folder, and a job asked for a folder at work waits for its turn.
+// a folder, a job asked for a folder at work waits for its turn, and a job
+// whose folder is a folder of originals, or whose special folders are
+// links, is refused when its turn comes (FolderJobs::Use).
 #include "framework/FolderItem.h"
 
 #include <QString>

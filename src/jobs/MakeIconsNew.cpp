@@ -112,7 +112,7 @@ void MakeAddIcons(const FolderItem& folder)
 {
     auto job = std::make_shared<MakeIconsNew>();
     job->MyImagesFolder = folder;
-    FolderJobs::Start(job, folder);
+    FolderJobs::Start(job, folder, {job->LocationCode(), {}});
 }
 
 }  // namespace RizadiInterface

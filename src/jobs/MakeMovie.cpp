@@ -30,6 +30,8 @@ using framework::FolderItem;
 namespace {
 
 const QString kCode = QStringLiteral("MAKMOV");
+// The movie is always written into this folder of the picture folder.
+const QString kMoviesFolder = QStringLiteral("Movies");
 
 // The movie's temporary file in the movies folder, named as every temporary
 // file of the program: removed when the job ends without completing the
@@ -115,11 +117,7 @@ void MakeMovie::Body()
         throw framework::NilObjectException(QStringLiteral("the movie job has no folder"));
 
     // The movies folder, made before the folder is listed.
-    RizadiFichiers::MovieDir = QStringLiteral("Movies");
-    if (RizadiFichiers::RefuseLinkedSpecialFolders(MyImagesFolder, {RizadiFichiers::MovieDir}, LocationCode())) {
-        RizadiInterface::FixNullProgress();
-        return;
-    }
+    RizadiFichiers::MovieDir = kMoviesFolder;
     FolderItem movies = RizadiFichiers::CalculerDossierSpecial(RizadiFichiers::MovieDir, MyImagesFolder);
     if (!movies.IsNil() && !movies.Directory() && !movies.CreateAsFolder())
         WriteFailed(movies.LastErrorMessage());
@@ -288,7 +286,7 @@ void MakeQuicktime(const FolderItem& folder)
 {
     auto job = std::make_shared<MakeMovie>();
     job->MyImagesFolder = folder;
-    FolderJobs::Start(job, folder);
+    FolderJobs::Start(job, folder, {kCode, [] { return QStringList{kMoviesFolder}; }});
 }
 
 }  // namespace RizadiInterface

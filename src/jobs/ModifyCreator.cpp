@@ -69,7 +69,7 @@ void MakeChangeCreator(const FolderItem& folder, const QString& code) {
     auto job = std::make_shared<ModifyCreator>();
     job->MyImagesFolder = folder;
     job->MyCreator = code;
-    FolderJobs::Start(job, folder);
+    FolderJobs::Start(job, folder, {job->LocationCode(), {}});
 }
 
 }  // namespace RizadiInterface

@@ -597,11 +597,14 @@ bool AtNewName(const QString& folder, const Journal& journal, size_t i) {
     return IsFileAt(PathIn(folder, f.newName), f.device, f.inode);
 }
 
-bool CarryDescriptions(const QString& folder, const Journal& journal) {
+bool CarryDescriptions(const QString& folder, const Journal& journal, QString* error) {
     if (journal.descriptionsFolder.isEmpty()) return true;
     plist descriptions(PathIn(journal.descriptionsFolder, QStringLiteral("descriptions.plist")));
     // A file that cannot be read (or was cut short since) is never replaced.
-    if (!descriptions.LoadReport().isEmpty()) return false;
+    if (const QString report = descriptions.LoadReport(); !report.isEmpty()) {
+        if (error) *error = report;
+        return false;
+    }
     // Only the files of the journal that are in the folder (under one of
     // their names) count.
     for (size_t i = 0; i < journal.files.size(); ++i) {
@@ -612,7 +615,19 @@ bool CarryDescriptions(const QString& folder, const Journal& journal) {
         if (now == f.newName) descriptions.root->SetString(f.newName, f.description);
     }
     descriptions.Save();
+    if (descriptions.error && error) *error = descriptions.errorMessage;  // it names the file
     return !descriptions.error;
+}
+
+QStringList DescriptionsLeftBehind(const QString& folder, const Journal& journal) {
+    QStringList left;
+    if (journal.descriptionsFolder.isEmpty()) return left;
+    for (size_t i = 0; i < journal.files.size(); ++i) {
+        const Journal::File& f = journal.files[i];
+        if (f.newName != f.oldName && !f.description.isEmpty() && AtNewName(folder, journal, i))
+            left << QStringLiteral("%1 (now %2)").arg(f.oldName, f.newName);
+    }
+    return left;
 }
 
 void NoteRenameUnderWay(const QString& folder, const QString& originalsFolder) {
@@ -684,7 +699,10 @@ Unfinished FinishInterruptedRename(const QString& folder) {
     out.notRenamed << stranded;
     out.originalsLeft = BackupsLeftBehind(folder, journal);
     out.originalsFolder = journal.originalsFolder;
-    CarryDescriptions(folder, journal);
+    if (!CarryDescriptions(folder, journal, &out.descriptionsError)) {
+        if (out.descriptionsError.isEmpty()) out.descriptionsError = QStringLiteral("?");
+        out.descriptionsLeft = DescriptionsLeftBehind(folder, journal);
+    }
     if (!CarryRecord(folder, journal, &out.recordError) && out.recordError.isEmpty())
         out.recordError = QStringLiteral("?");
     if (stranded.isEmpty()) {

@@ -180,9 +180,14 @@ bool CarryRecord(const QString& folder, const Journal& journal, QString* error =
 
 // The descriptions file after the rename: each old name keeps its entry
 // (an empty one is added when it had none), and every file at its new name
-// gets its description there. False when the file cannot be read or
-// written (it is then left as it is).
-bool CarryDescriptions(const QString& folder, const Journal& journal);
+// gets its description there. False with *error set (what names the file,
+// and why) when the file cannot be read or written (it is then left as it
+// is).
+bool CarryDescriptions(const QString& folder, const Journal& journal, QString* error = nullptr);
+// The files at their new names whose descriptions the descriptions file
+// still holds under their old names only, each as "old (now new)": those a
+// CarryDescriptions that failed did not carry.
+QStringList DescriptionsLeftBehind(const QString& folder, const Journal& journal);
 
 // The program's list of folders with a rename under way (in the program's
 // folder of the user's data folder), each with the originals folder whose
@@ -200,6 +205,8 @@ struct Unfinished {
     QStringList originalsLeft;  // originals that could not follow their pictures
     QString recordError;        // why the originals' record could not follow (empty: it did)
     QString originalsFolder;    // where that record is
+    QString descriptionsError;  // why the descriptions could not follow (empty: they did)
+    QStringList descriptionsLeft;  // the files whose descriptions stayed under their old names
     QString refused;            // why the journal was refused (empty: it was not)
     QString keptAs;             // where a refused journal is kept now
     QString setAsideError;      // why a refused journal could not be set aside

@@ -30,12 +30,6 @@ void ResizeImages::Body()
 {
     if (MyImagesFolder.IsNil())
         throw framework::NilObjectException(QStringLiteral("the resize job has no folder"));
-    if (!RizadiStrings::BackupImages &&
-        RizadiFichiers::RefuseLinkedSpecialFolders(MyImagesFolder, {RizadiFichiers::OriginalsFolderName},
-                                                   LocationCode())) {
-        RizadiInterface::FixNullProgress();
-        return;
-    }
     const FolderItem originals =
         RizadiFichiers::CalculerDossierSpecial(RizadiFichiers::OriginalsFolderName, MyImagesFolder);
     if (originals.IsNil())

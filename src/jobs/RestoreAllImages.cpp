@@ -98,12 +98,6 @@ QString RestoreAllImages::Left(const QString& pictureFolder, const QString& name
 
 void RestoreAllImages::Body() {
     if (MyImagesFolder.IsNil()) throw framework::NilObjectException(QStringLiteral("the restore job has no folder"));
-    // Backups are never taken from, nor pictures moved through, a link.
-    if (RizadiFichiers::RefuseLinkedSpecialFolders(MyImagesFolder, {RizadiFichiers::OriginalsFolderName},
-                                                   LocationCode())) {
-        RizadiInterface::FixNullProgress();
-        return;
-    }
     FolderItem originals = RizadiFichiers::CalculerDossierSpecial(RizadiFichiers::OriginalsFolderName, MyImagesFolder);
     if (originals.IsNil()) throw framework::NilObjectException(QStringLiteral("no originals folder"));
     if (!originals.Exists() && !RizadiStrings::BackupImages) originals.CreateAsFolder();

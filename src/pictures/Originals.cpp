@@ -20,6 +20,7 @@
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -106,6 +107,14 @@ namespace {
 
 using Entries = QHash<QByteArray, RewriteRecord::Entry>;
 
+// Whether the record's entry knows the backup of `stamp` for the one it
+// made: by its note; in a record of an earlier version, which noted no
+// backups, when the picture (of digest `pictureDigest`) is what was written
+// over it.
+bool notedBackup(const RewriteRecord::Entry& entry, const BackupStamp& stamp, const QByteArray& pictureDigest) {
+    return entry.made ? *entry.made == stamp : !pictureDigest.isEmpty() && entry.inPlace.contains(pictureDigest);
+}
+
 // Why the record cannot be used, from the system's error number: it is
 // read and written only as a regular file of the originals folder itself.
 QString recordRefusal(int err) {
@@ -117,6 +126,13 @@ QString recordRefusal(int err) {
         return texts::Localized("Originals.RecordIsFolder", "it is a folder");
     case ENOTSUP:
         return texts::Localized("Originals.RecordNotAFile", "it is not a regular file");
+    case EMLINK:
+        return texts::Localized("Originals.RecordHasOtherName",
+                                "it has another name too (a hard link), and the record is never read or written "
+                                "through a second name, which may be another file's");
+    case EFBIG:
+        return texts::Localized("Originals.RecordTooLarge", "it is larger than the %1 MB the program reads of it")
+            .arg(framework::kMaxListBytes >> 20);
     default:
         return framework::SystemErrorText(err);
     }
@@ -159,18 +175,50 @@ struct RecordText {
     }
 };
 
+// Whether `key` names a plain name, as the program writes them: one item of
+// the originals folder or of the picture folder, never a path that leads
+// elsewhere ("../x", "/etc/x", "."), which is never looked up.
+bool isPlainName(const QByteArray& key) { return !key.isEmpty() && isSinglePathComponent(nameOfKey(key)); }
+
+// Whether a line that is no entry is of the form of the program's own lines
+// (the start of one cut short by a crash, and ended since): "backup", its
+// numbers and a plain name, or a digest and plain names, in the characters
+// of a percent-encoded name. Anything else (a note of the user's, damaged
+// bytes, a line that names a path) was not written by the program.
+bool ofOwnForm(const QByteArray& line) {
+    const auto inName = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+               c == '_' || c == '~' || c == '%';
+    };
+    const auto all = [](const QByteArray& field, auto accept) {
+        return std::all_of(field.cbegin(), field.cend(), accept);
+    };
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const QList<QByteArray> fields = line.split(' ');
+    if (line.isEmpty() || !all(line, [&](char c) { return c == ' ' || inName(c); })) return false;
+    // A name, or the empty end of a line cut right before one.
+    const auto name = [&](qsizetype i) {
+        return i >= fields.size() || isPlainName(fields[i]) || (i == fields.size() - 1 && fields[i].isEmpty());
+    };
+    if (QByteArrayLiteral("backup").startsWith(fields[0]) && fields[0] != "backup") return fields.size() == 1;
+    if (fields[0] == "backup")
+        return fields.size() <= 4 && all(fields.value(1), digit) && all(fields.value(2), digit) && name(3);
+    const bool hex = fields[0].size() <= 64 && all(fields[0], [&](char c) { return digit(c) || (c >= 'a' && c <= 'f'); });
+    return hex && fields.size() <= 3 && name(1) && name(2);
+}
+
 // Reads one line of the record into `entries`; false when it is no entry.
 bool readEntry(const QByteArray& line, Entries& entries) {
     const QList<QByteArray> fields = line.split(' ');
     if (fields.size() == 4 && fields[0] == "backup") {
         bool sized = false, timed = false;
         const BackupStamp stamp{fields[1].toLongLong(&sized), fields[2].toLongLong(&timed)};
-        if (!sized || !timed || fields[3].isEmpty()) return false;
+        if (!sized || !timed || !isPlainName(fields[3])) return false;
         entries[fields[3]].made = stamp;
         return true;
     }
-    if (fields.size() < 2 || fields.size() > 3 || fields[0].size() != 64 || fields[1].isEmpty()) return false;
-    if (fields.size() == 3 && fields[2].isEmpty()) return false;
+    if (fields.size() < 2 || fields.size() > 3 || fields[0].size() != 64 || !isPlainName(fields[1])) return false;
+    if (fields.size() == 3 && !isPlainName(fields[2])) return false;
     RewriteRecord::Entry& entry = entries[fields[1]];
     if (fields.size() == 2)
         entry.inPlace.insert(fields[0]);
@@ -183,7 +231,7 @@ RecordText readRecord(const QString& originalsFolder) {
     RecordText record;
     QByteArray bytes;
     if (!framework::ReadRegularFile(rewriteRecordPath(originalsFolder), framework::kMaxListBytes, &bytes, nullptr,
-                                    framework::Links::Refuse)) {
+                                    framework::Links::RefuseAny)) {
         // None yet is an empty record.
         if (errno != ENOENT) record.unreadable = recordRefusal(errno);
         return record;
@@ -220,7 +268,9 @@ QByteArray recordLines(const QByteArray& key, const RewriteRecord::Entry& entry)
 
 // Opens the record for adding lines (made when `create` and it is not
 // there yet): only a regular file of the originals folder, never through a
-// link, never a pipe. -1 with *error set (the reason), or with *error empty
+// link, never a pipe, never a file that has another name too (a hard link
+// to a file elsewhere would take the lines), and only one the program can
+// read back whole. -1 with *error set (the reason), or with *error empty
 // when there is none and `create` is false.
 int openRecordForAdding(const QString& originalsFolder, bool create, QString* error) {
     error->clear();
@@ -237,8 +287,14 @@ int openRecordForAdding(const QString& originalsFolder, bool create, QString* er
         return -1;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        *error = recordRefusal(S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP);
+    const int refused = ::fstat(fd, &st) != 0 ? errno
+                        : S_ISDIR(st.st_mode) ? EISDIR
+                        : !S_ISREG(st.st_mode) ? ENOTSUP
+                        : st.st_nlink > 1      ? EMLINK
+                        : st.st_size > framework::kMaxListBytes ? EFBIG
+                                                                : 0;
+    if (refused != 0) {
+        *error = recordRefusal(refused);
         ::close(fd);
         return -1;
     }
@@ -259,6 +315,13 @@ bool appendRecordLine(const QString& originalsFolder, QByteArray line, QString* 
     char last = '\n';
     if (::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
         line.prepend('\n');
+    // A line that would take the record past what is read of it is not
+    // added: the record would no longer be read at all.
+    if (st.st_size + line.size() > framework::kMaxListBytes) {
+        ::close(fd);
+        if (error) *error = recordRefusal(EFBIG);
+        return false;
+    }
     const ssize_t n = ::write(fd, line.constData(), size_t(line.size()));
     const int err = errno;
     ::close(fd);
@@ -281,6 +344,29 @@ bool recordBackupMade(const QString& backup, QString* error) {
                             "backup " + QByteArray::number(stamp->size) + ' ' + QByteArray::number(stamp->modified) +
                                 ' ' + recordKey(info.fileName()) + '\n',
                             error);
+}
+
+// When the backup `backup`, kept already, is a copy of the picture as it is
+// (its bytes, size and date) that the record does not note (what a run
+// stopped between a backup taking its name and its note leaves, or a copy
+// made by hand), notes it as the picture's backup, so that a restore puts it
+// back and takes away what is written from the picture, as after any
+// backup. *noted says whether it did; false with *error set when the note
+// cannot be written.
+bool noteUnnotedCopy(const QString& picture, const QString& backup, bool* noted, QString* error) {
+    *noted = false;
+    const std::optional<BackupStamp> stamp = stampOf(backup);
+    if (!stamp || stampOf(picture) != stamp || !sameBytes(picture, backup)) return true;
+    const QFileInfo info(backup);
+    const RecordText record = readRecord(info.absolutePath());
+    if (!record.unreadable.isEmpty()) {
+        if (error) *error = record.unreadable;
+        return false;
+    }
+    if (notedBackup(record.entries.value(recordKey(info.fileName())), *stamp, digestOfFile(picture))) return true;
+    if (!recordBackupMade(backup, error)) return false;
+    *noted = true;
+    return true;
 }
 
 }  // namespace
@@ -318,13 +404,20 @@ bool holdsMoreThanRecord(const QString& originalsFolder) { return !entriesBeside
 void tidyRewriteRecord(const QString& originalsFolder) {
     const RecordText record = readRecord(originalsFolder);
     // A record that cannot be read is left as it is.
-    if (!record.unreadable.isEmpty() || (record.entryLines == 0 && record.foreign.isEmpty())) return;
+    if (!record.unreadable.isEmpty()) return;
+    const QStringList besideRecord = entriesBesideRecord(originalsFolder);
+    const bool holdsMore = !besideRecord.isEmpty();
+    if (record.entryLines == 0 && record.foreign.isEmpty()) {
+        // An empty record (its first line found no room on a full disk)
+        // goes with the last backup too.
+        if (!holdsMore && isRegularFile(rewriteRecordPath(originalsFolder)))
+            QFile::remove(rewriteRecordPath(originalsFolder));
+        return;
+    }
     // The backups the folder holds, by their stamps: a backup whose name
     // changed without its entry (a rename that could not carry the record)
     // is still known by it, and its entry stays.
     QSet<QPair<qint64, qint64>> stamps;
-    const QStringList besideRecord = entriesBesideRecord(originalsFolder);
-    const bool holdsMore = !besideRecord.isEmpty();
     for (const QString& name : besideRecord) {
         if (const std::optional<BackupStamp> stamp = stampOf(QDir(originalsFolder).filePath(name)))
             stamps.insert({stamp->size, stamp->modified});
@@ -334,18 +427,19 @@ void tidyRewriteRecord(const QString& originalsFolder) {
     for (auto it = record.entries.cbegin(); it != record.entries.cend(); ++it) {
         const QString backup = QDir(originalsFolder).filePath(nameOfKey(it.key()));
         const bool stillThere = it->made && stamps.contains({it->made->size, it->made->modified});
-        if (!QFileInfo(backup).isFile() && !stillThere) continue;
+        if (!isRegularFile(backup) && !stillThere) continue;
         const QByteArray entryLines = recordLines(it.key(), it.value());
         kept += entryLines;
         keptLines += int(entryLines.count('\n'));
     }
     if (keptLines == record.entryLines) return;
     const QString path = rewriteRecordPath(originalsFolder);
-    // The lines it cannot read go only with the last backup they may
-    // describe.
-    if (keptLines == 0 && !holdsMore)
+    // The lines it cannot read that the program did not write (a note of the
+    // user's, damaged bytes) are never dropped: the record goes with the last
+    // backup only when it holds none.
+    if (keptLines == 0 && !holdsMore && std::all_of(record.foreign.cbegin(), record.foreign.cend(), ofOwnForm))
         QFile::remove(path);
-    else if (keptLines > 0 || !record.foreign.isEmpty())
+    else
         framework::WriteFileAtomically(path, record.foreignLines() + kept);
 }
 
@@ -488,7 +582,7 @@ RewriteRecord::Match RewriteRecord::match(const QString& pictureFolder, const QS
     // Only a backup we made is ours. (Records of earlier versions kept no
     // backups, only what was written over them: a picture that is our
     // rewrite vouches for the backup it was made from.)
-    m.ourBackup = entry.made ? *entry.made == *stamp : rewrittenByUs;
+    m.ourBackup = notedBackup(entry, *stamp, pictureDigest);
     const auto sameAsBackup = [&] { return pictureIsFile && sameBytes(picture, backup); };
     m.pictureIsOurs = m.ourBackup && (rewrittenByUs || sameAsBackup());
     // A copy of the picture as it is, with its size and date, that the
@@ -790,6 +884,11 @@ JpegSave saveJpegWithBackup(const QString& picture, const QString& originalsFold
                           QStringLiteral("%1 holds another picture of that name").arg(save.backup.backupPath));
     const bool madeNow = hasBackup && save.backup.result == BackupResult::Made;
     QString error;
+    // A copy of the picture kept before and never noted is its backup now.
+    bool noted = false;
+    if (hasBackup && save.backup.result == BackupResult::AlreadyKept &&
+        !noteUnnotedCopy(picture, save.backup.backupPath, &noted, &error))
+        return recordFails(error, false);
     if (hasBackup && !recordRewrite(originalsFolder, QFileInfo(picture).fileName(), jpeg, &error,
                                     QFileInfo(target.path).fileName()))
         return recordFails(error, madeNow);
@@ -800,7 +899,7 @@ JpegSave saveJpegWithBackup(const QString& picture, const QString& originalsFold
     }
     save.written = true;
     save.path = written.path;
-    if (!samePlace && madeNow && QFileInfo(save.backup.backupPath).isFile()) QFile::remove(picture);
+    if (!samePlace && (madeNow || noted) && QFileInfo(save.backup.backupPath).isFile()) QFile::remove(picture);
     return save;
 }
 
@@ -942,8 +1041,12 @@ void writeResizes(const std::vector<ResizePlan*>& plans, const QString& original
         plan->rewrite = false;
         ResizeStep& step = plan->step;
         QString error;
+        // A copy of the picture kept before and never noted is its backup now.
+        bool noted = false;
         if (hasOwnBackup(step) &&
-            !recordRewrite(originalsFolder, QFileInfo(step.picture).fileName(), step.rewrite.jpeg, &error)) {
+            ((step.backup.result == BackupResult::AlreadyKept &&
+              !noteUnnotedCopy(step.picture, step.backup.backupPath, &noted, &error)) ||
+             !recordRewrite(originalsFolder, QFileInfo(step.picture).fileName(), step.rewrite.jpeg, &error))) {
             markRecordRefused(*plan, error);
             continue;
         }

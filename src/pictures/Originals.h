@@ -94,17 +94,23 @@ std::vector<BackupOutcome> commitBackups(const std::vector<PendingBackup>& pendi
 // short only makes the program more careful, never less.
 
 // The record's file in an originals folder (hidden). It is read and written
-// only as a regular file of that folder, never through a link; one that
-// cannot be read or written (a link, a pipe, a folder, one the user may not
-// read or write) is left as it is, no backup is made that it could not
-// note, and no decision that rests on it is taken. Lines of it that do not
-// read as the program's (a note added by hand, damaged bytes, a last line
-// cut short) are kept as they are whenever it is written again, and what
-// they might have told is left undecided.
+// only as a regular file of that folder, never through a link nor as a
+// second name of another file (a hard link), and only while it can be read
+// back whole (within framework::kMaxListBytes); new lines are added at its
+// end, and it is written whole again only through a temporary file that
+// takes its name. One that cannot be read or written (a link, a second
+// name, a pipe, a folder, one too large, one the user may not read or
+// write) is left as it is, no backup is made that it could not note, and no
+// decision that rests on it is taken. Lines of it that do not read as the
+// program's (a note added by hand, damaged bytes, a last line cut short, a
+// line that names a path rather than a plain name of the folder) are kept
+// as they are whenever it is written again, what they name is never looked
+// up, and what they might have told is left undecided.
 QString rewriteRecordPath(const QString& originalsFolder);
 // Whether the record in `originalsFolder` can take new lines (it is a
-// regular file the user may read and write, or not there yet); false with
-// *error set (the reason) when not.
+// regular file of one name the user may read and write, within the bound of
+// what is read of it, or not there yet); false with *error set (the reason)
+// when not.
 bool recordUsable(const QString& originalsFolder, QString* error = nullptr);
 // The texts that name the record of `originalsFolder` with why it cannot be
 // used (written, or read at all) or cannot be read (in full).
@@ -124,7 +130,8 @@ bool isOurCopyOf(const QString& picture, const QString& backup, QString* undecid
 // Keeps the record to the backups still in the folder (a backup whose name
 // changed without its entry is still known by its size and date, and keeps
 // its entry); removes it when none is left (so an emptied originals folder
-// is empty).
+// is empty), unless it holds lines the program did not write: then it is
+// kept with those alone.
 void tidyRewriteRecord(const QString& originalsFolder);
 // Whether the originals folder holds anything besides its record (a backup,
 // or a file the record may describe).

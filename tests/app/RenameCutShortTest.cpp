@@ -219,30 +219,34 @@ TEST_F(RenameCutShortTest, EachStepCutByKillOrSigtermIsFinishedAtTheNextStartAnd
 // Resize, copyright stamp and the site's resize step killed after backups
 // took their names in the originals folder but before the record noted them
 // (the first backups of the run, or a later one after the first were
-// noted): the next restore puts every original back, names nothing as
-// foreign, and says it restored them all.
+// noted), on JPEGs, a ".jpeg", a PNG and a GIF; then the next start, the
+// other job (the stamp after a resize or the site, the resize after a
+// stamp), and a restore: every original is back byte for byte, nothing the
+// program wrote over them stays (the stamp writes a ".jpeg", a PNG and a GIF
+// as a JPEG of another name), nothing is named foreign, and the restore
+// says it restored them all.
 TEST_F(RenameCutShortTest, BackupsMadeButNotYetNotedAreTheProgramsOwnAfterAKill) {
+    const auto resize = [](const QString& pics) { RizadiInterface::MakeResize(framework::FolderItem(pics)); };
+    const auto stamp = [](const QString& pics) {
+        RizadiFichiers::CopyrightString = QStringLiteral("(c) Ann");
+        RizadiInterface::MakeAddCopyright(framework::FolderItem(pics), QStringLiteral("(c) Ann"));
+    };
+    const auto site = [](const QString& pics) {
+        RizadiStrings::ResizeImagesWhileAll = true;
+        RizadiInterface::MakePages(framework::FolderItem(pics), false);
+    };
     const struct Case {
         const char* what;
-        std::function<void(const QString& pics)> job;
+        std::function<void(const QString& pics)> job, next;
         int notesBefore;  // the backups' notes written before the kill
     } cases[] = {
-        {"a resize, cut before its first note", [](const QString& pics) {
-             RizadiInterface::MakeResize(framework::FolderItem(pics));
-         }, 0},
-        {"a resize, cut before its second note", [](const QString& pics) {
-             RizadiInterface::MakeResize(framework::FolderItem(pics));
-         }, 1},
-        {"a copyright stamp, cut before its first note", [](const QString& pics) {
-             RizadiFichiers::CopyrightString = QStringLiteral("(c) Ann");
-             RizadiInterface::MakeAddCopyright(framework::FolderItem(pics), QStringLiteral("(c) Ann"));
-         }, 0},
-        {"the site's resize step, cut before its first note", [](const QString& pics) {
-             RizadiStrings::ResizeImagesWhileAll = true;
-             RizadiInterface::MakePages(framework::FolderItem(pics), false);
-         }, 0},
+        {"a resize, cut before its first note, then a stamp", resize, stamp, 0},
+        {"a resize, cut before its second note, then a stamp", resize, stamp, 1},
+        {"a copyright stamp, cut before its first note, then a resize", stamp, resize, 0},
+        {"a copyright stamp, cut before its first rewrite is noted, then a resize", stamp, resize, 1},
+        {"the site's resize step, cut before its first note, then a stamp", site, stamp, 0},
     };
-    const QStringList names{"a.jpg", "b.png", "c.jpg"};
+    const QStringList names{"a.jpg", "b.png", "c.jpg", "it's a path.jpeg", "small dune.gif"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir tmp;
@@ -252,7 +256,10 @@ TEST_F(RenameCutShortTest, BackupsMadeButNotYetNotedAreTheProgramsOwnAfterAKill)
         QMap<QString, QByteArray> bytes;
         for (qsizetype i = 0; i < names.size(); ++i) {
             const QString file = pics + QLatin1Char('/') + names[i];
-            ASSERT_TRUE(testsupport::makePicture(file, 160 + 20 * int(i), 120, QColor(40 * int(i), 90, 200)));
+            if (file.endsWith(QLatin1String(".gif")))
+                ASSERT_TRUE(testsupport::writeFile(file, testsupport::stripedGif(180, 120)));
+            else
+                ASSERT_TRUE(testsupport::makePicture(file, 160 + 20 * int(i), 120, QColor(40 * int(i), 90, 200)));
             bytes[names[i]] = testsupport::readFile(file);
         }
         FolderSettings();
@@ -274,9 +281,13 @@ TEST_F(RenameCutShortTest, BackupsMadeButNotYetNotedAreTheProgramsOwnAfterAKill)
         for (const QString& name : names)
             ASSERT_EQ(testsupport::readFile(pics + QLatin1Char('/') + name), bytes[name]) << "not rewritten yet";
 
-        // The next start, then the restore.
+        // The next start, the other job, then the restore.
         App::Instance().Event_Open();
         FolderSettings();
+        port.questions.clear();
+        c.next(pics);
+        ASSERT_TRUE(WaitForJobs());
+        EXPECT_TRUE(port.questions.isEmpty()) << port.questions.value(0).explanation.toStdString();
         notices.clear();
         port.questions.clear();
         RizadiInterface::MakeRestoreAll(framework::FolderItem(pics));
@@ -285,6 +296,14 @@ TEST_F(RenameCutShortTest, BackupsMadeButNotYetNotedAreTheProgramsOwnAfterAKill)
         EXPECT_EQ(notices, QStringList{QStringLiteral("Originals restored")});
         for (const QString& name : names)
             EXPECT_EQ(testsupport::readFile(pics + QLatin1Char('/') + name), bytes[name]) << name.toStdString();
+        // The pictures alone: nothing the program wrote over them stays
+        // (the pages of the site are its own, beside them).
+        QStringList pictures = QDir(pics).entryList(QDir::Files | QDir::Hidden);
+        pictures.removeIf([](const QString& name) { return name.endsWith(QLatin1String(".html")); });
+        QStringList expected = names;
+        pictures.sort();
+        expected.sort();
+        EXPECT_EQ(pictures.join(QStringLiteral(", ")), expected.join(QStringLiteral(", ")));
         EXPECT_FALSE(QFileInfo::exists(originals)) << QDir(originals).entryList(QDir::AllEntries | QDir::Hidden)
                                                           .join(' ').toStdString();
         port.questions.clear();

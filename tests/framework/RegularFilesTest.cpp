@@ -31,6 +31,10 @@ TEST(RegularFiles, OnlyRegularFilesWithinTheBoundAreRead) {
     ASSERT_TRUE(QFile::link(path + "photo.jpg", path + "link to photo.jpg"));
     ASSERT_TRUE(QFile::link(path + "missing.jpg", path + "dangling.jpg"));
     ASSERT_TRUE(QDir().mkpath(path + "folder.jpg"));
+    ASSERT_TRUE(testsupport::writeFile(path + "notes.txt", "notes"));
+    ASSERT_EQ(::link(QFile::encodeName(path + "notes.txt").constData(),
+                     QFile::encodeName(path + "second name of notes.txt").constData()),
+              0);
     const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(listener, 0);
     sockaddr_un address{};
@@ -46,9 +50,12 @@ TEST(RegularFiles, OnlyRegularFilesWithinTheBoundAreRead) {
         const char* read;  // nullptr: refused
         int error;
         bool link;  // a link at the path itself: refused (ELOOP) by a reader that follows none
+        bool secondName = false;  // a file of two names: refused (EMLINK) by a reader that takes none
     } cases[] = {
         {"photo.jpg", 1 << 20, "picture bytes", 0, false},
         {"link to photo.jpg", 1 << 20, "picture bytes", 0, true},
+        {"second name of notes.txt", 1 << 20, "notes", 0, false, true},
+        {"notes.txt", 1 << 20, "notes", 0, false, true},
         {"empty.plist", 1 << 20, "", 0, false},
         {"photo.jpg", 13, "picture bytes", 0, false},
         {"photo.jpg", 12, nullptr, EFBIG, false},
@@ -74,6 +81,21 @@ TEST(RegularFiles, OnlyRegularFilesWithinTheBoundAreRead) {
             EXPECT_EQ(bytes, c.read && !c.link ? QByteArray(c.read) : QByteArray("left over"));
             if (c.link) {
                 EXPECT_TRUE(error.contains(c.name) && error.contains("link")) << error.toStdString();
+            }
+        }
+        {
+            // Nor a second name: a file that bears another name too is
+            // refused, whichever of its names is read.
+            QByteArray bytes("left over");
+            QString error;
+            errno = 0;
+            const bool refused = c.link || c.secondName;
+            EXPECT_EQ(framework::ReadRegularFile(path + c.name, c.bound, &bytes, &error, framework::Links::RefuseAny),
+                      c.read != nullptr && !refused);
+            EXPECT_EQ(errno, c.link ? ELOOP : c.secondName ? EMLINK : c.read ? errno : c.error);
+            EXPECT_EQ(bytes, c.read && !refused ? QByteArray(c.read) : QByteArray("left over"));
+            if (c.secondName) {
+                EXPECT_TRUE(error.contains(c.name) && error.contains("another name")) << error.toStdString();
             }
         }
         QByteArray bytes("left over");

@@ -2,6 +2,7 @@
 // that are taken.
 #include "JobsFixture.h"
 
+#include "framework/AtomicFile.h"
 #include "framework/TemporaryFiles.h"
 #include "jobs/ChangeNameImages.h"
 #include "jobs/JobLaunchers.h"
@@ -295,6 +296,49 @@ TEST_F(ChangeNameImagesTest, JobEndedMidwayKeepsTheDescriptionsOfTheRenamesDone)
     // No file left under a private name.
     EXPECT_EQ(QDir(pics).entryList(QDir::Files | QDir::Hidden).size(), 4);
     EXPECT_TRUE(notices.isEmpty());
+}
+
+// A disk with room for the journal but not for the descriptions file: the
+// pictures take their new names, and the one report says that the
+// descriptions could not follow, with why, and which pictures' descriptions
+// stay under their old names; no notice says all went well. The same when a
+// rename cut short is finished at the next start.
+TEST_F(ChangeNameImagesTest, DescriptionsThatCannotBeWrittenAreNamedWithThePicturesTheyStayBehindFor) {
+    for (const bool atStart : {false, true}) {
+        SCOPED_TRACE(atStart ? "finished at the next start" : "the rename itself");
+        for (const QString& name : QDir(pics).entryList(QDir::Files | QDir::Hidden))
+            ASSERT_TRUE(QFile::remove(path(name)));
+        ASSERT_TRUE(write("p1.jpg", "one"));
+        ASSERT_TRUE(write("p2.jpg", "two"));
+        ASSERT_TRUE(write("p3.jpg", "three"));
+        WriteDescriptions({{"p1.jpg", "Sunset"}, {"p3.jpg", "Dune"}});
+        const QByteArray descriptions = read("descriptions.plist");
+        notices.clear();
+        port.reports.clear();
+        if (atStart) ChangeNameImages::StopForTesting = [](int made) { return made == 3; };
+        framework::SetAtomicWriteFaultForTesting([](const QString& target) {
+            return QFileInfo(target).fileName() == QLatin1String("descriptions.plist");
+        });
+        Rename(QStringLiteral("pic"));
+        const QString said = atStart ? ChangeNameImages::FinishInterruptedRenames().join('\n') : port.reports.join('\n');
+        framework::SetAtomicWriteFaultForTesting({});
+        ChangeNameImages::StopForTesting = nullptr;
+
+        EXPECT_EQ(read("pic01.jpg"), QByteArray("one"));
+        EXPECT_EQ(read("pic02.jpg"), QByteArray("two"));
+        EXPECT_EQ(read("pic03.jpg"), QByteArray("three"));
+        EXPECT_EQ(read("descriptions.plist"), descriptions);
+        if (!atStart) {
+            EXPECT_EQ(port.reports.size(), 1) << said.toStdString();
+        }
+        EXPECT_TRUE(said.contains(path("descriptions.plist")) && said.contains(QStringLiteral("No space left on device")))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("descriptions stay under their old names: p1.jpg (now pic01.jpg), "
+                                                 "p3.jpg (now pic03.jpg).")))
+            << said.toStdString();
+        EXPECT_FALSE(notices.contains(QStringLiteral("Images renamed"))) << notices.join(',').toStdString();
+        EXPECT_TRUE(renaming::RenamesUnderWay().isEmpty());
+    }
 }
 
 // ------------------------------------------------- moves without replacing

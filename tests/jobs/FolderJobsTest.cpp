@@ -91,11 +91,11 @@ TEST_F(FolderJobsTest, JobsOnOneFolderRunOneAtATimeInTheOrderSentAndOthersGoOnBe
     ASSERT_TRUE(QDir().mkpath(other));
     ASSERT_TRUE(QFile::link(pics, tmp.path() + QStringLiteral("/link")));
 
-    FolderJobs::Start(Trace(QStringLiteral("A")), folder());
-    FolderJobs::Start(Trace(QStringLiteral("X"), 6), FolderItem(other));
+    FolderJobs::Start(Trace(QStringLiteral("A")), folder(), {});
+    FolderJobs::Start(Trace(QStringLiteral("X"), 6), FolderItem(other), {});
     // The same folder reached through a link waits like any other request.
-    FolderJobs::Start(Trace(QStringLiteral("B")), FolderItem(tmp.path() + QStringLiteral("/link")));
-    FolderJobs::Start(Trace(QStringLiteral("C"), 0), folder());
+    FolderJobs::Start(Trace(QStringLiteral("B")), FolderItem(tmp.path() + QStringLiteral("/link")), {});
+    FolderJobs::Start(Trace(QStringLiteral("C"), 0), folder(), {});
     EXPECT_EQ(FolderJobs::Pending(folder()), 3);
     EXPECT_EQ(FolderJobs::Pending(FolderItem(other)), 1);
     EXPECT_EQ(FolderJobs::Waiting(), 2);
@@ -117,9 +117,9 @@ TEST_F(FolderJobsTest, AJobThatFailsOrIsEndedEarlyGivesTheFolderToTheNext)
     framework::SetUnhandledFailureHandler([&](std::exception_ptr) { ++unhandled; });
     const bool never = false;
     auto killed = Trace(QStringLiteral("K"), 0, &never);
-    FolderJobs::Start(std::make_shared<Failing>(), folder());
-    FolderJobs::Start(killed, folder());
-    FolderJobs::Start(Trace(QStringLiteral("D"), 1), folder());
+    FolderJobs::Start(std::make_shared<Failing>(), folder(), {});
+    FolderJobs::Start(killed, folder(), {});
+    FolderJobs::Start(Trace(QStringLiteral("D"), 1), folder(), {});
     ASSERT_TRUE(testsupport::waitUntil([&] { return trace.contains(QStringLiteral("K+")); }));
     killed->Kill();
     ASSERT_TRUE(WaitForJobs());
@@ -128,17 +128,61 @@ TEST_F(FolderJobsTest, AJobThatFailsOrIsEndedEarlyGivesTheFolderToTheNext)
     EXPECT_EQ(trace, (QStringList{QStringLiteral("K+"), QStringLiteral("D+"), QStringLiteral("D-")}));
 }
 
+// Whether the folder may get a job is checked when the job's turn comes: a
+// special folder the job writes into that became a link meanwhile keeps
+// that job from running, and a folder that became a folder of originals
+// meanwhile gets no job at all; a refused job's report takes its turn, and
+// the jobs behind it follow.
+TEST_F(FolderJobsTest, AJobRefusedWhenItsTurnComesDoesNotRunAndTheNextFollow)
+{
+    const QString elsewhere = tmp.path() + QStringLiteral("/Elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        const char* said;
+        QStringList ran;
+        int reports;
+    } cases[] = {
+        {"a link made meanwhile", [&] { ASSERT_TRUE(QFile::link(elsewhere, path("mini"))); }, "\"mini\" leads to",
+         {"A+", "A-", "C+", "C-"}, 1},
+        {"a record of originals put there meanwhile", [&] { ASSERT_TRUE(write(".quillary-rewrites", "")); },
+         "is a folder of originals", {"A+", "A-"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path("mini"));
+        QFile::remove(path(".quillary-rewrites"));
+        trace.clear();
+        port.reports.clear();
+        bool open = false;
+        FolderJobs::Start(Trace(QStringLiteral("A"), 0, &open), folder(), {});
+        FolderJobs::Start(Trace(QStringLiteral("B"), 0), folder(),
+                          {QStringLiteral("TSTJOB"), [] { return QStringList{QStringLiteral("mini")}; }});
+        FolderJobs::Start(Trace(QStringLiteral("C"), 0), folder(), {QStringLiteral("TSTNXT"), {}});
+        ASSERT_TRUE(testsupport::waitUntil([&] { return trace.contains(QStringLiteral("A+")); }));
+        c.meanwhile();
+        open = true;
+        ASSERT_TRUE(WaitForJobs());
+        EXPECT_EQ(trace, c.ran) << trace.join(' ').toStdString();
+        ASSERT_EQ(port.reports.size(), c.reports) << port.reports.join('\n').toStdString();
+        EXPECT_TRUE(port.reports[0].startsWith(QStringLiteral("An error has occured (TSTJOB)|")) &&
+                    port.reports[0].contains(QLatin1String(c.said)))
+            << port.reports[0].toStdString();
+    }
+}
+
 TEST_F(FolderJobsTest, TheProgressAreaSaysHowManyJobsWaitOnWhichFolder)
 {
     const QString other = tmp.path() + QStringLiteral("/Beach");
     ASSERT_TRUE(QDir().mkpath(other));
     bool openPics = false;
     bool openBeach = false;
-    FolderJobs::Start(Trace(QStringLiteral("A"), 0, &openPics), folder());
-    FolderJobs::Start(Trace(QStringLiteral("B"), 0), folder());
-    FolderJobs::Start(Trace(QStringLiteral("C"), 0), folder());
-    FolderJobs::Start(Trace(QStringLiteral("X"), 0, &openBeach), FolderItem(other));
-    FolderJobs::Start(Trace(QStringLiteral("Y"), 0), FolderItem(other));
+    FolderJobs::Start(Trace(QStringLiteral("A"), 0, &openPics), folder(), {});
+    FolderJobs::Start(Trace(QStringLiteral("B"), 0), folder(), {});
+    FolderJobs::Start(Trace(QStringLiteral("C"), 0), folder(), {});
+    FolderJobs::Start(Trace(QStringLiteral("X"), 0, &openBeach), FolderItem(other), {});
+    FolderJobs::Start(Trace(QStringLiteral("Y"), 0), FolderItem(other), {});
     EXPECT_EQ(FolderJobs::WaitingText(), QStringLiteral("Waiting for their turn: 1 job on \u201CBeach\u201D, 2 jobs on "
                                                         "\u201CPics\u201D"));
     EXPECT_EQ(port.progressMessages.last(), FolderJobs::WaitingText());
@@ -193,7 +237,7 @@ TEST_F(FolderJobsTest, SiteAskedForABusyFolderWaitsBannerIncluded)
     RizadiStrings::ResizeImagesWhileAll = false;
     qputenv("QUILLARY_RESOURCES", (testsupport::sourceDir() + QStringLiteral("/resources")).toUtf8());
     bool open = false;
-    FolderJobs::Start(Trace(QStringLiteral("earlier"), 0, &open), folder());
+    FolderJobs::Start(Trace(QStringLiteral("earlier"), 0, &open), folder(), {});
 
     RizadiInterface::MakePages(folder(), false);
     // thumbnails, banner, pages

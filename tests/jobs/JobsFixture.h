@@ -22,6 +22,7 @@
 #include "generator/GeneratorSupport.h"
 #include "jobs/BatchJob.h"
 #include "jobs/FolderJobs.h"
+#include "jobs/JobLaunchers.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiStrings.h"
 #include "settings/Settings.h"
@@ -89,6 +90,18 @@ protected:
         return testsupport::waitUntil(
             [] { return framework::Thread::ActiveCount() == 0 && FolderJobs::Waiting() == 0; },
             std::chrono::seconds(30));
+    }
+
+    // A restore of the folder's originals that reports nothing and says it
+    // restored them all.
+    void RestoreWithSuccess()
+    {
+        port.reports.clear();
+        notices.clear();
+        RizadiInterface::MakeRestoreAll(folder());
+        ASSERT_TRUE(WaitForJobs());
+        EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join('\n').toStdString();
+        EXPECT_EQ(notices, QStringList{QStringLiteral("Originals restored")});
     }
 
     QString path(const QString& rel) const { return pics + QLatin1Char('/') + rel; }

@@ -48,6 +48,7 @@ TEST_F(LinkedFoldersTest, EveryJobRefusesALinkedSpecialFolderAndChangesNothing)
         {"restore", "originals", "RESIMG", [](const auto& f) { RizadiInterface::MakeRestoreAll(f); }},
         {"resize", "originals", "RSZIMG", [](const auto& f) { RizadiInterface::MakeResize(f); }},
         {"copyright", "originals", "MAKCOP", [](const auto& f) { RizadiInterface::MakeAddCopyright(f, "(c) me"); }},
+        {"rename", "originals", "CHNMIM", [](const auto& f) { RizadiInterface::MakeNames(f, "P"); }},
         {"thumbnails", "mini", "MAKTMB", [](const auto& f) { RizadiInterface::MakeThumbs(f); }},
         {"site: thumbnails", "mini", "MAKPAG", [](const auto& f) { RizadiInterface::MakePages(f, false); }},
         {"site: pages", "html", "MAKPAG", [](const auto& f) { RizadiInterface::MakePages(f, false); }},
@@ -81,6 +82,42 @@ TEST_F(LinkedFoldersTest, EveryJobRefusesALinkedSpecialFolderAndChangesNothing)
         EXPECT_FALSE(port.progressVisible);
         QFile::remove(path(QString::fromLatin1(c.link)));
     }
+}
+
+// "originals" a link to a folder elsewhere that holds the backups (a folder
+// moved and linked back): the rename refuses it like every other job,
+// before anything is renamed, and once the link is replaced by that folder,
+// as the report asks, a restore brings every original back.
+TEST_F(LinkedFoldersTest, ARenameLeavesNoOriginalBehindALinkedOriginalsFolder)
+{
+    const QByteArray a = read("a.jpg"), b = read("b.png");
+    RizadiInterface::MakeResize(folder());
+    ASSERT_TRUE(WaitForJobs());
+    ASSERT_EQ(read("originals/a.jpg"), a);
+    const QString moved = tmp.path() + QStringLiteral("/Backups");
+    ASSERT_TRUE(QDir().rename(path("originals"), moved));
+    Link(QStringLiteral("originals"), moved);
+    const auto pictures = Snapshot(pics);
+    const auto backups = Snapshot(moved);
+    port.reports.clear();
+    notices.clear();
+
+    RizadiInterface::MakeNames(folder(), QStringLiteral("P"));
+    ASSERT_TRUE(WaitForJobs());
+    EXPECT_EQ(Snapshot(pics), pictures);
+    EXPECT_EQ(Snapshot(moved), backups);
+    ASSERT_EQ(port.reports.size(), 1);
+    EXPECT_TRUE(port.reports[0].contains(QStringLiteral("are links to other places")) &&
+                port.reports[0].contains(QStringLiteral("\"originals\" leads to %1").arg(moved)))
+        << port.reports[0].toStdString();
+    EXPECT_FALSE(notices.contains(QStringLiteral("Images renamed")));
+
+    ASSERT_TRUE(QFile::remove(path("originals")));
+    ASSERT_TRUE(QDir().rename(moved, path("originals")));
+    RestoreWithSuccess();
+    EXPECT_EQ(read("a.jpg"), a);
+    EXPECT_EQ(read("b.png"), b);
+    EXPECT_FALSE(exists("originals"));
 }
 
 // "originals" linked to the picture folder itself: every picture would be

@@ -9,10 +9,12 @@
 #include "jobs/RestoreAllImages.h"
 #include "pictures/Originals.h"
 
+#include <QCryptographicHash>
 #include <QImageReader>
 
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using framework::FolderItem;
@@ -299,40 +301,6 @@ TEST_F(RestoreTest, UnreadablePicturesAreNamedAndNotBackedUp) {
     EXPECT_FALSE(report.contains(QStringLiteral("could not be saved"))) << report.toStdString();
 }
 
-namespace {
-
-// A GIF of w x h pixels in stripes of a 128-colour palette, every pixel
-// written as a literal 8-bit code (a clear code before the table grows).
-QByteArray StripedGif(int w, int h) {
-    QByteArray gif("GIF89a");
-    const auto le16 = [&gif](int v) { gif.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
-    le16(w);
-    le16(h);
-    gif.append(char(0xF6)).append(char(0)).append(char(0));  // 128-colour table
-    for (int i = 0; i < 128; ++i) gif.append(char(i * 2)).append(char(255 - i * 2)).append(char((i * 37) & 0xFF));
-    gif.append(char(0x2C));
-    le16(0);
-    le16(0);
-    le16(w);
-    le16(h);
-    gif.append(char(0)).append(char(7));  // no local table; LZW minimum code size 7
-    QByteArray codes;
-    codes.append(char(0x80));  // clear
-    for (int i = 0; i < w * h; ++i) {
-        if (i > 0 && i % 120 == 0) codes.append(char(0x80));
-        codes.append(char((i / w / 4 * 9) % 128));
-    }
-    codes.append(char(0x81));  // end
-    for (qsizetype at = 0; at < codes.size(); at += 255) {
-        const QByteArray block = codes.mid(at, 255);
-        gif.append(char(block.size())).append(block);
-    }
-    gif.append(char(0)).append(char(0x3B));
-    return gif;
-}
-
-}  // namespace
-
 // The copyright stamp writes a PNG or a GIF as a JPEG of another name and
 // keeps the original: a restore brings back exactly the pictures the folder
 // held, and takes away the JPEG files made from them, whatever ran before
@@ -344,7 +312,7 @@ protected:
         ASSERT_TRUE(QFile::remove(path("c.mov")));
         ASSERT_TRUE(QFile::rename(path("a.png"), path("c.png")));
         ASSERT_TRUE(testsupport::makePicture(path("a.jpg"), 160, 120, QColor(30, 60, 90)));
-        ASSERT_TRUE(write("d.gif", StripedGif(90, 60)));
+        ASSERT_TRUE(write("d.gif", testsupport::stripedGif(90, 60)));
         ASSERT_EQ(QImageReader(path("d.gif")).size(), QSize(90, 60));
         RizadiFichiers::CopyrightString = QStringLiteral("Ann");
         RizadiFichiers::CopyrightPictureIndex = 0;
@@ -968,37 +936,62 @@ protected:
 }  // namespace
 
 // The record as something else than a regular file of the originals folder
-// (a link to a file elsewhere, as a folder unpacked from an archive keeps
-// it; a named pipe; a folder): every job leaves it as it is and never reads
-// or writes through it, makes no backup it could not note, takes no
-// decision that rests on it, names the record with why, and posts no
-// notice of success. Once the record is back, a restore brings every
-// original back.
+// that the program can read whole (a link to a file elsewhere, as a folder
+// unpacked from an archive keeps it; a second name of a file elsewhere, as
+// backup tools make them; a named pipe; a folder; a record grown past what
+// is read of it): every job leaves it as it is and never reads or writes
+// through it, makes no backup it could not note, takes no decision that
+// rests on it, names the record with why, and posts no notice of success.
+// Once the record is back, a restore brings every original back.
 TEST_F(RecordTest, ARecordThatIsNoRegularFileIsLeftAsItIsAndNamedByEveryJob) {
     const QString outside = tmp.path() + QStringLiteral("/outside/rewrites");
     const QByteArray outsideBytes = "another file's own lines\n";
     ASSERT_TRUE(QDir().mkpath(QFileInfo(outside).path()));
+    // Lines of a user's or another tool's, past the 64 MB read of a record.
+    QByteArray tooLong;
+    {
+        const QByteArray note = "# " + QByteArray(97, 'n') + '\n';
+        tooLong.reserve(70 << 20);
+        while (tooLong.size() < (70 << 20)) tooLong += note;
+    }
     struct Kind {
         const char* what;
-        std::function<void()> make;
-        std::function<bool()> asItWas;
+        std::function<void(const QByteArray& sound)> make;  // the record in place of the sound one
+        std::function<bool(const QByteArray& sound)> asItWas;
         const char* why;
     };
     const Kind kinds[] = {
-        {"a link to a file elsewhere", [&] { ASSERT_TRUE(QFile::link("../../outside/rewrites", record())); },
-         [&] {
+        {"a link to a file elsewhere",
+         [&](const QByteArray&) { ASSERT_TRUE(QFile::link("../../outside/rewrites", record())); },
+         [&](const QByteArray&) {
              return QFileInfo(record()).isSymLink() &&
                     QFileInfo(record()).symLinkTarget() == QFileInfo(outside).absoluteFilePath();
          },
          "it is a symbolic link"},
-        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(record()).constData(), 0644), 0); },
-         [&] {
+        {"a second name of a file elsewhere",
+         [&](const QByteArray&) {
+             ASSERT_EQ(::link(QFile::encodeName(outside).constData(), QFile::encodeName(record()).constData()), 0);
+         },
+         [&](const QByteArray&) {
+             struct stat in {}, out {};
+             return ::lstat(QFile::encodeName(record()).constData(), &in) == 0 &&
+                    ::lstat(QFile::encodeName(outside).constData(), &out) == 0 && in.st_ino == out.st_ino &&
+                    in.st_nlink == 2;
+         },
+         "it has another name too (a hard link)"},
+        {"a named pipe",
+         [&](const QByteArray&) { ASSERT_EQ(::mkfifo(QFile::encodeName(record()).constData(), 0644), 0); },
+         [&](const QByteArray&) {
              struct stat st {};
              return ::lstat(QFile::encodeName(record()).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
          },
          "it is not a regular file"},
-        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(record())); },
-         [&] { return QFileInfo(record()).isDir() && QDir(record()).isEmpty(); }, "it is a folder"},
+        {"a folder", [&](const QByteArray&) { ASSERT_TRUE(QDir().mkpath(record())); },
+         [&](const QByteArray&) { return QFileInfo(record()).isDir() && QDir(record()).isEmpty(); },
+         "it is a folder"},
+        {"70 MB long", [&](const QByteArray& sound) { ASSERT_TRUE(testsupport::writeFile(record(), sound + tooLong)); },
+         [&](const QByteArray& sound) { return testsupport::readFile(record()) == sound + tooLong; },
+         "it is larger than the 64 MB the program reads of it"},
     };
     for (const Kind& kind : kinds) {
         for (const RecordJob& job : RecordJobs()) {
@@ -1007,10 +1000,10 @@ TEST_F(RecordTest, ARecordThatIsNoRegularFileIsLeftAsItIsAndNamedByEveryJob) {
             ResizedFolder();
             const QByteArray sound = read("originals/.quillary-rewrites");
             ASSERT_TRUE(QFile::remove(record()));
-            kind.make();
+            kind.make(sound);
             const QByteArray a = read("a.png"), b = read("b.jpg"), d = read("d.jpg");
             Run(job);
-            EXPECT_TRUE(kind.asItWas());
+            EXPECT_TRUE(kind.asItWas(sound));
             EXPECT_EQ(testsupport::readFile(outside), outsideBytes);
             EXPECT_FALSE(notices.contains(job.notice)) << notices.join(',').toStdString();
             EXPECT_TRUE(Reports().contains(record())) << Reports().toStdString();
@@ -1108,13 +1101,22 @@ TEST_F(RecordTest, ARecordTheUserMayNotReadOrWriteIsNamedWithTheSystemsReason) {
 }
 
 // Lines of the record that the program cannot read (a note added by hand,
-// damaged bytes, the lines of a picture cut short) are never dropped: they
-// are still in the record after a resize, the site and a rename. What they
-// may tell is left undecided: the picture whose lines were cut keeps its
-// name with its backup, is never rewritten over, and the report names the
-// record; the others go on as always.
+// damaged bytes, the lines of a picture cut short, lines that name a path
+// rather than a file of the folder) are never dropped: they are still in
+// the record after a resize, the site, a rename and a restore, which keeps
+// the record for them once the originals are back. What they may tell is
+// left undecided: the picture whose lines were cut keeps its name with its
+// backup, is never rewritten over, and the report names the record; the
+// others go on as always. A path such a line names is never looked up, nor
+// is what it leads to removed.
 TEST_F(RecordTest, LinesOfTheRecordItCannotReadAreNeverDropped) {
     const QByteArray damaged = testsupport::damagedBytes(200);
+    // A file beside the picture folder, and a line that says the stamp
+    // wrote it from a.png.
+    const QString outside = tmp.path() + QStringLiteral("/outside.txt");
+    const QByteArray outsideBytes = "another file's own lines\n";
+    const QByteArray outsideLine =
+        QCryptographicHash::hash(outsideBytes, QCryptographicHash::Sha256).toHex() + " a.png ..%2Foutside.txt\n";
     const struct Kind {
         const char* what;
         QByteArray added;  // to the record's end; with "<b>", b.jpg's lines give way to their first bytes
@@ -1124,11 +1126,17 @@ TEST_F(RecordTest, LinesOfTheRecordItCannotReadAreNeverDropped) {
         {"a note added by hand", "# moved here from the old disk\n", "# moved here from the old disk\n", false},
         {"200 damaged bytes", damaged + '\n', damaged + '\n', false},
         {"b.jpg's lines cut short", "<b>", "", true},
+        {"a backup named by a path where nothing is", "backup 12 1700000000000000000 ../../etc/nothing-here\n",
+         "backup 12 1700000000000000000 ../../etc/nothing-here\n", false},
+        {"a backup named by an absolute path", "backup 12 1700000000000000000 %2Fetc%2Fpasswd\n",
+         "backup 12 1700000000000000000 %2Fetc%2Fpasswd\n", false},
+        {"a file outside named as written from a.png", outsideLine, outsideLine, false},
     };
     const std::vector<RecordJob> all = RecordJobs();
     for (const Kind& kind : kinds) {
         for (const RecordJob& job : {all[0], all[2], all[3]}) {
             SCOPED_TRACE(testing::Message() << kind.what << ", " << job.what);
+            ASSERT_TRUE(testsupport::writeFile(outside, outsideBytes));
             ResizedFolder();
             QByteArray text = read("originals/.quillary-rewrites"), kept = kind.kept;
             if (kind.added == "<b>") {
@@ -1170,10 +1178,16 @@ TEST_F(RecordTest, LinesOfTheRecordItCannotReadAreNeverDropped) {
             notices.clear();
             Restore();
             EXPECT_EQ(read(renamed ? "P01.png" : "a.png"), pngBytes);
+            EXPECT_EQ(testsupport::readFile(outside), outsideBytes);
             if (!kind.cutsB) {
                 EXPECT_TRUE(port.reports.isEmpty()) << Reports().toStdString();
                 EXPECT_EQ(read(renamed ? "P02.jpg" : "b.jpg"), jpgBytes);
-                EXPECT_FALSE(exists("originals"));
+                // Every original is back; the record stays for the lines
+                // the program did not write.
+                EXPECT_EQ(QDir(path("originals")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                          QStringList{QStringLiteral(".quillary-rewrites")});
+                EXPECT_EQ(read("originals/.quillary-rewrites"), kind.kept);
+                EXPECT_TRUE(notices.contains(QStringLiteral("Originals restored")));
             } else {
                 ASSERT_EQ(port.reports.size(), 1);
                 EXPECT_EQ(Reports().count(record()), 1) << Reports().toStdString();
@@ -1192,34 +1206,41 @@ TEST_F(RecordTest, LinesOfTheRecordItCannotReadAreNeverDropped) {
 
 // A run stopped after a backup took its name in the originals folder and
 // before the record noted it (a kill, a power cut) leaves a copy of the
-// picture as it is. Whatever runs next, the copy is known for the program's
-// own: a restore then brings every original back and says nothing else,
-// and a copy that no rewrite needs does not stay behind.
+// picture as it is; so does a copy made by hand with its date ("cp -p"
+// into the originals folder). Whatever runs next, the copy is known for the
+// program's own, and a job that writes over the picture or from it (the
+// stamp writes a PNG, a ".jpeg" and a GIF as JPEGs of other names) takes
+// it for the picture's backup: a restore then brings every original back,
+// leaves nothing the program wrote, and says nothing else; a copy that no
+// rewrite needs does not stay behind.
 TEST_F(RecordTest, ABackupMadeButNotYetNotedIsTheProgramsOwnAfterTheCut) {
     const struct Case {
         const char* what;
         std::function<void()> next;
-        QStringList names;  // a.png's and b.jpg's names at the end
+        QStringList names;  // a.png's, b.jpg's, c.jpeg's and d.gif's names at the end
     } cases[] = {
-        {"a restore next", [] {}, {"a.png", "b.jpg"}},
-        {"a resize next", [this] { Resize(); }, {"a.png", "b.jpg"}},
+        {"a restore next", [] {}, {"a.png", "b.jpg", "c.jpeg", "d.gif"}},
+        {"a resize next", [this] { Resize(); }, {"a.png", "b.jpg", "c.jpeg", "d.gif"}},
         {"a rename next",
          [this] {
              RizadiInterface::MakeNames(folder(), QStringLiteral("P"));
              ASSERT_TRUE(WaitForJobs());
          },
-         {"P01.png", "P02.jpg"}},
+         {"P01.png", "P02.jpg", "P03.jpeg", "P04.gif"}},
         {"a copyright stamp next",
          [this] {
              RizadiFichiers::CopyrightString = QStringLiteral("(c) Ann");
              RizadiInterface::MakeAddCopyright(folder(), QStringLiteral("(c) Ann"));
              ASSERT_TRUE(WaitForJobs());
          },
-         {"a.png", "b.jpg"}},
+         {"a.png", "b.jpg", "c.jpeg", "d.gif"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_NO_FATAL_FAILURE(FolderOfTwo());
+        ASSERT_TRUE(testsupport::makePicture(path("c.jpeg"), 140, 90, QColor(20, 140, 60)));
+        ASSERT_TRUE(write("d.gif", testsupport::stripedGif(90, 60)));
+        const QList<QByteArray> bytes{pngBytes, jpgBytes, read("c.jpeg"), read("d.gif")};
         // The run's backup of b.jpg takes its name; the run stops there.
         ASSERT_TRUE(pictures::prepareOriginalsFolder(path("originals"), false));
         pictures::PendingBackup pending;
@@ -1227,6 +1248,15 @@ TEST_F(RecordTest, ABackupMadeButNotYetNotedIsTheProgramsOwnAfterTheCut) {
                   pictures::BackupResult::Made);
         ASSERT_TRUE(pending.copy->Commit(framework::AtomicFileWriter::Replace::Never));
         pending = {};
+        // The others copied by hand, with their dates.
+        for (const char* name : {"a.png", "c.jpeg", "d.gif"}) {
+            const QString copy = path(QStringLiteral("originals/") + QLatin1String(name));
+            ASSERT_TRUE(QFile::copy(path(QLatin1String(name)), copy));
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(path(QLatin1String(name))).constData(), &st), 0);
+            const struct timespec times[2] = {st.st_atim, st.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(copy).constData(), times, 0), 0);
+        }
         ASSERT_FALSE(exists("originals/.quillary-rewrites"));
         c.next();
         port.reports.clear();
@@ -1234,8 +1264,11 @@ TEST_F(RecordTest, ABackupMadeButNotYetNotedIsTheProgramsOwnAfterTheCut) {
         Restore();
         EXPECT_TRUE(port.reports.isEmpty()) << Reports().toStdString();
         EXPECT_EQ(notices, QStringList{QStringLiteral("Originals restored")});
-        EXPECT_EQ(read(c.names[0]), pngBytes);
-        EXPECT_EQ(read(c.names[1]), jpgBytes);
-        EXPECT_FALSE(exists("originals"));
+        QMap<QString, QByteArray> expected;
+        for (qsizetype i = 0; i < c.names.size(); ++i) expected[c.names[i]] = bytes[i];
+        QMap<QString, QByteArray> after = Snapshot(pics);
+        after.remove(QStringLiteral("descriptions.plist"));  // the rename's
+        EXPECT_EQ(QStringList(after.keys()).join(", ").toStdString(), QStringList(expected.keys()).join(", ").toStdString());
+        EXPECT_TRUE(after == expected);
     }
 }

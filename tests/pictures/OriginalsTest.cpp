@@ -672,11 +672,13 @@ TEST_F(ResizeWithBackups, LinesOfTheRecordItCannotReadAreKeptWhenItIsWrittenAgai
         const char* what;
         QByteArray foreign;  // added at the record's end
         QByteArray kept;     // what is still in the record after each rewrite
+        bool ownLine;        // a line of the program's own, cut short: it goes with the last backup
     } cases[] = {
         {"a note added by hand", "# copied from the old disk, do not delete\n",
-         "# copied from the old disk, do not delete\n"},
-        {"200 damaged bytes", damaged + '\n', damaged + '\n'},
-        {"a last line cut short", "backup 12 34", "backup 12 34\n"},
+         "# copied from the old disk, do not delete\n", false},
+        {"200 damaged bytes", damaged + '\n', damaged + '\n', false},
+        {"a last line cut short", "backup 12 34", "backup 12 34\n", true},
+        {"a digest line cut short", "0f1e2d3c4b5a a.j", "0f1e2d3c4b5a a.j\n", true},
     };
     const QString record = rewriteRecordPath(originals());
     for (const Case& c : cases) {
@@ -712,14 +714,35 @@ TEST_F(ResizeWithBackups, LinesOfTheRecordItCannotReadAreKeptWhenItIsWrittenAgai
         EXPECT_EQ(run({"b.jpg"}).front().outcome, ResizeOutcome::Rewritten);
         EXPECT_TRUE(readFile(record).contains(c.kept)) << readFile(record).toStdString();
 
-        // The last backup gone, the record goes with it.
+        // The last backup gone, the record goes with it, unless it holds
+        // lines the program did not write: then it keeps those alone.
         for (const QString& name : files(originals())) {
             if (name != QFileInfo(record).fileName()) {
                 ASSERT_TRUE(QFile::remove(originals() + "/" + name));
             }
         }
         tidyRewriteRecord(originals());
-        EXPECT_TRUE(files(originals()).isEmpty()) << files(originals()).join(' ').toStdString();
+        if (c.ownLine) {
+            EXPECT_TRUE(files(originals()).isEmpty()) << files(originals()).join(' ').toStdString();
+        } else {
+            EXPECT_EQ(files(originals()), QStringList{QFileInfo(record).fileName()});
+            EXPECT_EQ(readFile(record), c.kept);
+        }
+    }
+}
+
+// An empty record (its first line found no room on a full disk) goes when
+// the originals folder holds nothing else, so that a restore leaves no
+// originals folder behind; beside a backup it stays.
+TEST_F(ResizeWithBackups, AnEmptyRecordGoesWithTheLastBackup) {
+    for (const bool besideABackup : {false, true}) {
+        SCOPED_TRACE(besideABackup ? "beside a backup" : "alone");
+        QDir(originals()).removeRecursively();
+        QDir().mkpath(originals());
+        ASSERT_TRUE(writeFile(rewriteRecordPath(originals()), ""));
+        if (besideABackup) ASSERT_TRUE(makePicture(originals() + "/a.jpg", 40, 30));
+        tidyRewriteRecord(originals());
+        EXPECT_EQ(QFileInfo::exists(rewriteRecordPath(originals())), besideABackup);
     }
 }
 

@@ -65,6 +65,34 @@ bool makePicture(const QString& path, int width, int height, QColor base, int qu
     return w.write(img);
 }
 
+QByteArray stripedGif(int w, int h) {
+    QByteArray gif("GIF89a");
+    const auto le16 = [&gif](int v) { gif.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    le16(w);
+    le16(h);
+    gif.append(char(0xF6)).append(char(0)).append(char(0));  // 128-colour table
+    for (int i = 0; i < 128; ++i) gif.append(char(i * 2)).append(char(255 - i * 2)).append(char((i * 37) & 0xFF));
+    gif.append(char(0x2C));
+    le16(0);
+    le16(0);
+    le16(w);
+    le16(h);
+    gif.append(char(0)).append(char(7));  // no local table; LZW minimum code size 7
+    QByteArray codes;
+    codes.append(char(0x80));  // clear
+    for (int i = 0; i < w * h; ++i) {
+        if (i > 0 && i % 120 == 0) codes.append(char(0x80));
+        codes.append(char((i / w / 4 * 9) % 128));
+    }
+    codes.append(char(0x81));  // end
+    for (qsizetype at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        gif.append(char(block.size())).append(block);
+    }
+    gif.append(char(0)).append(char(0x3B));
+    return gif;
+}
+
 QImage photographPicture(int width, int height, quint32 seed) {
     QRandomGenerator random(seed);
     QImage img(width, height, QImage::Format_RGB32);

@@ -29,8 +29,13 @@ bool writeFile(const QString& path, const QByteArray& bytes);
 QByteArray damagedBytes(int count, int seed = 0);
 
 // A picture of the given size with a simple pattern, saved in the format the
-// path's extension names (jpg, png, gif...). Returns false when it cannot be written.
+// path's extension names (jpg, png, bmp...; Qt writes no GIF). Returns false
+// when it cannot be written.
 bool makePicture(const QString& path, int width, int height, QColor base = QColor(200, 80, 40), int quality = 90);
+// The bytes of a GIF of w x h pixels in stripes of a 128-colour palette,
+// every pixel written as a literal 8-bit code (a clear code before the table
+// grows).
+QByteArray stripedGif(int w, int h);
 
 // A JPEG picture with photograph-like content of its own: gradients, shapes
 // and grain drawn from `seed`, so pictures of different seeds have different
