@@ -25,6 +25,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -37,6 +38,12 @@ inline double seconds(const std::function<void()>& work) {
     clock.start();
     work();
     return clock.nsecsElapsed() / 1e9;
+}
+
+// The count given as the `index`th argument (from 1), at least `least`;
+// `fallback` when the command line gives none.
+inline int countArgument(int argc, char** argv, int index, int fallback, int least) {
+    return argc > index ? std::max(least, std::atoi(argv[index])) : fallback;
 }
 
 inline double median(std::vector<double> v) {

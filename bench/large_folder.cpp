@@ -158,9 +158,9 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     bench::usePrivateHome(home);
     QGuiApplication app(argc, argv);
-    const int small = argc > 1 ? std::max(8, atoi(argv[1])) : 1250;
-    const int large = argc > 2 ? std::max(8, atoi(argv[2])) : 5000;
-    const int runs = argc > 3 ? std::max(1, atoi(argv[3])) : 3;
+    const int small = bench::countArgument(argc, argv, 1, 1250, 8);
+    const int large = bench::countArgument(argc, argv, 2, 5000, 8);
+    const int runs = bench::countArgument(argc, argv, 3, 3, 1);
 
     QTemporaryDir work;
     std::printf("%d cores; making the pictures...\n", QThread::idealThreadCount());

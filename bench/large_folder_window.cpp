@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     bench::usePrivateHome(home);
     QuillaryApplication application(argc, argv);
-    const int count = argc > 1 ? std::max(8, atoi(argv[1])) : 10000;
-    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    const int count = bench::countArgument(argc, argv, 1, 10000, 8);
+    const int runs = bench::countArgument(argc, argv, 2, 3, 1);
 
     QTemporaryDir work;
     std::printf("%d cores; making the pictures...\n", QThread::idealThreadCount());

@@ -31,8 +31,8 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int count = argc > 1 ? std::max(8, atoi(argv[1])) : 48;
-    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    const int count = bench::countArgument(argc, argv, 1, 48, 8);
+    const int runs = bench::countArgument(argc, argv, 2, 5, 1);
     QTemporaryDir tmp;
     const QString in = tmp.path() + "/in", ours = tmp.path() + "/ours", vips = tmp.path() + "/vips";
     QDir().mkpath(in);

@@ -127,9 +127,9 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     bench::usePrivateHome(home);
     QCoreApplication app(argc, argv);
-    const qsizetype shortLength = argc > 1 ? std::max(16, atoi(argv[1])) : 100000;
-    const qsizetype longLength = argc > 2 ? std::max(16, atoi(argv[2])) : 400000;
-    const int runs = argc > 3 ? std::max(1, atoi(argv[3])) : 3;
+    const qsizetype shortLength = bench::countArgument(argc, argv, 1, 100000, 16);
+    const qsizetype longLength = bench::countArgument(argc, argv, 2, 400000, 16);
+    const int runs = bench::countArgument(argc, argv, 3, 3, 1);
     PrefsHooks::AvailableScreenArea = [] { return QRect(0, 22, 1280, 778); };
     PrefsHooks::MajorVersion = [] { return 5; };
 

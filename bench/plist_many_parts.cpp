@@ -153,9 +153,9 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     bench::usePrivateHome(home);
     QCoreApplication app(argc, argv);
-    const int small = argc > 1 ? std::max(16, atoi(argv[1])) : 10000;
-    const int large = argc > 2 ? std::max(16, atoi(argv[2])) : 40000;
-    const int runs = argc > 3 ? std::max(1, atoi(argv[3])) : 3;
+    const int small = bench::countArgument(argc, argv, 1, 10000, 16);
+    const int large = bench::countArgument(argc, argv, 2, 40000, 16);
+    const int runs = bench::countArgument(argc, argv, 3, 3, 1);
 
     QTemporaryDir work;
     const double scale = double(large) / double(small);

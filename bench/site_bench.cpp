@@ -498,10 +498,10 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     bench::usePrivateHome(home);
     QGuiApplication app(argc, argv);
-    const int count = argc > 1 ? std::max(8, atoi(argv[1])) : 115;
-    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
-    const int synthetic = argc > 3 ? std::max(0, atoi(argv[3])) : 48;
-    const int unchanged = argc > 4 ? std::max(0, atoi(argv[4])) : 1000;
+    const int count = bench::countArgument(argc, argv, 1, 115, 8);
+    const int runs = bench::countArgument(argc, argv, 2, 5, 1);
+    const int synthetic = bench::countArgument(argc, argv, 3, 48, 0);
+    const int unchanged = bench::countArgument(argc, argv, 4, 1000, 0);
     const QString reuse = qEnvironmentVariable("QUILLARY_BENCH_PICTURES");
 
     ProgressWatch progress;
