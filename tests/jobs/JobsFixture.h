@@ -87,8 +87,7 @@ protected:
     static bool WaitForJobs()
     {
         return testsupport::waitUntil(
-            [] { return framework::Thread::ActiveCount() == 0 && FolderJobs::Waiting() == 0; },
-            std::chrono::seconds(30));
+            [] { return framework::Thread::ActiveCount() == 0 && FolderJobs::Waiting() == 0; });
     }
 
     QString path(const QString& rel) const { return pics + QLatin1Char('/') + rel; }

@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace testsupport {
@@ -103,12 +104,15 @@ bool makePhotograph(const QString& path, int width, int height, quint32 seed, in
     return w.write(img);
 }
 
-bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout) {
+bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout, std::chrono::milliseconds every) {
     QDeadlineTimer deadline(timeout);
     while (!pred()) {
         if (deadline.hasExpired()) return pred();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
+        QDeadlineTimer next(std::min(every, std::chrono::milliseconds(deadline.remainingTime())));
+        do {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(1);
+        } while (!next.hasExpired());
     }
     return true;
 }
@@ -219,7 +223,7 @@ bool ranWherePermissionsBind() {
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.setChildProcessModifier([] { dropPermissionOverride(); });
     run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + name});
-    const bool ended = run.waitForStarted(10000) && run.waitForFinished(300000);
+    const bool ended = run.waitForStarted(kPatienceMs) && run.waitForFinished(2 * kPatienceMs);
     const QString output = QString::fromUtf8(run.readAll());
     const bool passed = ended && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0 &&
                         output.contains(QStringLiteral("[  PASSED  ] 1 test")) &&

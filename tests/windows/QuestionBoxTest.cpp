@@ -5,6 +5,7 @@
 #include "windows/QuestionBox.h"
 
 #include "support/AccessibleCheck.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <QAccessible>
@@ -98,7 +99,7 @@ QuestionBox Shown(const QString& explanation, QWidget* parent = nullptr, const Q
     QuestionBox question =
         MakeQuestionBox("Trip", "An error has occured (CRONMN)", explanation, "Ok", {}, cancel, parent);
     question.box->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(question.box.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(question.box.get(), testsupport::kPatienceMs));
     return question;
 }
 
@@ -114,7 +115,7 @@ TEST(QuestionBox, AReportOfAnyLengthFitsTheScreen) {
     parent.setWindowTitle("Trip");
     parent.resize(400, 300);
     parent.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent, testsupport::kPatienceMs));
     const QString longName = QString("IMG_%1.JPG").arg(QString("7").repeated(3000));
     struct Case {
         const char* what;
@@ -211,7 +212,7 @@ TEST(QuestionBox, ALongReportIsReadCopiedAndAnsweredByKeyboard) {
         ASSERT_NE(scrolling, nullptr);
         scrolling->setFocus();
         QTest::keyClick(scrolling, c.key);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !question.box->isVisible(); }, 5000)) << "the box is answered";
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !question.box->isVisible(); })) << "the box is answered";
         EXPECT_EQ(question.box->clickedButton(),
                   c.answersCancel ? static_cast<QAbstractButton*>(question.cancel) : question.action);
     }

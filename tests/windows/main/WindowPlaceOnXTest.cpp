@@ -12,6 +12,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -27,6 +28,10 @@
 namespace {
 
 QString ProgramPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/quillary"); }
+
+// How often a wait looks at the screen's windows again: each look runs X
+// tools, which a loaded machine need not start fifty times a second.
+constexpr std::chrono::milliseconds kLookEvery{250};
 
 // A virtual X screen, with openbox on it when asked for; `panel` pixels at
 // the screen's top are kept free as a desktop panel keeps them.
@@ -47,14 +52,12 @@ public:
         // The server picks a free display and writes its number on fd 1.
         server_.setArguments({"-displayfd", "1", "-screen", "0", "1366x768x24", "-nolisten", "tcp"});
         server_.start();
-        if (!server_.waitForStarted(10000)) return "Xvfb does not start";
+        if (!server_.waitForStarted(testsupport::kPatienceMs)) return "Xvfb does not start";
         QByteArray number;
-        testsupport::waitUntil(
-            [&] {
-                number += server_.readAllStandardOutput();
-                return number.contains('\n') || server_.state() == QProcess::NotRunning;
-            },
-            std::chrono::seconds(20));
+        testsupport::waitUntil([&] {
+            number += server_.readAllStandardOutput();
+            return number.contains('\n') || server_.state() == QProcess::NotRunning;
+        });
         if (!number.contains('\n')) return "Xvfb gave no display";
         display_ = ":" + QString::fromLatin1(number.trimmed());
         if (!windowManager) return {};
@@ -72,13 +75,39 @@ public:
         env.insert("DISPLAY", display_);
         env.insert("HOME", folder);
         wm_.setProcessEnvironment(env);
+        // Ready once it announces the room it leaves to windows: a watch on
+        // the root window's properties, started first, tells each change as
+        // the screen makes it.
+        QProcess watch;
+        watch.setProcessEnvironment(env);
+        watch.start(QStandardPaths::findExecutable("xprop"), {"-root", "-spy"});
+        if (!watch.waitForStarted(testsupport::kPatienceMs)) return "xprop does not start";
+        wm_.setProcessChannelMode(QProcess::MergedChannels);
+        QElapsedTimer waited;
+        waited.start();
         wm_.start(QStandardPaths::findExecutable("openbox"), {"--config-file", config});
-        if (!wm_.waitForStarted(10000)) return "openbox does not start";
-        // Ready once it announces the room it leaves to windows.
-        const QString area = QStringLiteral("0, %1, 1366, %2").arg(panel).arg(768 - panel);
-        if (!testsupport::waitUntil([&] { return Tool("xprop", {"-root", "_NET_WORKAREA"}).contains(area); }))
-            return "openbox never gave the work area " + area;
-        return {};
+        if (!wm_.waitForStarted(testsupport::kPatienceMs)) return "openbox does not start";
+        const QString area = QStringLiteral("_NET_WORKAREA(CARDINAL) = 0, %1, 1366, %2").arg(panel).arg(768 - panel);
+        QString seen;
+        testsupport::waitUntil([&] {
+            seen += QString::fromUtf8(watch.readAllStandardOutput());
+            return seen.contains(area) || wm_.state() == QProcess::NotRunning || watch.state() == QProcess::NotRunning;
+        });
+        const bool watchEnded = watch.state() == QProcess::NotRunning;
+        watch.kill();
+        watch.waitForFinished(testsupport::kPatienceMs);
+        if (seen.contains(area)) return {};
+        QString lines;
+        for (const QString& line : seen.split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("_NET_WORKAREA")) || line.startsWith(QLatin1String("_OPENBOX_PID")))
+                lines += QLatin1Char('\n') + line;
+        return "openbox never gave the work area " + area.section(" = ", 1) + " (waited " +
+               QString::number(waited.elapsed() / 1000.0, 'f', 1) + " s); the screen told" +
+               (lines.isEmpty() ? QStringLiteral(" no work area") : lines) + "\nopenbox " +
+               (wm_.state() == QProcess::NotRunning ? QStringLiteral("ended with code %1").arg(wm_.exitCode())
+                                                    : QStringLiteral("is running")) +
+               ", saying: " + QString::fromUtf8(wm_.readAllStandardOutput()) +
+               (watchEnded ? "\nxprop ended: " + QString::fromUtf8(watch.readAllStandardError()) : QString());
     }
 
     QString Display() const { return display_; }
@@ -90,7 +119,7 @@ public:
         env.insert("DISPLAY", display_);
         process.setProcessEnvironment(env);
         process.start(QStandardPaths::findExecutable(tool), arguments);
-        process.waitForFinished(10000);
+        process.waitForFinished(testsupport::kPatienceMs);
         return QString::fromUtf8(process.readAllStandardOutput());
     }
 
@@ -198,7 +227,7 @@ protected:
         env.insert("QT_QPA_PLATFORM", "xcb");
         program.setProcessEnvironment(env);
         program.start(ProgramPath(), {});
-        ASSERT_TRUE(program.waitForStarted(10000));
+        ASSERT_TRUE(program.waitForStarted(testsupport::kPatienceMs));
     }
     // Ends the program as a session's end does; it keeps its preferences.
     void Stop() {
@@ -214,7 +243,7 @@ protected:
                                                            "com.tervane.quillary.AppleEvents", "Send");
         call << QString("QuLa") << QString("MKPG")
              << QVariant::fromValue(QMap<QString, QString>{{"----", root.path() + "/no such folder"}});
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 20000);
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, testsupport::kPatienceMs);
         ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
         ASSERT_TRUE(reply.errorMessage().contains("refused")) << reply.errorMessage().toStdString();
     }
@@ -228,7 +257,7 @@ protected:
                 window = screen.MainWindow(framed);
                 return window && placed(*window);
             },
-            std::chrono::seconds(30));
+            testsupport::kPatience, kLookEvery);
         return window;
     }
 
@@ -334,7 +363,7 @@ protected:
                 found = windows.empty() ? std::nullopt : std::optional(windows.back());
                 return found && placed(*found);
             },
-            std::chrono::seconds(20));
+            testsupport::kPatience, kLookEvery);
         return found;
     }
 
@@ -372,7 +401,7 @@ TEST_F(FirstStartOnX, TheWizardStaysAboveTheMainWindowOnly) {
         return order.indexOf(number(wizard->id)) > order.indexOf(number(main->id)) &&
                order.indexOf(number(main->id)) >= 0;
     };
-    EXPECT_TRUE(testsupport::waitUntil(above, std::chrono::seconds(5)))
+    EXPECT_TRUE(testsupport::waitUntil(above, testsupport::kPatience, kLookEvery))
         << screen.Tool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"}).toStdString();
 }
 
