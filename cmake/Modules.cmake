@@ -30,7 +30,10 @@ function(quillary_tests name dir)
   target_compile_options(test_${name} PRIVATE ${QUILLARY_WARNINGS})
   target_compile_definitions(test_${name} PRIVATE QUILLARY_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND test_${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # The bound of a test program that hangs: its waits end on their events,
+  # and on a machine loaded many times over (a developer's, beside a build)
+  # the slowest program takes several times its usual minute or two.
+  set_tests_properties(${name} PROPERTIES TIMEOUT 1500 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # The moc step of a target runs again when its list of sources changes (a

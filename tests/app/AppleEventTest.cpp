@@ -12,6 +12,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -216,7 +217,7 @@ protected:
             QDBusMessage call = QDBusMessage::createMethodCall(
                 BusAppleEvents::ServiceName(), BusAppleEvents::ObjectPath(), BusAppleEvents::InterfaceName(), "Send");
             call << cls << id << QVariant::fromValue(params);
-            const QDBusMessage reply = other.call(call, QDBus::Block, 10000);
+            const QDBusMessage reply = other.call(call, QDBus::Block, testsupport::kPatienceMs);
             answer.replied = reply.type() == QDBusMessage::ReplyMessage;
             if (answer.replied && !reply.arguments().isEmpty()) answer.value = reply.arguments().first().toBool();
             if (reply.type() == QDBusMessage::ErrorMessage) {
@@ -269,7 +270,8 @@ TEST_F(BusTest, AcceptedEventReachesTheHandlerAfterTheCallHasReturned) {
     std::atomic<bool> callerAnswered{false};
     bool answeredBeforeWork = false;
     operations.onCall = [&] {
-        for (int i = 0; i < 500 && !callerAnswered; ++i) QThread::msleep(10);
+        const QDeadlineTimer bound(testsupport::kPatience);
+        while (!callerAnswered && !bound.hasExpired()) QThread::msleep(10);
         answeredBeforeWork = callerAnswered;
     };
     Answer answer;
@@ -280,7 +282,7 @@ TEST_F(BusTest, AcceptedEventReachesTheHandlerAfterTheCallHasReturned) {
                                                            BusAppleEvents::InterfaceName(), "Send");
         call << QString("QuLa") << QString("MKTS")
              << QVariant::fromValue(QMap<QString, QString>{{"----", folder.path()}});
-        const QDBusMessage reply = other.call(call, QDBus::Block, 10000);
+        const QDBusMessage reply = other.call(call, QDBus::Block, testsupport::kPatienceMs);
         answer.replied = reply.type() == QDBusMessage::ReplyMessage;
         answer.value = answer.replied && reply.arguments().value(0).toBool();
         callerAnswered = true;
@@ -393,7 +395,7 @@ TEST_F(BusTest, TheDocumentedGdbusCommandMakesTheRequest) {
     process.start(
         gdbus, {"call", "--session", "--dest", "com.tervane.quillary", "--object-path", "/AppleEvents", "--method",
                 "com.tervane.quillary.AppleEvents.Send", "QuLa", "MKPG", QString("{'----': '%1'}").arg(folder.path())});
-    ASSERT_TRUE(process.waitForStarted());
+    ASSERT_TRUE(process.waitForStarted(testsupport::kPatienceMs));
     EXPECT_TRUE(testsupport::waitUntil([&] { return process.state() == QProcess::NotRunning; }));
     EXPECT_EQ(process.readAllStandardOutput().trimmed(), QByteArray("(true,)"));
     EXPECT_TRUE(testsupport::waitUntil([&] { return !operations.calls.isEmpty(); }));

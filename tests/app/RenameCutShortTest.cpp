@@ -22,6 +22,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
@@ -35,8 +36,7 @@
 namespace {
 
 bool WaitForJobs() {
-    return testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0 && FolderJobs::Waiting() == 0; },
-                                  std::chrono::seconds(30));
+    return testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0 && FolderJobs::Waiting() == 0; });
 }
 
 // How the program ends when SIGTERM reaches it (its handler runs from the
@@ -103,7 +103,7 @@ int JobInAChild(const std::function<void()>& arm, const std::function<void()>& j
         ::_exit(3);  // the job ran to its end: not cut short
     }
     int status = 0;
-    for (int waited = 0; waited < 3000; ++waited) {
+    for (const QDeadlineTimer bound(2 * testsupport::kPatience); !bound.hasExpired();) {
         if (::waitpid(child, &status, WNOHANG) == child) return status;
         ::usleep(10000);
     }

@@ -7,6 +7,7 @@
 #include "controls/FormControls.h"
 #include "controls/UpDownArrows.h"
 #include "support/AccessibleCheck.h"
+#include "support/TestSupport.h"
 #include "texts/Constantes.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,7 @@ protected:
         main.resize(600, 400);
         controls::CreateControls(form, kRows, handlers, set);
         main.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, testsupport::kPatienceMs));
     }
     QMainWindow main;
     QDockWidget* dock = nullptr;

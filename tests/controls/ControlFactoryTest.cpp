@@ -6,6 +6,7 @@
 #include "controls/FormControls.h"
 #include "framework/Failure.h"
 #include "support/AccessibleCheck.h"
+#include "support/TestSupport.h"
 #include "texts/Constantes.h"
 
 #include <gtest/gtest.h>
@@ -128,7 +129,7 @@ TEST_F(ControlFactoryTest, TextsComeFromTheLocalizedTextsAndGiveTheAccessibleNam
 
 TEST_F(ControlFactoryTest, ControlsStandAtTheirWindowCoordinatesOnPagesToo) {
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, testsupport::kPatienceMs));
     for (const ControlRow& row : kRows) {
         QWidget* control = set.Control(row.name, row.index);
         EXPECT_EQ(controls::FormRect(control), row.geometry) << row.name.toStdString();
@@ -138,7 +139,7 @@ TEST_F(ControlFactoryTest, ControlsStandAtTheirWindowCoordinatesOnPagesToo) {
 
 TEST_F(ControlFactoryTest, LockedEdgesFollowTheWindow) {
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, testsupport::kPatienceMs));
     window.resize(460, 270);
     QTest::qWait(0);
     EXPECT_EQ(controls::FormRect(set.Control("PushOk")), QRect(380, 210, 70, 24)) << "right and bottom locked: moves";
@@ -152,7 +153,7 @@ TEST_F(ControlFactoryTest, LockedEdgesFollowAResizeMadeBeforeTheFirstShow) {
     // without the size before it, and the controls still follow it.
     window.resize(460, 270);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, testsupport::kPatienceMs));
     EXPECT_EQ(controls::FormRect(set.Control("PushOk")), QRect(380, 210, 70, 24));
     EXPECT_EQ(controls::FormRect(set.Control("SeparatorWide")), QRect(10, 220, 440, 4));
     EXPECT_EQ(controls::FormRect(set.Control("CanvasPreview")), QRect(320, 10, 60, 60));

@@ -5,6 +5,7 @@
 #include "app/base/RizadiInterface.h"
 #include "app/base/WindowPort.h"
 #include "controls/FormControls.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <QStringList>
@@ -60,7 +61,7 @@ public:
     // Shows the window and lets its splitter bars set themselves up.
     void show() {
         window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get(), testsupport::kPatienceMs));
         QCoreApplication::processEvents();
     }
 

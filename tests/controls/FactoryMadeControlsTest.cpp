@@ -7,6 +7,7 @@
 #include "controls/ControlFactory.h"
 #include "controls/CvDblClk.h"
 #include "controls/FilesBox.h"
+#include "support/TestSupport.h"
 #include "texts/Constantes.h"
 
 #include <QListWidget>
@@ -51,7 +52,7 @@ protected:
         listBar = set.As<SmartSplitter>("CanvasSplitter");
         foldersBar = set.As<SmartSplitter>("CanvasSplitterFolders");
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, testsupport::kPatienceMs));
         QCoreApplication::processEvents();
     }
     // The main window's rule: 100 pixels between the columns.

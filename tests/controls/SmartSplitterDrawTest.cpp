@@ -1,6 +1,7 @@
 // The splitter bar's grip as drawn, and its debug overlay.
 #include "SplitterTestSupport.h"
 #include "controls/CanvasSmartSplitterDebugger.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -42,7 +43,7 @@ protected:
 
 TEST_F(Grip, OneLargeDimpleAtTheCentre) {
     bar->setHandleType(4);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.window()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.window(), testsupport::kPatienceMs));
     // Centre (7, 307): the dimple covers x 5..9, y 305..309.
     const QImage image = Drawn(bar);
     ExpectGrey(image, 5, 305, 255);  // a corner: not drawn
@@ -65,7 +66,7 @@ TEST_F(Grip, ADisabledBarTakesTheInactiveDimple) {
 
 TEST_F(Grip, TwoLargeLines) {
     bar->setHandleType(2);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.window()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.window(), testsupport::kPatienceMs));
     // Marks at offsets −1 and 2 from the centre x 7: lines at x 6 and 9,
     // each a medium column on its left and a light one on its right.
     const QImage image = Drawn(bar);

@@ -42,8 +42,7 @@ TEST_F(Arrows, HoldingRepeatsUntilReleasedOrLeft) {
     QSignalSpy up(arrows, &controls::UpDownArrows::Up);
     QTest::mousePress(arrows, Qt::LeftButton, Qt::NoModifier, QPoint(6, 4));
     EXPECT_EQ(up.count(), 1);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return up.count() >= 3; }, std::chrono::seconds(10)))
-        << "held down, it steps again";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return up.count() >= 3; })) << "held down, it steps again";
     // Dragged onto the other arrow: no more steps, and no step the other way.
     QSignalSpy down(arrows, &controls::UpDownArrows::Down);
     QMouseEvent move(QEvent::MouseMove, QPointF(6, 20), arrows->mapToGlobal(QPointF(6, 20)), Qt::NoButton,

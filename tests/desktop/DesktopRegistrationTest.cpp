@@ -58,7 +58,8 @@ protected:
         process.setProcessChannelMode(QProcess::SeparateChannels);
         process.start(program, args);
         Outcome run;
-        if (!process.waitForStarted() || !process.waitForFinished(120000)) return run;
+        if (!process.waitForStarted(testsupport::kPatienceMs) || !process.waitForFinished(testsupport::kPatienceMs))
+            return run;
         run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         run.out = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
         if (run.code != 0)

@@ -66,7 +66,7 @@ protected:
 
     // Waits until every job has ended.
     static bool WaitForJobs() {
-        return testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }, std::chrono::seconds(20));
+        return testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; });
     }
 
     QString path(const QString& relative) const { return dir.path() + QLatin1Char('/') + relative; }

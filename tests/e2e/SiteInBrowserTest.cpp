@@ -372,7 +372,7 @@ BrowserRun openInChromium(const QString& harness, const QString& profile) {
              QStringLiteral("--no-first-run"), QStringLiteral("--user-data-dir=") + profile,
              QStringLiteral("--enable-logging=stderr"), QStringLiteral("--v=0"),
              QStringLiteral("--remote-debugging-pipe"), QStringLiteral("about:blank")});
-    const bool started = p.waitForStarted(30000);
+    const bool started = p.waitForStarted(testsupport::kPatienceMs);
     devtools.closeChildEnds();
     if (!started) {
         run.log = QStringLiteral("the browser does not start");
@@ -410,7 +410,7 @@ BrowserRun openInChromium(const QString& harness, const QString& profile) {
     devtools.error.clear();
     devtools.deadline.setRemainingTime(std::chrono::seconds(30));
     devtools.call(QStringLiteral("Browser.close"));
-    if (!p.waitForFinished(30000)) {
+    if (!p.waitForFinished(testsupport::kPatienceMs)) {
         p.kill();
         p.waitForFinished();
     }
@@ -517,7 +517,8 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected) {
                          QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                          QStringLiteral("color=c=green:s=64x48:r=10:d=1"), QStringLiteral("-c:v"),
                          QStringLiteral("mpeg4"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), path(movie)});
-        ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+        ASSERT_TRUE(p.waitForFinished(testsupport::kPatienceMs) && p.exitCode() == 0)
+            << p.readAllStandardError().toStdString();
     }
     // A sub-folder with a picture of its own: not part of this gallery.
     ASSERT_TRUE(testsupport::makePicture(path(QStringLiteral("vieux dossier/old one.jpg")), 32, 32));
@@ -602,11 +603,9 @@ TEST_P(SiteInBrowserTest, SiteOpensWithEverythingInPlaceAndNothingInjected) {
         RizadiHTML::ImagesInHTML = mode;
         notices.clear();
         RizadiInterface::MakePages(framework::FolderItem(pics), false);
-        ASSERT_TRUE(testsupport::waitUntil(
-            [this] {
-                return framework::Thread::ActiveCount() == 0 && notices.contains(QStringLiteral("Make all completed"));
-            },
-            std::chrono::seconds(30)));
+        ASSERT_TRUE(testsupport::waitUntil([this] {
+            return framework::Thread::ActiveCount() == 0 && notices.contains(QStringLiteral("Make all completed"));
+        }));
         EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
     }
     // No picture is lost: each one is where it was or among the backups.

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
@@ -61,7 +61,7 @@ void RunAs(bool inJob, const std::function<void()>& body) {
     }
     auto job = std::make_shared<Job>(body);
     job->Run();
-    ASSERT_TRUE(waitUntil([&] { return !job->IsRunning(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(waitUntil([&] { return !job->IsRunning(); }));
 }
 
 // Counts how many pieces run at once.
@@ -179,8 +179,7 @@ TEST(PoolWork, OnePoolThreadFinishesSeveralPipelinesAtOnce) {
         jobs.back()->Run();
     }
     ASSERT_TRUE(
-        waitUntil([&] { return std::none_of(jobs.begin(), jobs.end(), [](auto& j) { return j->IsRunning(); }); },
-                  std::chrono::seconds(20)));
+        waitUntil([&] { return std::none_of(jobs.begin(), jobs.end(), [](auto& j) { return j->IsRunning(); }); }));
     EXPECT_EQ(done.load(), 60);
     EXPECT_GT(ticks, 5);
 }
@@ -207,7 +206,7 @@ TEST(PoolWork, LookAheadIsBoundedByTheMemoryBudgetAndTheCount) {
         qint64 heldAtMost = 0;
         PipelineOptions options;
         options.piecesAhead = c.piecesAhead;
-        const auto sideBySideBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto sideBySideBy = std::chrono::steady_clock::now() + testsupport::kPatience;
         RunAs(true, [&] {
             RunPipeline<int>(
                 16,
@@ -250,11 +249,10 @@ TEST(PoolWork, ResultsWaitingForTheirTurnCountWhatTheyStillHold) {
         const char* name;
         std::function<qint64(const int&)> heldByResult;
         int startedAtLeast, startedAtMost;  // pieces started when the first is finished
-        int firstWaitsMs;                   // how long the first waits for the others to start
     };
     const Case cases[] = {
-        {"results hold all they reserved", {}, 2, 2, 300},
-        {"results hold a little", [](const int&) { return qint64(5); }, 4, 8, 10000},
+        {"results hold all they reserved", {}, 2, 2},
+        {"results hold a little", [](const int&) { return qint64(5); }, 4, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,13 +265,16 @@ TEST(PoolWork, ResultsWaitingForTheirTurnCountWhatTheyStillHold) {
             RunPipeline<int>(
                 8,
                 [&](qsizetype i) -> PoolStep<int> {
-                    return {[i, &started, wait = c.firstWaitsMs] {
+                    return {[i, &started, least = c.startedAtLeast] {
                                 ++started;
                                 if (i == 0) {
-                                    // Ends once more pieces have started, or after a while.
-                                    QElapsedTimer clock;
-                                    clock.start();
-                                    while (started.load() < 4 && clock.elapsed() < wait) QThread::usleep(500);
+                                    // Ends once the pieces that may start beside it have
+                                    // (as long as a loaded machine needs), and then once
+                                    // four have, or after a moment for one that should not.
+                                    const QDeadlineTimer bound(testsupport::kPatience);
+                                    while (started.load() < least && !bound.hasExpired()) QThread::usleep(500);
+                                    const QDeadlineTimer moment(300);
+                                    while (started.load() < 4 && !moment.hasExpired()) QThread::usleep(500);
                                 }
                                 return int(i);
                             },

@@ -207,7 +207,9 @@ TEST(Thread, AwaitingPoolWorkLeavesTheEventLoopResponsive) {
         // The work ends only once the GUI thread's timer has fired; a job that
         // blocked the loop while waiting would never see it.
         result = framework::Await([&timerFired] {
-            for (int i = 0; i < 5000 && !timerFired; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const auto bound = std::chrono::steady_clock::now() + testsupport::kPatience;
+            while (!timerFired && std::chrono::steady_clock::now() < bound)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return timerFired ? 42 : -1;
         });
     });

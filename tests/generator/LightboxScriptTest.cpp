@@ -2,6 +2,7 @@
 // with rel="lightbox[group]" opens the overlay with the group's pictures, a
 // plain rel="lightbox" link opens alone, titles are shown as text.
 #include "GenFixture.h"
+#include "support/TestSupport.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -15,7 +16,7 @@ QString runPage(const QString& chromium, const QString& page)
     p.start(chromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
                        QStringLiteral("--allow-file-access-from-files"), QStringLiteral("--virtual-time-budget=3000"),
                        QStringLiteral("--dump-dom"), QUrl::fromLocalFile(page).toString()});
-    if (!p.waitForFinished(60000)) {
+    if (!p.waitForFinished(testsupport::kPatienceMs)) {
         p.kill();
         p.waitForFinished();
         return QString();

@@ -7,6 +7,7 @@
 #include "generator/MakeAllHTML.h"
 #include "pictures/Decorations.h"
 #include "platform/MovieWriter.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ TEST_F(PicturePagesTest, MovieSlideshowPageLastsThirtyPercentLongerThanItsMovie)
     p.start(ffmpeg, {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                      "color=c=blue:s=64x48:r=10:d=5", "-vf", "setsar=2/1", "-c:v", "mpeg4", "-pix_fmt", "yuv420p",
                      path("clip.mov")});
-    ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0);
+    ASSERT_TRUE(p.waitForFinished(testsupport::kPatienceMs) && p.exitCode() == 0);
     RizadiStrings::MakeSlideshow = true;
     RizadiStrings::HTMLSlideShowDelay = 11;
     auto job = runGallery();

@@ -88,8 +88,7 @@ protected:
     static bool WaitForJobs()
     {
         return testsupport::waitUntil(
-            [] { return framework::Thread::ActiveCount() == 0 && FolderJobs::Waiting() == 0; },
-            std::chrono::seconds(30));
+            [] { return framework::Thread::ActiveCount() == 0 && FolderJobs::Waiting() == 0; });
     }
 
     // A restore of the folder's originals that reports nothing and says it

@@ -161,9 +161,9 @@ TEST_F(MakePagesTest, StartsTheJobsBackToBackAndTheWholeSiteAppears)
     // The banner is made at once.
     EXPECT_TRUE(exists("files/banner.png"));
 
-    ASSERT_TRUE(testsupport::waitUntil(
-        [this] { return framework::Thread::ActiveCount() == 0 && notices.contains(QStringLiteral("Make all completed")); },
-        std::chrono::seconds(30)));
+    ASSERT_TRUE(testsupport::waitUntil([this] {
+        return framework::Thread::ActiveCount() == 0 && notices.contains(QStringLiteral("Make all completed"));
+    }));
     EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(notices.contains(QStringLiteral("Thumbs created")));
     // In the order they were started: the pages come after the thumbnails.
@@ -525,10 +525,9 @@ TEST_F(MakePagesTest, SitesOfSeveralFoldersAtOnceAreFinishedByASinglePoolThread)
     for (const QString& f : folders)
         RizadiInterface::MakePages(FolderItem(f), false);
 
-    ASSERT_TRUE(testsupport::waitUntil(
-        [this] { return framework::Thread::ActiveCount() == 0 && notices.count(QStringLiteral("Make all completed")) == 3; },
-        std::chrono::seconds(60)))
-        << notices.join(QLatin1Char(',')).toStdString();
+    ASSERT_TRUE(testsupport::waitUntil([this] {
+        return framework::Thread::ActiveCount() == 0 && notices.count(QStringLiteral("Make all completed")) == 3;
+    })) << notices.join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
     for (const QString& f : folders) {
         SCOPED_TRACE(f.toStdString());
@@ -571,11 +570,9 @@ TEST_F(MakePagesTest, PicturesWhoseNamesMeetGetPagesAndThumbnailsOfTheirOwn)
     for (int run = 0; run < 2; ++run) {
         notices.clear();
         RizadiInterface::MakePages(folder(), false);
-        ASSERT_TRUE(testsupport::waitUntil(
-            [this] {
-                return framework::Thread::ActiveCount() == 0 && notices.contains(QStringLiteral("Make all completed"));
-            },
-            std::chrono::seconds(30)));
+        ASSERT_TRUE(testsupport::waitUntil([this] {
+            return framework::Thread::ActiveCount() == 0 && notices.contains(QStringLiteral("Make all completed"));
+        }));
     }
     EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
 

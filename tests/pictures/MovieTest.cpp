@@ -2,6 +2,7 @@
 #include "pictures/PictureWork.h"
 #include "platform/MovieInfo.h"
 #include "support/PhotoFixture.h"
+#include "support/TestSupport.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -24,7 +25,7 @@ protected:
         p.start(ffmpeg, {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                          "color=c=red:s=64x48:r=10:d=1", "-vf", "setsar=2/1", "-c:v", "mpeg4", "-q:v", "2",
                          "-pix_fmt", "yuv420p", out});
-        if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+        if (!p.waitForFinished(testsupport::kPatienceMs) || p.exitCode() != 0) return {};
         return out;
     }
 };
@@ -61,7 +62,7 @@ TEST_F(Movies, PosterFramesOfOddWidths) {
         p.start(ffmpeg, {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                          QStringLiteral("color=c=blue:s=%1x%2:r=5:d=0.4").arg(size.width()).arg(size.height()),
                          "-c:v", "mpeg4", "-q:v", "2", "-pix_fmt", "yuv420p", out});
-        ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0);
+        ASSERT_TRUE(p.waitForFinished(testsupport::kPatienceMs) && p.exitCode() == 0);
         QString error;
         const QImage poster = platform::moviePosterFrame(out, &error);
         ASSERT_EQ(poster.size(), size) << error.toStdString();
@@ -101,7 +102,8 @@ TEST_F(Movies, PortraitPhoneMovieStandsUpright) {
     p.start(ffmpeg, {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "color=c=red:s=64x48:r=10:d=1",
                      "-vf", "drawbox=x=32:y=0:w=32:h=48:color=blue:t=fill", "-c:v", "mpeg4", "-q:v", "2", "-pix_fmt",
                      "yuv420p", movie});
-    ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << p.readAllStandardError().constData();
+    ASSERT_TRUE(p.waitForFinished(testsupport::kPatienceMs) && p.exitCode() == 0)
+        << p.readAllStandardError().constData();
     ASSERT_TRUE(testsupport::turnMovieAsAPhoneDoes(movie));
 
     const platform::MovieInfo info = platform::readMovieInfo(movie);

@@ -740,7 +740,9 @@ TEST_F(ResizeWithBackups, AnEmptyRecordGoesWithTheLastBackup) {
         QDir(originals()).removeRecursively();
         QDir().mkpath(originals());
         ASSERT_TRUE(writeFile(rewriteRecordPath(originals()), ""));
-        if (besideABackup) ASSERT_TRUE(makePicture(originals() + "/a.jpg", 40, 30));
+        if (besideABackup) {
+            ASSERT_TRUE(makePicture(originals() + "/a.jpg", 40, 30));
+        }
         tidyRewriteRecord(originals());
         EXPECT_EQ(QFileInfo::exists(rewriteRecordPath(originals())), besideABackup);
     }

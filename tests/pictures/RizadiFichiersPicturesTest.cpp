@@ -7,6 +7,7 @@
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiHTMLSettings.h"
 #include "settings/RizadiStrings.h"
+#include "support/TestSupport.h"
 #include "texts/Constantes.h"
 
 #include <QDirIterator>
@@ -157,7 +158,7 @@ TEST_F(RoutinesTest, CreateOneMiniOfAnAcceptedMovieUsesThePosterFrame) {
     QProcess p;
     p.start(ffmpeg, {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "color=c=blue:s=80x60:r=5:d=1",
                      "-c:v", "mpeg4", path("m.mov")});
-    ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0);
+    ASSERT_TRUE(p.waitForFinished(testsupport::kPatienceMs) && p.exitCode() == 0);
     RizadiStrings::ExtMOV = true;
     RizadiFichiers::CreateOneMini(item("msmall.jpg"), item("m.mov"), 512, 40, 2);
     EXPECT_EQ(QImageReader(path("msmall.jpg")).size(), QSize(40, 30));

@@ -23,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -172,12 +173,15 @@ QStringList filesChanged(const FileIdentities& before, const FileIdentities& aft
     return changed;
 }
 
-bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout) {
+bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout, std::chrono::milliseconds every) {
     QDeadlineTimer deadline(timeout);
     while (!pred()) {
         if (deadline.hasExpired()) return pred();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
+        QDeadlineTimer next(std::min(every, std::chrono::milliseconds(deadline.remainingTime())));
+        do {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(1);
+        } while (!next.hasExpired());
     }
     return true;
 }
@@ -288,7 +292,7 @@ bool ranWherePermissionsBind() {
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.setChildProcessModifier([] { dropPermissionOverride(); });
     run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + name});
-    const bool ended = run.waitForStarted(10000) && run.waitForFinished(300000);
+    const bool ended = run.waitForStarted(kPatienceMs) && run.waitForFinished(2 * kPatienceMs);
     const QString output = QString::fromUtf8(run.readAll());
     const bool passed = ended && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0 &&
                         output.contains(QStringLiteral("[  PASSED  ] 1 test")) &&

@@ -68,9 +68,22 @@ QStringList filesChanged(const FileIdentities& before, const FileIdentities& aft
 // itself, once.
 QSize testScreenSize();
 
+// How long a test waits for what is sure to come (a job's end, a window on
+// the screen, a program's answer, a child process's end): long enough for a
+// machine loaded many times over, as a developer's is beside a build. A
+// wait ends as soon as its event comes, so the bound costs a passing test
+// nothing; a test that runs out of it says what it saw. Waits for what must
+// NOT come (a notice that would follow a refusal) keep short windows of
+// their own: a loaded machine can only make them pass more easily.
+inline constexpr int kPatienceMs = 180000;
+inline constexpr std::chrono::milliseconds kPatience{kPatienceMs};
+
 // Runs the Qt event loop until pred() is true or the timeout passes;
-// returns pred()'s last value.
-bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+// returns pred()'s last value. `every` spaces the checks (one that starts a
+// program, as asking an X server does, need not run fifty times a second);
+// the event loop runs meanwhile.
+bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = kPatience,
+               std::chrono::milliseconds every = std::chrono::milliseconds(0));
 
 // The id of a process that has ended (a child that ended at once): what a
 // program killed earlier leaves in the names of its temporary files.

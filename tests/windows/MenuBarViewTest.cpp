@@ -64,7 +64,7 @@ protected:
         view = new MenuBarView(model, &window);
         window.show();
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testsupport::kPatienceMs));
     }
     void TearDown() override { framework::SetApplicationMenus(nullptr, nullptr); }
     QStringList ActionNames(QMenu* menu) const {
@@ -151,7 +151,7 @@ TEST_F(MenuBarViewTest, StatesFollowTheWindowInFrontWithTheMenusClosed) {
     QWidget other;
     other.show();
     other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, testsupport::kPatienceMs));
     EXPECT_TRUE(testsupport::waitUntil([&] { return !view->Action("FileSave")->isEnabled(); }))
         << "a window that serves no save is in front";
     EXPECT_TRUE(view->Action("WindowPreview")->isEnabled()) << "the application's item stays";

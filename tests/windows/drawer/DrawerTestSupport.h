@@ -1,6 +1,7 @@
 #pragma once
 // The settings drawer docked on a main window of its own, shown, for the
 // drawer's tests.
+#include "support/TestSupport.h"
 #include "windows/drawer/FloatSettings.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ protected:
         drawer = &FloatSettings::Instance();
         drawer->ShowWithin(main.get());
         main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get(), testsupport::kPatienceMs));
     }
     void TearDown() override {
         main.reset();  // the drawer goes with the window it is docked on

@@ -535,7 +535,7 @@ TEST_F(DrawerBehaviour, EachToolButtonSendsExactlyItsRequest) {
 TEST_F(DrawerBehaviour, ToolFieldsMakeTheirButtonTheDefaultOne) {
     drawer->activateWindow();
     main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get(), testsupport::kPatienceMs));
     drawer->BevelSettings(5)->click();
     Field("EditTailleAll")->setFocus();
     QCoreApplication::processEvents();
@@ -1017,9 +1017,7 @@ TEST_F(DrawerBehaviour, UntickingFileSizesReachesTheMadeSite) {
     ASSERT_TRUE(testsupport::makePicture(dir.path() + "/sea.jpg", 48, 64));
     RizadiFichiers::SelectedFolder = framework::FolderItem(dir.path());
     RizadiInterface::LoadOrigin();
-    const auto jobsDone = [] {
-        return testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }, std::chrono::seconds(30));
-    };
+    const auto jobsDone = [] { return testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }); };
     ASSERT_TRUE(jobsDone());
     drawer->ShowSettings();
     Box("CheckThumbsInIndex")->setChecked(true);

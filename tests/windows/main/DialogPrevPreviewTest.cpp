@@ -467,7 +467,7 @@ TEST_F(MainWindow, TheColumnsShareTheListsWidthTwoFiveThree) {
         QCoreApplication::processEvents();
         // The scroll bar narrows the list's room when it comes.
         if (c.names.size() > 40) {
-            EXPECT_TRUE(QTest::qWaitFor([list] { return list->verticalScrollBar()->isVisible(); }));
+            EXPECT_TRUE(testsupport::waitUntil([list] { return list->verticalScrollBar()->isVisible(); }));
         }
         const int viewport = list->viewport()->width();
         const int check = list->columnWidth(ImageListModel::CheckColumn);
@@ -748,9 +748,7 @@ TEST_F(MainWindow, TheShownPictureFollowsItsFileWhenAJobRewroteIt) {
     RizadiStrings::ResizeImagesWhileAll = true;
     RizadiStrings::TailleAll = 512;
     RizadiStrings::Size4Pics = 2;  // the longest side
-    const auto jobsDone = [] {
-        return testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }, std::chrono::seconds(30));
-    };
+    const auto jobsDone = [] { return testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }); };
     // The folder read as the program reads it, its special folders with it.
     ASSERT_TRUE(testsupport::makePicture(path("first.jpg"), 1200, 900));
     ASSERT_TRUE(testsupport::makePicture(path("shown.jpg"), 1600, 1200));

@@ -145,7 +145,7 @@ TEST_F(DialogPrevTest, TheProgramsMenuBarIsOnTheMainWindowAndNamesIt) {
 
     // In front, the main window brings the Window menu's items on.
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, testsupport::kPatienceMs));
     bar->UpdateMenus();
     EXPECT_TRUE(bar->Action("MenuWindowMenuNoneOpen")->isEnabled());
     EXPECT_TRUE(bar->Action("MenuWindowMenuBringAllToFront")->isEnabled());
@@ -246,7 +246,7 @@ TEST_F(DialogPrevTest, CustomizeToolbarOpensTheSheetOnTheMainWindow) {
     QAction* customize = bar->Action("ViewCustomize");
     ASSERT_TRUE(customize && customize->isEnabled());
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, testsupport::kPatienceMs));
     customize->trigger();
     auto* sheet = window->findChild<QDialog*>();
     ASSERT_NE(sheet, nullptr);
@@ -328,7 +328,7 @@ TEST_F(DialogPrevTest, F1OpensTheHelpFromEveryWindow) {
         ASSERT_FALSE(shown.isNull());
         QWidget* front = shown->window();
         front->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(front));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(front, testsupport::kPatienceMs));
         opened.clear();
         QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : front;
         QTest::keyClick(focus, Qt::Key_F1);
@@ -343,7 +343,7 @@ TEST_F(DialogPrevTest, F1OpensTheHelpFromEveryWindow) {
     question.box->setWindowModality(Qt::WindowModal);
     opened.clear();
     QTimer::singleShot(0, [box = question.box.get()] {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box, testsupport::kPatienceMs));
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_F1);
         box->reject();
     });
@@ -393,7 +393,7 @@ TEST_F(DialogPrevTest, TheSettingsItemAndTheViewMenuShowAndHideTheDrawer) {
     EXPECT_TRUE(bar->Action("WindowFloatSettings")->isChecked());
 
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, testsupport::kPatienceMs));
     bar->Action("WindowFloatSettings")->trigger();
     EXPECT_FALSE(drawer->isVisible());
     EXPECT_FALSE(Menu::WindowFloatSettings()->Checked());
@@ -681,7 +681,7 @@ TEST_F(DialogPrevTest, StepThreeOpensTheFirstIndexPageWithTheChosenBrowser) {
     window->Step3();  // no generation yet: nothing opens
     RizadiFichiers::index = framework::GetFolderItem(folder.path() + "/index.html");
     window->Step3();
-    EXPECT_TRUE(testsupport::waitUntil([&] { return QFileInfo(opened).isFile(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return QFileInfo(opened).isFile(); }));
     EXPECT_EQ(testsupport::readFile(opened), QByteArray("<html>gallery</html>"));
     RizadiStrings::Brows = oldBrowser;
     RizadiFichiers::index = framework::FolderItem();

@@ -61,9 +61,9 @@ QDBusMessage Send(const QString& cls, const QString& id, const QMap<QString, QSt
         QDBusMessage::createMethodCall(QStringLiteral("com.tervane.quillary"), QStringLiteral("/AppleEvents"),
                                        QStringLiteral("com.tervane.quillary.AppleEvents"), QStringLiteral("Send"));
     call << cls << id << QVariant::fromValue(params);
-    QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call, 20000);
+    QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call, testsupport::kPatienceMs);
     // The event loop keeps serving the notification service meanwhile.
-    testsupport::waitUntil([&] { return pending.isFinished(); }, std::chrono::seconds(25));
+    testsupport::waitUntil([&] { return pending.isFinished(); });
     return pending.reply();
 }
 
@@ -125,17 +125,15 @@ protected:
             });
         }
         program.start();
-        ASSERT_TRUE(program.waitForStarted(10000));
+        ASSERT_TRUE(program.waitForStarted(testsupport::kPatienceMs));
     }
 
     // Waits until the program owns its name on the bus; the reply of the request.
     QDBusMessage SendWhenReady(const QString& cls, const QString& id, const QMap<QString, QString>& params) {
-        testsupport::waitUntil(
-            [&] {
-                return program.state() == QProcess::NotRunning ||
-                       QDBusConnection::sessionBus().interface()->isServiceRegistered("com.tervane.quillary");
-            },
-            std::chrono::seconds(30));
+        testsupport::waitUntil([&] {
+            return program.state() == QProcess::NotRunning ||
+                   QDBusConnection::sessionBus().interface()->isServiceRegistered("com.tervane.quillary");
+        });
         return Send(cls, id, params);
     }
 
@@ -156,13 +154,11 @@ protected:
                            QString& errors) {
         const QDBusMessage reply = SendWhenReady("QuLa", id, params);
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-        ASSERT_TRUE(testsupport::waitUntil(
-            [&] {
-                errors += Output();
-                return NoticesNamed(notices, notice) == count || errors.contains("An error") ||
-                       program.state() == QProcess::NotRunning;
-            },
-            std::chrono::seconds(60)));
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            errors += Output();
+            return NoticesNamed(notices, notice) == count || errors.contains("An error") ||
+                   program.state() == QProcess::NotRunning;
+        }));
         ASSERT_EQ(program.state(), QProcess::Running) << Ended() << errors.toStdString();
         ASSERT_EQ(NoticesNamed(notices, notice), count) << id << ": " << errors.toStdString();
     }
@@ -201,13 +197,11 @@ TEST_F(EndToEnd, SiteOfAFolderMadeOnRequestOverTheBus) {
     EXPECT_TRUE(reply.arguments().first().toBool());
 
     // The completion notice ends the run.
-    const bool noticed = testsupport::waitUntil(
-        [&] {
-            for (const RecordedNotice& n : notices.received)
-                if (n.name == "Make all completed") return true;
-            return program.state() == QProcess::NotRunning;
-        },
-        std::chrono::seconds(60));
+    const bool noticed = testsupport::waitUntil([&] {
+        for (const RecordedNotice& n : notices.received)
+            if (n.name == "Make all completed") return true;
+        return program.state() == QProcess::NotRunning;
+    });
     ASSERT_TRUE(noticed);
     ASSERT_EQ(program.state(), QProcess::Running) << Ended() << Output().toStdString();
     const RecordedNotice done = [&] {
@@ -256,7 +250,7 @@ TEST_F(EndToEnd, SiteOfAFolderMadeOnRequestOverTheBus) {
     // Asked once to end, the program ends normally, though the document
     // has unsaved changes: nobody is there to answer a question.
     program.terminate();
-    ASSERT_TRUE(program.waitForFinished(10000));
+    ASSERT_TRUE(program.waitForFinished(testsupport::kPatienceMs));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
 }
@@ -280,14 +274,12 @@ TEST_F(EndToEnd, SitesOfTwoFoldersAskedAtOnceAreMadeOnOneCore) {
     const QDBusMessage next = Send("QuLa", "MKPG", {{"----", second}});
     ASSERT_EQ(next.type(), QDBusMessage::ReplyMessage) << next.errorMessage().toStdString();
 
-    const bool bothDone = testsupport::waitUntil(
-        [&] {
-            int done = 0;
-            for (const RecordedNotice& n : notices.received)
-                if (n.name == "Make all completed") ++done;
-            return done == 2 || program.state() == QProcess::NotRunning;
-        },
-        std::chrono::seconds(90));
+    const bool bothDone = testsupport::waitUntil([&] {
+        int done = 0;
+        for (const RecordedNotice& n : notices.received)
+            if (n.name == "Make all completed") ++done;
+        return done == 2 || program.state() == QProcess::NotRunning;
+    });
     ASSERT_TRUE(bothDone);
     ASSERT_EQ(program.state(), QProcess::Running) << Ended() << Output().toStdString();
     // Each site whole: its index, a thumbnail and a backup of every picture.
@@ -415,7 +407,7 @@ TEST_F(EndToEnd, ResizeAndRestoreSentAtOnceLoseNoOriginal) {
         QDBusMessage call = QDBusMessage::createMethodCall("com.tervane.quillary", "/AppleEvents",
                                                            "com.tervane.quillary.AppleEvents", "Send");
         call << QString("QuLa") << QString(id) << QVariant::fromValue(QMap<QString, QString>{{"----", photos}});
-        calls << QDBusConnection::sessionBus().asyncCall(call, 20000);
+        calls << QDBusConnection::sessionBus().asyncCall(call, testsupport::kPatienceMs);
     }
     for (QDBusPendingCall& call : calls) {
         ASSERT_TRUE(testsupport::waitUntil([&] { return call.isFinished(); }));
@@ -430,12 +422,10 @@ TEST_F(EndToEnd, ResizeAndRestoreSentAtOnceLoseNoOriginal) {
             if (notice.name == name) ++n;
         return n;
     };
-    const bool done = testsupport::waitUntil(
-        [&] {
-            return (count("All images resized") == 2 && count("Originals restored") == 2) ||
-                   program.state() == QProcess::NotRunning;
-        },
-        std::chrono::seconds(120));
+    const bool done = testsupport::waitUntil([&] {
+        return (count("All images resized") == 2 && count("Originals restored") == 2) ||
+               program.state() == QProcess::NotRunning;
+    });
     ASSERT_TRUE(done);
     ASSERT_EQ(program.state(), QProcess::Running) << Ended() << Output().toStdString();
     // In the order they were sent.
@@ -472,13 +462,11 @@ TEST_F(EndToEnd, SigtermWithAChangedDocumentEndsWithoutAQuestionAndLeavesTheFile
     // Making the site marks the document changed.
     const QDBusMessage reply = SendWhenReady("QuLa", "MKPG", {{"----", pics}});
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString() << Output().toStdString();
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] {
-            for (const RecordedNotice& n : notices.received)
-                if (n.name == "Make all completed") return true;
-            return program.state() == QProcess::NotRunning;
-        },
-        std::chrono::seconds(60)));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (const RecordedNotice& n : notices.received)
+            if (n.name == "Make all completed") return true;
+        return program.state() == QProcess::NotRunning;
+    }));
     ASSERT_EQ(program.state(), QProcess::Running) << Ended() << Output().toStdString();
     QMap<QString, QByteArray> before;
     QDirIterator it(pics, QDir::Files, QDirIterator::Subdirectories);
@@ -489,7 +477,7 @@ TEST_F(EndToEnd, SigtermWithAChangedDocumentEndsWithoutAQuestionAndLeavesTheFile
 
     program.terminate();  // once
     // A generous bound that only a program waiting for an answer misses.
-    ASSERT_TRUE(program.waitForFinished(20000)) << "still running after SIGTERM";
+    ASSERT_TRUE(program.waitForFinished(testsupport::kPatienceMs)) << "still running after SIGTERM";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << Output().toStdString();
     for (auto file = before.cbegin(); file != before.cend(); ++file)
@@ -514,10 +502,9 @@ TEST_F(EndToEnd, SigtermDuringAResizeLeavesEveryPictureWhole) {
     const QDBusMessage reply = SendWhenReady("QuLa", "RSZI", {{"----", photos}});
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString() << Output().toStdString();
     // Once the first backups are there, the job is at work.
-    testsupport::waitUntil([&] { return QDir(photos + "/originals").entryList(QDir::Files).size() >= 3; },
-                           std::chrono::seconds(30));
+    testsupport::waitUntil([&] { return QDir(photos + "/originals").entryList(QDir::Files).size() >= 3; });
     program.terminate();
-    ASSERT_TRUE(program.waitForFinished(20000)) << "still running after SIGTERM";
+    ASSERT_TRUE(program.waitForFinished(testsupport::kPatienceMs)) << "still running after SIGTERM";
     EXPECT_EQ(program.exitCode(), 0) << Output().toStdString();
 
     int resized = 0;
@@ -574,14 +561,12 @@ TEST_F(EndToEnd, SigtermDuringEachJobLeavesNoUnfinishedFile) {
         const QDBusMessage reply = SendWhenReady("QuLa", job.id, params);
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         // Once the job has written something, it is at work.
-        testsupport::waitUntil(
-            [&] {
-                return NewHiddenFiles(root.path(), before).size() > 0 ||
-                       QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot) != pictures;
-            },
-            std::chrono::seconds(30));
+        testsupport::waitUntil([&] {
+            return NewHiddenFiles(root.path(), before).size() > 0 ||
+                   QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot) != pictures;
+        });
         program.terminate();
-        ASSERT_TRUE(program.waitForFinished(20000)) << "still running after SIGTERM";
+        ASSERT_TRUE(program.waitForFinished(testsupport::kPatienceMs)) << "still running after SIGTERM";
         EXPECT_EQ(program.exitCode(), 0) << Output().toStdString();
         QStringList left = NewHiddenFiles(root.path(), before);
         // What the program keeps on purpose: the record of the originals it
@@ -609,7 +594,7 @@ TEST_F(EndToEnd, BadRequestIsRefusedAndASecondLaunchHandsItsFolderOver) {
     QProcess second;
     second.setProcessEnvironment(program.processEnvironment());
     second.start(ProgramPath(), {pics});
-    ASSERT_TRUE(second.waitForStarted(10000));
+    ASSERT_TRUE(second.waitForStarted(testsupport::kPatienceMs));
     EXPECT_TRUE(testsupport::waitUntil([&] { return second.state() == QProcess::NotRunning; }));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
@@ -630,13 +615,11 @@ TEST_F(EndToEnd, RemoveIconsRefusedByTheFileSystemPostsNoSuccessNotice) {
     permissionsBind = true;
     StartProgram();
     const auto noticed = [&](const char* name) {
-        return testsupport::waitUntil(
-            [&] {
-                for (const RecordedNotice& n : notices.received)
-                    if (n.name == name) return true;
-                return program.state() == QProcess::NotRunning;
-            },
-            std::chrono::seconds(60));
+        return testsupport::waitUntil([&] {
+            for (const RecordedNotice& n : notices.received)
+                if (n.name == name) return true;
+            return program.state() == QProcess::NotRunning;
+        });
     };
     const QDBusMessage added = SendWhenReady("QuLa", "MKIC", {{"----", pics}});
     ASSERT_EQ(added.type(), QDBusMessage::ReplyMessage) << added.errorMessage().toStdString() << Output().toStdString();
@@ -658,12 +641,10 @@ TEST_F(EndToEnd, RemoveIconsRefusedByTheFileSystemPostsNoSuccessNotice) {
     QString errors = Output();
     const QDBusMessage refused = Send("QuLa", "ERIC", {{"----", pics}});
     ASSERT_EQ(refused.type(), QDBusMessage::ReplyMessage) << refused.errorMessage().toStdString();
-    const bool reported = testsupport::waitUntil(
-        [&] {
-            errors += Output();
-            return errors.contains("(ERSICO)") || program.state() == QProcess::NotRunning;
-        },
-        std::chrono::seconds(30));
+    const bool reported = testsupport::waitUntil([&] {
+        errors += Output();
+        return errors.contains("(ERSICO)") || program.state() == QProcess::NotRunning;
+    });
     // A moment for a notice that would have followed.
     testsupport::waitUntil([] { return false; }, std::chrono::milliseconds(500));
     errors += Output();
@@ -725,12 +706,10 @@ TEST_F(EndToEnd, AsRootTheHtmlPreviewOpensWithNothingSet) {
     withoutVariables = {"QTWEBENGINE_DISABLE_SANDBOX", "QTWEBENGINE_CHROMIUM_FLAGS"};
     StartProgram({pics});
 
-    const bool engineStarted = testsupport::waitUntil(
-        [&] {
-            return program.state() == QProcess::NotRunning ||
-                   ChildProcessNames(program.processId()).contains("QtWebEngineProc");
-        },
-        std::chrono::seconds(60));
+    const bool engineStarted = testsupport::waitUntil([&] {
+        return program.state() == QProcess::NotRunning ||
+               ChildProcessNames(program.processId()).contains("QtWebEngineProc");
+    });
     ASSERT_TRUE(engineStarted);
     ASSERT_EQ(program.state(), QProcess::Running) << Ended() << Output().toStdString();
     const QDBusMessage reply = SendWhenReady("aevt", "rapp", {});
@@ -754,7 +733,7 @@ TEST_F(EndToEnd, ACallTheMomentTheNameAppearsIsAnsweredAtEveryStart) {
             QDBusMessage call = QDBusMessage::createMethodCall("com.tervane.quillary", "/AppleEvents",
                                                                "com.tervane.quillary.AppleEvents", "Send");
             call << QString("aevt") << QString("rapp") << QVariant::fromValue(QMap<QString, QString>{});
-            pending = QDBusConnection::sessionBus().asyncCall(call, 20000);
+            pending = QDBusConnection::sessionBus().asyncCall(call, testsupport::kPatienceMs);
         });
         StartProgram();
         ASSERT_TRUE(testsupport::waitUntil([&] {
@@ -765,7 +744,7 @@ TEST_F(EndToEnd, ACallTheMomentTheNameAppearsIsAnsweredAtEveryStart) {
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool()) ++answered;
         program.terminate();
-        ASSERT_TRUE(program.waitForFinished(20000));
+        ASSERT_TRUE(program.waitForFinished(testsupport::kPatienceMs));
     }
     EXPECT_EQ(answered, kStarts);
 }
@@ -801,13 +780,11 @@ TEST_F(EndToEnd, LinkedSpecialFoldersAreRefusedAndNothingChanges) {
     StartProgram();
     QString errors;
     const auto reported = [&](const char* code) {
-        return testsupport::waitUntil(
-            [&] {
-                errors += Output();
-                return errors.contains(QStringLiteral("(%1)").arg(QLatin1String(code))) ||
-                       program.state() == QProcess::NotRunning;
-            },
-            std::chrono::seconds(30));
+        return testsupport::waitUntil([&] {
+            errors += Output();
+            return errors.contains(QStringLiteral("(%1)").arg(QLatin1String(code))) ||
+                   program.state() == QProcess::NotRunning;
+        });
     };
 
     struct Request {
@@ -866,12 +843,11 @@ TEST_F(EndToEnd, RenamingKilledAtAnyMomentIsFinishedAtTheNextStart) {
     };
     const auto waitAndKill = [&](int delayMs) {
         if (delayMs < 0)  // at the moment the journal appears
-            testsupport::waitUntil([&] { return QFileInfo::exists(many + "/.quillary-renaming"); },
-                                   std::chrono::seconds(10));
+            testsupport::waitUntil([&] { return QFileInfo::exists(many + "/.quillary-renaming"); });
         else
             testsupport::waitUntil([] { return false; }, std::chrono::milliseconds(delayMs));
         ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
-        program.waitForFinished(5000);
+        program.waitForFinished(testsupport::kPatienceMs);
     };
 
     int caughtMidway = 0;
@@ -887,10 +863,9 @@ TEST_F(EndToEnd, RenamingKilledAtAnyMomentIsFinishedAtTheNextStart) {
 
         // The next start finishes it.
         StartProgram();
-        ASSERT_TRUE(testsupport::waitUntil(
-            [&] { return !QFileInfo::exists(many + "/.quillary-renaming") && !QFileInfo::exists(underWay); },
-            std::chrono::seconds(30)))
-            << Output().toStdString();
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            return !QFileInfo::exists(many + "/.quillary-renaming") && !QFileInfo::exists(underWay);
+        })) << Output().toStdString();
         ASSERT_EQ(program.state(), QProcess::Running) << Ended() << Output().toStdString();
 
         QStringList present = QDir(many).entryList(QDir::Files | QDir::Hidden);
@@ -916,7 +891,7 @@ TEST_F(EndToEnd, RenamingKilledAtAnyMomentIsFinishedAtTheNextStart) {
         EXPECT_EQ(contents.size(), 62);
 
         program.kill();
-        program.waitForFinished(5000);
+        program.waitForFinished(testsupport::kPatienceMs);
     }
     std::printf("renaming killed midway in %d of 5 runs\n", caughtMidway);
 }
@@ -941,8 +916,7 @@ TEST_F(EndToEnd, ANewPhotographUnderABackedUpNameIsKeptWhole) {
     const QDBusMessage first = SendWhenReady("QuLa", "RSZI", {{"----", photos}});
     ASSERT_EQ(first.type(), QDBusMessage::ReplyMessage) << first.errorMessage().toStdString() << Output().toStdString();
     ASSERT_TRUE(testsupport::waitUntil(
-        [&] { return NoticesNamed(notices, "All images resized") == 1 || program.state() == QProcess::NotRunning; },
-        std::chrono::seconds(60)));
+        [&] { return NoticesNamed(notices, "All images resized") == 1 || program.state() == QProcess::NotRunning; }));
     ASSERT_EQ(program.state(), QProcess::Running) << Ended() << Output().toStdString();
     for (auto it = originals.cbegin(); it != originals.cend(); ++it)
         ASSERT_EQ(testsupport::readFile(photos + "/originals/" + it.key()), it.value()) << it.key().toStdString();
@@ -958,12 +932,10 @@ TEST_F(EndToEnd, ANewPhotographUnderABackedUpNameIsKeptWhole) {
 
     const QDBusMessage again = Send("QuLa", "RSZI", {{"----", photos}});
     ASSERT_EQ(again.type(), QDBusMessage::ReplyMessage) << again.errorMessage().toStdString();
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] {
-            errors += Output();
-            return errors.contains("(RSZIMG)") || program.state() == QProcess::NotRunning;
-        },
-        std::chrono::seconds(60)));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        errors += Output();
+        return errors.contains("(RSZIMG)") || program.state() == QProcess::NotRunning;
+    }));
     ASSERT_EQ(program.state(), QProcess::Running) << Ended() << errors.toStdString();
     // The report names the picture kept whole, and only it.
     EXPECT_TRUE(errors.contains("DSC_0002.jpg: the originals folder already holds another picture"))
@@ -1018,16 +990,16 @@ TEST_F(EndToEnd, ARestoreAfterARenameBringsEveryOriginalBackUnderItsNewName) {
     ASSERT_TRUE(QFile::remove(photos + "/holiday01.jpg"));
     const QDBusMessage reply = Send("QuLa", "RORG", {{"----", photos}});
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] {
-            errors += Output();
-            return errors.contains("(RESIMG)") || program.state() == QProcess::NotRunning;
-        },
-        std::chrono::seconds(60)));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        errors += Output();
+        return errors.contains("(RESIMG)") || program.state() == QProcess::NotRunning;
+    }));
     ASSERT_EQ(program.state(), QProcess::Running) << Ended() << errors.toStdString();
     EXPECT_TRUE(errors.contains("holiday01.jpg: no picture of that name is in the folder")) << errors.toStdString();
-    // A moment for a notice that would follow the report.
-    testsupport::waitUntil([] { return false; }, std::chrono::milliseconds(1000));
+    // The notice follows the report, however loaded the machine; then a
+    // moment for a second one that should not come.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return NoticesNamed(notices, "Originals restored") >= 1; }));
+    testsupport::waitUntil([] { return false; }, std::chrono::milliseconds(500));
     EXPECT_EQ(NoticesNamed(notices, "Originals restored"), 1);
     EXPECT_EQ(testsupport::readFile(photos + "/originals/holiday01.jpg"), originals[1]);
     for (const int i : {0, 2, 3})
@@ -1081,13 +1053,13 @@ TEST_F(EndToEnd, ARenameKilledMidwayIsFinishedAtTheNextStartAndEveryOriginalCome
 
         const QDBusMessage reply = Send("QuLa", "RIMG", {{"----", photos}, {"NAME", round.base}});
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-        ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(journal); }, std::chrono::seconds(20)));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(journal); }));
         QElapsedTimer since;
         since.start();
-        testsupport::waitUntil([&] { return since.elapsed() >= round.killAt; }, std::chrono::seconds(20));
+        testsupport::waitUntil([&] { return since.elapsed() >= round.killAt; });
         ASSERT_TRUE(QFileInfo::exists(journal)) << "the rename ended before the kill";
         ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
-        program.waitForFinished(5000);
+        program.waitForFinished(testsupport::kPatienceMs);
         ASSERT_EQ(program.state(), QProcess::NotRunning);
         ASSERT_EQ(NoticesNamed(notices, "Images renamed"), 0);
         errors += Output();
@@ -1099,13 +1071,10 @@ TEST_F(EndToEnd, ARenameKilledMidwayIsFinishedAtTheNextStartAndEveryOriginalCome
         // The next start finishes the rename, backups and record included.
         withVariables.clear();
         StartProgram();
-        ASSERT_TRUE(testsupport::waitUntil(
-            [&] {
-                errors += Output();
-                return !QFileInfo::exists(journal) || program.state() == QProcess::NotRunning;
-            },
-            std::chrono::seconds(30)))
-            << errors.toStdString();
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            errors += Output();
+            return !QFileInfo::exists(journal) || program.state() == QProcess::NotRunning;
+        })) << errors.toStdString();
         ask("RORG", {{"----", photos}}, "Originals restored", ++restored);
         EXPECT_FALSE(errors.contains("An error")) << errors.toStdString();
         QStringList present = QDir(photos).entryList(QDir::Files | QDir::Hidden);
@@ -1117,7 +1086,7 @@ TEST_F(EndToEnd, ARenameKilledMidwayIsFinishedAtTheNextStartAndEveryOriginalCome
             EXPECT_EQ(testsupport::readFile(photos + "/" + renamed[i]), originals[i]) << renamed[i].toStdString();
         EXPECT_FALSE(QFileInfo::exists(photos + "/originals"));
         program.kill();
-        program.waitForFinished(5000);
+        program.waitForFinished(testsupport::kPatienceMs);
         if (HasFailure()) break;
     }
 }
@@ -1154,12 +1123,10 @@ TEST_F(EndToEnd, APlantedJournalIsSetAsideAndNamedAndNoPictureIsDeleted) {
     QString errors;
     // The rename's report, which names the refused journal and where it is kept.
     const auto expectRefusedAndKeptAs = [&](const QString& keptAs) {
-        ASSERT_TRUE(testsupport::waitUntil(
-            [&] {
-                errors += Output();
-                return errors.contains("(CHNMIM)") || program.state() == QProcess::NotRunning;
-            },
-            std::chrono::seconds(30)));
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            errors += Output();
+            return errors.contains("(CHNMIM)") || program.state() == QProcess::NotRunning;
+        }));
         ASSERT_EQ(program.state(), QProcess::Running) << Ended() << errors.toStdString();
         EXPECT_TRUE(errors.contains("The rename journal was refused: " + photos + "/.quillary-renaming: "))
             << errors.toStdString();
@@ -1173,8 +1140,7 @@ TEST_F(EndToEnd, APlantedJournalIsSetAsideAndNamedAndNoPictureIsDeleted) {
     const QDBusMessage resize = Send("QuLa", "RSZI", {{"----", photos}});
     ASSERT_EQ(resize.type(), QDBusMessage::ReplyMessage) << resize.errorMessage().toStdString();
     ASSERT_TRUE(testsupport::waitUntil(
-        [&] { return NoticesNamed(notices, "All images resized") == 1 || program.state() == QProcess::NotRunning; },
-        std::chrono::seconds(60)));
+        [&] { return NoticesNamed(notices, "All images resized") == 1 || program.state() == QProcess::NotRunning; }));
     for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
         EXPECT_EQ(testsupport::readFile(photos + "/originals/" + it.key()), it.value()) << it.key().toStdString();
     plant();
@@ -1249,13 +1215,10 @@ TEST_F(EndToEnd, ASiteMadeTwiceGivesEachPictureItsOwnPageAndAddsNothing) {
             << reply.errorMessage().toStdString() << Output().toStdString();
         // The run ends with its report of the files it left out, and says
         // nowhere that it made every page.
-        ASSERT_TRUE(testsupport::waitUntil(
-            [&] {
-                errors += Output();
-                return errors.count("(MKALHT)") == run || program.state() == QProcess::NotRunning;
-            },
-            std::chrono::seconds(60)))
-            << errors.toStdString();
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            errors += Output();
+            return errors.count("(MKALHT)") == run || program.state() == QProcess::NotRunning;
+        })) << errors.toStdString();
         ASSERT_EQ(program.state(), QProcess::Running) << Ended() << errors.toStdString();
         EXPECT_EQ(NoticesNamed(notices, "Make all completed"), 0);
 
@@ -1389,7 +1352,7 @@ TEST_F(EndToEnd, BadPreferencesNeitherHoldTheStartNorAreWrittenBackBad) {
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString() << Ended();
         ASSERT_EQ(program.state(), QProcess::Running) << Ended();
         program.terminate();
-        ASSERT_TRUE(program.waitForFinished(10000));
+        ASSERT_TRUE(program.waitForFinished(testsupport::kPatienceMs));
         EXPECT_EQ(program.exitCode(), 0);
         const QString errors = Output();
 

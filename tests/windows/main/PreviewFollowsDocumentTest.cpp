@@ -74,11 +74,10 @@ protected:
     // The jobs ended and the preview's rebuild done: its page is the one
     // built from the document as it is now.
     PreviewHTML& Settled() {
-        EXPECT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; },
-                                           std::chrono::seconds(30)));
+        EXPECT_TRUE(testsupport::waitUntil([] { return framework::Thread::ActiveCount() == 0; }));
         PreviewHTML* preview = PreviewHTML::Existing();
         EXPECT_NE(preview, nullptr);
-        EXPECT_TRUE(testsupport::waitUntil([&] { return !preview->RefreshPending(); }, std::chrono::seconds(5)));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !preview->RefreshPending(); }));
         return *preview;
     }
 
@@ -87,20 +86,18 @@ protected:
     // are after a while).
     std::string PicturesDrawn(PreviewHTML& preview, const QString& expected) {
         QString drawn;
-        testsupport::waitUntil(
-            [&] {
-                bool done = false;
-                preview.HTMLViewer()->page()->runJavaScript(
-                    QStringLiteral("Array.from(document.images).filter(i => i.src.includes('/scratch/'))"
-                                   ".map(i => i.naturalWidth + 'x' + i.naturalHeight).join(' ')"),
-                    QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
-                        drawn = v.toString();
-                        done = true;
-                    });
-                testsupport::waitUntil([&] { return done; }, std::chrono::seconds(5));
-                return drawn == expected;
-            },
-            std::chrono::seconds(10));
+        testsupport::waitUntil([&] {
+            bool done = false;
+            preview.HTMLViewer()->page()->runJavaScript(
+                QStringLiteral("Array.from(document.images).filter(i => i.src.includes('/scratch/'))"
+                               ".map(i => i.naturalWidth + 'x' + i.naturalHeight).join(' ')"),
+                QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
+                    drawn = v.toString();
+                    done = true;
+                });
+            testsupport::waitUntil([&] { return done; });
+            return drawn == expected;
+        });
         return drawn.toStdString();
     }
 

@@ -38,7 +38,7 @@ TEST_F(PreviewRouting, ARefreshRequestCreatesTheWindowAndSchedulesOneRebuild) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->RefreshPending());
     EXPECT_EQ(window->RefreshCount(), 0);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return !window->RefreshPending(); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !window->RefreshPending(); }));
     EXPECT_EQ(window->RefreshCount(), 1);
 }
 

@@ -34,7 +34,7 @@ inline DialogPrev* StartWithMainWindow(RizadiInterface::WindowPort* port) {
     StartProgram(port);
     DialogPrev* window = &DialogPrev::Get();
     window->show();
-    return QTest::qWaitForWindowExposed(window) ? window : nullptr;
+    return QTest::qWaitForWindowExposed(window, testsupport::kPatienceMs) ? window : nullptr;
 }
 
 // The main window's questions answered from `answers` (1, the default

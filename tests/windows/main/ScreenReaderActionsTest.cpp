@@ -76,7 +76,7 @@ TEST_F(ScreenReaderActions, MenuItemsReadTheirTrueStateWithTheMenusClosed) {
     other.setWindowTitle(QStringLiteral("Other"));
     other.show();
     other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, testsupport::kPatienceMs));
     EXPECT_TRUE(testsupport::waitUntil([&] { return !ReadsEnabled(MenuItem("FileSave")); }));
     other.hide();
     for (const char* item : {"FileSave", "FileSaveAs", "FileDiaporama", "FileTimedSlideshow", "FileClose"})
@@ -115,7 +115,7 @@ TEST_F(ScreenReaderActions, TheHelpMenuIsLastAndItsItemOpensTheHelpPages) {
     ASSERT_TRUE(testsupport::PressAsReader(MenuItem("HelpBook")));
     EXPECT_TRUE(testsupport::waitUntil([&] { return opened.size() == 1; }));
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, testsupport::kPatienceMs));
     QTest::keyClick(window, Qt::Key_F1);
     EXPECT_TRUE(testsupport::waitUntil([&] { return opened.size() == 2; }));
     EXPECT_EQ(opened, (QList<QUrl>{first, first}));

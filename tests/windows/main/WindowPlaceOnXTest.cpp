@@ -1,17 +1,24 @@
 // The real program on a virtual X screen of 1366 x 768, with and without a
 // window manager (openbox, which frames windows with a title bar and reserves
 // a panel's room when told): where the main window opens at first start,
-// whether its smallest size fits beside a desktop panel, and whether it comes
-// back where it was left, launch after launch.
+// whether its smallest size fits beside a desktop panel, whether it comes
+// back where it was left, launch after launch, and where a report naming
+// hundreds of pictures stands, as the screen shows it and as a screen reader
+// reads it.
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDBusVariant>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -27,6 +34,10 @@
 namespace {
 
 QString ProgramPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/quillary"); }
+
+// How often a wait looks at the screen's windows again: each look runs X
+// tools, which a loaded machine need not start fifty times a second.
+constexpr std::chrono::milliseconds kLookEvery{250};
 
 // A virtual X screen, with openbox on it when asked for; `panel` pixels at
 // the screen's top are kept free as a desktop panel keeps them.
@@ -47,14 +58,12 @@ public:
         // The server picks a free display and writes its number on fd 1.
         server_.setArguments({"-displayfd", "1", "-screen", "0", "1366x768x24", "-nolisten", "tcp"});
         server_.start();
-        if (!server_.waitForStarted(10000)) return "Xvfb does not start";
+        if (!server_.waitForStarted(testsupport::kPatienceMs)) return "Xvfb does not start";
         QByteArray number;
-        testsupport::waitUntil(
-            [&] {
-                number += server_.readAllStandardOutput();
-                return number.contains('\n') || server_.state() == QProcess::NotRunning;
-            },
-            std::chrono::seconds(20));
+        testsupport::waitUntil([&] {
+            number += server_.readAllStandardOutput();
+            return number.contains('\n') || server_.state() == QProcess::NotRunning;
+        });
         if (!number.contains('\n')) return "Xvfb gave no display";
         display_ = ":" + QString::fromLatin1(number.trimmed());
         if (!windowManager) return {};
@@ -72,13 +81,39 @@ public:
         env.insert("DISPLAY", display_);
         env.insert("HOME", folder);
         wm_.setProcessEnvironment(env);
+        // Ready once it announces the room it leaves to windows: a watch on
+        // the root window's properties, started first, tells each change as
+        // the screen makes it.
+        QProcess watch;
+        watch.setProcessEnvironment(env);
+        watch.start(QStandardPaths::findExecutable("xprop"), {"-root", "-spy"});
+        if (!watch.waitForStarted(testsupport::kPatienceMs)) return "xprop does not start";
+        wm_.setProcessChannelMode(QProcess::MergedChannels);
+        QElapsedTimer waited;
+        waited.start();
         wm_.start(QStandardPaths::findExecutable("openbox"), {"--config-file", config});
-        if (!wm_.waitForStarted(10000)) return "openbox does not start";
-        // Ready once it announces the room it leaves to windows.
-        const QString area = QStringLiteral("0, %1, 1366, %2").arg(panel).arg(768 - panel);
-        if (!testsupport::waitUntil([&] { return Tool("xprop", {"-root", "_NET_WORKAREA"}).contains(area); }))
-            return "openbox never gave the work area " + area;
-        return {};
+        if (!wm_.waitForStarted(testsupport::kPatienceMs)) return "openbox does not start";
+        const QString area = QStringLiteral("_NET_WORKAREA(CARDINAL) = 0, %1, 1366, %2").arg(panel).arg(768 - panel);
+        QString seen;
+        testsupport::waitUntil([&] {
+            seen += QString::fromUtf8(watch.readAllStandardOutput());
+            return seen.contains(area) || wm_.state() == QProcess::NotRunning || watch.state() == QProcess::NotRunning;
+        });
+        const bool watchEnded = watch.state() == QProcess::NotRunning;
+        watch.kill();
+        watch.waitForFinished(testsupport::kPatienceMs);
+        if (seen.contains(area)) return {};
+        QString lines;
+        for (const QString& line : seen.split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("_NET_WORKAREA")) || line.startsWith(QLatin1String("_OPENBOX_PID")))
+                lines += QLatin1Char('\n') + line;
+        return "openbox never gave the work area " + area.section(" = ", 1) + " (waited " +
+               QString::number(waited.elapsed() / 1000.0, 'f', 1) + " s); the screen told" +
+               (lines.isEmpty() ? QStringLiteral(" no work area") : lines) + "\nopenbox " +
+               (wm_.state() == QProcess::NotRunning ? QStringLiteral("ended with code %1").arg(wm_.exitCode())
+                                                    : QStringLiteral("is running")) +
+               ", saying: " + QString::fromUtf8(wm_.readAllStandardOutput()) +
+               (watchEnded ? "\nxprop ended: " + QString::fromUtf8(watch.readAllStandardError()) : QString());
     }
 
     QString Display() const { return display_; }
@@ -90,7 +125,7 @@ public:
         env.insert("DISPLAY", display_);
         process.setProcessEnvironment(env);
         process.start(QStandardPaths::findExecutable(tool), arguments);
-        process.waitForFinished(10000);
+        process.waitForFinished(testsupport::kPatienceMs);
         return QString::fromUtf8(process.readAllStandardOutput());
     }
 
@@ -148,6 +183,133 @@ private:
     QString display_;
 };
 
+// The program as a screen reader meets it on the session's accessibility bus
+// (AT-SPI): the bus is started on demand for the screen given, and told that
+// a screen reader is on, as a screen reader tells it, before the program
+// starts; the program then shows its windows on that bus.
+class ScreenReader {
+public:
+    // A thing the program shows, as the bus names it.
+    struct Object {
+        QString service;
+        QString path;
+    };
+    static constexpr uint kAlert = 2;  // the roles and the state the bus tells by number
+    static constexpr uint kPushButton = 43;
+    static constexpr uint kText = 61;
+    static constexpr uint kModal = 16;
+
+    ~ScreenReader() {
+        if (!bus_.isConnected()) return;
+        SetReaderOn(false);
+        QDBusConnection::disconnectFromBus(kName);
+    }
+
+    // An empty text when the bus answers, else why it does not.
+    QString Start(const QString& display) {
+        QDBusConnection session = QDBusConnection::sessionBus();
+        QDBusMessage environment = QDBusMessage::createMethodCall(
+            "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "UpdateActivationEnvironment");
+        environment << QVariant::fromValue(QMap<QString, QString>{{"DISPLAY", display}});
+        session.call(environment, QDBus::Block, testsupport::kPatienceMs);
+        const QDBusMessage address =
+            session.call(QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"),
+                         QDBus::Block, testsupport::kPatienceMs);
+        if (address.type() != QDBusMessage::ReplyMessage) return "no accessibility bus: " + address.errorMessage();
+        bus_ = QDBusConnection::connectToBus(address.arguments().value(0).toString(), kName);
+        if (!bus_.isConnected()) return "the accessibility bus does not answer: " + bus_.lastError().message();
+        return SetReaderOn(true) ? QString() : QStringLiteral("the accessibility bus takes no screen reader");
+    }
+
+    // The program's first window in the role `role`, once it shows one.
+    std::optional<Object> Window(qint64 pid, uint role) const {
+        const QDBusReply<QStringList> names = bus_.interface()->registeredServiceNames();
+        for (const QString& name : names.value()) {
+            if (!name.startsWith(QLatin1Char(':')) || bus_.interface()->servicePid(name).value() != pid) continue;
+            for (const Object& window : Children({name, "/org/a11y/atspi/accessible/root"}))
+                if (Role(window) == role) return window;
+        }
+        return {};
+    }
+    // The first of its descendants in the role `role`.
+    std::optional<Object> Find(const Object& top, uint role) const {
+        QList<Object> left = Children(top);
+        while (!left.isEmpty()) {
+            const Object next = left.takeFirst();
+            if (Role(next) == role) return next;
+            left += Children(next);
+        }
+        return {};
+    }
+
+    QList<Object> Children(const Object& object) const {
+        QList<Object> children;
+        const QDBusArgument list = Call(object, "Accessible", "GetChildren").value(0).value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            QString service;
+            QDBusObjectPath path;
+            list.beginStructure();
+            list >> service >> path;
+            list.endStructure();
+            children << Object{service, path.path()};
+        }
+        list.endArray();
+        return children;
+    }
+    uint Role(const Object& object) const { return Call(object, "Accessible", "GetRole").value(0).toUInt(); }
+    QString Name(const Object& object) const { return Property(object, "Name"); }
+    QString Description(const Object& object) const { return Property(object, "Description"); }
+    bool Has(const Object& object, uint state) const {
+        const QList<uint> words = qdbus_cast<QList<uint>>(Call(object, "Accessible", "GetState").value(0));
+        return state / 32 < uint(words.size()) && (words[int(state / 32)] >> (state % 32)) & 1u;
+    }
+    // Where it stands on the screen.
+    QRect Extents(const Object& object) const {
+        const QDBusArgument box = Call(object, "Component", "GetExtents", {uint(0)}).value(0).value<QDBusArgument>();
+        int x = 0, y = 0, width = 0, height = 0;
+        box.beginStructure();
+        box >> x >> y >> width >> height;
+        box.endStructure();
+        return {x, y, width, height};
+    }
+    QString Text(const Object& object) const { return Call(object, "Text", "GetText", {0, -1}).value(0).toString(); }
+    // Its first action, as a screen reader presses a button.
+    bool Press(const Object& object) const { return Call(object, "Action", "DoAction", {0}).value(0).toBool(); }
+
+private:
+    static constexpr const char* kName = "screen reader";
+
+    QVariantList Call(const Object& object, const char* interface, const char* method,
+                      const QVariantList& arguments = {}) const {
+        QDBusMessage call = QDBusMessage::createMethodCall(object.service, object.path,
+                                                           QStringLiteral("org.a11y.atspi.") + interface, method);
+        call.setArguments(arguments);
+        return bus_.call(call, QDBus::Block, testsupport::kPatienceMs).arguments();
+    }
+    QString Property(const Object& object, const char* name) const {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(object.service, object.path, "org.freedesktop.DBus.Properties", "Get");
+        call << QStringLiteral("org.a11y.atspi.Accessible") << QString::fromLatin1(name);
+        return bus_.call(call, QDBus::Block, testsupport::kPatienceMs)
+            .arguments()
+            .value(0)
+            .value<QDBusVariant>()
+            .variant()
+            .toString();
+    }
+    bool SetReaderOn(bool on) const {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set");
+        call << QStringLiteral("org.a11y.Status") << QStringLiteral("ScreenReaderEnabled")
+             << QVariant::fromValue(QDBusVariant(on));
+        return QDBusConnection::sessionBus().call(call, QDBus::Block, testsupport::kPatienceMs).type() ==
+               QDBusMessage::ReplyMessage;
+    }
+
+    QDBusConnection bus_{QString()};
+};
+
 class WindowPlaceOnX : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -198,7 +360,7 @@ protected:
         env.insert("QT_QPA_PLATFORM", "xcb");
         program.setProcessEnvironment(env);
         program.start(ProgramPath(), {});
-        ASSERT_TRUE(program.waitForStarted(10000));
+        ASSERT_TRUE(program.waitForStarted(testsupport::kPatienceMs));
     }
     // Ends the program as a session's end does; it keeps its preferences.
     void Stop() {
@@ -214,7 +376,7 @@ protected:
                                                            "com.tervane.quillary.AppleEvents", "Send");
         call << QString("QuLa") << QString("MKPG")
              << QVariant::fromValue(QMap<QString, QString>{{"----", root.path() + "/no such folder"}});
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 20000);
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, testsupport::kPatienceMs);
         ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
         ASSERT_TRUE(reply.errorMessage().contains("refused")) << reply.errorMessage().toStdString();
     }
@@ -228,7 +390,7 @@ protected:
                 window = screen.MainWindow(framed);
                 return window && placed(*window);
             },
-            std::chrono::seconds(30));
+            testsupport::kPatience, kLookEvery);
         return window;
     }
 
@@ -304,6 +466,92 @@ TEST_F(WindowPlaceOnX, TheWindowComesBackWhereItWasLeft) {
     }
 }
 
+// A photographer's folder of 400 pictures cut short, whose thumbnails are
+// asked for over the bus on a laptop's screen: the report stands whole on
+// the screen with its frame, its OK button on it, in the modal state, and a
+// screen reader reads every one of the 400 names in it; OK pressed as a
+// screen reader presses it answers it.
+TEST_F(WindowPlaceOnX, AReportOfFourHundredPicturesCutShortStandsWholeOnTheScreenAndIsReadWhole) {
+    if (QStandardPaths::findExecutable("at-spi-bus-launcher", {"/usr/libexec", "/usr/lib/at-spi2-core"}).isEmpty())
+        GTEST_SKIP() << "at-spi2-core is not installed (scripts/install-deps installs it)";
+    const QString pictures = root.path() + "/Holiday";
+    ASSERT_TRUE(testsupport::makePhotograph(root.path() + "/whole.jpg", 400, 300, 4242));
+    const QByteArray photograph = testsupport::readFile(root.path() + "/whole.jpg");
+    QStringList names;
+    for (int i = 1; i <= 400; ++i) {
+        names << QStringLiteral("Holiday photo %1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+        ASSERT_TRUE(testsupport::writeFile(pictures + "/" + names.last(), photograph.left(photograph.size() / 2)));
+    }
+    XScreen screen;
+    const QString started = screen.Start(root.path(), /*windowManager=*/true, /*panel=*/0);
+    ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+    ScreenReader reader;
+    const QString listening = reader.Start(screen.Display());
+    ASSERT_TRUE(listening.isEmpty()) << listening.toStdString();
+    WritePreferences();
+    Start(screen);
+    ASSERT_TRUE(WaitForWindow(screen, true, [](const auto&) { return true; }))
+        << "no main window: " << program.readAllStandardError().toStdString();
+    Barrier();
+
+    QDBusMessage call = QDBusMessage::createMethodCall("com.tervane.quillary", "/AppleEvents",
+                                                       "com.tervane.quillary.AppleEvents", "Send");
+    call << QString("QuLa") << QString("MKTS") << QVariant::fromValue(QMap<QString, QString>{{"----", pictures}});
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, testsupport::kPatienceMs);
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+
+    // The report, once the screen shows it framed where the reader finds it.
+    std::optional<ScreenReader::Object> alert;
+    std::optional<XScreen::Window> shown;
+    testsupport::waitUntil(
+        [&] {
+            if (program.state() == QProcess::NotRunning) return true;
+            alert = reader.Window(program.processId(), ScreenReader::kAlert);
+            if (!alert) return false;
+            const QRect read = reader.Extents(*alert);
+            shown.reset();
+            for (const XScreen::Window& window : screen.Windows(QStringLiteral("Untitled"), true))
+                if (window.client == read) shown = window;
+            return shown.has_value();
+        },
+        testsupport::kPatience, kLookEvery);
+    ASSERT_TRUE(alert) << "no report: " << program.readAllStandardError().toStdString();
+    ASSERT_TRUE(shown) << "the report is not on the screen where it says it is";
+    const QRect whole(0, 0, 1366, 768);
+    const QRect outer = shown->Outer();
+    EXPECT_TRUE(whole.contains(outer)) << "the report with its frame: " << outer.width() << "x" << outer.height()
+                                       << " at " << outer.x() << "," << outer.y();
+    EXPECT_TRUE(reader.Has(*alert, ScreenReader::kModal));
+    const std::optional<ScreenReader::Object> ok = reader.Find(*alert, ScreenReader::kPushButton);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(reader.Name(*ok), "Ok");
+    const QRect button = reader.Extents(*ok);
+    EXPECT_TRUE(shown->client.contains(button) && whole.contains(button))
+        << "OK at " << button.x() << "," << button.y();
+    RecordProperty("report with frame", QStringLiteral("%1,%2 %3x%4")
+                                            .arg(outer.x())
+                                            .arg(outer.y())
+                                            .arg(outer.width())
+                                            .arg(outer.height())
+                                            .toStdString());
+
+    // Every name, in what the reader reads of the alert and in its text.
+    const std::optional<ScreenReader::Object> text = reader.Find(*alert, ScreenReader::kText);
+    ASSERT_TRUE(text) << "no text in the report";
+    const QString description = reader.Description(*alert);
+    const QString read = reader.Text(*text);
+    QStringList missing;
+    for (const QString& name : names)
+        if (!description.contains(name) || !read.contains(name)) missing << name;
+    EXPECT_TRUE(missing.isEmpty()) << missing.size() << " names are not read, the first "
+                                   << missing.value(0).toStdString();
+
+    ASSERT_TRUE(reader.Press(*ok));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !reader.Window(program.processId(), ScreenReader::kAlert); },
+                                       testsupport::kPatience, kLookEvery))
+        << "the report is still shown";
+}
+
 // At the first start on a laptop's screen (no preferences yet), with a window
 // manager: the wizard greets the user above the main window and stays above
 // it when the main window comes to the front (as after File > Open), yet it
@@ -334,7 +582,7 @@ protected:
                 found = windows.empty() ? std::nullopt : std::optional(windows.back());
                 return found && placed(*found);
             },
-            std::chrono::seconds(20));
+            testsupport::kPatience, kLookEvery);
         return found;
     }
 
@@ -372,7 +620,7 @@ TEST_F(FirstStartOnX, TheWizardStaysAboveTheMainWindowOnly) {
         return order.indexOf(number(wizard->id)) > order.indexOf(number(main->id)) &&
                order.indexOf(number(main->id)) >= 0;
     };
-    EXPECT_TRUE(testsupport::waitUntil(above, std::chrono::seconds(5)))
+    EXPECT_TRUE(testsupport::waitUntil(above, testsupport::kPatience, kLookEvery))
         << screen.Tool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"}).toStdString();
 }
 

@@ -11,6 +11,7 @@
 #include "settings/RizadiHTMLSettings.h"
 #include "settings/RizadiInterfacePrefs.h"
 #include "settings/RizadiStrings.h"
+#include "support/TestSupport.h"
 #include "texts/Constantes.h"
 #include "texts/Localized.h"
 #include "windows/MenuBarView.h"
@@ -494,7 +495,7 @@ TEST_F(Prefs, TheCloseShortcutClosesTheModalWindowAsEscapeDoes) {
         QPointer<WindowPrefs> w = &Open();
         bool stuck = false;
         QTimer::singleShot(0, w, [&] { QTest::keyClick(w->Field("EditSmall"), k.key, k.modifiers); });
-        QTimer::singleShot(5000, w, [&] {
+        QTimer::singleShot(testsupport::kPatienceMs, w, [&] {
             stuck = true;
             w->done(0);
         });

@@ -80,7 +80,7 @@ protected:
             text = t;
             done = true;
         });
-        testsupport::waitUntil([&] { return done; }, std::chrono::seconds(10));
+        testsupport::waitUntil([&] { return done; });
         return text;
     }
 
@@ -229,7 +229,7 @@ TEST_F(PreviewWindow, ABurstOfRequestsIsOneRebuild) {
     }
     EXPECT_EQ(window.RefreshCount(), 0);
     EXPECT_TRUE(window.RefreshPending());
-    EXPECT_TRUE(testsupport::waitUntil([&] { return window.RefreshCount() > 0; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return window.RefreshCount() > 0; }));
     QTest::qWait(3 * PreviewHTML::kRefreshDelayMs);
     EXPECT_EQ(window.RefreshCount(), 1);
     // The page of the last settings.
