@@ -50,14 +50,14 @@ MakeMini::MakeMini() : BatchJob(QStringLiteral("MAKMIN")) {}
 void MakeMini::NoteFailure(const FolderItem& file, const pictures::ThumbnailJob& made)
 {
     if (made.damaged && !file.IsNil())
-        damaged_ << pictures::damagedLine(file.Name());
+        damaged_.insert(placeOf_.value(file.AbsolutePath()), pictures::damagedLine(file.Name()));
     if (made.written || made.error.isEmpty() || file.IsNil())
         return;
     // A movie without a poster frame has no thumbnail, as its pages say.
     if (RizadiFichiers::FiltrerMovie(file))
         return;
     if (made.unreadable) {
-        notMade_ << pictures::unreadableLine(file.Name(), made.readError);
+        notMade_.insert(placeOf_.value(file.AbsolutePath()), pictures::unreadableLine(file.Name(), made.readError));
         withoutThumbnail_.insert(file.AbsolutePath(), made.readError.isEmpty() ? made.error : made.readError);
     } else {
         NoteNotWritten(file, made.error);
@@ -66,9 +66,10 @@ void MakeMini::NoteFailure(const FolderItem& file, const pictures::ThumbnailJob&
 
 void MakeMini::NoteNotWritten(const FolderItem& file, const QString& error)
 {
-    notMade_ << texts::Localized(QStringLiteral("MakeMini.NotWritten"),
-                                 QStringLiteral("%1: its thumbnail could not be written (%2)."))
-                    .arg(file.Name(), error);
+    notMade_.insert(placeOf_.value(file.AbsolutePath()),
+                    texts::Localized(QStringLiteral("MakeMini.NotWritten"),
+                                     QStringLiteral("%1: its thumbnail could not be written (%2)."))
+                        .arg(file.Name(), error));
     withoutThumbnail_.insert(file.AbsolutePath(), error);
 }
 
@@ -105,6 +106,8 @@ void MakeMini::Body()
     const std::vector<FolderItem> minis = RizadiFichiers::TheMinis(files);
     QHash<QString, FolderItem> miniOf;
     for (size_t i = 0; i < files.size(); ++i) {
+        if (!files[i].IsNil())
+            placeOf_.insert(files[i].AbsolutePath(), qsizetype(i));
         if (files[i].IsNil() || minis[i].IsNil())
             continue;
         miniOf.insert(files[i].AbsolutePath(), minis[i]);
@@ -140,7 +143,7 @@ void MakeMini::Body()
             if (KeepCurrent && pictures::thumbnailCurrent(request.destination, request.source,
                                                           pictures::shapeOf(request), &damaged)) {
                 if (damaged)
-                    damaged_ << pictures::damagedLine(file.Name());
+                    damaged_.insert(placeOf_.value(file.AbsolutePath()), pictures::damagedLine(file.Name()));
                 return {};
             }
             return {[request] { return pictures::makeThumbnail(request); },
@@ -161,11 +164,11 @@ void MakeMini::Body()
     if (!notMade_.isEmpty())
         report << FilesLeftText(texts::Localized(QStringLiteral("MakeMini.NotMade"),
                                                  QStringLiteral("These files have no thumbnail:")),
-                                notMade_);
+                                notMade_.values());
     if (!damaged_.isEmpty())
         report << FilesLeftText(texts::Localized(QStringLiteral("MakeMini.Damaged"),
                                                  QStringLiteral("These thumbnails show only part of their picture:")),
-                                damaged_);
+                                damaged_.values());
     if (!report.isEmpty())
         RizadiErreurs::Message(1, report.join(QStringLiteral("\n\n")), QStringLiteral("CRONMN"));
 

@@ -8,6 +8,8 @@
 #include "pictures/PictureWork.h"
 
 #include <QHash>
+#include <QHash>
+#include <QMap>
 #include <QStringList>
 
 #include <memory>
@@ -42,7 +44,10 @@ private:
     void NoteFailure(const framework::FolderItem& file, const pictures::ThumbnailJob& made);
     // Keeps a picture whose thumbnail could not be written, and why.
     void NoteNotWritten(const framework::FolderItem& file, const QString& error);
-    QStringList notMade_;
-    QStringList damaged_;  // pictures read only in part: their thumbnails show that part
+    // Each report line under its file's place in the job's list, so that the
+    // report names the files in that order, whatever order they finished in.
+    QMap<qsizetype, QString> notMade_;
+    QMap<qsizetype, QString> damaged_;  // pictures read only in part: their thumbnails show that part
+    QHash<QString, qsizetype> placeOf_;  // of each file of the list, by absolute path
     QHash<QString, QString> withoutThumbnail_;  // the pictures of notMade_, by absolute path, with why
 };
