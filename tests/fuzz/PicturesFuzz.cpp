@@ -1,13 +1,15 @@
 // libFuzzer harness: the picture readers on any bytes. The PNG layout walk
 // and the program's own PNG reader (libpng with its limits), the JPEG data
 // walk, and the decode path that checks a file before Qt reads it (measure,
-// decode whole, decode for a thumbnail). Run it with a memory bound, so that
+// decode whole, decode for a thumbnail), and the reader of the record a
+// thumbnail keeps of what it was made from. Run it with a memory bound, so that
 // a reader that reserves more than a picture can need is a finding:
 //
 //     fuzz/bin/fuzz_pictures -malloc_limit_mb=256 -max_total_time=600 corpus/
 #include "pictures/JpegLayout.h"
 #include "pictures/PictureWork.h"
 #include "pictures/PngFile.h"
+#include "pictures/ThumbnailRecord.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -64,5 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)pictures::measurePicture(g_path, &readError);
     (void)pictures::decodePicture(g_path, QSize(), &error, &readError, &damaged);
     (void)pictures::decodePicture(g_path, QSize(40, 30), &error, &readError, &damaged);
+    (void)pictures::readThumbnailOrigin(g_path);
     return 0;
 }
