@@ -62,16 +62,12 @@ QString nameOfKey(const QByteArray& key) { return QFile::decodeName(QByteArray::
 // A backup as we made it: its size and modification time (nanoseconds).
 // Both are the picture's, and survive the folder being copied elsewhere;
 // another file would have to match them both.
-struct BackupStamp {
-    qint64 size = -1;
-    qint64 modified = 0;
-    bool operator==(const BackupStamp&) const = default;
-};
+using BackupStamp = FileStamp;
 
 std::optional<BackupStamp> stampOf(const QString& path) {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    return BackupStamp{qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    return pictures::stampOf(st);
 }
 
 bool isRegularFile(const QString& path) { return stampOf(path).has_value(); }
@@ -258,7 +254,7 @@ RecordText readRecord(const QString& originalsFolder) {
 QByteArray recordLines(const QByteArray& key, const RewriteRecord::Entry& entry) {
     QByteArray lines;
     if (entry.made)
-        lines += "backup " + QByteArray::number(entry.made->size) + ' ' + QByteArray::number(entry.made->modified) +
+        lines += "backup " + QByteArray::number(entry.made->bytes) + ' ' + QByteArray::number(entry.made->modified) +
                  ' ' + key + '\n';
     for (const QByteArray& digest : entry.inPlace) lines += digest + ' ' + key + '\n';
     for (auto it = entry.writtenAs.cbegin(); it != entry.writtenAs.cend(); ++it)
@@ -341,7 +337,7 @@ bool recordBackupMade(const QString& backup, QString* error) {
     }
     const QFileInfo info(backup);
     return appendRecordLine(info.absolutePath(),
-                            "backup " + QByteArray::number(stamp->size) + ' ' + QByteArray::number(stamp->modified) +
+                            "backup " + QByteArray::number(stamp->bytes) + ' ' + QByteArray::number(stamp->modified) +
                                 ' ' + recordKey(info.fileName()) + '\n',
                             error);
 }
@@ -420,13 +416,13 @@ void tidyRewriteRecord(const QString& originalsFolder) {
     QSet<QPair<qint64, qint64>> stamps;
     for (const QString& name : besideRecord) {
         if (const std::optional<BackupStamp> stamp = stampOf(QDir(originalsFolder).filePath(name)))
-            stamps.insert({stamp->size, stamp->modified});
+            stamps.insert({stamp->bytes, stamp->modified});
     }
     QByteArray kept;
     int keptLines = 0;
     for (auto it = record.entries.cbegin(); it != record.entries.cend(); ++it) {
         const QString backup = QDir(originalsFolder).filePath(nameOfKey(it.key()));
-        const bool stillThere = it->made && stamps.contains({it->made->size, it->made->modified});
+        const bool stillThere = it->made && stamps.contains({it->made->bytes, it->made->modified});
         if (!isRegularFile(backup) && !stillThere) continue;
         const QByteArray entryLines = recordLines(it.key(), it.value());
         kept += entryLines;

@@ -56,10 +56,6 @@ void setFinderTypeCreator(const QString& path, const QString& type, const QStrin
     framework::FolderItem(path).SetMacTypeAndCreator(type, creator.left(4));
 }
 
-FileStamp stampOf(const struct stat& st) {
-    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
-
 bool sameFile(const QString& a, const QString& b) {
     struct stat sa {}, sb {};
     if (::stat(QFile::encodeName(a).constData(), &sa) != 0) return false;
@@ -704,6 +700,10 @@ ThumbnailJob makeThumbnail(const ThumbnailRequest& request) {
     job.writtenPath = written.path;
     job.error = written.error;
     return job;
+}
+
+FileStamp stampOf(const struct stat& st) {
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 FileStamp fileStamp(const QString& path) {

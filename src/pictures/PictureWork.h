@@ -11,6 +11,8 @@
 
 #include <vector>
 
+struct stat;
+
 namespace pictures {
 
 // Width and height of a picture, 64-bit so that size rules never overflow.
@@ -142,6 +144,8 @@ struct FileStamp {
     bool isEmpty() const { return bytes < 0; }
     bool operator==(const FileStamp&) const = default;
 };
+// The stamp of the file `st` describes.
+FileStamp stampOf(const struct stat& st);
 // The stamp of the regular file at `path`, a link followed (the file a
 // reader reads); empty when there is none.
 FileStamp fileStamp(const QString& path);
