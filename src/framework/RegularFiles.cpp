@@ -25,26 +25,30 @@ bool fail(QString* error, const QString& why) {
 // Why the item described by `st` is not read, or the empty text; errno
 // tells it too.
 QString refusal(const QString& path, const struct stat& st, qint64 maxBytes, Links links) {
-    if (S_ISLNK(st.st_mode)) {
-        errno = ELOOP;
+    const int refused = RefusedAs(st, maxBytes, links);
+    if (refused == 0) return QString();
+    errno = refused;
+    switch (refused) {
+    case ELOOP:
         return QStringLiteral("\"%1\" is a symbolic link, which is not followed").arg(path);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        errno = S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP;
+    case EMLINK:
+        return QStringLiteral("\"%1\" has another name too (a hard link), which is not followed").arg(path);
+    case EFBIG:
+        return QStringLiteral("\"%1\" is larger than the %2 MB read at most").arg(path).arg(maxBytes >> 20);
+    default:
         return QStringLiteral("\"%1\" is not a regular file").arg(path);
     }
-    if (links == Links::RefuseAny && st.st_nlink > 1) {
-        errno = EMLINK;
-        return QStringLiteral("\"%1\" has another name too (a hard link), which is not followed").arg(path);
-    }
-    if (st.st_size > maxBytes) {
-        errno = EFBIG;
-        return QStringLiteral("\"%1\" is larger than the %2 MB read at most").arg(path).arg(maxBytes >> 20);
-    }
-    return QString();
 }
 
 }  // namespace
+
+int RefusedAs(const struct stat& st, qint64 maxBytes, Links links) {
+    if (S_ISLNK(st.st_mode)) return ELOOP;
+    if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP;
+    if (links == Links::RefuseAny && st.st_nlink > 1) return EMLINK;
+    if (st.st_size > maxBytes) return EFBIG;
+    return 0;
+}
 
 int OpenRegularFile(const QString& path, qint64 maxBytes, QString* error, qint64* size, Links links) {
     const bool follow = links == Links::Follow;

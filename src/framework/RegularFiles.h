@@ -19,6 +19,8 @@
 
 #include <memory>
 
+struct stat;
+
 namespace framework {
 
 // The bounds of what is read, by kind of file.
@@ -34,6 +36,12 @@ constexpr qint64 kMaxMovieBytes = qint64(1) << 40;       // movies and sounds, r
 // EMLINK): a file the program keeps in a folder and writes again is never
 // another file's second name.
 enum class Links { Follow, Refuse, RefuseAny };
+
+// Why the item that `st` describes is not taken for a regular file of at
+// most `maxBytes` bytes under `links` (for one looked at without following
+// a link, or on its open descriptor): ELOOP, EISDIR, ENOTSUP, EMLINK or
+// EFBIG as below; 0 when it is taken.
+int RefusedAs(const struct stat& st, qint64 maxBytes, Links links);
 
 // Opens `path` for reading when it is a regular file of at most `maxBytes`
 // bytes. Returns the descriptor (close-on-exec, blocking reads: a regular

@@ -283,12 +283,9 @@ int openRecordForAdding(const QString& originalsFolder, bool create, QString* er
         return -1;
     }
     struct stat st {};
-    const int refused = ::fstat(fd, &st) != 0 ? errno
-                        : S_ISDIR(st.st_mode) ? EISDIR
-                        : !S_ISREG(st.st_mode) ? ENOTSUP
-                        : st.st_nlink > 1      ? EMLINK
-                        : st.st_size > framework::kMaxListBytes ? EFBIG
-                                                                : 0;
+    const int refused = ::fstat(fd, &st) != 0
+                            ? errno
+                            : framework::RefusedAs(st, framework::kMaxListBytes, framework::Links::RefuseAny);
     if (refused != 0) {
         *error = recordRefusal(refused);
         ::close(fd);
