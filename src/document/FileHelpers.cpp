@@ -73,14 +73,18 @@ QStringList LinkedSpecialFolders(const framework::FolderItem& pictureFolder, con
     return linked;
 }
 
-QString OriginalsFolderOf(const framework::FolderItem& folder)
+QString OriginalsFolderOf(const framework::FolderItem& asked)
 {
-    if (folder.IsNil() || !folder.Directory())
+    if (asked.IsNil() || !asked.Directory())
         return {};
     // With ":" every picture folder keeps its originals itself.
     const QString setting = OriginalsFolderName.isEmpty() ? QStringLiteral("originals") : OriginalsFolderName;
     if (setting == QLatin1String(":"))
         return {};
+    // The folder itself, where it really is: a link to an originals folder
+    // (or a path through one) leads to that folder, whose parent is the
+    // picture folder, wherever the link lies.
+    const framework::FolderItem folder(framework::RealPath(asked));
     // The program's record of the originals it keeps is only ever in an
     // originals folder.
     const QString record = pictures::rewriteRecordPath(folder.AbsolutePath());

@@ -12,6 +12,8 @@
 #include "jobs/MakeMovie.h"
 #include "jobs/ModifyCreator.h"
 
+#include "framework/Thread.h"
+
 #include <QFile>
 
 #include <functional>
@@ -63,6 +65,7 @@ protected:
             notices.clear();
             job.start(framework::FolderItem(backups));
             ASSERT_TRUE(WaitForJobs());
+            framework::FileSystemPool()->waitForDone();  // any tidying it started
             EXPECT_EQ(Snapshot(tmp.path()), before);
             ASSERT_EQ(port.reports.size(), 1) << port.reports.join('\n').toStdString();
             const QString report = port.reports[0];
@@ -127,6 +130,51 @@ TEST_F(OriginalsFolderTest, AFolderOfOriginalsIsKnownByItsPlaceToo)
     ASSERT_TRUE(WaitForJobs());
     EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join('\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(plain + QStringLiteral("/mini/csmall.jpg")));
+}
+
+// Asked for through a symbolic link, the folder is known where it really
+// is: a link to the originals folder of a gallery, lying anywhere, its
+// record deleted (so only its place tells what it is), is refused by every
+// job like the folder itself, and nothing is written there, the temporary
+// files an earlier run left in it included; a restore of the gallery then
+// brings every original back.
+TEST_F(OriginalsFolderTest, EveryJobRefusesAnOriginalsFolderAskedForThroughALink)
+{
+    RizadiInterface::MakeResize(folder());
+    ASSERT_TRUE(WaitForJobs());
+    const QByteArray record = read("originals/.quillary-rewrites");
+    ASSERT_FALSE(record.isEmpty());
+    const QString leftover =
+        testsupport::temporaryNameOf(testsupport::endedProcessId(), QStringLiteral("a.jpg"));
+    const QString links = tmp.path() + QStringLiteral("/Links");
+    ASSERT_TRUE(QDir().mkpath(links));
+    const struct Case {
+        const char* what;
+        QString asked;
+        bool withRecord;
+    } cases[] = {
+        {"a link beside the gallery, the record deleted", tmp.path() + QStringLiteral("/L"), false},
+        {"a link in another folder, the record deleted", links + QStringLiteral("/backups"), false},
+        {"a link to that link, the record deleted", links + QStringLiteral("/again"), false},
+        {"a link, the record kept", tmp.path() + QStringLiteral("/L"), true},
+    };
+    ASSERT_TRUE(QFile::link(path("originals"), tmp.path() + QStringLiteral("/L")));
+    ASSERT_TRUE(QFile::link(path("originals"), links + QStringLiteral("/backups")));
+    ASSERT_TRUE(QFile::link(links + QStringLiteral("/backups"), links + QStringLiteral("/again")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path("originals/.quillary-rewrites"));
+        ASSERT_TRUE(write("originals/" + leftover, "half written"));
+        if (c.withRecord) {
+            ASSERT_TRUE(write("originals/.quillary-rewrites", record));
+        }
+        EveryJobIsRefused(c.asked);
+        EXPECT_TRUE(exists("originals/" + leftover));
+    }
+
+    ASSERT_TRUE(QFile::remove(path("originals/" + leftover)));
+    RestoreWithSuccess();
+    EXPECT_EQ(Snapshot(pics), originalBytes);
 }
 
 }  // namespace
