@@ -82,8 +82,9 @@ bool FolderRenamed(const QString& before, const QString& after);
 
 // --- File and folder helpers ---------------------------------------------
 // The folder a folder-name setting designates for the picture folder
-// `base`: a plain name is a child of base, ":" is base itself, a name
-// beginning with "/" (or an HFS colon path) is that absolute folder.
+// `base`: a plain name is the child of base of exactly that name (not one
+// whose name differs in case), ":" is base itself, a name beginning with "/"
+// (or an HFS colon path) is that absolute folder.
 framework::FolderItem CalculerDossierSpecial(const QString& name, const framework::FolderItem& base);
 // The folders that these folder-name settings designate inside
 // `pictureFolder` by a plain name and that are symbolic links, each as

@@ -246,6 +246,12 @@ FolderItem FolderItem::Parent() const {
 
 FolderItem FolderItem::Child(const QString& name) const { return childAmong(name, nullptr); }
 
+FolderItem FolderItem::ExactChild(const QString& name) const {
+    requireItem("Child");
+    if (!IsSingleComponent(name) || !Directory()) return {};
+    return FolderItem(joinPath(path_, name));
+}
+
 FolderItem FolderItem::childAmong(const QString& name, const QStringList* listing) const {
     requireItem("Child");
     if (!IsSingleComponent(name) || !Directory()) return {};

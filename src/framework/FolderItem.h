@@ -64,6 +64,9 @@ public:
     // item of that exact name. Nil when this item is not an existing folder or
     // `name` is not one path component (empty, "/", NUL, "." or "..").
     FolderItem Child(const QString& name) const;
+    // The child of exactly that name, existing or not: names that differ in
+    // case are two items on Linux. Nil as for Child.
+    FolderItem ExactChild(const QString& name) const;
 
     // ---- State
     bool Exists() const;      // also true for a dangling symbolic link

@@ -124,6 +124,32 @@ TEST_F(FolderItemTest, ChildPrefersTheExactNameThenIgnoresCase) {
     EXPECT_EQ(missing.AbsolutePath(), path("Nothing.txt"));
 }
 
+// On Linux names that differ in case are two items: the exact child is the
+// one of that name, there or not, never one of another case.
+TEST_F(FolderItemTest, ExactChildIsTheItemOfExactlyThatName) {
+    ASSERT_TRUE(QDir().mkpath(path("Originals")));
+    ASSERT_TRUE(writeFile(path("photo.jpg"), "lower"));
+    const struct {
+        const char* name;
+        const char* expected;  // nullptr: nil
+    } cases[] = {
+        {"originals", "originals"}, {"Originals", "Originals"}, {"photo.jpg", "photo.jpg"},
+        {"PHOTO.JPG", "PHOTO.JPG"}, {"..", nullptr},            {"a/b", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        const FolderItem child = root().ExactChild(QString::fromLatin1(c.name));
+        if (!c.expected) {
+            EXPECT_TRUE(child.IsNil()) << c.name;
+            continue;
+        }
+        ASSERT_FALSE(child.IsNil()) << c.name;
+        EXPECT_EQ(child.AbsolutePath(), path(QString::fromLatin1(c.expected))) << c.name;
+    }
+    EXPECT_FALSE(root().ExactChild("originals").Exists());
+    EXPECT_TRUE(FolderItem(path("photo.jpg")).ExactChild("x").IsNil());  // a file holds no child
+}
+
 TEST_F(FolderItemTest, ChildTakesTheFirstEntryInListingOrderAmongOtherCases) {
     // Many names around, so that a search over the listing must find the
     // entries that differ only in case wherever they stand.

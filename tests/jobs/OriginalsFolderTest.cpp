@@ -177,4 +177,60 @@ TEST_F(OriginalsFolderTest, EveryJobRefusesAnOriginalsFolderAskedForThroughALink
     EXPECT_EQ(Snapshot(pics), originalBytes);
 }
 
+// On Linux "Originals" and "originals" are two folders: a folder of the
+// user's whose name differs from the originals setting's only in case is
+// no originals folder. The jobs that keep originals put them into the
+// folder of exactly the setting's name, the user's folder stays as it is,
+// a job asked for it works there, and a restore brings every original back.
+// The same for the thumbnails' folder.
+TEST_F(OriginalsFolderTest, AUsersFolderOfAnotherCaseIsNoSpecialFolder)
+{
+    const struct Case {
+        const char* what;
+        std::function<void()> run;
+        const char* kept;  // where the job keeps what it makes of a.jpg
+        const char* notice;
+    } cases[] = {
+        {"thumbnails", [this] { RizadiInterface::MakeThumbs(folder()); }, "mini/asmall.jpg", "Thumbs created"},
+        {"resize", [this] { RizadiInterface::MakeResize(folder()); }, "originals/a.jpg", "All images resized"},
+        {"copyright", [this] { RizadiInterface::MakeAddCopyright(folder(), QStringLiteral("(c) me")); },
+         "originals/a.jpg", "Copyrights inserted into images"},
+        {"the site", [this] { RizadiInterface::MakePages(folder(), false); }, "originals/a.jpg",
+         "Make all completed"},
+    };
+    ASSERT_TRUE(QDir().mkpath(path("Originals")));
+    ASSERT_TRUE(QDir().mkpath(path("Mini")));
+    ASSERT_TRUE(testsupport::makePicture(path("Originals/mine.jpg"), 300, 200));
+    ASSERT_TRUE(testsupport::makePicture(path("Originals/a.jpg"), 90, 60));
+    ASSERT_TRUE(write("Mini/asmall.jpg", "a picture of mine"));
+    const auto users = [this] { return std::make_pair(Snapshot(path("Originals")), Snapshot(path("Mini"))); };
+    const auto before = users();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        port.reports.clear();
+        notices.clear();
+        c.run();
+        ASSERT_TRUE(WaitForJobs());
+        EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join('\n').toStdString();
+        EXPECT_TRUE(notices.contains(QLatin1String(c.notice))) << notices.join(',').toStdString();
+        EXPECT_TRUE(exists(QLatin1String(c.kept)));
+        EXPECT_EQ(users(), before);
+        if (QByteArray(c.kept).startsWith("originals")) {
+            EXPECT_EQ(read("originals/a.jpg"), originalBytes["a.jpg"]);
+            RestoreWithSuccess();
+            EXPECT_EQ(read("a.jpg"), originalBytes["a.jpg"]);
+            EXPECT_EQ(read("b.png"), originalBytes["b.png"]);
+            EXPECT_FALSE(exists("originals"));
+            EXPECT_EQ(users(), before);
+        }
+    }
+
+    // A job asked for the user's folder works there.
+    port.reports.clear();
+    RizadiInterface::MakeThumbs(framework::FolderItem(path("Originals")));
+    ASSERT_TRUE(WaitForJobs());
+    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join('\n').toStdString();
+    EXPECT_TRUE(exists("Originals/mini/minesmall.jpg"));
+}
+
 }  // namespace
