@@ -109,7 +109,8 @@ TEST_F(LinkedFoldersTest, EveryJobRefusesALinkedSpecialFolderAndChangesNothing)
 // The jobs that write into no special folder (creator codes, icons) work
 // beside a linked one, and the tidying of an earlier run's leftovers that
 // comes before them never reaches through it, nor through a link to a
-// folder of the user's: where a link leads stays byte for byte.
+// folder of the user's: where a link leads stays byte for byte. The same as
+// root and as a user.
 TEST_F(LinkedFoldersTest, NoJobTidiesWhereALinkLeads)
 {
     const struct Case {
@@ -140,6 +141,7 @@ TEST_F(LinkedFoldersTest, NoJobTidiesWhereALinkLeads)
         EXPECT_EQ(notices, QStringList{QString::fromLatin1(c.notice)});
         QFile::remove(path(QString::fromLatin1(c.link)));
     }
+    testsupport::ranWherePermissionsBind();  // and as a user
 }
 
 // "originals" a link to a folder elsewhere that holds the backups (a folder

@@ -137,7 +137,7 @@ TEST_F(OriginalsFolderTest, AFolderOfOriginalsIsKnownByItsPlaceToo)
 // record deleted (so only its place tells what it is), is refused by every
 // job like the folder itself, and nothing is written there, the temporary
 // files an earlier run left in it included; a restore of the gallery then
-// brings every original back.
+// brings every original back. The same as root and as a user.
 TEST_F(OriginalsFolderTest, EveryJobRefusesAnOriginalsFolderAskedForThroughALink)
 {
     RizadiInterface::MakeResize(folder());
@@ -175,6 +175,7 @@ TEST_F(OriginalsFolderTest, EveryJobRefusesAnOriginalsFolderAskedForThroughALink
     ASSERT_TRUE(QFile::remove(path("originals/" + leftover)));
     RestoreWithSuccess();
     EXPECT_EQ(Snapshot(pics), originalBytes);
+    testsupport::ranWherePermissionsBind();  // and as a user
 }
 
 // On Linux "Originals" and "originals" are two folders: a folder of the
