@@ -82,8 +82,9 @@ bool FolderRenamed(const QString& before, const QString& after);
 
 // --- File and folder helpers ---------------------------------------------
 // The folder a folder-name setting designates for the picture folder
-// `base`: a plain name is a child of base, ":" is base itself, a name
-// beginning with "/" (or an HFS colon path) is that absolute folder.
+// `base`: a plain name is the child of base of exactly that name (not one
+// whose name differs in case), ":" is base itself, a name beginning with "/"
+// (or an HFS colon path) is that absolute folder.
 framework::FolderItem CalculerDossierSpecial(const QString& name, const framework::FolderItem& base);
 // The folders that these folder-name settings designate inside
 // `pictureFolder` by a plain name and that are symbolic links, each as
@@ -94,8 +95,10 @@ QStringList LinkedSpecialFolders(const framework::FolderItem& pictureFolder, con
 // Why `folder` is a folder of originals, which no job works on: it holds the
 // program's record of the originals it keeps, or it is the originals folder
 // that the settings name for its parent folder, a picture folder (one that
-// holds a picture), or for every picture folder (an absolute one). Empty
-// when it is none (the setting ":", the picture folder itself, included).
+// holds a picture), or for every picture folder (an absolute one). The
+// folder is taken where it really is, its parent too: asked through a link,
+// it is the folder the link leads to. Empty when it is none (the setting
+// ":", the picture folder itself, included).
 QString OriginalsFolderOf(const framework::FolderItem& folder);
 // Why no job may work on `folder` with the special folders of these
 // folder-name settings (the ones it writes into or takes files from): it is

@@ -43,10 +43,12 @@ framework::FolderItem CalculerDossierSpecial(const QString& name, const framewor
     if (base.IsNil())
         throw framework::NilObjectException(QStringLiteral("no picture folder for the folder \"%1\"").arg(name));
     // A plain name is one folder inside the picture folder and never a way
-    // out of it: "..", "." or a name holding "/" designates no folder.
+    // out of it: "..", "." or a name holding "/" designates no folder. It is
+    // the folder of exactly that name: a folder of the user's whose name
+    // differs only in case ("Originals" beside "originals") is another one.
     if (!framework::IsSingleComponent(name))
         return framework::FolderItem();
-    return base.Child(name);
+    return base.ExactChild(name);
 }
 
 QStringList LinkedSpecialFolders(const framework::FolderItem& pictureFolder, const QStringList& settings)
@@ -60,7 +62,7 @@ QStringList LinkedSpecialFolders(const framework::FolderItem& pictureFolder, con
         // looked at.
         if (!framework::IsSingleComponent(setting) || setting.contains(QLatin1Char(':')))
             continue;
-        const framework::FolderItem folder = pictureFolder.Child(setting);
+        const framework::FolderItem folder = pictureFolder.ExactChild(setting);
         if (folder.IsNil() || !folder.IsAlias())
             continue;
         const QString target = QFileInfo(folder.AbsolutePath()).symLinkTarget();
@@ -73,14 +75,18 @@ QStringList LinkedSpecialFolders(const framework::FolderItem& pictureFolder, con
     return linked;
 }
 
-QString OriginalsFolderOf(const framework::FolderItem& folder)
+QString OriginalsFolderOf(const framework::FolderItem& asked)
 {
-    if (folder.IsNil() || !folder.Directory())
+    if (asked.IsNil() || !asked.Directory())
         return {};
     // With ":" every picture folder keeps its originals itself.
     const QString setting = OriginalsFolderName.isEmpty() ? QStringLiteral("originals") : OriginalsFolderName;
     if (setting == QLatin1String(":"))
         return {};
+    // The folder itself, where it really is: a link to an originals folder
+    // (or a path through one) leads to that folder, whose parent is the
+    // picture folder, wherever the link lies.
+    const framework::FolderItem folder(framework::RealPath(asked));
     // The program's record of the originals it keeps is only ever in an
     // originals folder.
     const QString record = pictures::rewriteRecordPath(folder.AbsolutePath());

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -245,6 +246,12 @@ FolderItem FolderItem::Parent() const {
 }
 
 FolderItem FolderItem::Child(const QString& name) const { return childAmong(name, nullptr); }
+
+FolderItem FolderItem::ExactChild(const QString& name) const {
+    requireItem("Child");
+    if (!IsSingleComponent(name) || !Directory()) return {};
+    return FolderItem(joinPath(path_, name));
+}
 
 FolderItem FolderItem::childAmong(const QString& name, const QStringList* listing) const {
     requireItem("Child");
@@ -574,26 +581,63 @@ QByteArray FolderItem::FinderInfo() const {
     return QByteArray(buffer, kFinderInfoSize);
 }
 
-bool FolderItem::SetFinderInfo(const QByteArray& info) {
+bool FolderItem::SetFinderInfo(const QByteArray& info, Links links) {
     requireItem("FinderInfo");
     if (info.size() != kFinderInfoSize) {
         setError(InvalidName, QStringLiteral("Finder info must be 32 bytes"));
         return false;
     }
-    const QByteArray p = enc(path_);
+    return changeFinderInfo([&info](QByteArray& present) { present = info; }, links);
+}
+
+bool FolderItem::changeFinderInfo(const std::function<void(QByteArray&)>& change, Links links) {
+    const QString what = QStringLiteral("cannot set the type and creator of \"%1\"").arg(path_);
     if (WriteFaultInjected(path_)) {
-        setErrorFromErrno(ENOSPC, QStringLiteral("cannot set the type and creator of \"%1\"").arg(path_));
+        setErrorFromErrno(ENOSPC, what);
         return false;
     }
+    // The item itself, opened without following a link and without waiting
+    // (a pipe), and looked at on its descriptor: what is written is what was
+    // looked at.
+    int fd;
+    do {
+        fd = ::open(enc(path_).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    struct stat st {};
+    int refused = fd < 0 ? errno : ::fstat(fd, &st) != 0 ? errno : 0;
+    if (refused == 0 && links == Links::RefuseAny) refused = RefusedAs(st, std::numeric_limits<qint64>::max(), links);
+    if (refused == ELOOP) {
+        setError(AccessDenied, QStringLiteral("\"%1\" is a symbolic link: its type and creator are not set, since "
+                                              "that would change the file it leads to").arg(path_));
+    } else if (refused == EMLINK) {
+        setError(AccessDenied, QStringLiteral("\"%1\" has another name too (a hard link): its type and creator are "
+                                              "not set, since that would change the file of that other name too")
+                                   .arg(path_));
+    } else if (refused == EISDIR || refused == ENOTSUP) {
+        setError(AccessDenied, QStringLiteral("\"%1\" is not a regular file: its type and creator are not set")
+                                   .arg(path_));
+    } else if (refused != 0) {
+        setErrorFromErrno(refused, what);
+    }
+    if (refused != 0) {
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    QByteArray info(kFinderInfoSize, '\0');
+    const ssize_t n = ::fgetxattr(fd, kFinderInfoAttr, info.data(), size_t(info.size()));
+    if (n != kFinderInfoSize) info.fill('\0');
+    change(info);
     int rc;
     if (info.count('\0') == kFinderInfoSize) {
-        rc = ::removexattr(p.constData(), kFinderInfoAttr);
+        rc = ::fremovexattr(fd, kFinderInfoAttr);
         if (rc != 0 && errno == ENODATA) rc = 0;
     } else {
-        rc = ::setxattr(p.constData(), kFinderInfoAttr, info.constData(), kFinderInfoSize, 0);
+        rc = ::fsetxattr(fd, kFinderInfoAttr, info.constData(), kFinderInfoSize, 0);
     }
+    const int err = errno;
+    ::close(fd);
     if (rc != 0) {
-        setErrorFromErrno(errno, QStringLiteral("cannot set the type and creator of \"%1\"").arg(path_));
+        setErrorFromErrno(err, what);
         return false;
     }
     clearError();
@@ -625,40 +669,38 @@ QString FolderItem::MacType() const { return FinderInfoCode(FinderInfo(), 0); }
 QString FolderItem::MacCreator() const { return FinderInfoCode(FinderInfo(), 4); }
 
 bool FolderItem::SetMacType(const QString& code) {
+    requireItem("FinderInfo");
     const QByteArray bytes = FinderCode(code);
     if (bytes.isEmpty()) {
         setError(InvalidName, QStringLiteral("\"%1\" is not a four-character code").arg(code));
         return false;
     }
-    QByteArray info = FinderInfo();
-    if (info.isEmpty()) info = QByteArray(kFinderInfoSize, '\0');
-    info.replace(0, 4, bytes);
-    return SetFinderInfo(info);
+    return changeFinderInfo([&bytes](QByteArray& info) { info.replace(0, 4, bytes); }, Links::Refuse);
 }
 
-bool FolderItem::SetMacCreator(const QString& code) {
+bool FolderItem::SetMacCreator(const QString& code, Links links) {
+    requireItem("FinderInfo");
     const QByteArray bytes = FinderCode(code);
     if (bytes.isEmpty()) {
         setError(InvalidName, QStringLiteral("\"%1\" is not a four-character code").arg(code));
         return false;
     }
-    QByteArray info = FinderInfo();
-    if (info.isEmpty()) info = QByteArray(kFinderInfoSize, '\0');
-    info.replace(4, 4, bytes);
-    return SetFinderInfo(info);
+    return changeFinderInfo([&bytes](QByteArray& info) { info.replace(4, 4, bytes); }, links);
 }
 
 bool FolderItem::SetMacTypeAndCreator(const QString& type, const QString& creator) {
+    requireItem("FinderInfo");
     const QByteArray t = FinderCode(type), c = FinderCode(creator);
     if (t.isEmpty() || c.isEmpty()) {
         setError(InvalidName, QStringLiteral("\"%1\" / \"%2\" are not four-character codes").arg(type, creator));
         return false;
     }
-    QByteArray info = FinderInfo();
-    if (info.isEmpty()) info = QByteArray(kFinderInfoSize, '\0');
-    info.replace(0, 4, t);
-    info.replace(4, 4, c);
-    return SetFinderInfo(info);
+    return changeFinderInfo(
+        [&t, &c](QByteArray& info) {
+            info.replace(0, 4, t);
+            info.replace(4, 4, c);
+        },
+        Links::Refuse);
 }
 
 FolderItem GetFolderItem(const QString& absolutePath) {

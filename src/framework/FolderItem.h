@@ -9,6 +9,8 @@
 // Boolean result and by LastErrorCode()/LastErrorMessage() of the item the
 // operation was called on (0 / empty after a success). Nothing is thrown for
 // them.
+#include "framework/RegularFiles.h"
+
 #include <QDateTime>
 #include <QHashFunctions>
 #include <QList>
@@ -64,6 +66,9 @@ public:
     // item of that exact name. Nil when this item is not an existing folder or
     // `name` is not one path component (empty, "/", NUL, "." or "..").
     FolderItem Child(const QString& name) const;
+    // The child of exactly that name, existing or not: names that differ in
+    // case are two items on Linux. Nil as for Child.
+    FolderItem ExactChild(const QString& name) const;
 
     // ---- State
     bool Exists() const;      // also true for a dangling symbolic link
@@ -123,14 +128,20 @@ public:
     // system refuses extended attributes the item has no type or creator.
     // This is the one reader and writer of that attribute. Codes are written
     // by FinderCode(); a code of four NULs reads as "" (no code).
+    // It is written on the item itself, never through a symbolic link (that
+    // would change the file the link leads to): a link refuses it. With
+    // Links::RefuseAny a file that bears another name too (a hard link,
+    // whose attribute is the other name's too) refuses it as well, and so
+    // does anything but a regular file.
     QString MacType() const;
     QString MacCreator() const;
     bool SetMacType(const QString& code);
-    bool SetMacCreator(const QString& code);
+    bool SetMacCreator(const QString& code, Links links = Links::Refuse);
     // Both codes in one write.
     bool SetMacTypeAndCreator(const QString& type, const QString& creator);
-    QByteArray FinderInfo() const;               // the 32 bytes, empty when none
-    bool SetFinderInfo(const QByteArray& info);  // 32 bytes; all zero removes it
+    QByteArray FinderInfo() const;  // the 32 bytes, empty when none
+    // 32 bytes; all zero removes it.
+    bool SetFinderInfo(const QByteArray& info, Links links = Links::Refuse);
 
 private:
     void requireItem(const char* member) const;
@@ -141,6 +152,9 @@ private:
     // Child(name), the names in other cases taken from `listing` (this
     // folder's names as readFolder sorts them) when given, else read now.
     FolderItem childAmong(const QString& name, const QStringList* listing) const;
+    // Writes the Finder info that `change` makes of the present one (32
+    // bytes, zero when there is none), on a descriptor of the item itself.
+    bool changeFinderInfo(const std::function<void(QByteArray&)>& change, Links links);
 
     QString path_;
     struct Listing;

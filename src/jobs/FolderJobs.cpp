@@ -33,6 +33,9 @@ struct Queue {
     QString name;  // the folder's name, for the progress area
     // The front job is the one at work; the others wait, in order.
     std::deque<Queued> jobs;
+    // The leftovers of earlier runs have been looked for (before the first
+    // job that passed the folder's check).
+    bool tidied = false;
 };
 
 // By folder key; a folder with no job has no entry.
@@ -52,6 +55,8 @@ void ShowWaiting()
     RizadiInterface::FixProgressMessage(WaitingText());
 }
 
+// Removes what earlier runs left where a job on `folder` writes.
+void RemoveLeftovers(const FolderItem& folder);
 void StartFront(const QString& key);
 
 void Ended(const QString& key)
@@ -65,8 +70,10 @@ void Ended(const QString& key)
 
 // The job that takes the turn of `queued`: itself, or, when the folder may
 // not get it, a step that reports why. (A job ended before its turn is
-// passed over as it is.)
-std::shared_ptr<framework::Thread> TakingTheTurn(const Queued& queued)
+// passed over as it is.) Nothing is done on the folder before its check: a
+// job that passes it has the folder's leftovers looked for first, once for
+// the queue.
+std::shared_ptr<framework::Thread> TakingTheTurn(const Queued& queued, Queue& queue)
 {
     if (queued.job->Killed())
         return queued.job;
@@ -77,8 +84,12 @@ std::shared_ptr<framework::Thread> TakingTheTurn(const Queued& queued)
     } catch (...) {
         // What cannot be looked at now, the job itself finds and reports.
     }
-    if (refusal.isEmpty())
+    if (refusal.isEmpty()) {
+        if (!queue.tidied)
+            RemoveLeftovers(queued.folder);
+        queue.tidied = true;
         return queued.job;
+    }
     return std::make_shared<Step>([refusal, code = queued.use.code] {
         RizadiErreurs::Message(1, refusal, code);
         RizadiInterface::FixNullProgress();
@@ -92,7 +103,7 @@ void StartFront(const QString& key)
     auto it = Queues().find(key);
     while (it != Queues().end() && !it->second.jobs.empty()) {
         Queued& front = it->second.jobs.front();
-        front.job = TakingTheTurn(front);
+        front.job = TakingTheTurn(front, it->second);
         const std::shared_ptr<framework::Thread> job = front.job;
         job->WhenEnded([key] { Ended(key); });
         job->Run();
@@ -106,11 +117,12 @@ void StartFront(const QString& key)
 }
 
 // The temporary files an earlier run left where a job on `folder` writes go
-// before the first job there: in the folder and the folders it holds (the
-// originals, thumbnails and pages folders named inside it), and in the
-// folders the settings name elsewhere. In the background: nothing of the
-// folder holds up the program, and the files of this program's own work
-// under way are never touched.
+// before the first job there that its check lets work: in the folder and
+// the folders it holds (the originals, thumbnails and pages folders named
+// inside it; never in a place a link inside it leads to), and in the folders
+// the settings name elsewhere. In the background: nothing of the folder
+// holds up the program, and the files of this program's own work under way
+// are never touched.
 void RemoveLeftovers(const FolderItem& folder)
 {
     QStringList elsewhere;
@@ -129,7 +141,8 @@ void RemoveLeftovers(const FolderItem& folder)
     const QString path = folder.AbsolutePath();
     (void)QtConcurrent::run(framework::FileSystemPool(), [path, elsewhere] {
         QStringList folders{path};
-        for (const QString& name : QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        const QDir::Filters realFolders = QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks;
+        for (const QString& name : QDir(path).entryList(realFolders))
             folders << path + QLatin1Char('/') + name;
         framework::RemoveLeftoverTemporaryFiles(folders + elsewhere);
     });
@@ -168,8 +181,6 @@ void Start(const std::shared_ptr<framework::Thread>& job, const FolderItem& fold
     }
     Queue& queue = Queues()[key];
     queue.name = folder.Name().isEmpty() ? key : folder.Name();
-    if (queue.jobs.empty())
-        RemoveLeftovers(folder);
     queue.jobs.push_back({job, folder, std::move(use)});
     if (queue.jobs.size() == 1)
         StartFront(key);

@@ -19,7 +19,9 @@
 // folder's pictures) gets no job, nor does a folder whose special folders
 // that the job writes into or takes files from are links to other places
 // (RizadiFichiers::FolderRefusal). A job so refused does not run: its report
-// takes its turn, and the next job follows.
+// takes its turn, and the next job follows. Nothing is done on the folder
+// before that check: the temporary files an earlier run left there are
+// looked for once a job passes it.
 #include "framework/FolderItem.h"
 #include "framework/Thread.h"
 

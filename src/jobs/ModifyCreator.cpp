@@ -44,9 +44,10 @@ void ModifyCreator::Body() {
     WorkThroughList(files, [&field, &unchanged](const FolderItem& file, int) {
         if (file.IsNil()) throw framework::NilObjectException(QStringLiteral("a file of the list is missing"));
         // A file the file system refuses the creator (read only, no Finder
-        // info there) keeps its own; the job goes on and names it at the end.
+        // info there), and a link of either kind, keeps its own; the job
+        // goes on and names it at the end.
         FolderItem target = file;
-        if (!target.SetMacCreator(field))
+        if (!target.SetMacCreator(field, framework::Links::RefuseAny))
             unchanged << texts::Localized(QStringLiteral("ModifyCreator.Unchanged"), QStringLiteral("%1: %2"))
                              .arg(file.Name(), target.LastErrorMessage());
     });

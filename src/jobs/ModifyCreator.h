@@ -8,7 +8,10 @@
 // a file the file system refuses it (a read-only folder, a file system
 // without extended attributes) keeps its creator, the job goes on with the
 // next file, and those files are named in one report at the end, which
-// stands in place of the success notice.
+// stands in place of the success notice. Nothing is written through a link:
+// a picture that is a symbolic link, or that has another name too (a hard
+// link, whose attribute is the other file's as well), is passed over and
+// named there the same way.
 #include "jobs/BatchJob.h"
 
 class ModifyCreator : public BatchJob {

@@ -312,7 +312,12 @@ bool appendRecordLine(const QString& originalsFolder, QByteArray line, QString* 
     // added: the record would no longer be read at all.
     if (st.st_size + line.size() > framework::kMaxListBytes) {
         ::close(fd);
-        if (error) *error = recordRefusal(EFBIG);
+        if (error)
+            *error = texts::Localized("Originals.RecordWouldPassBound",
+                                      "it holds %1 bytes, and the line to add would take it past the %2 MB "
+                                      "the program reads of it")
+                         .arg(qint64(st.st_size))
+                         .arg(framework::kMaxListBytes >> 20);
         return false;
     }
     const ssize_t n = ::write(fd, line.constData(), size_t(line.size()));

@@ -48,14 +48,14 @@ QString Creator() {
 }
 
 // The folder a folder-name setting designates for `base` (":" the folder
-// itself, an absolute path, or one sub-folder).
+// itself, an absolute path, or the sub-folder of exactly that name).
 FolderItem SpecialFolder(const QString& setting, const FolderItem& base) {
     RequireItem(base, "picture folder");
     if (setting == QLatin1String(":")) return base;
     if (setting.startsWith(QLatin1Char('/'))) return framework::GetFolderItem(setting);
     if (setting.contains(QLatin1Char(':'))) return framework::GetFolderItem(framework::HFSPathToPOSIX(setting));
     if (!framework::IsSingleComponent(setting)) return FolderItem();
-    return base.Child(setting);
+    return base.ExactChild(setting);
 }
 
 QString RootPath() { return DecorationsFolder().AbsolutePath(); }

@@ -138,7 +138,12 @@ bool CheckRequest(const framework::AppleEvent& event, QString* error) {
             return fail(error, QStringLiteral("\"NAME\" must be empty or one file name (no \"/\", not \".\" or \"..\"): \"%1\"")
                                    .arg(name));
     } else if (id == QLatin1String("MKCP")) {
+        // The request's text is what is stamped: without one every picture
+        // would only be written again, with no notice in it.
         if (!event.HasParam(kName)) return fail(error, QStringLiteral("\"NAME\" (the copyright text) is missing"));
+        if (event.StringParam(kName).isEmpty())
+            return fail(error, QStringLiteral("\"NAME\" (the copyright text) is empty: nothing would be stamped "
+                                              "into the pictures, so nothing was done"));
         if (event.StringParam(kName).contains(QChar(0)))
             return fail(error, QStringLiteral("\"NAME\" contains a NUL character"));
     } else if (id == QLatin1String("CCRE")) {

@@ -45,7 +45,7 @@ bool IsHandledEvent(const QString& eventClass, const QString& eventID);
 //  - "NAME" of "RIMG" (the new base name of the pictures): present, and
 //    empty (numbers alone) or one file-name component (no "/", no NUL, not
 //    "." or "..");
-//  - "NAME" of "MKCP" (the copyright text): present, no NUL;
+//  - "NAME" of "MKCP" (the copyright text): present, not empty, no NUL;
 //  - "CREA" of "CCRE": present, and empty (the creator is cleared) or
 //    exactly four characters, each printable Latin-1.
 // Returns true when the request may run; otherwise false with the reason in

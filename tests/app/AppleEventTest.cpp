@@ -151,6 +151,8 @@ TEST_F(AppleEventTest, RequestChecks) {
         {"QuLa", "RIMG", {{"----", dir}, {"NAME", QString("a") + QChar(0) + "b"}}, false},
         {"QuLa", "MKCP", {{"----", dir}, {"NAME", "(c) 2026 Me / You"}}, true},
         {"QuLa", "MKCP", {{"----", dir}}, false},
+        {"QuLa", "MKCP", {{"----", dir}, {"NAME", ""}}, false},  // nothing to stamp
+        {"QuLa", "MKCP", {{"----", dir}, {"NAME", " "}}, true},  // a text, if a blank one
         {"QuLa", "CCRE", {{"----", dir}, {"CREA", "8BIM"}}, true},
         {"QuLa", "CCRE", {{"----", dir}, {"CREA", "ttxt"}}, true},
         {"QuLa", "CCRE", {{"----", dir}, {"CREA", ""}}, true},  // clears the creator
@@ -313,6 +315,13 @@ TEST_F(BusTest, RefusedRequestsChangeNothing) {
     const Answer creator = CallFromOutside("QuLa", "CCRE", {{"----", folder.path()}, {"CREA", "TOOLONG"}});
     EXPECT_FALSE(creator.replied);
     EXPECT_TRUE(creator.error.contains("CREA")) << creator.error.toStdString();
+    // A stamp with no text would only write every picture again.
+    for (const QMap<QString, QString>& stamp : {QMap<QString, QString>{{"----", folder.path()}, {"NAME", ""}},
+                                                QMap<QString, QString>{{"----", folder.path()}}}) {
+        const Answer noText = CallFromOutside("QuLa", "MKCP", stamp);
+        EXPECT_FALSE(noText.replied);
+        EXPECT_TRUE(noText.error.contains("\"NAME\" (the copyright text) is")) << noText.error.toStdString();
+    }
     // An event the program does not know is refused as the bad requests
     // are, and the error names what was not understood.
     const struct {

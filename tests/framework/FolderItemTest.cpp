@@ -124,6 +124,32 @@ TEST_F(FolderItemTest, ChildPrefersTheExactNameThenIgnoresCase) {
     EXPECT_EQ(missing.AbsolutePath(), path("Nothing.txt"));
 }
 
+// On Linux names that differ in case are two items: the exact child is the
+// one of that name, there or not, never one of another case.
+TEST_F(FolderItemTest, ExactChildIsTheItemOfExactlyThatName) {
+    ASSERT_TRUE(QDir().mkpath(path("Originals")));
+    ASSERT_TRUE(writeFile(path("photo.jpg"), "lower"));
+    const struct {
+        const char* name;
+        const char* expected;  // nullptr: nil
+    } cases[] = {
+        {"originals", "originals"}, {"Originals", "Originals"}, {"photo.jpg", "photo.jpg"},
+        {"PHOTO.JPG", "PHOTO.JPG"}, {"..", nullptr},            {"a/b", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        const FolderItem child = root().ExactChild(QString::fromLatin1(c.name));
+        if (!c.expected) {
+            EXPECT_TRUE(child.IsNil()) << c.name;
+            continue;
+        }
+        ASSERT_FALSE(child.IsNil()) << c.name;
+        EXPECT_EQ(child.AbsolutePath(), path(QString::fromLatin1(c.expected))) << c.name;
+    }
+    EXPECT_FALSE(root().ExactChild("originals").Exists());
+    EXPECT_TRUE(FolderItem(path("photo.jpg")).ExactChild("x").IsNil());  // a file holds no child
+}
+
 TEST_F(FolderItemTest, ChildTakesTheFirstEntryInListingOrderAmongOtherCases) {
     // Many names around, so that a search over the listing must find the
     // entries that differ only in case wherever they stand.
@@ -379,6 +405,62 @@ TEST_F(FolderItemTest, FinderInfoTypeAndCreator) {
 
     EXPECT_FALSE(f.SetMacType("TOOLONG"));
     EXPECT_EQ(f.LastErrorCode(), FolderItem::InvalidName);
+}
+
+// Finder info is written on the item itself, never through a symbolic link
+// (the file it leads to keeps its own); with Links::RefuseAny a file that
+// bears a second name (a hard link) is left alone too, since its attribute
+// is the other name's as well. What is refused is said, and changes nothing.
+TEST_F(FolderItemTest, FinderInfoIsNeverWrittenThroughALink) {
+    ASSERT_TRUE(QDir().mkpath(path("outside")));
+    ASSERT_TRUE(writeFile(path("outside/target.jpg"), "target"));
+    const QByteArray target = QFile::encodeName(path("outside/target.jpg"));
+    QByteArray theirs(32, '\0');
+    theirs.replace(0, 8, "JPEGogle");
+    if (::setxattr(target.constData(), "user.com.apple.FinderInfo", theirs.constData(), 32, 0) != 0)
+        GTEST_SKIP() << "this file system refuses extended attributes";
+    ASSERT_TRUE(QFile::link(path("outside/target.jpg"), path("symbolic.jpg")));
+    ASSERT_EQ(::link(target.constData(), QFile::encodeName(path("second.jpg")).constData()), 0);
+    ASSERT_TRUE(writeFile(path("own.jpg"), "own"));
+    ASSERT_TRUE(QDir().mkpath(path("folder")));
+
+    const struct {
+        const char* name;
+        framework::Links links;
+        bool written;
+        const char* why;  // in the error of a refusal
+    } cases[] = {
+        {"own.jpg", framework::Links::Refuse, true, ""},
+        {"own.jpg", framework::Links::RefuseAny, true, ""},
+        {"folder", framework::Links::Refuse, true, ""},
+        {"symbolic.jpg", framework::Links::Refuse, false, "is a symbolic link"},
+        {"symbolic.jpg", framework::Links::RefuseAny, false, "is a symbolic link"},
+        {"second.jpg", framework::Links::RefuseAny, false, "has another name too (a hard link)"},
+        {"folder", framework::Links::RefuseAny, false, "is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FolderItem item(path(QString::fromLatin1(c.name)));
+        EXPECT_EQ(item.SetMacCreator(QStringLiteral("8BIM"), c.links), c.written) << item.LastErrorMessage().toStdString();
+        if (c.written) {
+            EXPECT_EQ(item.MacCreator(), QStringLiteral("8BIM"));
+            EXPECT_EQ(item.LastErrorCode(), FolderItem::NoError);
+            ASSERT_TRUE(item.SetFinderInfo(QByteArray(32, '\0'), c.links));  // removed again
+            EXPECT_TRUE(item.FinderInfo().isEmpty());
+        } else {
+            EXPECT_TRUE(item.LastErrorMessage().contains(QLatin1String(c.why))) << item.LastErrorMessage().toStdString();
+            EXPECT_FALSE(item.SetFinderInfo(QByteArray(32, 'x'), c.links));
+        }
+        EXPECT_EQ(FolderItem(path("outside/target.jpg")).FinderInfo(), theirs);
+        EXPECT_EQ(readFile(path("outside/target.jpg")), QByteArray("target"));
+    }
+    // A link is written through by none of the writers.
+    FolderItem link(path("symbolic.jpg"));
+    EXPECT_FALSE(link.SetMacType(QStringLiteral("GIFf")));
+    EXPECT_FALSE(link.SetMacTypeAndCreator(QStringLiteral("GIFf"), QStringLiteral("8BIM")));
+    EXPECT_FALSE(link.SetFinderInfo(QByteArray(32, '\0')));
+    EXPECT_EQ(FolderItem(path("outside/target.jpg")).FinderInfo(), theirs);
+    EXPECT_TRUE(QFileInfo(path("symbolic.jpg")).isSymLink());
 }
 
 // Every writer of Finder info stores a code the same way, and every reader

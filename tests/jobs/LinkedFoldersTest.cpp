@@ -1,12 +1,17 @@
 // The special folders of a picture folder ("originals", "mini", "html",
 // "files", "Movies"...) when they are symbolic links: every job that would
 // write into them, or take backups from them, is refused with one report
-// naming the link, and nothing outside the picture folder changes.
+// naming the link, and nothing outside the picture folder changes, not even
+// the temporary files an earlier run left where the link leads.
 #include "JobsFixture.h"
 
+#include "framework/Thread.h"
 #include "jobs/CopyrightJob.h"
 #include "jobs/JobLaunchers.h"
+#include "jobs/EraseIcons.h"
+#include "jobs/MakeIconsNew.h"
 #include "jobs/MakeMovie.h"
+#include "jobs/ModifyCreator.h"
 
 #include <QFile>
 
@@ -27,6 +32,22 @@ protected:
         ASSERT_TRUE(QDir().mkpath(elsewhere));
         ASSERT_TRUE(testsupport::makePicture(elsewhere + QStringLiteral("/a.jpg"), 30, 30, QColor(0, 255, 0)));
         ASSERT_TRUE(testsupport::writeFile(elsewhere + QStringLiteral("/index.html"), "someone else's page"));
+    }
+    // What a run of the program killed there left: a file of the form the
+    // program removes where it works.
+    void LeftoverElsewhere()
+    {
+        ASSERT_TRUE(testsupport::writeFile(
+            elsewhere + QLatin1Char('/') +
+                testsupport::temporaryNameOf(testsupport::endedProcessId(), QStringLiteral("a.jpg")),
+            "half written"));
+    }
+    // The jobs ended, and what they started in the background to tidy.
+    static bool WaitForJobsAndTidying()
+    {
+        const bool ended = WaitForJobs();
+        framework::FileSystemPool()->waitForDone();
+        return ended;
     }
     void Link(const QString& name, const QString& target)
     {
@@ -62,13 +83,14 @@ TEST_F(LinkedFoldersTest, EveryJobRefusesALinkedSpecialFolderAndChangesNothing)
         QFile::remove(path(QString::fromLatin1(c.link)));
         Link(QString::fromLatin1(c.link), elsewhere);
         RizadiStrings::TitleAsBanner = true;
+        LeftoverElsewhere();
         const auto outside = Snapshot(elsewhere);
         const auto pictures = Snapshot(pics);
         port.reports.clear();
         notices.clear();
 
         c.start(folder());
-        EXPECT_TRUE(WaitForJobs());
+        EXPECT_TRUE(WaitForJobsAndTidying());
 
         EXPECT_EQ(Snapshot(elsewhere), outside);
         EXPECT_EQ(Snapshot(pics), pictures);
@@ -82,6 +104,44 @@ TEST_F(LinkedFoldersTest, EveryJobRefusesALinkedSpecialFolderAndChangesNothing)
         EXPECT_FALSE(port.progressVisible);
         QFile::remove(path(QString::fromLatin1(c.link)));
     }
+}
+
+// The jobs that write into no special folder (creator codes, icons) work
+// beside a linked one, and the tidying of an earlier run's leftovers that
+// comes before them never reaches through it, nor through a link to a
+// folder of the user's: where a link leads stays byte for byte. The same as
+// root and as a user.
+TEST_F(LinkedFoldersTest, NoJobTidiesWhereALinkLeads)
+{
+    const struct Case {
+        const char* what;
+        const char* link;
+        std::function<void(const framework::FolderItem&)> start;
+        const char* notice;
+    } cases[] = {
+        {"creator codes", "originals", [](const auto& f) { RizadiInterface::MakeChangeCreator(f, "prvw"); },
+         "Creators changed"},
+        {"icons", "originals", [](const auto& f) { RizadiInterface::MakeAddIcons(f); }, "All icons created"},
+        {"icons removed", "mini", [](const auto& f) { RizadiInterface::MakeRemoveIcons(f); }, "All icons cleared"},
+        {"thumbnails", "Elsewhere", [](const auto& f) { RizadiInterface::MakeThumbs(f); }, "Thumbs created"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Link(QString::fromLatin1(c.link), elsewhere);
+        LeftoverElsewhere();
+        const auto outside = Snapshot(elsewhere);
+        port.reports.clear();
+        notices.clear();
+
+        c.start(folder());
+        EXPECT_TRUE(WaitForJobsAndTidying());
+
+        EXPECT_EQ(Snapshot(elsewhere), outside);
+        EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join('\n').toStdString();
+        EXPECT_EQ(notices, QStringList{QString::fromLatin1(c.notice)});
+        QFile::remove(path(QString::fromLatin1(c.link)));
+    }
+    testsupport::ranWherePermissionsBind();  // and as a user
 }
 
 // "originals" a link to a folder elsewhere that holds the backups (a folder

@@ -203,3 +203,66 @@ TEST_F(ModifyCreatorTest, AFileThatRefusesTheAttributeIsNamedAndNoNoticeIsPosted
         EXPECT_TRUE(report.contains(QStringLiteral("No space left on device"))) << report.toStdString();
     }
 }
+
+// Pictures that are links to files elsewhere, as a gallery made of another
+// folder's photographs has them: a symbolic link, a second name of a file
+// (a hard link), a link to a link. The creator is never written through
+// one: each is passed over and named, the file it leads to keeps its bytes
+// and every attribute, and no notice says the creators changed; the other
+// pictures get theirs. The same as root and as a user.
+TEST_F(ModifyCreatorTest, NothingOutsideChangesThroughAPictureThatIsALink) {
+    const QString outside = tmp.path() + QStringLiteral("/Outside");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    const struct Case {
+        const char* picture;  // in the picture folder
+        const char* target;   // in the folder outside
+        const char* kind;     // "symbolic", "hard", "chain"
+        const char* why;
+    } cases[] = {
+        {"s.jpg", "one.jpg", "symbolic", "is a symbolic link"},
+        {"h.jpg", "two.jpg", "hard", "has another name too (a hard link)"},
+        {"h2.png", "three.png", "hard", "has another name too (a hard link)"},
+        {"c.jpg", "four.jpg", "chain", "is a symbolic link"},
+    };
+    for (const Case& c : cases) {
+        const QString target = outside + QLatin1Char('/') + QLatin1String(c.target);
+        ASSERT_TRUE(testsupport::makePicture(target, 40, 30));
+        ASSERT_TRUE(SetRawFinderInfo(target, FinderInfoOf("JPEG", "ogle")));
+        const QByteArray from = QFile::encodeName(target), to = QFile::encodeName(path(QLatin1String(c.picture)));
+        if (QByteArray(c.kind) == "hard") {
+            ASSERT_EQ(::link(from.constData(), to.constData()), 0);
+        } else if (QByteArray(c.kind) == "symbolic") {
+            ASSERT_EQ(::symlink(from.constData(), to.constData()), 0);
+        } else {
+            const QByteArray middle = QFile::encodeName(outside + QStringLiteral("/middle.jpg"));
+            ASSERT_EQ(::symlink(from.constData(), middle.constData()), 0);
+            ASSERT_EQ(::symlink(middle.constData(), to.constData()), 0);
+        }
+    }
+    // What is outside, each file with its attribute.
+    const auto outsideNow = [&] {
+        QMap<QString, QByteArray> files = Snapshot(outside);
+        for (auto it = files.begin(); it != files.end(); ++it) it.value() += "|" + RawFinderInfo(outside + '/' + it.key());
+        return files;
+    };
+    const auto before = outsideNow();
+
+    Change(QStringLiteral("8BIM"));
+
+    EXPECT_EQ(outsideNow(), before);
+    EXPECT_EQ(CreatorBytes(path("a.jpg")), QByteArray("8BIM"));
+    EXPECT_EQ(CreatorBytes(path("b.png")), QByteArray("8BIM"));
+    EXPECT_TRUE(notices.isEmpty()) << notices.join(QLatin1Char(',')).toStdString();
+    ASSERT_EQ(port.reports.size(), 1);
+    const QString report = port.reports[0];
+    EXPECT_TRUE(report.startsWith(QStringLiteral("An error has occured (MODCRE)|These files kept their creator:")))
+        << report.toStdString();
+    for (const Case& c : cases) {
+        EXPECT_TRUE(report.contains(QStringLiteral("\n%1: \"%2\" %3").arg(QLatin1String(c.picture),
+                                                                          path(QLatin1String(c.picture)),
+                                                                          QLatin1String(c.why))))
+            << c.picture << ": " << report.toStdString();
+    }
+    EXPECT_FALSE(report.contains(QStringLiteral("a.jpg"))) << report.toStdString();
+    testsupport::ranWherePermissionsBind();
+}

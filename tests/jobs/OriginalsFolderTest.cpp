@@ -12,6 +12,8 @@
 #include "jobs/MakeMovie.h"
 #include "jobs/ModifyCreator.h"
 
+#include "framework/Thread.h"
+
 #include <QFile>
 
 #include <functional>
@@ -63,6 +65,7 @@ protected:
             notices.clear();
             job.start(framework::FolderItem(backups));
             ASSERT_TRUE(WaitForJobs());
+            framework::FileSystemPool()->waitForDone();  // any tidying it started
             EXPECT_EQ(Snapshot(tmp.path()), before);
             ASSERT_EQ(port.reports.size(), 1) << port.reports.join('\n').toStdString();
             const QString report = port.reports[0];
@@ -127,6 +130,108 @@ TEST_F(OriginalsFolderTest, AFolderOfOriginalsIsKnownByItsPlaceToo)
     ASSERT_TRUE(WaitForJobs());
     EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join('\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(plain + QStringLiteral("/mini/csmall.jpg")));
+}
+
+// Asked for through a symbolic link, the folder is known where it really
+// is: a link to the originals folder of a gallery, lying anywhere, its
+// record deleted (so only its place tells what it is), is refused by every
+// job like the folder itself, and nothing is written there, the temporary
+// files an earlier run left in it included; a restore of the gallery then
+// brings every original back. The same as root and as a user.
+TEST_F(OriginalsFolderTest, EveryJobRefusesAnOriginalsFolderAskedForThroughALink)
+{
+    RizadiInterface::MakeResize(folder());
+    ASSERT_TRUE(WaitForJobs());
+    const QByteArray record = read("originals/.quillary-rewrites");
+    ASSERT_FALSE(record.isEmpty());
+    const QString leftover =
+        testsupport::temporaryNameOf(testsupport::endedProcessId(), QStringLiteral("a.jpg"));
+    const QString links = tmp.path() + QStringLiteral("/Links");
+    ASSERT_TRUE(QDir().mkpath(links));
+    const struct Case {
+        const char* what;
+        QString asked;
+        bool withRecord;
+    } cases[] = {
+        {"a link beside the gallery, the record deleted", tmp.path() + QStringLiteral("/L"), false},
+        {"a link in another folder, the record deleted", links + QStringLiteral("/backups"), false},
+        {"a link to that link, the record deleted", links + QStringLiteral("/again"), false},
+        {"a link, the record kept", tmp.path() + QStringLiteral("/L"), true},
+    };
+    ASSERT_TRUE(QFile::link(path("originals"), tmp.path() + QStringLiteral("/L")));
+    ASSERT_TRUE(QFile::link(path("originals"), links + QStringLiteral("/backups")));
+    ASSERT_TRUE(QFile::link(links + QStringLiteral("/backups"), links + QStringLiteral("/again")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path("originals/.quillary-rewrites"));
+        ASSERT_TRUE(write("originals/" + leftover, "half written"));
+        if (c.withRecord) {
+            ASSERT_TRUE(write("originals/.quillary-rewrites", record));
+        }
+        EveryJobIsRefused(c.asked);
+        EXPECT_TRUE(exists("originals/" + leftover));
+    }
+
+    ASSERT_TRUE(QFile::remove(path("originals/" + leftover)));
+    RestoreWithSuccess();
+    EXPECT_EQ(Snapshot(pics), originalBytes);
+    testsupport::ranWherePermissionsBind();  // and as a user
+}
+
+// On Linux "Originals" and "originals" are two folders: a folder of the
+// user's whose name differs from the originals setting's only in case is
+// no originals folder. The jobs that keep originals put them into the
+// folder of exactly the setting's name, the user's folder stays as it is,
+// a job asked for it works there, and a restore brings every original back.
+// The same for the thumbnails' folder.
+TEST_F(OriginalsFolderTest, AUsersFolderOfAnotherCaseIsNoSpecialFolder)
+{
+    const struct Case {
+        const char* what;
+        std::function<void()> run;
+        const char* kept;  // where the job keeps what it makes of a.jpg
+        const char* notice;
+    } cases[] = {
+        {"thumbnails", [this] { RizadiInterface::MakeThumbs(folder()); }, "mini/asmall.jpg", "Thumbs created"},
+        {"resize", [this] { RizadiInterface::MakeResize(folder()); }, "originals/a.jpg", "All images resized"},
+        {"copyright", [this] { RizadiInterface::MakeAddCopyright(folder(), QStringLiteral("(c) me")); },
+         "originals/a.jpg", "Copyrights inserted into images"},
+        {"the site", [this] { RizadiInterface::MakePages(folder(), false); }, "originals/a.jpg",
+         "Make all completed"},
+    };
+    ASSERT_TRUE(QDir().mkpath(path("Originals")));
+    ASSERT_TRUE(QDir().mkpath(path("Mini")));
+    ASSERT_TRUE(testsupport::makePicture(path("Originals/mine.jpg"), 300, 200));
+    ASSERT_TRUE(testsupport::makePicture(path("Originals/a.jpg"), 90, 60));
+    ASSERT_TRUE(write("Mini/asmall.jpg", "a picture of mine"));
+    const auto users = [this] { return std::make_pair(Snapshot(path("Originals")), Snapshot(path("Mini"))); };
+    const auto before = users();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        port.reports.clear();
+        notices.clear();
+        c.run();
+        ASSERT_TRUE(WaitForJobs());
+        EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join('\n').toStdString();
+        EXPECT_TRUE(notices.contains(QLatin1String(c.notice))) << notices.join(',').toStdString();
+        EXPECT_TRUE(exists(QLatin1String(c.kept)));
+        EXPECT_EQ(users(), before);
+        if (QByteArray(c.kept).startsWith("originals")) {
+            EXPECT_EQ(read("originals/a.jpg"), originalBytes["a.jpg"]);
+            RestoreWithSuccess();
+            EXPECT_EQ(read("a.jpg"), originalBytes["a.jpg"]);
+            EXPECT_EQ(read("b.png"), originalBytes["b.png"]);
+            EXPECT_FALSE(exists("originals"));
+            EXPECT_EQ(users(), before);
+        }
+    }
+
+    // A job asked for the user's folder works there.
+    port.reports.clear();
+    RizadiInterface::MakeThumbs(framework::FolderItem(path("Originals")));
+    ASSERT_TRUE(WaitForJobs());
+    EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join('\n').toStdString();
+    EXPECT_TRUE(exists("Originals/mini/minesmall.jpg"));
 }
 
 }  // namespace

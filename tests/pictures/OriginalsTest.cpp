@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include "framework/AtomicFile.h"
+#include "framework/RegularFiles.h"
 
 using namespace pictures;
 using picturestest::TempFolderTest;
@@ -659,6 +660,50 @@ TEST_F(ResizeWithBackups, ARecordThatIsNoRegularFileIsLeftAsItIsAndNoBackupIsMad
             EXPECT_EQ(files(originals()), expected);
             EXPECT_EQ(files(path("outside")), QStringList{"rewrites"});
         }
+    }
+}
+
+// A record that the next line would take past the bound of what is read of
+// it (64 MB): the picture is left as it is, no backup made, and the refusal
+// says what is true of the record, which is within the bound and can still
+// be read: how long it is, and that the line would take it past. A record
+// past the bound already is called larger than it.
+TEST_F(ResizeWithBackups, ARecordTheNextLineWouldTakePastTheBoundIsNamedForWhatItIs) {
+    const QString record = rewriteRecordPath(originals());
+    const QByteArray note = "# " + QByteArray(61, 'n') + '\n';
+    const struct Case {
+        const char* what;
+        qint64 size;
+        QString why;
+    } cases[] = {
+        {"10 bytes short of the bound", framework::kMaxListBytes - 10,
+         QStringLiteral("it holds %1 bytes, and the line to add would take it past the 64 MB the program reads of it")
+             .arg(framework::kMaxListBytes - 10)},
+        {"at the bound", framework::kMaxListBytes,
+         QStringLiteral("it holds %1 bytes, and the line to add would take it past the 64 MB the program reads of it")
+             .arg(framework::kMaxListBytes)},
+        {"a byte past the bound", framework::kMaxListBytes + 1,
+         QStringLiteral("it is larger than the 64 MB the program reads of it")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(path("")).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(originals()));
+        ASSERT_TRUE(makePicture(pics() + "/a.jpg", 400, 300));
+        QByteArray lines = note.repeated(qsizetype((c.size - 1) / note.size()));
+        lines += QByteArray(qsizetype(c.size - lines.size() - 1), 'n') + '\n';
+        ASSERT_EQ(lines.size(), c.size);
+        ASSERT_TRUE(writeFile(record, lines));
+        const QByteArray picture = readFile(pics() + "/a.jpg");
+
+        const ResizeStep step = resizePicture(pics() + "/a.jpg", originals(), settings);
+
+        EXPECT_EQ(step.outcome, ResizeOutcome::RecordRefused) << step.error().toStdString();
+        EXPECT_TRUE(step.error().contains(record)) << step.error().toStdString();
+        EXPECT_TRUE(step.error().contains(c.why)) << step.error().toStdString();
+        EXPECT_EQ(readFile(pics() + "/a.jpg"), picture);
+        EXPECT_EQ(files(originals()), QStringList{".quillary-rewrites"});
+        EXPECT_EQ(QFileInfo(record).size(), c.size);
     }
 }
 
