@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
 
@@ -174,6 +175,9 @@ TEST(QuestionBox, AReportOfAnyLengthFitsTheScreen) {
 TEST(QuestionBox, ALongReportIsReadCopiedAndAnsweredByKeyboard) {
     const QString explanation = ReportOf(400, Damaged);
     {
+        // A widget does not own a style it is given: this one outlives the box.
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+        ASSERT_NE(fusion, nullptr);
         const QuestionBox question = Shown(explanation);
         QPlainTextEdit* scrolling = Scrolling(question);
         ASSERT_NE(scrolling, nullptr);
@@ -186,7 +190,7 @@ TEST(QuestionBox, ALongReportIsReadCopiedAndAnsweredByKeyboard) {
         QTest::keySequence(scrolling, QKeySequence::Copy);
         EXPECT_EQ(QApplication::clipboard()->text(), explanation);
 
-        question.box->setStyle(QStyleFactory::create("Fusion"));
+        question.box->setStyle(fusion.get());
         QApplication::processEvents();
         auto* grid = qobject_cast<QGridLayout*>(question.box->layout());
         ASSERT_NE(grid, nullptr);
