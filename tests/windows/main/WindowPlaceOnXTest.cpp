@@ -77,8 +77,7 @@ public:
                        .arg(panel)
                        .toUtf8());
         file.close();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display_);
+        QProcessEnvironment env = ToolEnvironment();
         env.insert("HOME", folder);
         wm_.setProcessEnvironment(env);
         // Ready once it announces the room it leaves to windows: a watch on
@@ -121,12 +120,21 @@ public:
     // The output of an X tool run on this screen.
     QString Tool(const QString& tool, const QStringList& arguments) const {
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display_);
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(ToolEnvironment());
         process.start(QStandardPaths::findExecutable(tool), arguments);
         process.waitForFinished(testsupport::kPatienceMs);
         return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+    // The program's windows as the screen shows them (their titles as the X
+    // tools read them, their sizes and places), for a test that does not
+    // find the one it waits for.
+    QString Described() const {
+        QStringList windows;
+        for (const QString& line : Tool("xwininfo", {"-root", "-tree"}).split('\n'))
+            if (line.contains(QLatin1String("(\"quillary\" "))) windows << line.trimmed();
+        return windows.isEmpty() ? QStringLiteral("no window of the program")
+                                 : QStringLiteral("these windows of the program: ") + windows.join(QLatin1String("; "));
     }
 
     struct Window {
@@ -178,6 +186,18 @@ public:
     }
 
 private:
+    // The X tools print the windows' titles (UTF-8, "Untitled — Quillary
+    // Pro") in the character set of their locale: in the POSIX one, which a
+    // shell without LANG has, xwininfo prints a conversion failure in place
+    // of every title that is not ASCII. They speak UTF-8 here, in the locale
+    // every Debian system has, whatever the user's.
+    QProcessEnvironment ToolEnvironment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        env.insert("LC_ALL", "C.UTF-8");
+        return env;
+    }
+
     QProcess server_;
     QProcess wm_;
     QString display_;
@@ -380,6 +400,16 @@ protected:
         ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
         ASSERT_TRUE(reply.errorMessage().contains("refused")) << reply.errorMessage().toStdString();
     }
+    // Why what a test waited for did not come: what the screen shows of the
+    // program and what the program said.
+    std::string NotShown(const XScreen& screen, const char* what) {
+        return QStringLiteral("%1: the screen shows %2; the program %3, saying: %4")
+            .arg(QLatin1String(what), screen.Described(),
+                 program.state() == QProcess::NotRunning ? QStringLiteral("ended with code %1").arg(program.exitCode())
+                                                         : QStringLiteral("runs"),
+                 QString::fromUtf8(program.readAllStandardError()))
+            .toStdString();
+    }
     // Waits until the program's main window is shown and `placed` holds for it.
     std::optional<XScreen::Window> WaitForWindow(const XScreen& screen, bool framed,
                                                  const std::function<bool(const XScreen::Window&)>& placed) {
@@ -407,7 +437,7 @@ TEST_F(WindowPlaceOnX, OnALaptopBesideAPanelTheWindowOpensOnTheScreenAndItsSmall
     WritePreferences();  // first start: the window's place is the program's own
     Start(screen);
     const auto window = WaitForWindow(screen, true, [&](const auto& w) { return area.contains(w.Outer()); });
-    ASSERT_TRUE(window) << "no main window: " << program.readAllStandardError().toStdString();
+    ASSERT_TRUE(window) << NotShown(screen, "no main window");
     const QRect outer = window->Outer();
     EXPECT_TRUE(area.contains(outer)) << "frame at " << outer.x() << "," << outer.y() << " " << outer.width() << "x"
                                       << outer.height();
@@ -445,7 +475,7 @@ TEST_F(WindowPlaceOnX, TheWindowComesBackWhereItWasLeft) {
                 // the program brings it there), the user moves it.
                 const auto shown = WaitForWindow(
                     screen, windowManager, [](const auto& w) { return QRect(0, 0, 1366, 768).contains(w.Outer()); });
-                ASSERT_TRUE(shown) << "no main window: " << program.readAllStandardError().toStdString();
+                ASSERT_TRUE(shown) << NotShown(screen, "no main window");
                 Barrier();  // its opening steps are done
                 screen.Tool("xdotool",
                             {"windowmove", "--sync", shown->id, QString::number(left.x()), QString::number(left.y())});
@@ -456,7 +486,7 @@ TEST_F(WindowPlaceOnX, TheWindowComesBackWhereItWasLeft) {
             }
             const auto window =
                 WaitForWindow(screen, windowManager, [&](const auto& w) { return w.client.topLeft() == left; });
-            ASSERT_TRUE(window) << "no main window: " << program.readAllStandardError().toStdString();
+            ASSERT_TRUE(window) << NotShown(screen, "no main window");
             EXPECT_EQ(window->client.topLeft(), left) << "at " << window->client.x() << "," << window->client.y();
             EXPECT_TRUE(QRect(0, 0, 1366, 768).contains(window->Outer()));
             Stop();
@@ -491,7 +521,7 @@ TEST_F(WindowPlaceOnX, AReportOfFourHundredPicturesCutShortStandsWholeOnTheScree
     WritePreferences();
     Start(screen);
     ASSERT_TRUE(WaitForWindow(screen, true, [](const auto&) { return true; }))
-        << "no main window: " << program.readAllStandardError().toStdString();
+        << NotShown(screen, "no main window");
     Barrier();
 
     QDBusMessage call = QDBusMessage::createMethodCall("com.tervane.quillary", "/AppleEvents",
@@ -515,7 +545,7 @@ TEST_F(WindowPlaceOnX, AReportOfFourHundredPicturesCutShortStandsWholeOnTheScree
             return shown.has_value();
         },
         testsupport::kPatience, kLookEvery);
-    ASSERT_TRUE(alert) << "no report: " << program.readAllStandardError().toStdString();
+    ASSERT_TRUE(alert) << NotShown(screen, "no report");
     ASSERT_TRUE(shown) << "the report is not on the screen where it says it is";
     const QRect whole(0, 0, 1366, 768);
     const QRect outer = shown->Outer();
@@ -567,7 +597,7 @@ protected:
         ASSERT_TRUE(started.isEmpty()) << started.toStdString();
         Start(screen);
         main = WaitForWindow(screen, true, [](const auto&) { return true; });
-        ASSERT_TRUE(main) << "no main window: " << program.readAllStandardError().toStdString();
+        ASSERT_TRUE(main) << NotShown(screen, "no main window");
         Barrier();  // its opening steps are done
     }
     // The window titled `title` once it is shown and `placed` holds for it.
@@ -601,7 +631,7 @@ protected:
 
 TEST_F(FirstStartOnX, TheWizardStaysAboveTheMainWindowOnly) {
     const auto wizard = WaitFor(QStringLiteral("Quillary Pro Assistant"), [](const auto&) { return true; });
-    ASSERT_TRUE(wizard) << "no wizard: " << program.readAllStandardError().toStdString();
+    ASSERT_TRUE(wizard) << NotShown(screen, "no wizard");
     // Transient for the main window (ids as the window manager's list
     // writes them: without leading zeros).
     const auto number = [](const QString& id) { return id.mid(2).toULongLong(nullptr, 16); };
@@ -631,7 +661,7 @@ TEST_F(FirstStartOnX, TheHtmlPreviewOpensWholeOnTheScreen) {
     Barrier();
     const auto preview = WaitFor(QStringLiteral("Untitled"),
                                  [&](const auto& w) { return w.id != main->id && area.contains(w.Outer()); });
-    ASSERT_TRUE(preview) << "no preview: " << program.readAllStandardError().toStdString();
+    ASSERT_TRUE(preview) << NotShown(screen, "no preview");
     ASSERT_NE(preview->id, main->id) << "no preview window";
     const QRect outer = preview->Outer();
     EXPECT_TRUE(area.contains(outer)) << "frame at " << outer.x() << "," << outer.y() << " " << outer.width() << "x"
