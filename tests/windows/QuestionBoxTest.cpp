@@ -22,11 +22,11 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -160,10 +160,9 @@ QString LongName() { return QString(246, QLatin1Char('L')) + QStringLiteral(".jp
 // A path of 3,785 characters, of folders named with 250 letters each.
 QString DeepPath() {
     QString path = QStringLiteral("/home/ann/Pictures/2023");
-    for (char letter = 'a'; path.size() + 251 <= 3785 - 10; ++letter) path += "/" + QString(250, QLatin1Char(letter));
-    path += "/originals";
-    path += QString(3785 - path.size(), QLatin1Char('x'));
-    return path;
+    for (char letter = 'a'; path.size() + 251 + 12 <= 3785; ++letter) path += "/" + QString(250, QLatin1Char(letter));
+    path += "/" + QString(3785 - 10 - path.size() - 1, QLatin1Char('z'));
+    return path + "/originals";
 }
 
 // A report of any length stands whole on the screen it is shown on, its OK
@@ -252,6 +251,7 @@ TEST(QuestionBox, AReportIsReadCopiedAndAnsweredByKeyboard) {
     const QString explanations[] = {name, ReportOf(400, Damaged)};
     for (const QString& explanation : explanations) {
         SCOPED_TRACE(explanation.size());
+        const bool scrolls = &explanation != &explanations[0];
         // A widget does not own a style it is given: this one outlives the box.
         const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
         ASSERT_NE(fusion, nullptr);
@@ -261,6 +261,10 @@ TEST(QuestionBox, AReportIsReadCopiedAndAnsweredByKeyboard) {
         EXPECT_EQ(question.box->focusWidget(), question.action) << "OK has the focus";
         QTest::keyClick(question.box.get(), Qt::Key_Tab);
         EXPECT_EQ(question.box->focusWidget(), text) << "Tab reaches the text";
+        if (scrolls) {
+            QTest::keyClick(text, Qt::Key_PageDown);
+            EXPECT_GT(text->verticalScrollBar()->value(), 0);
+        }
         QApplication::clipboard()->clear();
         QTest::keySequence(text, QKeySequence::SelectAll);
         QTest::keySequence(text, QKeySequence::Copy);
@@ -371,8 +375,10 @@ TEST(QuestionBox, ReportsShownTogetherStandEachAStepAside) {
         EXPECT_EQ(shown[3].box->pos() - shown[2].box->pos(), step);
         EXPECT_TRUE(screen.contains(shown[3].box->frameGeometry()));
         // Alone again, a box stands where the first stood.
+        const QPoint first = shown[0].box->pos();
         shown.clear();
         const QuestionBox alone = Shown(explanation, &parent);
+        EXPECT_EQ(alone.box->pos(), first);
         const QuestionBox next = Shown(explanation, &parent);
         EXPECT_EQ(next.box->pos() - alone.box->pos(), step);
     }
