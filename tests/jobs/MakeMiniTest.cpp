@@ -140,8 +140,9 @@ TEST_F(MakeMiniTest, LauncherRefusalsStartNothingButMarkTheDocument)
         ASSERT_EQ(port.reports.size(), 1);
         EXPECT_TRUE(port.reports[0].startsWith(QStringLiteral("An error has occured (MAKTMB)|") + c.explanationStart))
             << port.reports[0].toStdString();
-        if (c.namesIt)
+        if (c.namesIt) {
             EXPECT_TRUE(port.reports[0].endsWith(QLatin1Char('\n') + c.longName)) << port.reports[0].toStdString();
+        }
         EXPECT_EQ(Snapshot(pics), before);
         EXPECT_TRUE(RizadiStrings::DirtyDoc);
         EXPECT_TRUE(notices.isEmpty());

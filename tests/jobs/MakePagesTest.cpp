@@ -85,8 +85,9 @@ TEST_F(MakePagesTest, RefusalsChangeNothingOnDisk)
         ASSERT_EQ(port.reports.size(), 1);
         EXPECT_TRUE(port.reports[0].startsWith(QStringLiteral("An error has occured (MAKPAG)|") + c.explanationStart))
             << port.reports[0].toStdString();
-        if (!c.longName.isEmpty())
+        if (!c.longName.isEmpty()) {
             EXPECT_TRUE(port.reports[0].endsWith(QLatin1Char('\n') + c.longName)) << port.reports[0].toStdString();
+        }
         EXPECT_EQ(Snapshot(tmp.path()), before);
         EXPECT_FALSE(RizadiStrings::DirtyDoc);
         EXPECT_FALSE(port.modified);
