@@ -84,13 +84,20 @@ void ResizePictures(const QStringList& pictures, const QString& originalsFolder,
         batch.clear();
         batchBytes = 0;
     };
+    // Each picture's place in the list: the pool finishes them in any order,
+    // and the report names them in the list's.
+    QHash<const pictures::ResizePlan*, qsizetype> placeOf;
     const auto waitForWrites = [&] {
-        for (QFuture<std::vector<Plan>>& done : writing) {
-            framework::detail::AwaitFuture(QFuture<void>(done));
-            for (const Plan& plan : done.result())
-                leftAlone.add(plan->step);
+        std::vector<Plan> done(static_cast<size_t>(count));
+        for (QFuture<std::vector<Plan>>& batchDone : writing) {
+            framework::detail::AwaitFuture(QFuture<void>(batchDone));
+            for (const Plan& plan : batchDone.result())
+                done[static_cast<size_t>(placeOf.value(plan.get()))] = plan;
         }
         writing.clear();
+        for (const Plan& plan : done)
+            if (plan)
+                leftAlone.add(plan->step);
     };
     try {
         framework::RunPipeline<Plan>(
@@ -108,8 +115,9 @@ void ResizePictures(const QStringList& pictures, const QString& originalsFolder,
                         : plan->readThrough ? pictures::workingMemoryEstimate(plan->step.picture)
                                              : 0};
             },
-            [&](qsizetype, qsizetype position, Plan* plan) {
+            [&](qsizetype i, qsizetype position, Plan* plan) {
                 RizadiInterface::FixValueProgress(static_cast<int>(count + position));
+                placeOf.insert(plan->get(), i);
                 batchBytes += (*plan)->step.rewrite.jpeg.size();
                 batch.push_back(*plan);
                 if (batch.size() >= kBatchPictures || batchBytes >= kBatchBytes)

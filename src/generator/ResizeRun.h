@@ -23,7 +23,8 @@ namespace generator {
 //     disk together, and only then are those pictures written.
 // So no picture is rewritten before its backup is safely on disk, and a
 // picture that does not decode leaves no backup. Each picture's outcome goes
-// to `leftAlone` (the run's one report). The progress bar (maximum twice
+// to `leftAlone` (the run's one report), in the order of `pictures`, however
+// the pool finished them. The progress bar (maximum twice
 // the pictures) moves with each picture of each half, and the job yields
 // once per picture in each half.
 // `thumbnails` names pictures' thumbnails (by the picture's path): one that

@@ -37,6 +37,18 @@ bool ThumbnailsOverPictures(const FolderItem& folder)
     return !thumbs.IsNil() && thumbs.AbsolutePath() == folder.AbsolutePath();
 }
 
+// Reports, under `code`, that the folder holds pictures whose names are too
+// long for their thumbnails' names, naming each; false when it holds none.
+bool RefusedForLongNames(const FolderItem& folder, const QString& code)
+{
+    QStringList names;
+    if (!RizadiFichiers::CheckLength(folder, &names))
+        return false;
+    RizadiErreurs::Message(1, Constantes::ErreurLongFileNames() + QLatin1Char('\n') + names.join(QLatin1Char('\n')),
+                           code);
+    return true;
+}
+
 // A new job for `folder`, its further property still to set.
 template <class Job>
 std::shared_ptr<Job> New(const FolderItem& folder)
@@ -73,9 +85,7 @@ void StartThumbs(const FolderItem& folder, const QString& code, bool resizeFollo
 {
     if (ThumbnailsOverPictures(folder)) {
         RizadiErreurs::Message(1, Constantes::ErreurSameImagesThumbs(), QStringLiteral("MAKTMB"));
-    } else if (RizadiFichiers::CheckLength(folder)) {
-        RizadiErreurs::Message(1, Constantes::ErreurLongFileNames(), QStringLiteral("MAKTMB"));
-    } else {
+    } else if (!RefusedForLongNames(folder, QStringLiteral("MAKTMB"))) {
         auto job = New<MakeMini>(folder);
         if (resizeFollows) {
             job->KeepForSize = RizadiStrings::TailleAll;
@@ -134,10 +144,8 @@ void MakePages(const FolderItem& folder, bool IsMetaFolder)
             RizadiErreurs::Message(1, Constantes::ErreurSameImagesThumbs(), QStringLiteral("MAKPAG"));
             return;
         }
-        if (RizadiFichiers::CheckLength(folder)) {
-            RizadiErreurs::Message(1, Constantes::ErreurLongFileNames(), QStringLiteral("MAKPAG"));
+        if (RefusedForLongNames(folder, QStringLiteral("MAKPAG")))
             return;
-        }
         // The steps below run one after the other on the folder, behind
         // the jobs of earlier requests for it. The banner is made at once
         // when no job works on the folder, else as a step in its turn.

@@ -113,19 +113,24 @@ bool FilterFolder(const framework::FolderItem& item)
     return true;
 }
 
-bool CheckLength(const framework::FolderItem& folder)
+bool CheckLength(const framework::FolderItem& folder, QStringList* tooLong)
 {
     const qint64 affix = RizadiStrings::small.toUcs4().size();
     const qint32 count = folder.Count();
+    bool found = false;
     for (qint32 i = 1; i <= count; ++i) {
         const framework::FolderItem entry = folder.TrueItem(i);
         // The name first: reading a file's kind costs far more, and it is
         // asked only of a name too long.
-        if (affix + entry.Name().toUcs4().size() > 254 && Filtrer(entry))
-            return true;
+        if (affix + entry.Name().toUcs4().size() > 254 && Filtrer(entry)) {
+            found = true;
+            if (!tooLong)
+                return true;
+            tooLong->append(entry.Name());
+        }
         framework::Thread::Yield();
     }
-    return false;
+    return found;
 }
 
 } // namespace RizadiFichiers

@@ -4,6 +4,8 @@
 // asks these tests, so they all agree on what a picture or a movie is.
 #include "framework/FolderItem.h"
 
+#include <QStringList>
+
 namespace RizadiFichiers {
 
 // Accepted picture or movie, by file type (framework::FileType: the Finder
@@ -15,7 +17,8 @@ bool FiltrerMovie(const framework::FolderItem& item);
 // Whether the folder browser lists this item.
 bool FilterFolder(const framework::FolderItem& item);
 // Whether an accepted file of the folder has a name too long for its
-// thumbnail's name (affix + name > 254 characters).
-bool CheckLength(const framework::FolderItem& folder);
+// thumbnail's name (affix + name > 254 characters). With `tooLong`, the walk
+// goes through the whole folder and gives every such name, in its order.
+bool CheckLength(const framework::FolderItem& folder, QStringList* tooLong = nullptr);
 
 }  // namespace RizadiFichiers

@@ -201,6 +201,16 @@ TEST_F(FileFilters, ThumbnailNameLengthLimit)
     makeFolder("refused");
     makeText("refused/" + QString(250, QLatin1Char('c')) + ".txt");
     EXPECT_FALSE(RizadiFichiers::CheckLength(item("refused"))) << "a refused file does not count";
+
+    // Asked for them, every name too long, in the folder's order, and no other.
+    QStringList tooLong;
+    EXPECT_FALSE(RizadiFichiers::CheckLength(item("ok"), &tooLong));
+    EXPECT_TRUE(tooLong.isEmpty());
+    makeText("long/" + QString(245, QLatin1Char('a')) + ".jpg");
+    makeText("long/" + QString(250, QLatin1Char('c')) + ".txt");
+    makeText("long/" + QString(247, QLatin1Char('d')) + ".jpg");
+    EXPECT_TRUE(RizadiFichiers::CheckLength(item("long"), &tooLong));
+    EXPECT_EQ(tooLong, QStringList({QString(246, QLatin1Char('b')) + ".jpg", QString(247, QLatin1Char('d')) + ".jpg"}));
 }
 
 }  // namespace

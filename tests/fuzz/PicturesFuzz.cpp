@@ -6,6 +6,7 @@
 // a reader that reserves more than a picture can need is a finding:
 //
 //     fuzz/bin/fuzz_pictures -malloc_limit_mb=256 -max_total_time=600 corpus/
+#include "FuzzCorpus.h"
 #include "pictures/JpegLayout.h"
 #include "pictures/PictureWork.h"
 #include "pictures/PngFile.h"
@@ -22,6 +23,7 @@
 static QString g_path;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzzsupport::MakeCorpusFolders(*argc, *argv);
     static int n = 1;
     static char name[] = "fuzz_pictures";
     static char* args[] = {name, nullptr};
@@ -29,7 +31,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     static QCoreApplication app(n, args);
     g_path = QStringLiteral("/dev/shm/decode-fuzz-%1.pic").arg(::getpid());
-    (void)argc; (void)argv;
     return 0;
 }
 

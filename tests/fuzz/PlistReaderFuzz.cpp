@@ -13,6 +13,7 @@
 //     from the second save on.
 //
 //     fuzz/bin/fuzz_plist_reader -max_total_time=600 corpus/
+#include "FuzzCorpus.h"
 #include "plist/plistFile.h"
 #include "plist/plistFiles.h"
 #include "plist/plistXmlReader.h"
@@ -41,6 +42,7 @@ QByteArray ReadAll(const QString& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzzsupport::MakeCorpusFolders(*argc, *argv);
     static QCoreApplication app(*argc, *argv);
     input = QStringLiteral("/dev/shm/plist-fuzz-reader-%1.plist").arg(::getpid());
     saved = QStringLiteral("/dev/shm/plist-fuzz-reader-%1-saved.plist").arg(::getpid());

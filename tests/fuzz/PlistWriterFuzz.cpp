@@ -2,6 +2,7 @@
 // puts out a property list (under the head of a new file).
 //
 //     fuzz/bin/fuzz_plist_writer -max_total_time=600 corpus/
+#include "FuzzCorpus.h"
 #include "plist/plistFile.h"
 #include "plist/plistFiles.h"
 
@@ -15,6 +16,7 @@
 static QString path;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzzsupport::MakeCorpusFolders(*argc, *argv);
     static QCoreApplication app(*argc, *argv);
     path = QStringLiteral("/dev/shm/prefs-fuzz-writer-%1.plist").arg(::getpid());
     return 0;

@@ -8,6 +8,7 @@
 // reported never), and at most ten recent entries are read.
 //
 //     fuzz/bin/fuzz_prefs -max_total_time=600 corpus/
+#include "FuzzCorpus.h"
 #include "app/base/RizadiInterface.h"
 #include "app/base/WindowPort.h"
 #include "framework/FolderItem.h"
@@ -52,6 +53,7 @@ SilentPort* port = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzzsupport::MakeCorpusFolders(*argc, *argv);
     static QCoreApplication app(*argc, *argv);
     dir = new QTemporaryDir(QStringLiteral("/dev/shm/prefs-fuzz-run-XXXXXX"));
     port = new SilentPort;

@@ -6,6 +6,7 @@
 //           -DQUILLARY_SANITIZE=ON -DQUILLARY_FUZZ=ON
 //     cmake --build fuzz --target fuzz_rename_journal
 //     fuzz/bin/fuzz_rename_journal -max_total_time=600 corpus/
+#include "FuzzCorpus.h"
 #include "framework/FolderItem.h"
 #include "jobs/RenameJournal.h"
 
@@ -15,6 +16,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzzsupport::MakeCorpusFolders(*argc, *argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

@@ -112,12 +112,16 @@ TEST_F(MakeMiniTest, LauncherRefusalsStartNothingButMarkTheDocument)
         bool creaMin;
         QString longName;  // an extra picture with this name
         QString explanationStart;
+        bool namesIt;  // the report ends with that picture's name
     };
     const QString longName = QString(250, QLatin1Char('x')) + QStringLiteral(".jpg");
     const std::vector<Case> cases = {
-        {"over the pictures", ":", "", true, {}, "Images and thumbnails can not"},
-        {"over the pictures, thumbnails not wanted", ":", "", false, {}, "Images and thumbnails can not"},
-        {"names too long", "mini", "_s", true, longName, "The thumbnails could not be generated"},
+        {"over the pictures", ":", "", true, {}, "Images and thumbnails can not", false},
+        {"over the pictures, thumbnails not wanted", ":", "", false, {}, "Images and thumbnails can not", false},
+        {"names too long", "mini", "_s", true, longName,
+         "The thumbnails could not be generated, their names would be too long. Try to rename the images and "
+         "retry.\n" + longName,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,6 +140,9 @@ TEST_F(MakeMiniTest, LauncherRefusalsStartNothingButMarkTheDocument)
         ASSERT_EQ(port.reports.size(), 1);
         EXPECT_TRUE(port.reports[0].startsWith(QStringLiteral("An error has occured (MAKTMB)|") + c.explanationStart))
             << port.reports[0].toStdString();
+        if (c.namesIt) {
+            EXPECT_TRUE(port.reports[0].endsWith(QLatin1Char('\n') + c.longName)) << port.reports[0].toStdString();
+        }
         EXPECT_EQ(Snapshot(pics), before);
         EXPECT_TRUE(RizadiStrings::DirtyDoc);
         EXPECT_TRUE(notices.isEmpty());

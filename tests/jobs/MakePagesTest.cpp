@@ -65,7 +65,8 @@ TEST_F(MakePagesTest, RefusalsChangeNothingOnDisk)
         {"thumbnails over the pictures", ":", "", {}, "Images and thumbnails can not have the same names"},
         {"thumbnails folder naming the picture folder", "", "", {}, "Images and thumbnails can not have the same names"},
         {"name plus affix too long", "mini", "small", QString(247, QLatin1Char('n')) + QStringLiteral(".jpg"),
-         "The thumbnails could not be generated"},
+         "The thumbnails could not be generated, their names would be too long. Try to rename the images and "
+         "retry.\n" + QString(247, QLatin1Char('n')) + QStringLiteral(".jpg")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,6 +85,9 @@ TEST_F(MakePagesTest, RefusalsChangeNothingOnDisk)
         ASSERT_EQ(port.reports.size(), 1);
         EXPECT_TRUE(port.reports[0].startsWith(QStringLiteral("An error has occured (MAKPAG)|") + c.explanationStart))
             << port.reports[0].toStdString();
+        if (!c.longName.isEmpty()) {
+            EXPECT_TRUE(port.reports[0].endsWith(QLatin1Char('\n') + c.longName)) << port.reports[0].toStdString();
+        }
         EXPECT_EQ(Snapshot(tmp.path()), before);
         EXPECT_FALSE(RizadiStrings::DirtyDoc);
         EXPECT_FALSE(port.modified);

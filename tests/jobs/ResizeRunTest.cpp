@@ -6,6 +6,7 @@
 
 #include "framework/AtomicFile.h"
 #include "jobs/JobLaunchers.h"
+#include "pictures/PictureWork.h"
 
 #include <QImageReader>
 
@@ -100,4 +101,27 @@ TEST_F(ResizeRunTest, APictureWhoseBackupFailsStaysWholeAndTheOthersGoOn)
     EXPECT_TRUE(port.reports[0].contains(QStringLiteral("RSZIMG"))) << port.reports[0].toStdString();
     EXPECT_TRUE(port.reports[0].contains(QStringLiteral("p002.jpg"))) << port.reports[0].toStdString();
     EXPECT_TRUE(notices.isEmpty());  // not all pictures were resized: no success notice
+}
+
+// The pictures are made as many at once as the pool takes, and finish in
+// any order: the report names them in the folder's order all the same,
+// however long each took. The large pictures come first in the folder, so
+// that the small ones after them are done before them.
+TEST_F(ResizeRunTest, TheReportNamesThePicturesInTheFoldersOrder)
+{
+    QStringList expected{QStringLiteral("These pictures were not resized and are as they were:")};
+    for (int i = 0; i < 16; ++i) {
+        const QString name = QStringLiteral("cut%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+        const int side = i < 4 ? 2400 : 160;
+        ASSERT_TRUE(testsupport::makePhotograph(path(name), side, side * 3 / 4, quint32(i + 1)));
+        QByteArray bytes = read(name);
+        bytes.truncate(bytes.size() / 2);
+        ASSERT_TRUE(write(name, bytes));
+        expected << pictures::damagedLine(name);
+    }
+    RizadiInterface::MakeResize(folder());
+    ASSERT_TRUE(WaitForJobs());
+    ASSERT_EQ(port.reports.size(), 1) << port.reports.join('\n').toStdString();
+    EXPECT_TRUE(port.reports[0].endsWith(QLatin1Char('|') + expected.join(QLatin1Char('\n'))))
+        << port.reports[0].toStdString();
 }

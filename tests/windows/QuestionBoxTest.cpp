@@ -1,7 +1,8 @@
 // Alerts and questions show their texts as they stand: names from the disk
 // with "&", quotes or tags, and error texts, never as markup or entities. A
-// report naming hundreds of files fits the screen, and a keyboard or a
-// screen reader reaches the whole of it.
+// report shows every name whole, however long, and a report naming hundreds
+// of files fits the screen; a keyboard or a screen reader reaches the whole
+// of any report, and reports shown together can each be seen.
 #include "windows/QuestionBox.h"
 
 #include "support/AccessibleCheck.h"
@@ -19,11 +20,17 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -32,6 +39,15 @@ QString Shown(const QMessageBox& box, const char* label) {
     const auto* shown = box.findChild<QLabel*>(QString::fromLatin1(label));
     if (!shown) return QStringLiteral("<no label>");
     return shown->textFormat() == Qt::PlainText ? shown->text() : QStringLiteral("<not plain text>");
+}
+
+QPlainTextEdit* Explanation(const QMessageBox& box) {
+    return box.findChild<QPlainTextEdit*>(QString::fromLatin1(kExplanation));
+}
+// What the explanation's text area holds: its plain text.
+QString Explained(const QMessageBox& box) {
+    const QPlainTextEdit* text = Explanation(box);
+    return text ? text->toPlainText() : QStringLiteral("<no explanation>");
 }
 
 TEST(QuestionBox, TextsAreShownAsTheyStand) {
@@ -49,7 +65,7 @@ TEST(QuestionBox, TextsAreShownAsTheyStand) {
         SCOPED_TRACE(c.what);
         const QuestionBox question = MakeQuestionBox("Trip & Co", c.message, c.explanation, "OK", {}, {}, nullptr);
         EXPECT_EQ(Shown(*question.box, "qt_msgbox_label").toStdString(), c.message.toStdString());
-        EXPECT_EQ(Shown(*question.box, "qt_msgbox_informativelabel").toStdString(), c.explanation.toStdString());
+        EXPECT_EQ(Explained(*question.box).toStdString(), c.explanation.toStdString());
         EXPECT_EQ(question.box->windowTitle(), "Trip & Co");
     }
 }
@@ -103,13 +119,56 @@ QuestionBox Shown(const QString& explanation, QWidget* parent = nullptr, const Q
     return question;
 }
 
-QPlainTextEdit* Scrolling(const QuestionBox& question) {
-    return question.box->findChild<QPlainTextEdit*>(QString::fromLatin1(kScrollingExplanation));
+// Where the text area of a box that is shown does not show its text whole:
+// a line wider than the text, or a piece of the text outside what is shown
+// (past its last line, or cut at an edge); empty when all of it is shown,
+// every line within the text area's width.
+QString NotShownWhole(const QPlainTextEdit& text) {
+    const QRect shown = text.viewport()->rect();
+    QStringList faults;
+    for (QTextBlock block = text.document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            if (line.naturalTextWidth() > shown.width())
+                faults << QStringLiteral("line %1 of paragraph %2 is %3 px wide in %4 px")
+                              .arg(i + 1)
+                              .arg(block.blockNumber() + 1)
+                              .arg(line.naturalTextWidth())
+                              .arg(shown.width());
+            for (const int at : {line.textStart(), line.textStart() + line.textLength()}) {
+                QTextCursor cursor(block);
+                cursor.setPosition(block.position() + at);
+                const QRect place = text.cursorRect(cursor);
+                if (!shown.contains(place))
+                    faults << QStringLiteral("the text at %1 stands at %2,%3 %4x%5, outside %6x%7")
+                                  .arg(block.position() + at)
+                                  .arg(place.x())
+                                  .arg(place.y())
+                                  .arg(place.width())
+                                  .arg(place.height())
+                                  .arg(shown.width())
+                                  .arg(shown.height());
+            }
+        }
+    }
+    return faults.join(QLatin1Char('\n'));
+}
+
+// A name of 246 letters, a picture's as a photographer may give it.
+QString LongName() { return QString(246, QLatin1Char('L')) + QStringLiteral(".jpg"); }
+// A path of 3,785 characters, of folders named with 250 letters each.
+QString DeepPath() {
+    QString path = QStringLiteral("/home/ann/Pictures/2023");
+    for (char letter = 'a'; path.size() + 251 + 12 <= 3785; ++letter) path += "/" + QString(250, QLatin1Char(letter));
+    path += "/" + QString(3785 - 10 - path.size() - 1, QLatin1Char('z'));
+    return path + "/originals";
 }
 
 // A report of any length stands whole on the screen it is shown on, its OK
-// button on it, the explanation whole in a text area that scrolls, its first
-// lines at the top; a short one keeps its label, as every alert has it.
+// button on it. A short one shows its explanation as a label does, whole,
+// a name or a path wider than the box wrapped within the box; a long one
+// shows it whole in a text area that scrolls, its first lines at the top.
 TEST(QuestionBox, AReportOfAnyLengthFitsTheScreen) {
     QWidget parent;
     parent.setWindowTitle("Trip");
@@ -137,7 +196,19 @@ TEST(QuestionBox, AReportOfAnyLengthFitsTheScreen) {
         {"one line of 135,000 characters", QString("photo.jpg, ").repeated(12300), nullptr, true},
         {"a name wider than the screen", ReportOf(60, [&](int) { return longName; }), nullptr, true},
         {"three pictures", ReportOf(3, Damaged), nullptr, false},
+        {"a picture named with 246 letters",
+         "These pictures were not resized and are as they were:\n" + LongName() +
+             " is damaged: only part of the picture could be read.",
+         nullptr, false},
+        {"the same over the main window",
+         "These pictures were not resized and are as they were:\n" + LongName() +
+             " is damaged: only part of the picture could be read.",
+         &parent, false},
+        {"a path of 3,785 characters in folders of 250 letters",
+         "These files stay in the originals folder " + DeepPath() + ":\nIMG_0001.JPG (no picture of that name)",
+         nullptr, false},
     };
+    ASSERT_EQ(DeepPath().size(), 3785);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QuestionBox question = Shown(c.explanation, c.parent);
@@ -150,18 +221,20 @@ TEST(QuestionBox, AReportOfAnyLengthFitsTheScreen) {
         EXPECT_TRUE(box.geometry().contains(ok) && screen.contains(ok));
         EXPECT_EQ(box.focusWidget(), question.action) << "OK has the focus";
         EXPECT_EQ(Shown(box, "qt_msgbox_label").toStdString(), "An error has occured (CRONMN)");
-        QPlainTextEdit* scrolling = Scrolling(question);
+        EXPECT_EQ(box.findChild<QLabel*>("qt_msgbox_informativelabel"), nullptr) << "the explanation is shown once";
+        QPlainTextEdit* scrolling = Explanation(box);
+        ASSERT_NE(scrolling, nullptr);
+        EXPECT_TRUE(box.geometry().contains(QRect(scrolling->mapToGlobal(QPoint(0, 0)), scrolling->size())));
         if (!c.scrolls) {
-            EXPECT_EQ(scrolling, nullptr);
-            EXPECT_EQ(Shown(box, "qt_msgbox_informativelabel"), c.explanation);
+            EXPECT_EQ(scrolling->toPlainText(), c.explanation);
+            EXPECT_EQ(scrolling->frameShape(), QFrame::NoFrame) << "shown as a label";
+            const QString notWhole = NotShownWhole(*scrolling);
+            EXPECT_TRUE(notWhole.isEmpty()) << notWhole.toStdString();
             continue;
         }
-        ASSERT_NE(scrolling, nullptr);
-        EXPECT_EQ(box.findChild<QLabel*>("qt_msgbox_informativelabel"), nullptr) << "the explanation is shown once";
         EXPECT_TRUE(scrolling->isVisible());
         EXPECT_TRUE(scrolling->isReadOnly());
         EXPECT_EQ(scrolling->toPlainText(), c.explanation);
-        EXPECT_TRUE(box.geometry().contains(QRect(scrolling->mapToGlobal(QPoint(0, 0)), scrolling->size())));
         EXPECT_GT(scrolling->verticalScrollBar()->maximum(), 0) << "the rest is a scroll away";
         EXPECT_EQ(scrolling->verticalScrollBar()->value(), 0) << "its first lines are shown";
         EXPECT_EQ(scrolling->horizontalScrollBar()->maximum(), 0) << "lines wrap within the box";
@@ -169,30 +242,52 @@ TEST(QuestionBox, AReportOfAnyLengthFitsTheScreen) {
     }
 }
 
-// The keyboard reaches the whole of a long report and answers it from its
-// text; a change of style while it is shown keeps the text area in the box.
-TEST(QuestionBox, ALongReportIsReadCopiedAndAnsweredByKeyboard) {
-    const QString explanation = ReportOf(400, Damaged);
-    {
+// The keyboard reaches the whole of a report, short or long, and answers it
+// from its text; the mouse selects its texts; a change of style while it is
+// shown keeps the text area in the box.
+TEST(QuestionBox, AReportIsReadCopiedAndAnsweredByKeyboard) {
+    const QString name = "These pictures were not resized and are as they were:\n" + LongName() +
+                         " is damaged: only part of the picture could be read.";
+    const QString explanations[] = {name, ReportOf(400, Damaged)};
+    for (const QString& explanation : explanations) {
+        SCOPED_TRACE(explanation.size());
+        const bool scrolls = &explanation != &explanations[0];
+        // A widget does not own a style it is given: this one outlives the box.
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+        ASSERT_NE(fusion, nullptr);
         const QuestionBox question = Shown(explanation);
-        QPlainTextEdit* scrolling = Scrolling(question);
-        ASSERT_NE(scrolling, nullptr);
+        QPlainTextEdit* text = Explanation(*question.box);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(question.box->focusWidget(), question.action) << "OK has the focus";
         QTest::keyClick(question.box.get(), Qt::Key_Tab);
-        EXPECT_EQ(question.box->focusWidget(), scrolling) << "Tab reaches the text";
-        QTest::keyClick(scrolling, Qt::Key_PageDown);
-        EXPECT_GT(scrolling->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(question.box->focusWidget(), text) << "Tab reaches the text";
+        if (scrolls) {
+            QTest::keyClick(text, Qt::Key_PageDown);
+            EXPECT_GT(text->verticalScrollBar()->value(), 0);
+        }
         QApplication::clipboard()->clear();
-        QTest::keySequence(scrolling, QKeySequence::SelectAll);
-        QTest::keySequence(scrolling, QKeySequence::Copy);
+        QTest::keySequence(text, QKeySequence::SelectAll);
+        QTest::keySequence(text, QKeySequence::Copy);
         EXPECT_EQ(QApplication::clipboard()->text(), explanation);
+        // A piece of it, selected by keyboard.
+        QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 5; ++i) QTest::keyClick(text, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keySequence(text, QKeySequence::Copy);
+        EXPECT_EQ(QApplication::clipboard()->text(), explanation.left(5));
+        // The message line too, by mouse.
+        auto* message = question.box->findChild<QLabel*>("qt_msgbox_label");
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard),
+                  Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
-        question.box->setStyle(QStyleFactory::create("Fusion"));
+        question.box->setStyle(fusion.get());
         QApplication::processEvents();
         auto* grid = qobject_cast<QGridLayout*>(question.box->layout());
         ASSERT_NE(grid, nullptr);
-        EXPECT_GE(grid->indexOf(scrolling), 0);
-        EXPECT_TRUE(question.box->geometry().contains(QRect(scrolling->mapToGlobal(QPoint(0, 0)), scrolling->size())));
+        EXPECT_GE(grid->indexOf(text), 0);
+        EXPECT_TRUE(question.box->geometry().contains(QRect(text->mapToGlobal(QPoint(0, 0)), text->size())));
         EXPECT_TRUE(question.box->screen()->availableGeometry().contains(question.box->frameGeometry()));
+        EXPECT_NE(message->textInteractionFlags() & Qt::TextSelectableByMouse, 0) << "after the change of style";
     }
     // Enter and Escape answer the box with the focus in its text.
     struct Case {
@@ -205,22 +300,25 @@ TEST(QuestionBox, ALongReportIsReadCopiedAndAnsweredByKeyboard) {
         {"Escape, OK alone", Qt::Key_Escape, {}, false},
         {"Escape, with Cancel", Qt::Key_Escape, "Cancel", true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QuestionBox question = Shown(explanation, nullptr, c.cancel);
-        QPlainTextEdit* scrolling = Scrolling(question);
-        ASSERT_NE(scrolling, nullptr);
-        scrolling->setFocus();
-        QTest::keyClick(scrolling, c.key);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return !question.box->isVisible(); })) << "the box is answered";
-        EXPECT_EQ(question.box->clickedButton(),
-                  c.answersCancel ? static_cast<QAbstractButton*>(question.cancel) : question.action);
+    for (const QString& explanation : explanations) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(explanation.size());
+            const QuestionBox question = Shown(explanation, nullptr, c.cancel);
+            QPlainTextEdit* text = Explanation(*question.box);
+            ASSERT_NE(text, nullptr);
+            text->setFocus();
+            QTest::keyClick(text, c.key);
+            ASSERT_TRUE(testsupport::waitUntil([&] { return !question.box->isVisible(); })) << "the box is answered";
+            EXPECT_EQ(question.box->clickedButton(),
+                      c.answersCancel ? static_cast<QAbstractButton*>(question.cancel) : question.action);
+        }
     }
 }
 
 // A screen reader meets the alert in the modal state and reads the whole
-// explanation, short or long, in its description; the long one's text area
-// is named and holds all of it.
+// explanation, short or long, in its description and in its text area,
+// which is named by the message line.
 TEST(QuestionBox, AScreenReaderReadsTheWholeReport) {
     for (const int count : {3, 400}) {
         SCOPED_TRACE(count);
@@ -234,15 +332,55 @@ TEST(QuestionBox, AScreenReaderReadsTheWholeReport) {
         EXPECT_EQ(alert->text(QAccessible::Description), explanation);
         EXPECT_TRUE(testsupport::UnnamedControls(question.box.get()).isEmpty())
             << testsupport::UnnamedControls(question.box.get()).join(", ").toStdString();
-        if (QPlainTextEdit* scrolling = Scrolling(question)) {
-            QAccessibleInterface* text = QAccessible::queryAccessibleInterface(scrolling);
-            ASSERT_NE(text, nullptr);
-            ASSERT_NE(text->textInterface(), nullptr);
-            EXPECT_EQ(text->textInterface()->text(0, text->textInterface()->characterCount()), explanation);
-            EXPECT_EQ(text->text(QAccessible::Name), "An error has occured (CRONMN)");
-        } else {
-            EXPECT_EQ(count, 3) << "a long report scrolls";
+        QPlainTextEdit* shown = Explanation(*question.box);
+        ASSERT_NE(shown, nullptr);
+        QAccessibleInterface* text = QAccessible::queryAccessibleInterface(shown);
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(text->textInterface(), nullptr);
+        EXPECT_EQ(text->textInterface()->text(0, text->textInterface()->characterCount()), explanation);
+        EXPECT_EQ(text->text(QAccessible::Name), "An error has occured (CRONMN)");
+    }
+}
+
+// Reports shown together (jobs on several folders ending at once) stand
+// each a step lower and to the right of the one shown before it, so that
+// each can be seen, whole on the screen; one shown after another was
+// answered steps aside from the last still shown.
+TEST(QuestionBox, ReportsShownTogetherStandEachAStepAside) {
+    QWidget parent;
+    parent.setWindowTitle("Trip");
+    parent.resize(400, 300);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent, testsupport::kPatienceMs));
+    for (const int count : {3, 400}) {
+        SCOPED_TRACE(count);
+        const QString explanation = ReportOf(count, Damaged);
+        std::vector<QuestionBox> shown;
+        for (int i = 0; i < 3; ++i) shown.push_back(Shown(explanation, &parent));
+        const QRect screen = parent.screen()->availableGeometry();
+        const QPoint step = shown[1].box->pos() - shown[0].box->pos();
+        EXPECT_GT(step.x(), 0);
+        EXPECT_GT(step.y(), 0);
+        EXPECT_EQ(shown[2].box->pos() - shown[1].box->pos(), step);
+        for (const QuestionBox& question : shown) {
+            EXPECT_EQ(question.box->size(), shown[0].box->size());
+            EXPECT_TRUE(screen.contains(question.box->frameGeometry()))
+                << question.box->x() << "," << question.box->y() << " " << question.box->width() << "x"
+                << question.box->height();
         }
+        // The second is answered; the next one stands aside from the third.
+        QTest::mouseClick(shown[1].action, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !shown[1].box->isVisible(); }));
+        shown.push_back(Shown(explanation, &parent));
+        EXPECT_EQ(shown[3].box->pos() - shown[2].box->pos(), step);
+        EXPECT_TRUE(screen.contains(shown[3].box->frameGeometry()));
+        // Alone again, a box stands where the first stood.
+        const QPoint first = shown[0].box->pos();
+        shown.clear();
+        const QuestionBox alone = Shown(explanation, &parent);
+        EXPECT_EQ(alone.box->pos(), first);
+        const QuestionBox next = Shown(explanation, &parent);
+        EXPECT_EQ(next.box->pos() - alone.box->pos(), step);
     }
 }
 

@@ -1,9 +1,10 @@
-// The real program on a virtual X screen of 1366 x 768, with and without a
-// window manager (openbox, which frames windows with a title bar and reserves
-// a panel's room when told): where the main window opens at first start,
-// whether its smallest size fits beside a desktop panel, whether it comes
-// back where it was left, launch after launch, and where a report naming
-// hundreds of pictures stands, as the screen shows it and as a screen reader
+// The real program on a virtual X screen of 1366 x 768 (or a netbook's 1024 x
+// 600), with and without a window manager (openbox, which frames windows with
+// a title bar and reserves a panel's room when told): where the main window
+// opens at first start, whether its smallest size fits beside a desktop
+// panel, whether it comes back where it was left, launch after launch, and
+// where a report naming hundreds of pictures, a long name or a deep path
+// stands and what it shows, as the screen shows it and as a screen reader
 // reads it.
 #include "support/TestSupport.h"
 
@@ -53,10 +54,11 @@ public:
     }
 
     // An empty text when all went well, else what failed.
-    QString Start(const QString& folder, bool windowManager, int panel) {
+    QString Start(const QString& folder, bool windowManager, int panel, QSize size = {1366, 768}) {
         server_.setProgram(QStandardPaths::findExecutable("Xvfb"));
         // The server picks a free display and writes its number on fd 1.
-        server_.setArguments({"-displayfd", "1", "-screen", "0", "1366x768x24", "-nolisten", "tcp"});
+        server_.setArguments({"-displayfd", "1", "-screen", "0",
+                              QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()), "-nolisten", "tcp"});
         server_.start();
         if (!server_.waitForStarted(testsupport::kPatienceMs)) return "Xvfb does not start";
         QByteArray number;
@@ -77,8 +79,7 @@ public:
                        .arg(panel)
                        .toUtf8());
         file.close();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display_);
+        QProcessEnvironment env = ToolEnvironment();
         env.insert("HOME", folder);
         wm_.setProcessEnvironment(env);
         // Ready once it announces the room it leaves to windows: a watch on
@@ -93,7 +94,10 @@ public:
         waited.start();
         wm_.start(QStandardPaths::findExecutable("openbox"), {"--config-file", config});
         if (!wm_.waitForStarted(testsupport::kPatienceMs)) return "openbox does not start";
-        const QString area = QStringLiteral("_NET_WORKAREA(CARDINAL) = 0, %1, 1366, %2").arg(panel).arg(768 - panel);
+        const QString area = QStringLiteral("_NET_WORKAREA(CARDINAL) = 0, %1, %2, %3")
+                                 .arg(panel)
+                                 .arg(size.width())
+                                 .arg(size.height() - panel);
         QString seen;
         testsupport::waitUntil([&] {
             seen += QString::fromUtf8(watch.readAllStandardOutput());
@@ -121,12 +125,21 @@ public:
     // The output of an X tool run on this screen.
     QString Tool(const QString& tool, const QStringList& arguments) const {
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display_);
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(ToolEnvironment());
         process.start(QStandardPaths::findExecutable(tool), arguments);
         process.waitForFinished(testsupport::kPatienceMs);
         return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+    // The program's windows as the screen shows them (their titles as the X
+    // tools read them, their sizes and places), for a test that does not
+    // find the one it waits for.
+    QString Described() const {
+        QStringList windows;
+        for (const QString& line : Tool("xwininfo", {"-root", "-tree"}).split('\n'))
+            if (line.contains(QLatin1String("(\"quillary\" "))) windows << line.trimmed();
+        return windows.isEmpty() ? QStringLiteral("no window of the program")
+                                 : QStringLiteral("these windows of the program: ") + windows.join(QLatin1String("; "));
     }
 
     struct Window {
@@ -178,6 +191,18 @@ public:
     }
 
 private:
+    // The X tools print the windows' titles (UTF-8, "Untitled — Quillary
+    // Pro") in the character set of their locale: in the POSIX one, which a
+    // shell without LANG has, xwininfo prints a conversion failure in place
+    // of every title that is not ASCII. They speak UTF-8 here, in the locale
+    // every Debian system has, whatever the user's.
+    QProcessEnvironment ToolEnvironment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        env.insert("LC_ALL", "C.UTF-8");
+        return env;
+    }
+
     QProcess server_;
     QProcess wm_;
     QString display_;
@@ -274,6 +299,11 @@ public:
         return {x, y, width, height};
     }
     QString Text(const Object& object) const { return Call(object, "Text", "GetText", {0, -1}).value(0).toString(); }
+    // Where the screen draws the character at `offset` of its text.
+    QRect CharacterExtents(const Object& object, int offset) const {
+        const QVariantList box = Call(object, "Text", "GetCharacterExtents", {offset, uint(0)});
+        return {box.value(0).toInt(), box.value(1).toInt(), box.value(2).toInt(), box.value(3).toInt()};
+    }
     // Its first action, as a screen reader presses a button.
     bool Press(const Object& object) const { return Call(object, "Action", "DoAction", {0}).value(0).toBool(); }
 
@@ -380,6 +410,41 @@ protected:
         ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
         ASSERT_TRUE(reply.errorMessage().contains("refused")) << reply.errorMessage().toStdString();
     }
+    // Why what a test waited for did not come: what the screen shows of the
+    // program and what the program said.
+    std::string NotShown(const XScreen& screen, const char* what) {
+        return QStringLiteral("%1: the screen shows %2; the program %3, saying: %4")
+            .arg(QLatin1String(what), screen.Described(),
+                 program.state() == QProcess::NotRunning ? QStringLiteral("ended with code %1").arg(program.exitCode())
+                                                         : QStringLiteral("runs"),
+                 QString::fromUtf8(program.readAllStandardError()))
+            .toStdString();
+    }
+    // Waits for the program's report, until the screen shows it framed where
+    // the reader finds it.
+    void WaitForReport(const XScreen& screen, const ScreenReader& reader, std::optional<ScreenReader::Object>& alert,
+                       std::optional<XScreen::Window>& shown) {
+        testsupport::waitUntil(
+            [&] {
+                if (program.state() == QProcess::NotRunning) return true;
+                alert = reader.Window(program.processId(), ScreenReader::kAlert);
+                if (!alert) return false;
+                const QRect read = reader.Extents(*alert);
+                shown.reset();
+                for (const XScreen::Window& window : screen.Windows(QStringLiteral("Untitled"), true))
+                    if (window.client == read) shown = window;
+                return shown.has_value();
+            },
+            testsupport::kPatience, kLookEvery);
+    }
+    // Asks the program over the bus for the job `event` on `folder`.
+    void Ask(const char* event, const QString& folder) {
+        QDBusMessage call = QDBusMessage::createMethodCall("com.tervane.quillary", "/AppleEvents",
+                                                           "com.tervane.quillary.AppleEvents", "Send");
+        call << QString("QuLa") << QString(event) << QVariant::fromValue(QMap<QString, QString>{{"----", folder}});
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, testsupport::kPatienceMs);
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    }
     // Waits until the program's main window is shown and `placed` holds for it.
     std::optional<XScreen::Window> WaitForWindow(const XScreen& screen, bool framed,
                                                  const std::function<bool(const XScreen::Window&)>& placed) {
@@ -407,7 +472,7 @@ TEST_F(WindowPlaceOnX, OnALaptopBesideAPanelTheWindowOpensOnTheScreenAndItsSmall
     WritePreferences();  // first start: the window's place is the program's own
     Start(screen);
     const auto window = WaitForWindow(screen, true, [&](const auto& w) { return area.contains(w.Outer()); });
-    ASSERT_TRUE(window) << "no main window: " << program.readAllStandardError().toStdString();
+    ASSERT_TRUE(window) << NotShown(screen, "no main window");
     const QRect outer = window->Outer();
     EXPECT_TRUE(area.contains(outer)) << "frame at " << outer.x() << "," << outer.y() << " " << outer.width() << "x"
                                       << outer.height();
@@ -445,7 +510,7 @@ TEST_F(WindowPlaceOnX, TheWindowComesBackWhereItWasLeft) {
                 // the program brings it there), the user moves it.
                 const auto shown = WaitForWindow(
                     screen, windowManager, [](const auto& w) { return QRect(0, 0, 1366, 768).contains(w.Outer()); });
-                ASSERT_TRUE(shown) << "no main window: " << program.readAllStandardError().toStdString();
+                ASSERT_TRUE(shown) << NotShown(screen, "no main window");
                 Barrier();  // its opening steps are done
                 screen.Tool("xdotool",
                             {"windowmove", "--sync", shown->id, QString::number(left.x()), QString::number(left.y())});
@@ -456,7 +521,7 @@ TEST_F(WindowPlaceOnX, TheWindowComesBackWhereItWasLeft) {
             }
             const auto window =
                 WaitForWindow(screen, windowManager, [&](const auto& w) { return w.client.topLeft() == left; });
-            ASSERT_TRUE(window) << "no main window: " << program.readAllStandardError().toStdString();
+            ASSERT_TRUE(window) << NotShown(screen, "no main window");
             EXPECT_EQ(window->client.topLeft(), left) << "at " << window->client.x() << "," << window->client.y();
             EXPECT_TRUE(QRect(0, 0, 1366, 768).contains(window->Outer()));
             Stop();
@@ -491,31 +556,15 @@ TEST_F(WindowPlaceOnX, AReportOfFourHundredPicturesCutShortStandsWholeOnTheScree
     WritePreferences();
     Start(screen);
     ASSERT_TRUE(WaitForWindow(screen, true, [](const auto&) { return true; }))
-        << "no main window: " << program.readAllStandardError().toStdString();
+        << NotShown(screen, "no main window");
     Barrier();
 
-    QDBusMessage call = QDBusMessage::createMethodCall("com.tervane.quillary", "/AppleEvents",
-                                                       "com.tervane.quillary.AppleEvents", "Send");
-    call << QString("QuLa") << QString("MKTS") << QVariant::fromValue(QMap<QString, QString>{{"----", pictures}});
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, testsupport::kPatienceMs);
-    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    Ask("MKTS", pictures);
 
-    // The report, once the screen shows it framed where the reader finds it.
     std::optional<ScreenReader::Object> alert;
     std::optional<XScreen::Window> shown;
-    testsupport::waitUntil(
-        [&] {
-            if (program.state() == QProcess::NotRunning) return true;
-            alert = reader.Window(program.processId(), ScreenReader::kAlert);
-            if (!alert) return false;
-            const QRect read = reader.Extents(*alert);
-            shown.reset();
-            for (const XScreen::Window& window : screen.Windows(QStringLiteral("Untitled"), true))
-                if (window.client == read) shown = window;
-            return shown.has_value();
-        },
-        testsupport::kPatience, kLookEvery);
-    ASSERT_TRUE(alert) << "no report: " << program.readAllStandardError().toStdString();
+    WaitForReport(screen, reader, alert, shown);
+    ASSERT_TRUE(alert) << NotShown(screen, "no report");
     ASSERT_TRUE(shown) << "the report is not on the screen where it says it is";
     const QRect whole(0, 0, 1366, 768);
     const QRect outer = shown->Outer();
@@ -552,6 +601,146 @@ TEST_F(WindowPlaceOnX, AReportOfFourHundredPicturesCutShortStandsWholeOnTheScree
         << "the report is still shown";
 }
 
+// A report naming a picture of 246 letters, or the originals folder at the
+// end of a path of 3,785 characters (folders of 250 letters), shows the name
+// or the path whole: the screen draws its first and its last character
+// inside the report's text, which stands inside the report, whole on the
+// screen with its frame; on a laptop's screen and on a netbook's. OK
+// pressed as a screen reader presses it answers it.
+TEST_F(WindowPlaceOnX, AReportShowsALongNameOrADeepPathWholeOnTheScreen) {
+    if (QStandardPaths::findExecutable("at-spi-bus-launcher", {"/usr/libexec", "/usr/lib/at-spi2-core"}).isEmpty())
+        GTEST_SKIP() << "at-spi2-core is not installed (scripts/install-deps installs it)";
+    ASSERT_TRUE(testsupport::makePhotograph(root.path() + "/whole.jpg", 400, 300, 4242));
+    const QByteArray photograph = testsupport::readFile(root.path() + "/whole.jpg");
+    // A picture cut short, which the resize names as damaged.
+    const QString pictures = root.path() + "/Holiday";
+    const QString name = QString(246, QLatin1Char('L')) + ".jpg";
+    ASSERT_TRUE(testsupport::writeFile(pictures + "/" + name, photograph.left(photograph.size() / 2)));
+    // A file in the originals folder that the program did not keep, which
+    // the restore leaves there and names with the folder's path.
+    QString deep = root.path();
+    for (char letter = 'a'; deep.size() + 251 + 12 <= 3785; ++letter)
+        deep += "/" + QString(250, QLatin1Char(letter));
+    deep += "/" + QString(3785 - 10 - deep.size() - 1, QLatin1Char('z'));
+    const QString originals = deep + "/originals";
+    ASSERT_EQ(originals.size(), 3785);
+    ASSERT_TRUE(testsupport::writeFile(originals + "/note.jpg", photograph));
+
+    const struct {
+        const char* what;
+        QSize size;
+        const char* event;
+        QString folder;
+        QString whole;  // what the report shows whole
+    } cases[] = {
+        {"a picture of 246 letters cut short, resized", {1366, 768}, "RSZI", pictures, name},
+        {"the same on a netbook's screen", {1024, 600}, "RSZI", pictures, name},
+        {"a deep folder's originals, restored", {1366, 768}, "RORG", deep, originals},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        XScreen screen;
+        const QString started = screen.Start(root.path(), /*windowManager=*/true, /*panel=*/0, c.size);
+        ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+        ScreenReader reader;
+        const QString listening = reader.Start(screen.Display());
+        ASSERT_TRUE(listening.isEmpty()) << listening.toStdString();
+        WritePreferences();
+        Start(screen);
+        ASSERT_TRUE(WaitForWindow(screen, true, [](const auto&) { return true; }))
+            << NotShown(screen, "no main window");
+        Barrier();
+        Ask(c.event, c.folder);
+
+        std::optional<ScreenReader::Object> alert;
+        std::optional<XScreen::Window> shown;
+        WaitForReport(screen, reader, alert, shown);
+        ASSERT_TRUE(alert) << NotShown(screen, "no report");
+        ASSERT_TRUE(shown) << "the report is not on the screen where it says it is";
+        const QRect outer = shown->Outer();
+        EXPECT_TRUE(QRect(QPoint(0, 0), c.size).contains(outer))
+            << "the report with its frame: " << outer.width() << "x" << outer.height() << " at " << outer.x() << ","
+            << outer.y();
+        RecordProperty(std::string("report with frame, ") + c.what, QStringLiteral("%1,%2 %3x%4")
+                                                                          .arg(outer.x())
+                                                                          .arg(outer.y())
+                                                                          .arg(outer.width())
+                                                                          .arg(outer.height())
+                                                                          .toStdString());
+        const std::optional<ScreenReader::Object> text = reader.Find(*alert, ScreenReader::kText);
+        ASSERT_TRUE(text) << "no text in the report";
+        const QString read = reader.Text(*text);
+        const int first = int(read.indexOf(c.whole));
+        ASSERT_GE(first, 0) << "the report reads: " << read.left(300).toStdString();
+        const QRect area = reader.Extents(*text);
+        EXPECT_TRUE(shown->client.contains(area))
+            << "the text at " << area.x() << "," << area.y() << " " << area.width() << "x" << area.height()
+            << ", the report at " << shown->client.x() << "," << shown->client.y() << " " << shown->client.width()
+            << "x" << shown->client.height();
+        for (const int at : {first, first + int(c.whole.size()) - 1}) {
+            const QRect drawn = reader.CharacterExtents(*text, at);
+            EXPECT_TRUE(!drawn.isEmpty() && area.contains(drawn))
+                << "the character " << at - first + 1 << " of " << c.whole.size() << " is drawn at " << drawn.x()
+                << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height() << ", the text stands at "
+                << area.x() << "," << area.y() << " " << area.width() << "x" << area.height();
+        }
+        // OK, pressed as a screen reader presses it, answers it.
+        const std::optional<ScreenReader::Object> ok = reader.Find(*alert, ScreenReader::kPushButton);
+        ASSERT_TRUE(ok);
+        ASSERT_TRUE(reader.Press(*ok));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !reader.Window(program.processId(), ScreenReader::kAlert); },
+                                           testsupport::kPatience, kLookEvery))
+            << "the report is still shown";
+        Stop();
+    }
+}
+
+// Three reports that come together (resizes of three folders, each with a
+// picture cut short) stand each a step lower and to the right of the one
+// before, whole on the screen with their frames, so that each can be seen.
+TEST_F(WindowPlaceOnX, ReportsThatComeTogetherStandEachAStepAside) {
+    ASSERT_TRUE(testsupport::makePhotograph(root.path() + "/whole.jpg", 400, 300, 4242));
+    const QByteArray photograph = testsupport::readFile(root.path() + "/whole.jpg");
+    XScreen screen;
+    const QString started = screen.Start(root.path(), /*windowManager=*/true, /*panel=*/0);
+    ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+    WritePreferences();
+    Start(screen);
+    ASSERT_TRUE(WaitForWindow(screen, true, [](const auto&) { return true; })) << NotShown(screen, "no main window");
+    Barrier();
+    for (int i = 1; i <= 3; ++i) {
+        const QString folder = root.path() + QStringLiteral("/Trip %1").arg(i);
+        ASSERT_TRUE(testsupport::writeFile(folder + "/cut.jpg", photograph.left(photograph.size() / 2)));
+        Ask("RSZI", folder);
+    }
+    // The three reports (the program's dialogs), once the screen shows them
+    // framed where they stay.
+    std::vector<XScreen::Window> reports;
+    testsupport::waitUntil(
+        [&] {
+            if (program.state() == QProcess::NotRunning) return true;
+            reports = screen.Windows(QStringLiteral("Untitled"), true);
+            std::erase_if(reports, [&](const XScreen::Window& w) {
+                return !screen.Tool("xprop", {"-id", w.id, "_NET_WM_WINDOW_TYPE"})
+                            .contains(QLatin1String("_NET_WM_WINDOW_TYPE_DIALOG"));
+            });
+            std::sort(reports.begin(), reports.end(),
+                      [](const auto& a, const auto& b) { return a.client.y() < b.client.y(); });
+            return reports.size() == 3 && reports[2].client.topLeft() - reports[1].client.topLeft() ==
+                                              reports[1].client.topLeft() - reports[0].client.topLeft();
+        },
+        testsupport::kPatience, kLookEvery);
+    ASSERT_EQ(reports.size(), 3u) << NotShown(screen, "not three reports");
+    const QPoint step = reports[1].client.topLeft() - reports[0].client.topLeft();
+    EXPECT_GT(step.x(), 0);
+    EXPECT_GE(step.y(), reports[0].frame.top()) << "the title bar of each shows";
+    EXPECT_EQ(reports[2].client.topLeft() - reports[1].client.topLeft(), step);
+    for (const XScreen::Window& report : reports)
+        EXPECT_TRUE(QRect(0, 0, 1366, 768).contains(report.Outer()))
+            << report.Outer().x() << "," << report.Outer().y() << " " << report.Outer().width() << "x"
+            << report.Outer().height();
+}
+
 // At the first start on a laptop's screen (no preferences yet), with a window
 // manager: the wizard greets the user above the main window and stays above
 // it when the main window comes to the front (as after File > Open), yet it
@@ -567,7 +756,7 @@ protected:
         ASSERT_TRUE(started.isEmpty()) << started.toStdString();
         Start(screen);
         main = WaitForWindow(screen, true, [](const auto&) { return true; });
-        ASSERT_TRUE(main) << "no main window: " << program.readAllStandardError().toStdString();
+        ASSERT_TRUE(main) << NotShown(screen, "no main window");
         Barrier();  // its opening steps are done
     }
     // The window titled `title` once it is shown and `placed` holds for it.
@@ -601,7 +790,7 @@ protected:
 
 TEST_F(FirstStartOnX, TheWizardStaysAboveTheMainWindowOnly) {
     const auto wizard = WaitFor(QStringLiteral("Quillary Pro Assistant"), [](const auto&) { return true; });
-    ASSERT_TRUE(wizard) << "no wizard: " << program.readAllStandardError().toStdString();
+    ASSERT_TRUE(wizard) << NotShown(screen, "no wizard");
     // Transient for the main window (ids as the window manager's list
     // writes them: without leading zeros).
     const auto number = [](const QString& id) { return id.mid(2).toULongLong(nullptr, 16); };
@@ -631,7 +820,7 @@ TEST_F(FirstStartOnX, TheHtmlPreviewOpensWholeOnTheScreen) {
     Barrier();
     const auto preview = WaitFor(QStringLiteral("Untitled"),
                                  [&](const auto& w) { return w.id != main->id && area.contains(w.Outer()); });
-    ASSERT_TRUE(preview) << "no preview: " << program.readAllStandardError().toStdString();
+    ASSERT_TRUE(preview) << NotShown(screen, "no preview");
     ASSERT_NE(preview->id, main->id) << "no preview window";
     const QRect outer = preview->Outer();
     EXPECT_TRUE(area.contains(outer)) << "frame at " << outer.x() << "," << outer.y() << " " << outer.width() << "x"
