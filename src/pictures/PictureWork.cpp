@@ -63,6 +63,14 @@ bool sameFile(const QString& a, const QString& b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// Why a JPEG of `scans` scans is not read, as the reports give it.
+QString tooManyScansReason(int scans) {
+    return texts::Localized("Picture.TooManyScans", "it is damaged: it has %1 scans, more than the %2 a JPEG is "
+                                                    "read through")
+        .arg(scans)
+        .arg(kJpegScanLimit);
+}
+
 // What a picture file's own structure says before a decoder reads it.
 struct FileCheck {
     bool readable = true;  // false: no decoder may read it
@@ -169,6 +177,10 @@ FileCheck checkFile(QIODevice& file, bool wholeData) {
     } else if (start.startsWith("\xFF\xD8")) {
         if (const std::optional<JpegExtent> extent = walkJpegData(file, wholeData)) {
             check.readError = tooLargeReason(extent->width, extent->height);
+            // Scans past the limit would each go over the picture again:
+            // told by the walk, before the decoder spends anything on them.
+            if (check.readError.isEmpty() && wholeData && extent->scans > kJpegScanLimit)
+                check.readError = tooManyScansReason(extent->scans);
             check.readable = check.readError.isEmpty() && extent->decodable();
             check.damaged = wholeData && !extent->reachesEnd;
         }
