@@ -632,9 +632,11 @@ ThumbnailJob renderThumbnail(const ThumbnailRequest& request) {
         }
     }
 
-    // A thumbnail records the source as it was before it was read: one
-    // changed while it is read is not taken for what was read.
-    const FileStamp before = request.rewriteInPlace ? FileStamp() : fileStamp(request.source);
+    // A thumbnail records the source as it was before it was read, and the
+    // digest of its bytes: one changed while it is read is not taken for
+    // what was read, and its bytes are not vouched for.
+    const PictureVersion before = request.rewriteInPlace ? PictureVersion() : pictureVersion(request.source);
+    const qint64 digest = request.rewriteInPlace || request.sourceIsMovie ? kNoDigest : fileDigest(request.source);
     QImage picture;
     QString error;
     if (request.sourceIsMovie) {
@@ -695,8 +697,10 @@ ThumbnailJob renderThumbnail(const ThumbnailRequest& request) {
     // A picture written again in its own place keeps what it carried.
     job.jpeg = encodePicture(scaled, job.format, request.quality, &job.error,
                              request.rewriteInPlace ? request.source : QString());
-    if (!request.rewriteInPlace && !job.jpeg.isEmpty() && !before.isEmpty())
-        job.jpeg = withThumbnailOrigin(job.jpeg, {before, shapeOf(request), job.damaged});
+    if (!request.rewriteInPlace && !job.jpeg.isEmpty() && !before.isEmpty()) {
+        const bool steady = pictureVersion(request.source) == before;
+        job.jpeg = withThumbnailOrigin(job.jpeg, {before, steady ? digest : kNoDigest, shapeOf(request), job.damaged});
+    }
     return job;
 }
 
