@@ -284,32 +284,23 @@ private:
         return true;
     }
 
-    bool sequentialBlock(ScanComponent& part) {
-        if (!dc(part)) return false;
-        for (int k = 1; k < 64; ++k) {
-            const int rs = part.ac->decode(bits_);
-            if (rs < 0) return false;
-            const int r = rs >> 4, size = rs & 15;
-            if (size) {
-                k += r;
-                const int bits = bits_.take(size);
-                if (bits < 0) return false;
-                judge(extend(bits, size), k, part);
-            } else if (r == 15) {
-                k += 15;
-            } else {
-                break;
-            }
-        }
-        return true;
-    }
+    bool sequentialBlock(ScanComponent& part) { return dc(part) && acBand(part, 1, 63, /*runs=*/false, spare_); }
 
     bool firstAcBlock(ScanComponent& part, quint64& nonZero) {
         if (eobRun_ > 0) {
             --eobRun_;
             return true;
         }
-        for (int k = ss_; k <= se_; ++k) {
+        return acBand(part, ss_, se_, /*runs=*/true, nonZero);
+    }
+
+    // The AC coefficients `first` to `last` of a block, shifted up by the
+    // scan's approximation (none for a sequential scan). A band ends with
+    // its last coefficient or an end-of-band code; with `runs` (a
+    // progressive scan) that code may say how many blocks after it have
+    // none in the band either.
+    bool acBand(ScanComponent& part, int first, int last, bool runs, quint64& nonZero) {
+        for (int k = first; k <= last; ++k) {
             const int rs = part.ac->decode(bits_);
             if (rs < 0) return false;
             const int r = rs >> 4, size = rs & 15;
@@ -317,15 +308,17 @@ private:
                 k += r;
                 const int bits = bits_.take(size);
                 if (bits < 0) return false;
-                judge(qint64(extend(bits, size)) * (qint64(1) << al_), k > se_ ? 64 : k, part);
+                judge(qint64(extend(bits, size)) * (qint64(1) << al_), k > last ? 64 : k, part);
                 if (k < 64) nonZero |= quint64(1) << k;
-            } else if (r < 15) {
-                const int extra = bits_.take(r);
-                if (extra < 0) return false;
-                eobRun_ = (1 << r) + extra - 1;
-                break;
-            } else {
+            } else if (r == 15) {
                 k += 15;
+            } else {
+                if (runs) {
+                    const int extra = bits_.take(r);
+                    if (extra < 0) return false;
+                    eobRun_ = (1 << r) + extra - 1;
+                }
+                break;
             }
         }
         return true;
@@ -373,6 +366,7 @@ private:
     bool progressive_;
     qint64 largest_;
     int eobRun_ = 0;
+    quint64 spare_ = 0;  // what a sequential scan's blocks would mark (nothing reads it)
     bool judging_ = true;
     bool impossible_ = false;
 };

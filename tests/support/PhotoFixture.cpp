@@ -382,14 +382,19 @@ QByteArray jpegOfManyScans(int width, int height, int acScans) {
     return jpeg + QByteArray("\xFF\xD9", 2);
 }
 
-QByteArray cameraJpeg(const QImage& picture, const QList<QByteArray>& segments) {
+QByteArray qtJpeg(const QImage& picture, int quality, bool progressive) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(90);
+    writer.setQuality(quality);
+    writer.setProgressiveScanWrite(progressive);
     writer.write(picture);
-    buffer.close();
+    return bytes;
+}
+
+QByteArray cameraJpeg(const QImage& picture, const QList<QByteArray>& segments) {
+    const QByteArray bytes = qtJpeg(picture, 90);
     // Leave out the encoder's header segments (JFIF).
     qint64 at = 2;
     while (at + 4 <= bytes.size() && quint8(bytes[at]) == 0xFF && quint8(bytes[at + 1]) >= 0xE0 &&

@@ -36,6 +36,9 @@ quint32 exifNextDirectory(const QByteArray& tiff);
 
 // A JPEG segment: FF, marker, length, body.
 QByteArray jpegSegment(int marker, const QByteArray& body);
+// `picture` encoded as JPEG by Qt's writer at `quality`, baseline (4:2:0)
+// or progressive.
+QByteArray qtJpeg(const QImage& picture, int quality, bool progressive = false);
 // `picture` encoded as JPEG (quality 90) with `segments` right after the
 // start of image, in place of the encoder's own APP0 (as a camera writes).
 QByteArray cameraJpeg(const QImage& picture, const QList<QByteArray>& segments);
