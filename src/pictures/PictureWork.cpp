@@ -632,11 +632,9 @@ ThumbnailJob renderThumbnail(const ThumbnailRequest& request) {
         }
     }
 
-    // A thumbnail records the source as it was before it was read, and the
-    // digest of its bytes: one changed while it is read is not taken for
-    // what was read, and its bytes are not vouched for.
+    // A thumbnail records the source as it was before it was read: one
+    // changed while it is read is not taken for what was read.
     const PictureVersion before = request.rewriteInPlace ? PictureVersion() : pictureVersion(request.source);
-    const qint64 digest = request.rewriteInPlace || request.sourceIsMovie ? kNoDigest : fileDigest(request.source);
     QImage picture;
     QString error;
     if (request.sourceIsMovie) {
@@ -698,6 +696,9 @@ ThumbnailJob renderThumbnail(const ThumbnailRequest& request) {
     job.jpeg = encodePicture(scaled, job.format, request.quality, &job.error,
                              request.rewriteInPlace ? request.source : QString());
     if (!request.rewriteInPlace && !job.jpeg.isEmpty() && !before.isEmpty()) {
+        // And the digest of a picture's bytes, taken while the file is as it
+        // was when it was read: one that changed in between vouches for none.
+        const qint64 digest = request.sourceIsMovie ? kNoDigest : fileDigest(request.source);
         const bool steady = pictureVersion(request.source) == before;
         job.jpeg = withThumbnailOrigin(job.jpeg, {before, steady ? digest : kNoDigest, shapeOf(request), job.damaged});
     }

@@ -139,24 +139,48 @@ std::optional<Record> findRecord(const QByteArray& head) {
     return found;
 }
 
-// The thumbnail `bytes` (the whole file) are what its record says they
-// were: their length (compared without adding what the record says, which
-// may be any number), the JPEG end marker last, and the digest of the
-// bytes around the record.
+// The thumbnail `bytes` (the whole file) end as a JPEG does, and the bytes
+// around the record have the digest it records.
 bool whole(const Record& r, const QByteArray& bytes) {
     const qint64 size = bytes.size();
-    return size >= r.end && size - r.end == r.rest && quint8(bytes[size - 2]) == 0xFF &&
-           quint8(bytes[size - 1]) == 0xD9 && thumbnailDigest(bytes.left(r.start), bytes.mid(r.end)) == r.thumbnail;
+    return quint8(bytes[size - 2]) == 0xFF && quint8(bytes[size - 1]) == 0xD9 &&
+           thumbnailDigest(bytes.left(r.start), bytes.mid(r.end)) == r.thumbnail;
+}
+
+// All `count` bytes of the file from `at`, or false.
+bool readAt(int fd, char* into, qint64 count, qint64 at) {
+    while (count > 0) {
+        const ssize_t got = ::pread(fd, into, size_t(count), at);
+        if (got <= 0) return false;
+        into += got;
+        count -= got;
+        at += got;
+    }
+    return true;
 }
 
 // The record of the thumbnail at `path` with the file's bytes, when it is
-// a regular file of its own that holds the record and is whole.
+// a regular file of its own that holds the record and is whole. Its first
+// bytes are read first, and the rest only when the file's length is the
+// recorded one (compared without adding what the record says, which may
+// be any number), so that a large file of another's is never read whole.
 std::optional<Record> readWholeRecord(const QString& path, QByteArray* bytes) {
-    if (!framework::ReadRegularFile(path, framework::kMaxPictureBytes, bytes, nullptr, framework::Links::Refuse) ||
-        bytes->size() < 4)
-        return std::nullopt;
-    std::optional<Record> record = findRecord(bytes->left(kHeadBytes));
-    if (!record || !whole(*record, *bytes)) return std::nullopt;
+    qint64 size = 0;
+    const int fd = framework::OpenRegularFile(path, framework::kMaxPictureBytes, nullptr, &size,
+                                              framework::Links::Refuse);
+    if (fd < 0) return std::nullopt;
+    std::optional<Record> record;
+    if (size >= 4) {
+        const qint64 head = std::min(size, kHeadBytes);
+        bytes->resize(head);
+        if (readAt(fd, bytes->data(), head, 0)) record = findRecord(*bytes);
+        if (record && (size < record->end || size - record->end != record->rest)) record.reset();
+        if (record) {
+            bytes->resize(size);
+            if (!readAt(fd, bytes->data() + head, size - head, head) || !whole(*record, *bytes)) record.reset();
+        }
+    }
+    ::close(fd);
     return record;
 }
 
