@@ -219,7 +219,7 @@ struct ScanComponent {
     const Huffman* dc = nullptr;
     const Huffman* ac = nullptr;
     const std::array<int, 64>* quantized = nullptr;  // its quantization table, in zigzag order
-    int dcBefore = 0;  // the DC coefficient of its last block, which the next one's is coded from
+    qint64 dcBefore = 0;  // the DC coefficient of its last block, which the next one's is coded from
 };
 
 // A coefficient of s bits as the data codes it (the standard's EXTEND).
@@ -271,7 +271,9 @@ public:
 
 private:
     void judge(qint64 coefficient, int k, const ScanComponent& part) {
-        if (judging_ && (k > 63 || std::abs(coefficient) * (*part.quantized)[size_t(k)] > largest_)) impossible_ = true;
+        if (judging_ && (k > 63 || std::abs(coefficient) > largest_ ||
+                         std::abs(coefficient) * (*part.quantized)[size_t(k)] > largest_))
+            impossible_ = true;
     }
 
     bool dc(ScanComponent& part) {
@@ -280,7 +282,7 @@ private:
         const int bits = bits_.take(s);
         if (bits < 0) return false;
         part.dcBefore += extend(bits, s);
-        judge(qint64(part.dcBefore) * (qint64(1) << al_), 0, part);
+        judge(part.dcBefore * (qint64(1) << al_), 0, part);
         return true;
     }
 
@@ -448,6 +450,7 @@ bool jpegDataLeftUnread(QIODevice& device, int scanLimit) {
             if (!components.empty() || body.size() < 6) return false;
             progressive = marker == 0xC2;
             precision = at(0);
+            if (precision != 8 && precision != 12) return false;
             height = (at(1) << 8) | at(2);
             width = (at(3) << 8) | at(4);
             const int count = at(5);

@@ -6,6 +6,7 @@
 // is named, never read through.
 #include "PicturesTestUtil.h"
 #include "pictures/JpegDecode.h"
+#include "pictures/JpegScans.h"
 #include "pictures/Originals.h"
 #include "pictures/PictureWork.h"
 #include "support/PhotoFixture.h"
@@ -183,5 +184,32 @@ TEST_F(JpegDamage, AJpegOfMoreScansThanAReaderGoesThroughIsNamedAndNotReadThroug
             << readError.toStdString();
         EXPECT_EQ(v.resized, past ? ResizeOutcome::Unreadable : ResizeOutcome::Unchanged);
         EXPECT_EQ(v.afterwards, data.data());
+    }
+}
+
+// The walk of the coded scans takes what any bytes declare: a frame of a
+// precision no JPEG has (as fuzzing made one), a JPEG of its header alone,
+// bytes that are no JPEG; it walks none of them and tells no data left.
+TEST(JpegScansWalk, DataItCannotWalkHoldsNothingLeftUnread) {
+    const QByteArray jpeg = testsupport::qtJpeg(testsupport::photographPicture(64, 48, 2), 85);
+    const QByteArray padded = jpeg.chopped(2) + QByteArray(64, '\x55') + jpeg.right(2);
+    const qsizetype frame = padded.indexOf("\xFF\xC0");
+    ASSERT_GT(frame, 0);
+    QByteArray precision = padded;
+    precision[frame + 4] = char(155);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"a frame of 155 bits a sample", precision},
+        {"the header alone", padded.left(padded.indexOf("\xFF\xDA") + 14)},
+        {"no JPEG", QByteArray(300, '\x55')},
+        {"nothing", {}},
+    };
+    for (const auto& c : cases) {
+        QBuffer data;
+        data.setData(c.bytes);
+        ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(jpegDataLeftUnread(data, kJpegScanLimit)) << c.what;
     }
 }
