@@ -8,6 +8,7 @@
 #include "jobs/JobLaunchers.h"
 #include "jobs/ModifyCreator.h"
 #include "pictures/RizadiFichiersPictures.h"
+#include "pictures/ThumbnailRecord.h"
 #include "support/PhotoFixture.h"
 
 #include <QDateTime>
@@ -169,6 +170,18 @@ TEST_F(CurrentThumbnailsTest, ASecondSiteOfAnUnchangedFolderRemakesNoThumbnail)
         const testsupport::FileIdentities first = ThumbnailFiles(pics);
         ASSERT_EQ(first.size(), 4);
         const QByteArray resized = read("p01.jpg");
+        // Each record follows its picture as the resize left it, change
+        // time and all: the next site need not read any picture again.
+        for (const char* name : {"p01", "p02", "p03", "p04"}) {
+            pictures::ThumbnailShape shape;
+            shape.size = RizadiStrings::Taille;
+            shape.mode = RizadiStrings::Size4Thumbs;
+            shape.quality = RizadiFichiers::ImageQuality;
+            EXPECT_EQ(pictures::thumbnailState(path(QStringLiteral("mini/%1small.jpg").arg(QLatin1String(name))),
+                                               path(QStringLiteral("%1.jpg").arg(QLatin1String(name))), shape),
+                      pictures::ThumbnailState::Current)
+                << name;
+        }
 
         Site(pics);
         EXPECT_TRUE(port.reports.isEmpty()) << Reports().toStdString();

@@ -224,7 +224,10 @@ TEST_F(ThumbnailRecords, TheRecordFollowsAPictureWrittenAgainFromItself) {
         const FileStamp now = fileStamp(picture);
         ASSERT_NE(now, was);
         EXPECT_EQ(carryThumbnailOrigin(thumbnail, picture, was, now), c.carried);
-        EXPECT_EQ(thumbnailCurrent(thumbnail, picture, shapeOf(request)), c.carried);
+        // Current by the file's status alone: the record follows the
+        // picture's change time as it stands, its bytes need not be read.
+        EXPECT_EQ(thumbnailState(thumbnail, picture, shapeOf(request)),
+                  c.carried ? ThumbnailState::Current : ThumbnailState::Stale);
         if (!c.carried) {
             EXPECT_EQ(readFile(thumbnail), thumbnailBefore);
             continue;
