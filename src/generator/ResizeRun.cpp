@@ -77,7 +77,7 @@ void ResizePictures(const QStringList& pictures, const QString& originalsFolder,
                     const pictures::ResizeStep& step = plan->step;
                     const auto thumbnail = thumbnails.constFind(step.picture);
                     if (step.rewritten() && thumbnail != thumbnails.constEnd())
-                        pictures::carryThumbnailOrigin(*thumbnail, step.read, step.written);
+                        pictures::carryThumbnailOrigin(*thumbnail, step.picture, step.read, step.written);
                 }
                 return batch;
             }));

@@ -139,14 +139,27 @@ void MakeMini::Body()
                 return {};
             }
             const pictures::ThumbnailRequest request = RequestFor(destination, file, KeepForSize, KeepForMode);
-            bool damaged = false;
-            if (KeepCurrent && pictures::thumbnailCurrent(request.destination, request.source,
-                                                          pictures::shapeOf(request), &damaged)) {
-                if (damaged)
+            pictures::ThumbnailOrigin origin;
+            const pictures::ThumbnailState state =
+                KeepCurrent ? pictures::thumbnailState(request.destination, request.source, pictures::shapeOf(request),
+                                                       &origin)
+                            : pictures::ThumbnailState::Stale;
+            if (state == pictures::ThumbnailState::Current) {
+                if (origin.damaged)
                     damaged_.insert(placeOf_.value(file.AbsolutePath()), pictures::damagedLine(file.Name()));
                 return {};
             }
-            return {[request] { return pictures::makeThumbnail(request); },
+            // Only the picture's change time moved: its bytes are read on
+            // the pool, and the thumbnail is kept while they are the same.
+            const bool keepIfSameBytes = state == pictures::ThumbnailState::CurrentIfSameBytes;
+            return {[request, origin, keepIfSameBytes] {
+                        if (keepIfSameBytes && pictures::sameBytesAsRecorded(request.source, origin)) {
+                            pictures::ThumbnailJob kept;
+                            kept.damaged = origin.damaged;
+                            return kept;
+                        }
+                        return pictures::makeThumbnail(request);
+                    },
                     pictures::workingMemoryEstimate(request)};
         },
         [&](const FolderItem& file, int, pictures::ThumbnailJob& made) { NoteFailure(file, made); });

@@ -27,7 +27,7 @@ public:
     int KeepForMode = 0;
     // Set when making the site: a thumbnail that still shows its picture as
     // it is now, made by the settings of this moment and whole, is kept
-    // (pictures::thumbnailCurrent); the others are made again. A kept
+    // (pictures::thumbnailState); the others are made again. A kept
     // thumbnail of a picture that could be read only in part is named in
     // the report as it was when it was made.
     bool KeepCurrent = false;

@@ -1,5 +1,6 @@
 #include "pictures/JpegDecode.h"
 
+#include "pictures/JpegScans.h"
 #include "pictures/PictureWork.h"
 
 #include <QColorSpace>
@@ -34,9 +35,6 @@ bool jpegWarningMeansDamage(const JpegWarning& warning) {
     case JWRN_JPEG_EOF:
     case JWRN_BOGUS_PROGRESSION:
         return true;
-    case JWRN_EXTRANEOUS_DATA:
-        if (!warning.inScans) return false;
-        return !(warning.marker == JPEG_EOI && warning.oneValue && warning.bytes <= kJpegPaddingBytes);
     default:
         return false;
     }
@@ -44,11 +42,14 @@ bool jpegWarningMeansDamage(const JpegWarning& warning) {
 
 namespace {
 
-// The data is read in pieces of this size; the last bytes of the piece
-// before are kept in front of it, so that a warning can look back at the
-// bytes it passed over.
+// The data is read from the device in pieces of this size, and handed to
+// the decoder a little at a time: while it holds fewer bytes than its
+// fastest Huffman decoding wants for one block (512), libjpeg-turbo takes
+// its careful way, which warns of every bad code; the fast one reads a bad
+// code as a zero without a word, so that how much of the data the decoder
+// held at once decided whether damage was heard.
 constexpr qint64 kPieceBytes = 64 * 1024;
-constexpr qint64 kKeptBytes = 32;
+constexpr size_t kHandedBytes = 511;
 // The decoder writes each pixel straight into a 32-bit RGB picture: blue,
 // green, red, then a byte it sets to 0xFF, in memory order.
 constexpr J_COLOR_SPACE kPixelOrder = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
@@ -57,29 +58,23 @@ constexpr int kRowsAtOnce = 16;
 
 struct Source : jpeg_source_mgr {
     QIODevice* device = nullptr;
-    JOCTET* bytes = nullptr;  // kKeptBytes kept, then the piece
-    qint64 pieceBytes = 0;    // of the current piece
-    qint64 kept = 0;          // bytes before the piece that are the data's
-    bool ended = false;       // the data's end was met
+    JOCTET* bytes = nullptr;  // the piece read last
+    qint64 pieceBytes = 0;    // of that piece
+    qint64 handedTo = 0;      // the end of what the decoder was given of it
+    bool ended = false;       // the data's end was met, or reading was stopped
 };
 
 struct Errors : jpeg_error_mgr {
     std::jmp_buf jump;
     bool inScans = false;
     bool damaged = false;
+    bool passedOverInScans = false;  // bytes were passed over after a scan's data
     char message[JMSG_LENGTH_MAX] = {};
 };
 
-// Whether the `count` bytes just before the decoder's place in the data are
-// one value (none of them 0xFF), as padding is.
-bool bytesBeforeAreOneValue(const Source& source, int count) {
-    const JOCTET* at = source.next_input_byte;
-    const JOCTET* start = source.bytes + kKeptBytes;
-    if (count < 1 || at < start || count > (at - start) + source.kept) return false;
-    const JOCTET value = at[-1];
-    if (value == 0xFF) return false;
-    return std::all_of(at - count, at, [value](JOCTET b) { return b == value; });
-}
+struct Progress : jpeg_progress_mgr {
+    bool pastScanLimit = false;
+};
 
 extern "C" {
 
@@ -87,27 +82,26 @@ static void initSource(j_decompress_ptr) {}
 
 static boolean fillInput(j_decompress_ptr info) {
     Source& source = *static_cast<Source*>(info->src);
-    JOCTET* piece = source.bytes + kKeptBytes;
-    if (source.pieceBytes > 0) {
-        // The kept bytes move up by what the last piece adds to them.
-        const qint64 keep = std::min(kKeptBytes, source.pieceBytes);
-        std::memmove(piece - kKeptBytes, piece - kKeptBytes + keep, size_t(kKeptBytes - keep));
-        std::memcpy(piece - keep, piece + source.pieceBytes - keep, size_t(keep));
-        source.kept = std::min(kKeptBytes, source.kept + source.pieceBytes);
+    if (!source.ended && source.handedTo >= source.pieceBytes) {
+        source.pieceBytes = std::max<qint64>(source.device->read(reinterpret_cast<char*>(source.bytes), kPieceBytes), 0);
+        source.handedTo = 0;
+        if (source.pieceBytes == 0) {
+            // The data ends before its end-of-image marker: one is made up,
+            // as libjpeg asks, and the rest of the picture stays grey.
+            WARNMS(info, JWRN_JPEG_EOF);
+            source.ended = true;
+        }
     }
-    qint64 got = source.ended ? 0 : source.device->read(reinterpret_cast<char*>(piece), kPieceBytes);
-    if (got <= 0) {
-        // The data ends before its end-of-image marker: one is made up, as
-        // libjpeg asks, and the rest of the picture stays grey.
-        if (!source.ended) WARNMS(info, JWRN_JPEG_EOF);
-        source.ended = true;
-        piece[0] = 0xFF;
-        piece[1] = JPEG_EOI;
-        got = 2;
+    if (source.ended) {
+        static const JOCTET end[2] = {0xFF, JPEG_EOI};
+        source.next_input_byte = end;
+        source.bytes_in_buffer = 2;
+        return TRUE;
     }
-    source.pieceBytes = got;
-    source.next_input_byte = piece;
-    source.bytes_in_buffer = size_t(got);
+    const qint64 at = source.handedTo;
+    source.handedTo = std::min<qint64>(source.pieceBytes, at + qint64(kHandedBytes));
+    source.next_input_byte = source.bytes + at;
+    source.bytes_in_buffer = size_t(source.handedTo - at);
     return TRUE;
 }
 
@@ -136,18 +130,26 @@ static void emitMessage(j_common_ptr info, int level) {
     if (level >= 0) return;
     Errors& errors = *static_cast<Errors*>(info->err);
     ++errors.num_warnings;
-    JpegWarning warning;
-    warning.code = errors.msg_code;
-    warning.inScans = errors.inScans;
-    if (warning.code == JWRN_EXTRANEOUS_DATA) {
-        warning.bytes = errors.msg_parm.i[0];
-        warning.marker = errors.msg_parm.i[1];
-        const Source& source = *static_cast<const Source*>(reinterpret_cast<j_decompress_ptr>(info)->src);
-        warning.oneValue = bytesBeforeAreOneValue(source, warning.bytes);
-    }
+    const JpegWarning warning{errors.msg_code, errors.inScans};
+    if (warning.code == JWRN_EXTRANEOUS_DATA && warning.inScans) errors.passedOverInScans = true;
     if (jpegWarningMeansDamage(warning)) {
         if (!errors.damaged) errors.format_message(info, errors.message);
         errors.damaged = true;
+    }
+}
+
+// Called as the decoder reads on: past the scan limit, the data is taken
+// to end there. What the scans before gave is the picture, damaged.
+static void watchProgress(j_common_ptr info) {
+    if (!info->is_decompressor) return;
+    const auto decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number <= kJpegScanLimit) return;
+    Progress& progress = *static_cast<Progress*>(info->progress);
+    Source& source = *static_cast<Source*>(decompress->src);
+    if (!progress.pastScanLimit) {
+        progress.pastScanLimit = true;
+        source.ended = true;
+        source.bytes_in_buffer = 0;
     }
 }
 
@@ -160,6 +162,7 @@ struct Decoding {
     jpeg_decompress_struct info{};
     Errors errors;
     Source source;
+    Progress progress;
     QImage* image = nullptr;
     QSize stored;
     int rowsRead = 0;
@@ -262,7 +265,8 @@ void takeMetadata(const Decoding& d, QImage& image) {
 JpegDecoded decodeJpeg(QIODevice& device, const std::function<int(QSize)>& denominatorFor) {
     JpegDecoded result;
     const auto d = std::make_unique<Decoding>();
-    const std::unique_ptr<JOCTET[]> bytes(new JOCTET[kKeptBytes + kPieceBytes]);
+    const std::unique_ptr<JOCTET[]> bytes(new JOCTET[kPieceBytes]);
+    const qint64 start = device.pos();
     d->image = &result.image;
     d->source.device = &device;
     d->source.bytes = bytes.get();
@@ -275,8 +279,10 @@ JpegDecoded decodeJpeg(QIODevice& device, const std::function<int(QSize)>& denom
     d->errors.error_exit = errorExit;
     d->errors.emit_message = emitMessage;
     d->errors.output_message = outputMessage;
+    d->progress.progress_monitor = watchProgress;
     jpeg_create_decompress(&d->info);
     d->info.src = &d->source;
+    d->info.progress = &d->progress;
 
     const Read read = readPicture(*d, denominatorFor);
     result.stored = d->stored;
@@ -297,6 +303,16 @@ JpegDecoded decodeJpeg(QIODevice& device, const std::function<int(QSize)>& denom
         result.damaged = d->errors.damaged;
         if (result.damaged) result.error = QString::fromLocal8Bit(d->errors.message);
         break;
+    }
+    if (d->progress.pastScanLimit) {
+        result.damaged = true;
+        result.error = QStringLiteral("it has more than %1 scans").arg(kJpegScanLimit);
+    } else if (!result.damaged && !result.image.isNull() && d->errors.passedOverInScans && device.seek(start) &&
+               jpegDataLeftUnread(device, kJpegScanLimit)) {
+        // Every block was decoded, and bytes were passed over after some
+        // scan's data: they are data the decoder did not place.
+        result.damaged = true;
+        result.error = QStringLiteral("coded data is left after the last block of a scan");
     }
     if (!result.image.isNull()) takeMetadata(*d, result.image);
     std::free(d->profile);

@@ -17,33 +17,28 @@ class QIODevice;
 
 namespace pictures {
 
-// A warning libjpeg gave while it read a file, with what it says.
+// A warning libjpeg gave while it read a file.
 struct JpegWarning {
     int code = 0;          // libjpeg's message code (JWRN_...)
     bool inScans = false;  // given while the coded data was read, after the header
-    // For bytes passed over before a marker (JWRN_EXTRANEOUS_DATA): how
-    // many, the marker's code, and whether they are a run of one value.
-    int bytes = 0;
-    int marker = 0;
-    bool oneValue = false;
 };
 
-// Most bytes of one value before the end-of-image marker taken for padding.
-constexpr int kJpegPaddingBytes = 16;
+// The most scans a JPEG is read through, as libjpeg-turbo's own tools
+// bound them: each scan may go over every block of the picture again, so
+// a few kilobytes of scans could hold a reader for minutes. The data of a
+// JPEG of more scans is taken to end there: it is damaged.
+constexpr int kJpegScanLimit = 500;
 
-// Whether a warning means that the picture could be read only in part:
-//  - a bad Huffman or arithmetic code, a scan that ends before its data is
-//    read (premature end of data segment), a restart marker that is not the
-//    one expected, the file's end before its end-of-image marker, or scans
-//    that refine what no scan gave (an inconsistent progression): each is
-//    damage wherever it comes;
-//  - bytes passed over before a marker in the coded data: damage, save a
-//    short run of one value (at most kJpegPaddingBytes) before the
-//    end-of-image marker, the padding some cameras leave after their data;
-//    in the header (bytes between its segments) the picture is whole;
-//  - the rest (an unknown JFIF revision or Adobe colour transform, a bad
-//    colour profile, a scan header unusual for a sequential file) says
-//    nothing of the picture's data.
+// Whether a warning means that the picture could be read only in part: a
+// bad Huffman or arithmetic code, a scan that ends before its data is read
+// (premature end of data segment), a restart marker that is not the one
+// expected, the file's end before its end-of-image marker, or scans that
+// refine what no scan gave (an inconsistent progression). Bytes passed over
+// before a marker say nothing by themselves: after a scan whose every block
+// was decoded they may be padding, or coded data the decoder did not place
+// (JpegScans.h), which decodeJpeg tells apart. The rest (an unknown JFIF
+// revision or Adobe colour transform, a bad colour profile, a scan header
+// unusual for a sequential file) says nothing of the picture's data.
 bool jpegWarningMeansDamage(const JpegWarning& warning);
 
 struct JpegDecoded {
@@ -60,7 +55,11 @@ struct JpegDecoded {
 // 4 or 8 (1/denominator of each side, rounded up, as libjpeg's DCT scaling
 // gives it), or 0 to read nothing more (the picture is then null, without
 // an error). A decoder that stops in the coded data (a fatal error there)
-// gives what it read, the rest grey, damaged.
+// gives what it read, the rest grey, damaged; so does a JPEG of more than
+// kJpegScanLimit scans, read to that limit. Bytes passed over after a
+// scan's data are damage when they are coded data left unplaced
+// (jpegDataLeftUnread): the device is then read again from where it
+// stood, so it must be able to go back there.
 JpegDecoded decodeJpeg(QIODevice& device, const std::function<int(QSize stored)>& denominatorFor);
 
 }  // namespace pictures

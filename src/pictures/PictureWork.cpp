@@ -63,6 +63,14 @@ bool sameFile(const QString& a, const QString& b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// Why a JPEG of `scans` scans is not read, as the reports give it.
+QString tooManyScansReason(int scans) {
+    return texts::Localized("Picture.TooManyScans", "it is damaged: it has %1 scans, more than the %2 a JPEG is "
+                                                    "read through")
+        .arg(scans)
+        .arg(kJpegScanLimit);
+}
+
 // What a picture file's own structure says before a decoder reads it.
 struct FileCheck {
     bool readable = true;  // false: no decoder may read it
@@ -169,6 +177,10 @@ FileCheck checkFile(QIODevice& file, bool wholeData) {
     } else if (start.startsWith("\xFF\xD8")) {
         if (const std::optional<JpegExtent> extent = walkJpegData(file, wholeData)) {
             check.readError = tooLargeReason(extent->width, extent->height);
+            // Scans past the limit would each go over the picture again:
+            // told by the walk, before the decoder spends anything on them.
+            if (check.readError.isEmpty() && wholeData && extent->scans > kJpegScanLimit)
+                check.readError = tooManyScansReason(extent->scans);
             check.readable = check.readError.isEmpty() && extent->decodable();
             check.damaged = wholeData && !extent->reachesEnd;
         }
@@ -622,7 +634,7 @@ ThumbnailJob renderThumbnail(const ThumbnailRequest& request) {
 
     // A thumbnail records the source as it was before it was read: one
     // changed while it is read is not taken for what was read.
-    const FileStamp before = request.rewriteInPlace ? FileStamp() : fileStamp(request.source);
+    const PictureVersion before = request.rewriteInPlace ? PictureVersion() : pictureVersion(request.source);
     QImage picture;
     QString error;
     if (request.sourceIsMovie) {
@@ -683,8 +695,13 @@ ThumbnailJob renderThumbnail(const ThumbnailRequest& request) {
     // A picture written again in its own place keeps what it carried.
     job.jpeg = encodePicture(scaled, job.format, request.quality, &job.error,
                              request.rewriteInPlace ? request.source : QString());
-    if (!request.rewriteInPlace && !job.jpeg.isEmpty() && !before.isEmpty())
-        job.jpeg = withThumbnailOrigin(job.jpeg, {before, shapeOf(request), job.damaged});
+    if (!request.rewriteInPlace && !job.jpeg.isEmpty() && !before.isEmpty()) {
+        // And the digest of a picture's bytes, taken while the file is as it
+        // was when it was read: one that changed in between vouches for none.
+        const qint64 digest = request.sourceIsMovie ? kNoDigest : fileDigest(request.source);
+        const bool steady = pictureVersion(request.source) == before;
+        job.jpeg = withThumbnailOrigin(job.jpeg, {before, steady ? digest : kNoDigest, shapeOf(request), job.damaged});
+    }
     return job;
 }
 

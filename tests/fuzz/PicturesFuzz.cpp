@@ -1,13 +1,16 @@
 // libFuzzer harness: the picture readers on any bytes. The PNG layout walk
 // and the program's own PNG reader (libpng with its limits), the JPEG data
-// walk, and the decode path that checks a file before Qt reads it (measure,
-// decode whole, decode for a thumbnail), and the reader of the record a
-// thumbnail keeps of what it was made from. Run it with a memory bound, so that
+// walk, the walk of a JPEG's coded scans block by block, and the decode
+// path that checks a file before Qt reads it (measure, decode whole, decode
+// for a thumbnail), and the reader of the record a thumbnail keeps of what
+// it was made from. Run it with a memory bound, so that
 // a reader that reserves more than a picture can need is a finding:
 //
 //     fuzz/bin/fuzz_pictures -malloc_limit_mb=256 -max_total_time=600 corpus/
 #include "FuzzCorpus.h"
+#include "pictures/JpegDecode.h"
 #include "pictures/JpegLayout.h"
+#include "pictures/JpegScans.h"
 #include "pictures/PictureWork.h"
 #include "pictures/PngFile.h"
 #include "pictures/ThumbnailRecord.h"
@@ -54,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)pictures::walkJpegData(buffer, false);
         buffer.seek(0);
         (void)pictures::parseJpegLayout(buffer);
+        buffer.seek(0);
+        (void)pictures::jpegDataLeftUnread(buffer, pictures::kJpegScanLimit);
     }
     {
         QFile file(g_path);

@@ -6,7 +6,10 @@
 
 #include "framework/ProgramResources.h"
 #include "jobs/JobLaunchers.h"
+#include "jobs/ModifyCreator.h"
 #include "pictures/RizadiFichiersPictures.h"
+#include "pictures/ThumbnailRecord.h"
+#include "support/PhotoFixture.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -167,6 +170,18 @@ TEST_F(CurrentThumbnailsTest, ASecondSiteOfAnUnchangedFolderRemakesNoThumbnail)
         const testsupport::FileIdentities first = ThumbnailFiles(pics);
         ASSERT_EQ(first.size(), 4);
         const QByteArray resized = read("p01.jpg");
+        // Each record follows its picture as the resize left it, change
+        // time and all: the next site need not read any picture again.
+        for (const char* name : {"p01", "p02", "p03", "p04"}) {
+            pictures::ThumbnailShape shape;
+            shape.size = RizadiStrings::Taille;
+            shape.mode = RizadiStrings::Size4Thumbs;
+            shape.quality = RizadiFichiers::ImageQuality;
+            EXPECT_EQ(pictures::thumbnailState(path(QStringLiteral("mini/%1small.jpg").arg(QLatin1String(name))),
+                                               path(QStringLiteral("%1.jpg").arg(QLatin1String(name))), shape),
+                      pictures::ThumbnailState::Current)
+                << name;
+        }
 
         Site(pics);
         EXPECT_TRUE(port.reports.isEmpty()) << Reports().toStdString();
@@ -183,7 +198,8 @@ TEST_F(CurrentThumbnailsTest, ASecondSiteOfAnUnchangedFolderRemakesNoThumbnail)
     }
 }
 
-// A thumbnail that no longer shows its picture as it is now is made again,
+// A thumbnail that no longer shows its picture as it is now, or that is no
+// longer the thumbnail it was written as (damaged in place), is made again,
 // and only that one: whatever its date says, on the open folder and on
 // another.
 TEST_F(CurrentThumbnailsTest, EachThumbnailThatNoLongerShowsItsPictureIsMadeAgain)
@@ -205,6 +221,22 @@ TEST_F(CurrentThumbnailsTest, EachThumbnailThatNoLongerShowsItsPictureIsMadeAgai
          "p01small.jpg"},
         {"a picture kept at its size replaced by another photograph dated earlier",
          [this] { return ReplaceByAnotherDatedEarlier("p04.jpg", 150, 100, 98); }, "p04small.jpg"},
+        {"a thumbnail with 400 zero bytes in its middle, its length, end and record as they were",
+         [this] {
+             QByteArray bytes = read("mini/p02small.jpg");
+             bytes.replace(bytes.size() / 2 - 200, 400, QByteArray(400, '\0'));
+             return write("mini/p02small.jpg", bytes);
+         },
+         "p02small.jpg"},
+        {"a thumbnail of random bytes but its first 300 and last 2",
+         [this] {
+             QByteArray bytes = read("mini/p03small.jpg");
+             quint32 state = 77;
+             for (qsizetype i = 300; i < bytes.size() - 2; ++i)
+                 bytes[i] = char((state = state * 1664525u + 1013904223u) >> 24);
+             return write("mini/p03small.jpg", bytes);
+         },
+         "p03small.jpg"},
     };
     for (const Open open : {Open::TheFolder, Open::Nothing}) {
         for (const auto& c : changes) {
@@ -332,4 +364,79 @@ TEST_F(CurrentThumbnailsTest, KeptThumbnailsOfPicturesResizedLaterStayCurrent)
                 EXPECT_EQ(item->Mini.AbsolutePath(), RizadiFichiers::TheMini(item->Chemin).AbsolutePath());
         }
     }
+}
+
+// A picture whose orientation tag is set in place (as exiftool -P does),
+// its size and its date (a whole second, as camera cards and archives
+// leave dates) kept, gets a thumbnail that shows it upright; a garbled copy
+// later replaced by the good one the same way gets a whole thumbnail, is
+// named no more, and the site is whole again. For the open folder and with
+// another folder open.
+TEST_F(CurrentThumbnailsTest, APictureChangedWithItsSizeAndDateKeptGetsANewThumbnail)
+{
+    const QImage landscape = testsupport::photographPicture(150, 100, 21);
+    const auto camera = [&landscape](int orientation) {
+        testsupport::ExifFields fields;
+        fields.orientation = orientation;
+        return testsupport::cameraJpeg(landscape, {testsupport::jpegSegment(0xE1, QByteArray("Exif\0\0", 6) +
+                                                                                    testsupport::exifBlock(fields))});
+    };
+    const QByteArray upright = camera(1), turned = camera(6);
+    ASSERT_EQ(upright.size(), turned.size());
+    const QByteArray good = read("p04.jpg");
+    const QByteArray garbled = testsupport::garbledInTheMiddle(good, 200, 3);
+    const QString replacement = tmp.path() + QStringLiteral("/replacement.jpg");
+    // The picture as it is shown once turned: a quarter clockwise.
+    const QString shownUpright = tmp.path() + QStringLiteral("/upright.png");
+    ASSERT_TRUE(landscape.transformed(QTransform().rotate(90)).save(shownUpright));
+    for (const Open open : {Open::TheFolder, Open::AnotherFolder}) {
+        SCOPED_TRACE(Named(open));
+        MakePictures();
+        ASSERT_TRUE(write("p05.jpg", upright) && SetModified(path("p05.jpg"), kIn2020));
+        ASSERT_TRUE(write("p04.jpg", garbled) && SetModified(path("p04.jpg"), kIn2020));
+        OpenAs(open);
+        if (open == Open::TheFolder)
+            MakeDocument({"p01.jpg", "p02.jpg", "p03.jpg", "p04.jpg", "p05.jpg"}, {});
+        for (int run = 1; run <= 2; ++run) {
+            Site(pics);
+            EXPECT_TRUE(ThumbnailReport().contains(QStringLiteral("p04.jpg is damaged"))) << Reports().toStdString();
+            EXPECT_FALSE(notices.contains(QStringLiteral("Make all completed")));
+        }
+        EXPECT_EQ(QImage(path("mini/p05small.jpg")).size(), QSize(100, 66));
+        const testsupport::FileIdentities before = ThumbnailFiles(pics);
+
+        ASSERT_TRUE(testsupport::writeFile(replacement, turned) && SetModified(replacement, kIn2020) &&
+                    CopyKeepingDate(replacement, path("p05.jpg")));
+        ASSERT_TRUE(testsupport::writeFile(replacement, good) && SetModified(replacement, kIn2020) &&
+                    CopyKeepingDate(replacement, path("p04.jpg")));
+        ASSERT_EQ(QFileInfo(path("p04.jpg")).lastModified(), kIn2020);
+        Site(pics);
+        EXPECT_TRUE(port.reports.isEmpty()) << Reports().toStdString();
+        EXPECT_TRUE(notices.contains(QStringLiteral("Make all completed")));
+        EXPECT_EQ(testsupport::filesChanged(before, ThumbnailFiles(pics)),
+                  (QStringList{QStringLiteral("p04small.jpg"), QStringLiteral("p05small.jpg")}));
+        EXPECT_EQ(QImage(path("mini/p05small.jpg")).size(), QSize(66, 100));
+        EXPECT_LT(testsupport::pictureDistance(path("mini/p05small.jpg"), shownUpright), 10);
+        EXPECT_LT(testsupport::pictureDistance(path("mini/p04small.jpg"), path("p04.jpg")), 10);
+        EXPECT_TRUE(testsupport::wholeJpeg(path("mini/p04small.jpg")));
+    }
+}
+
+// Pictures whose change time alone moved (a creator code set on each by
+// the creator-code job, a change of permissions) keep their thumbnails:
+// their bytes are those the thumbnails were made from.
+TEST_F(CurrentThumbnailsTest, PicturesWhoseChangeTimeAloneMovedKeepTheirThumbnails)
+{
+    Site(pics);
+    Site(pics);
+    const testsupport::FileIdentities before = ThumbnailFiles(pics);
+    ASSERT_EQ(before.size(), 4);
+    RizadiInterface::MakeChangeCreator(FolderItem(pics), QStringLiteral("QuLa"));
+    ASSERT_TRUE(WaitForJobs());
+    ASSERT_TRUE(QFile::setPermissions(path("p02.jpg"), QFile::ReadOwner | QFile::WriteOwner));
+    Site(pics);
+    EXPECT_TRUE(port.reports.isEmpty()) << Reports().toStdString();
+    EXPECT_TRUE(notices.contains(QStringLiteral("Make all completed")));
+    EXPECT_EQ(testsupport::filesChanged(before, ThumbnailFiles(pics)), QStringList());
+    ExpectEveryThumbnailShowsItsPicture(pics);
 }

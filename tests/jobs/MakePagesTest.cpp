@@ -322,7 +322,9 @@ TEST_F(MakePagesTest, ThePagesTheThumbnailsAndTheLeftOutListAgree)
 // One folder each with a picture the site cannot show whole beside three
 // good ones: a GIF cut in half, a JPEG cut short while the pictures are
 // kept as they are, a picture named in Latin-1, a JPEG garbled in its
-// middle, a thumbnail slot that is a folder or a link. Each site is made
+// middle, a thumbnail slot that is a folder or a link, a JPEG of more scans
+// than a reader goes through (named before any decoder goes over them, so
+// the site ends within moments). Each site is made
 // twice: no run says the thumbnails, the resize or the pages were all
 // done; each run names the picture; a damaged picture stays byte for byte
 // and is shown by a thumbnail of what could be read; a picture whose
@@ -333,6 +335,7 @@ TEST_F(MakePagesTest, NoSuccessNoticeWhileAPictureIsNotOnTheSiteWhole)
 {
     const QImage photo = testsupport::photographPicture(1200, 900, 5);
     const QByteArray photoJpeg = testsupport::jpegSampled(photo, false, 88);
+    const QByteArray manyScans = testsupport::jpegOfManyScans(12000, 8000, 2000);
     const QByteArray gif = testsupport::plainGif(photo.scaled(300, 225));
     const QString slotNotWritten = QStringLiteral("gamma.jpg: its thumbnail could not be written");
     const QString slotLeftOut = QStringLiteral("These pictures have no thumbnail and were left out of the pages: "
@@ -385,6 +388,10 @@ TEST_F(MakePagesTest, NoSuccessNoticeWhileAPictureIsNotOnTheSiteWhole)
          },
          {slotNotWritten, slotLeftOut},
          {"alpha", "beta"}, {}, {}},
+        {"a JPEG of 2,000 scans, each over every block of 12000 x 8000", true,
+         [&](const QString& f) { return testsupport::writeFile(f + QStringLiteral("/scans.jpg"), manyScans); },
+         {QStringLiteral("scans.jpg could not be read (it is damaged: it has 2001 scans, more than the 500")},
+         {"alpha", "beta", "gamma"}, QStringLiteral("scans.jpg"), manyScans},
     };
     int n = 0;
     for (const auto& c : cases) {

@@ -293,8 +293,8 @@ TEST_F(DecodeBounds, APictureReadOnlyInPartIsSaidDamagedAndNeverWrittenOver) {
         {"progressive garbled.jpg", testsupport::garbledInTheMiddle(progressive, 300, 1), true,
          ResizeOutcome::Damaged},
         {"restarts garbled.jpg", testsupport::garbledInTheMiddle(restarts, 300, 1), true, ResizeOutcome::Damaged},
-        {"data left before its end.jpg", beforeTheEnd(jpeg, "\x12\x34\x56\x78\x9A\xBC"), true,
-         ResizeOutcome::Damaged},
+        {"bytes left before its end.jpg", beforeTheEnd(jpeg, "\x12\x34\x56\x78\x9A\xBC"), false,
+         ResizeOutcome::Rewritten},
         {"whole.png", png, false, ResizeOutcome::Rewritten},
         {"cut.png", cut(png), true, ResizeOutcome::Damaged},
         {"whole.gif", gif, false, ResizeOutcome::OtherFormat},
@@ -344,10 +344,10 @@ TEST_F(DecodeBounds, APictureReadOnlyInPartIsSaidDamagedAndNeverWrittenOver) {
 
 // Which of libjpeg's warnings say that the picture could be read only in
 // part: bad codes, scans ending before their data, misplaced markers, the
-// file's end and a broken progression always do; bytes passed over in the
-// coded data do, save a short run of one value before the end-of-image
-// marker (a camera's padding); the rest, and anything in the header
-// between its segments, leave the picture whole.
+// file's end and a broken progression always do; bytes passed over before
+// a marker never do by themselves, in the coded data or in the header
+// (whether they are coded data left unplaced is told from the data); the
+// rest leave the picture whole.
 TEST(JpegWarnings, OnlyThoseOfDamagedDataMeanDamage) {
     const struct {
         const char* what;
@@ -361,15 +361,8 @@ TEST(JpegWarnings, OnlyThoseOfDamagedDataMeanDamage) {
         {"premature end of file", {JWRN_JPEG_EOF, true}, true},
         {"premature end of file in the header", {JWRN_JPEG_EOF, false}, true},
         {"inconsistent progression", {JWRN_BOGUS_PROGRESSION, true}, true},
-        {"bytes before a restart marker", {JWRN_EXTRANEOUS_DATA, true, 2, 0xD1, true}, true},
-        {"bytes before the next scan", {JWRN_EXTRANEOUS_DATA, true, 40, 0xDA, false}, true},
-        {"data left before the end", {JWRN_EXTRANEOUS_DATA, true, 30, JPEG_EOI, false}, true},
-        {"a few bytes of data left before the end", {JWRN_EXTRANEOUS_DATA, true, 2, JPEG_EOI, false}, true},
-        {"padding before the end", {JWRN_EXTRANEOUS_DATA, true, 8, JPEG_EOI, true}, false},
-        {"one byte before the end", {JWRN_EXTRANEOUS_DATA, true, 1, JPEG_EOI, true}, false},
-        {"the most padding", {JWRN_EXTRANEOUS_DATA, true, kJpegPaddingBytes, JPEG_EOI, true}, false},
-        {"more than padding", {JWRN_EXTRANEOUS_DATA, true, kJpegPaddingBytes + 1, JPEG_EOI, true}, true},
-        {"bytes between header segments", {JWRN_EXTRANEOUS_DATA, false, 3, 0xDB, false}, false},
+        {"bytes passed over after a scan", {JWRN_EXTRANEOUS_DATA, true}, false},
+        {"bytes between header segments", {JWRN_EXTRANEOUS_DATA, false}, false},
         {"unknown JFIF revision", {JWRN_JFIF_MAJOR, false}, false},
         {"unknown Adobe transform", {JWRN_ADOBE_XFORM, false}, false},
         {"bad colour profile", {JWRN_BOGUS_ICC, false}, false},

@@ -2,6 +2,7 @@
 #include "PicturesTestUtil.h"
 #include "framework/FolderItem.h"
 #include "pictures/ThumbnailRecord.h"
+#include "support/PhotoFixture.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -67,6 +68,45 @@ TEST_F(ThumbnailRecords, AThumbnailIsCurrentOnlyWhileItShowsItsPictureAsItIsNow)
          {},
          false},
         {"the picture's bytes as they were, dated earlier", [&] { return setModified(picture, in2020); }, {}, false},
+        {"one byte of the picture changed in place, its size and date kept (a tag written by exiftool -P)",
+         [&] {
+             QByteArray bytes = readFile(picture);
+             bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x01);
+             return copyOver(picture, bytes, QFileInfo(picture).lastModified());
+         },
+         {},
+         false},
+        {"a copy of the picture put in its place, its date kept",
+         [&] {
+             return QFile::copy(picture, path("copy.jpg")) && setModified(path("copy.jpg"), QFileInfo(picture).lastModified()) &&
+                    QFile::remove(picture) && QFile::rename(path("copy.jpg"), picture);
+         },
+         {},
+         false},
+        {"the picture's permissions changed: its change time alone moved",
+         [&] { return QFile::setPermissions(picture, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup); },
+         {},
+         true},
+        {"a creator code set on the picture", [&] { return framework::FolderItem(picture).SetMacTypeAndCreator("JPEG", "QuLa"); },
+         {},
+         true},
+        {"the thumbnail with 400 zero bytes in its middle, its length and end as they were",
+         [&] {
+             QByteArray bytes = readFile(thumbnail);
+             bytes.replace(bytes.size() / 2 - 200, 400, QByteArray(400, '\0'));
+             return writeFile(thumbnail, bytes);
+         },
+         {},
+         false},
+        {"the thumbnail's bytes random but its first 300 and last 2",
+         [&] {
+             QByteArray bytes = readFile(thumbnail);
+             quint32 state = 12345;
+             for (qsizetype i = 300; i < bytes.size() - 2; ++i) bytes[i] = char((state = state * 1664525u + 1013904223u) >> 24);
+             return writeFile(thumbnail, bytes);
+         },
+         {},
+         false},
         {"the picture cut short", [&] { return QFile::resize(picture, QFileInfo(picture).size() / 2); }, {}, false},
         {"the picture gone", [&] { return QFile::remove(picture); }, {}, false},
         {"the thumbnail cut in half",
@@ -113,21 +153,23 @@ TEST_F(ThumbnailRecords, AThumbnailIsCurrentOnlyWhileItShowsItsPictureAsItIsNow)
 // over: the thumbnail reads as the picture it shows, and says what it was
 // made from.
 TEST_F(ThumbnailRecords, TheRecordIsACommentTheThumbnailReadsWithout) {
-    const FileStamp before = fileStamp(picture);
+    const PictureVersion before = pictureVersion(picture);
     ASSERT_FALSE(before.isEmpty());
+    ASSERT_EQ(before.stamp, fileStamp(picture));
     ASSERT_TRUE(make().written);
     const QByteArray bytes = readFile(thumbnail);
     ASSERT_GT(bytes.size(), 24);
     EXPECT_TRUE(bytes.startsWith("\xFF\xD8\xFF\xE0")) << "the JFIF header first";
     const int afterJfif = 4 + ((quint8(bytes[4]) << 8) | quint8(bytes[5]));
     EXPECT_EQ(bytes.mid(afterJfif, 2), QByteArray("\xFF\xFE"));
-    EXPECT_TRUE(bytes.mid(afterJfif + 4).startsWith("quillary-thumbnail 1 "));
+    EXPECT_TRUE(bytes.mid(afterJfif + 4).startsWith("quillary-thumbnail 2 "));
     EXPECT_TRUE(testsupport::wholeJpeg(thumbnail));
     EXPECT_EQ(QImage(thumbnail).size(), QSize(100, 75));
     EXPECT_LT(testsupport::pictureDistance(thumbnail, picture), 8);
     const std::optional<ThumbnailOrigin> origin = readThumbnailOrigin(thumbnail);
     ASSERT_TRUE(origin.has_value());
-    EXPECT_EQ(*origin, (ThumbnailOrigin{before, {100, LongestSide, 512, false}, false}));
+    EXPECT_EQ(*origin, (ThumbnailOrigin{before, fileDigest(picture), {100, LongestSide, 512, false}, false}));
+    EXPECT_NE(origin->digest, kNoDigest);
 }
 
 // A picture read only in part (cut short) gets a thumbnail of that part,
@@ -181,8 +223,11 @@ TEST_F(ThumbnailRecords, TheRecordFollowsAPictureWrittenAgainFromItself) {
         ASSERT_TRUE(QImage(picture).scaled(200, 150).save(picture, "jpeg"));
         const FileStamp now = fileStamp(picture);
         ASSERT_NE(now, was);
-        EXPECT_EQ(carryThumbnailOrigin(thumbnail, was, now), c.carried);
-        EXPECT_EQ(thumbnailCurrent(thumbnail, picture, shapeOf(request)), c.carried);
+        EXPECT_EQ(carryThumbnailOrigin(thumbnail, picture, was, now), c.carried);
+        // Current by the file's status alone: the record follows the
+        // picture's change time as it stands, its bytes need not be read.
+        EXPECT_EQ(thumbnailState(thumbnail, picture, shapeOf(request)),
+                  c.carried ? ThumbnailState::Current : ThumbnailState::Stale);
         if (!c.carried) {
             EXPECT_EQ(readFile(thumbnail), thumbnailBefore);
             continue;
@@ -190,7 +235,8 @@ TEST_F(ThumbnailRecords, TheRecordFollowsAPictureWrittenAgainFromItself) {
         // Only the record changed: the picture it shows is byte for byte the same.
         const std::optional<ThumbnailOrigin> origin = readThumbnailOrigin(thumbnail);
         ASSERT_TRUE(origin.has_value());
-        EXPECT_EQ(origin->picture, now);
+        EXPECT_EQ(origin->picture, pictureVersion(picture));
+        EXPECT_EQ(origin->picture.stamp, now);
         const QByteArray after = readFile(thumbnail);
         const qsizetype tail = thumbnailBefore.size() - thumbnailBefore.indexOf("\xFF\xDB");
         EXPECT_EQ(after.right(tail), thumbnailBefore.right(tail));
@@ -202,3 +248,44 @@ TEST_F(ThumbnailRecords, TheRecordFollowsAPictureWrittenAgainFromItself) {
 }
 
 }  // namespace
+
+namespace {
+
+// The thumbnail with the number of `key` in its record given as `value`,
+// the record's segment and the rest of the file as they were.
+QByteArray withRecordNumber(const QByteArray& thumbnail, const QByteArray& key, const QByteArray& value) {
+    const qsizetype at = thumbnail.indexOf("quillary-thumbnail") - 4;
+    if (at < 0 || quint8(thumbnail[at + 1]) != 0xFE) return {};
+    const qsizetype end = at + 2 + ((quint8(thumbnail[at + 2]) << 8) | quint8(thumbnail[at + 3]));
+    QList<QByteArray> words = thumbnail.mid(at + 4, end - at - 4).split(' ');
+    for (QByteArray& word : words)
+        if (word.startsWith(key + '=')) word = key + '=' + value;
+    return thumbnail.left(at) + testsupport::jpegSegment(0xFE, words.join(' ')) + thumbnail.mid(end);
+}
+
+}  // namespace
+
+// Whatever numbers a record holds (the largest and smallest there are), it
+// is read and compared without overflow: only the record of what the
+// thumbnail is makes it current.
+TEST_F(ThumbnailRecords, ARecordOfAnyNumbersIsReadWithoutOverflow) {
+    ASSERT_TRUE(make().written);
+    const QByteArray made = readFile(thumbnail);
+    const QByteArray rest = made.mid(made.indexOf("rest=") + 5).split(char(0xFF)).front();
+    ASSERT_TRUE(thumbnailCurrent(thumbnail, picture, shapeOf(request)));
+    ASSERT_EQ(withRecordNumber(made, "rest", rest), made);
+    const struct {
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"rest", "9223372036854775807"}, {"rest", "-9223372036854775808"}, {"rest", "-1"},
+        {"picture-bytes", "9223372036854775807"}, {"picture-modified", "-9223372036854775808"},
+        {"size", "9223372036854775807"},
+        {"thumbnail-digest", "-9223372036854775808"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        ASSERT_TRUE(writeFile(thumbnail, withRecordNumber(made, c.key, c.value)));
+        EXPECT_FALSE(readThumbnailOrigin(thumbnail).has_value() && thumbnailCurrent(thumbnail, picture, shapeOf(request)));
+    }
+}

@@ -263,14 +263,138 @@ QByteArray garbledInTheMiddle(const QByteArray& jpeg, int count, quint32 seed) {
     return garbled;
 }
 
-QByteArray cameraJpeg(const QImage& picture, const QList<QByteArray>& segments) {
+namespace {
+
+// Where each scan's coded data begins and ends in a JPEG.
+QList<QPair<qsizetype, qsizetype>> codedData(const QByteArray& jpeg) {
+    QList<QPair<qsizetype, qsizetype>> ranges;
+    for (qsizetype at = jpeg.indexOf("\xFF\xDA"); at >= 0 && at + 4 <= jpeg.size();
+         at = jpeg.indexOf("\xFF\xDA", at + 2)) {
+        const qsizetype start = at + 2 + ((quint8(jpeg[at + 2]) << 8) | quint8(jpeg[at + 3]));
+        qsizetype end = start;
+        while (end + 1 < jpeg.size() &&
+               !(quint8(jpeg[end]) == 0xFF && quint8(jpeg[end + 1]) != 0 && (quint8(jpeg[end + 1]) & 0xF8) != 0xD0))
+            ++end;
+        if (end > start) ranges.append({start, end});
+        at = end - 2;
+    }
+    return ranges;
+}
+
+}  // namespace
+
+QByteArray garbledRun(const QByteArray& jpeg, Garble how, int count, quint32 seed) {
+    QByteArray garbled = jpeg;
+    const QList<QPair<qsizetype, qsizetype>> scans = codedData(jpeg);
+    if (scans.isEmpty()) return garbled;
+    quint32 state = seed * 2654435761u + 7;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    const auto [start, end] = scans[qsizetype(next() % quint32(scans.size()))];
+    const qsizetype from = start + 1 + qsizetype(next() % quint32(std::max<qsizetype>(end - start - 1, 1)));
+    for (qsizetype at = from; at < std::min(from + count, end); ++at) {
+        if (quint8(jpeg[at]) == 0xFF || quint8(jpeg[at - 1]) == 0xFF) continue;
+        int value = 0;
+        switch (how) {
+        case Garble::Zeros: value = 0; break;
+        case Garble::FlippedBits: value = quint8(jpeg[at]) ^ (1 << (next() % 8)); break;
+        case Garble::RandomBytes: value = int(next() % 0xFF); break;
+        }
+        if (value != 0xFF) garbled[at] = char(value);
+    }
+    return garbled;
+}
+
+QList<qsizetype> markersBetweenScans(const QByteArray& jpeg) {
+    QList<qsizetype> places;
+    const QList<QPair<qsizetype, qsizetype>> scans = codedData(jpeg);
+    if (scans.isEmpty()) return places;
+    for (qsizetype at = scans.front().second; at + 1 < jpeg.size(); ++at)
+        if (quint8(jpeg[at]) == 0xFF && (quint8(jpeg[at + 1]) == 0xC4 || quint8(jpeg[at + 1]) == 0xDA))
+            places.append(at);
+    return places;
+}
+
+namespace {
+
+// Bits written first bit first, the last byte filled with ones, 0xFF stuffed.
+struct BitWriter {
+    QByteArray bytes;
+    quint32 buffer = 0;
+    int count = 0;
+    void put(quint32 value, int bits) {
+        for (int i = bits - 1; i >= 0; --i) {
+            buffer = (buffer << 1) | ((value >> i) & 1);
+            if (++count == 8) flushByte();
+        }
+    }
+    void flushByte() {
+        bytes.append(char(buffer));
+        if (quint8(buffer) == 0xFF) bytes.append('\0');
+        buffer = 0;
+        count = 0;
+    }
+    QByteArray finish() {
+        while (count != 0) put(1, 1);
+        return bytes;
+    }
+};
+
+}  // namespace
+
+QByteArray jpegOfManyScans(int width, int height, int acScans) {
+    const qint64 blocks = qint64((width + 7) / 8) * ((height + 7) / 8);
+    QByteArray jpeg("\xFF\xD8", 2);
+    jpeg += jpegSegment(0xDB, QByteArray(1, '\0') + QByteArray(64, '\1'));
+    QByteArray frame(1, '\x08');
+    frame += char(height >> 8);
+    frame += char(height & 0xFF);
+    frame += char(width >> 8);
+    frame += char(width & 0xFF);
+    frame += QByteArray("\x01\x01\x11\x00", 4);
+    jpeg += jpegSegment(0xC2, frame);
+    // DC: one code, '0', for a difference of nothing. AC: fifteen codes of
+    // four bits, one for each run of blocks without coefficients.
+    QByteArray dc(1, '\x00');
+    dc += QByteArray(1, '\x01') + QByteArray(15, '\0') + QByteArray(1, '\0');
+    jpeg += jpegSegment(0xC4, dc);
+    QByteArray ac(1, '\x10');
+    ac += QByteArray(3, '\0') + QByteArray(1, '\x0F') + QByteArray(12, '\0');
+    for (int r = 0; r < 15; ++r) ac += char(r << 4);
+    jpeg += jpegSegment(0xC4, ac);
+    jpeg += jpegSegment(0xDA, QByteArray("\x01\x01\x00\x00\x00\x00", 6));
+    BitWriter dcData;
+    for (qint64 b = 0; b < blocks; ++b) dcData.put(0, 1);
+    jpeg += dcData.finish();
+    BitWriter acData;
+    for (qint64 left = blocks; left > 0;) {
+        const qint64 run = std::min<qint64>(left, 32767);
+        int r = 0;
+        while ((qint64(2) << r) <= run) ++r;
+        acData.put(quint32(r), 4);
+        acData.put(quint32(run - (qint64(1) << r)), r);
+        left -= run;
+    }
+    const QByteArray scan = jpegSegment(0xDA, QByteArray("\x01\x01\x00\x01\x3F\x00", 6)) + acData.finish();
+    for (int i = 0; i < acScans; ++i) jpeg += scan;
+    return jpeg + QByteArray("\xFF\xD9", 2);
+}
+
+QByteArray qtJpeg(const QImage& picture, int quality, bool progressive) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(90);
+    writer.setQuality(quality);
+    writer.setProgressiveScanWrite(progressive);
     writer.write(picture);
-    buffer.close();
+    return bytes;
+}
+
+QByteArray cameraJpeg(const QImage& picture, const QList<QByteArray>& segments) {
+    const QByteArray bytes = qtJpeg(picture, 90);
     // Leave out the encoder's header segments (JFIF).
     qint64 at = 2;
     while (at + 4 <= bytes.size() && quint8(bytes[at]) == 0xFF && quint8(bytes[at + 1]) >= 0xE0 &&

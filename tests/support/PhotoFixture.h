@@ -36,6 +36,9 @@ quint32 exifNextDirectory(const QByteArray& tiff);
 
 // A JPEG segment: FF, marker, length, body.
 QByteArray jpegSegment(int marker, const QByteArray& body);
+// `picture` encoded as JPEG by Qt's writer at `quality`, baseline (4:2:0)
+// or progressive.
+QByteArray qtJpeg(const QImage& picture, int quality, bool progressive = false);
 // `picture` encoded as JPEG (quality 90) with `segments` right after the
 // start of image, in place of the encoder's own APP0 (as a camera writes).
 QByteArray cameraJpeg(const QImage& picture, const QList<QByteArray>& segments);
@@ -64,6 +67,23 @@ QByteArray jpegEncoded(const QImage& picture, const JpegForm& form);
 // 0xFF, none after a 0xFF changes): what a bad sector or a faulty card
 // leaves. The same seed garbles the same way.
 QByteArray garbledInTheMiddle(const QByteArray& jpeg, int count, quint32 seed);
+// How a run of a JPEG's coded data is garbled: set to zero, one bit of each
+// byte flipped, or random bytes.
+enum class Garble { Zeros, FlippedBits, RandomBytes };
+// A JPEG with a run of `count` bytes of one scan's coded data garbled as
+// `how` says, from a place drawn by `seed` (the scan too), at full length
+// and without making a marker (no byte becomes 0xFF, none after a 0xFF
+// changes); the headers of the scans are left as they are.
+QByteArray garbledRun(const QByteArray& jpeg, Garble how, int count, quint32 seed);
+// The places in a JPEG after its first scan's data where a marker of a
+// table or of a scan begins (a progressive JPEG's later scans).
+QList<qsizetype> markersBetweenScans(const QByteArray& jpeg);
+
+// A grey progressive JPEG of width x height whose picture is its DC scan,
+// followed by `acScans` scans that each give the AC coefficients of every
+// block again, all of them zero: a valid file, each scan of which makes a
+// decoder go over every block of the picture once more.
+QByteArray jpegOfManyScans(int width, int height, int acScans);
 
 // A PNG chunk: length, type, data, CRC.
 QByteArray pngChunk(const QByteArray& type, const QByteArray& data);
