@@ -271,7 +271,8 @@ QByteArray recordLines(const QByteArray& key, const RewriteRecord::Entry& entry)
 int openRecordForAdding(const QString& originalsFolder, bool create, QString* error) {
     error->clear();
     const QString record = rewriteRecordPath(originalsFolder);
-    if (framework::WriteFaultInjected(record)) {
+    // (A disk too full for a line does not keep the record from opening.)
+    if (create && framework::WriteFaultInjected(record)) {
         *error = framework::SystemErrorText(ENOSPC);
         return -1;
     }
