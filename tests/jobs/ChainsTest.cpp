@@ -10,9 +10,8 @@
 #include "framework/AtomicFile.h"
 #include "framework/ProgramResources.h"
 #include "jobs/ChangeNameImages.h"
-#include "jobs/RenameJournal.h"
 #include "jobs/CopyrightJob.h"
-#include "framework/TemporaryFiles.h"
+#include "jobs/RenameJournal.h"
 #include "pictures/Originals.h"
 
 #include <QCryptographicHash>
@@ -34,13 +33,18 @@ struct Job {
 
 const std::vector<Job>& Jobs() {
     static const std::vector<Job> jobs{
-        {"MKCP", [](const framework::FolderItem& f) { RizadiInterface::MakeAddCopyright(f, QStringLiteral("(c) Ann")); },
+        {"MKCP",
+         [](const framework::FolderItem& f) { RizadiInterface::MakeAddCopyright(f, QStringLiteral("(c) Ann")); },
          {QStringLiteral("Copyrights inserted into images")}},
-        {"RSZI", [](const framework::FolderItem& f) { RizadiInterface::MakeResize(f); },
+        {"RSZI",
+         [](const framework::FolderItem& f) { RizadiInterface::MakeResize(f); },
          {QStringLiteral("All images resized")}},
-        {"MKPG", [](const framework::FolderItem& f) { RizadiInterface::MakePages(f, false); },
-         {QStringLiteral("Thumbs created"), QStringLiteral("All images resized"), QStringLiteral("Make all completed")}},
-        {"RIMG", [](const framework::FolderItem& f) { RizadiInterface::MakeNames(f, QStringLiteral("ren")); },
+        {"MKPG",
+         [](const framework::FolderItem& f) { RizadiInterface::MakePages(f, false); },
+         {QStringLiteral("Thumbs created"), QStringLiteral("All images resized"),
+          QStringLiteral("Make all completed")}},
+        {"RIMG",
+         [](const framework::FolderItem& f) { RizadiInterface::MakeNames(f, QStringLiteral("ren")); },
          {QStringLiteral("Images renamed")}},
     };
     return jobs;
@@ -79,7 +83,8 @@ protected:
         ASSERT_TRUE(testsupport::makePicture(path("p1.jpeg"), 400, 600, QColor(200, 60, 40)));
         ASSERT_TRUE(testsupport::makePicture(path("p2.png"), 600, 450, QColor(40, 160, 60)));
         ASSERT_TRUE(write("p3.gif", testsupport::stripedGif(600, 300)));
-        for (const char* name : {"p0.jpg", "p1.jpeg", "p2.png", "p3.gif"}) originals[QLatin1String(name)] = read(QLatin1String(name));
+        for (const char* name : {"p0.jpg", "p1.jpeg", "p2.png", "p3.gif"})
+            originals[QLatin1String(name)] = read(QLatin1String(name));
     }
     void FreshFolder() {
         ASSERT_TRUE(QDir(pics).removeRecursively());
@@ -94,7 +99,8 @@ protected:
         const QMap<QString, QByteArray> files = Snapshot(root);
         for (auto it = files.cbegin(); it != files.cend(); ++it)
             lines << it.key() + QLatin1Char(' ') + QString::number(it.value().size()) + QLatin1Char(' ') +
-                         QString::fromLatin1(QCryptographicHash::hash(it.value(), QCryptographicHash::Sha256).toHex().left(8));
+                         QString::fromLatin1(
+                             QCryptographicHash::hash(it.value(), QCryptographicHash::Sha256).toHex().left(8));
         return lines;
     }
 
@@ -229,10 +235,9 @@ TEST_F(RefusedRenameTest, ARenameTheRecordCannotFollowRenamesNothing) {
          "it has another name too (a hard link)"},
         {"over 64 MB",
          [&] {
+             // (Its end a hole of the file system: only its size counts.)
              QFile file(record());
-             ASSERT_TRUE(file.open(QIODevice::Append));
-             const QByteArray note = "# " + QByteArray(97, 'n') + '\n';
-             for (int i = 0; i < (65 << 20) / note.size(); ++i) ASSERT_EQ(file.write(note), note.size());
+             ASSERT_TRUE(file.resize(qint64(65) << 20));
          },
          "it is larger than the 64 MB"},
     };
@@ -267,7 +272,8 @@ TEST_F(RefusedRenameTest, AReadOnlyRecordIsLeftAsItIsByTheRenameAndTheRestore) {
         ASSERT_NO_FATAL_FAILURE(FreshFolder());
         JobOf(first).run(folder());
         ASSERT_TRUE(WaitForJobs());
-        const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        const QFileDevice::Permissions readOnly =
+            QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
         ASSERT_TRUE(QFile::setPermissions(record(), readOnly));
         struct stat at {};
         ASSERT_EQ(::lstat(QFile::encodeName(record()).constData(), &at), 0);
