@@ -84,6 +84,17 @@ protected:
         RizadiStrings::StartNumbering = 9;
     }
 
+    // A restore of `pics` that asks nothing and says it restored all.
+    void RestoreSaysAllAreBack(const QString& pics) {
+        notices.clear();
+        port.questions.clear();
+        RizadiInterface::MakeRestoreAll(framework::FolderItem(pics));
+        ASSERT_TRUE(WaitForJobs());
+        EXPECT_TRUE(port.questions.isEmpty()) << port.questions.value(0).message.toStdString() << ": "
+                                              << port.questions.value(0).explanation.toStdString();
+        EXPECT_EQ(notices, QStringList{QStringLiteral("Originals restored")});
+    }
+
     PrivateDataHome home;
     RecordingPort port;
     QStringList notices;
@@ -113,6 +124,32 @@ int JobInAChild(const std::function<void()>& arm, const std::function<void()>& j
     ::kill(child, SIGKILL);
     ::waitpid(child, &status, 0);
     return -1;
+}
+
+// The jobs that rewrite pictures, as asked for a folder.
+void Stamp(const QString& pics) {
+    RizadiFichiers::CopyrightString = QStringLiteral("(c) Ann");
+    RizadiInterface::MakeAddCopyright(framework::FolderItem(pics), QStringLiteral("(c) Ann"));
+}
+void Resize(const QString& pics) { RizadiInterface::MakeResize(framework::FolderItem(pics)); }
+void Site(const QString& pics) {
+    RizadiStrings::ResizeImagesWhileAll = true;
+    RizadiInterface::MakePages(framework::FolderItem(pics), false);
+}
+
+// Pictures of those names in `pics` (a GIF for ".gif"), each of its own
+// size and colour; their bytes by name.
+QMap<QString, QByteArray> MakePictures(const QString& pics, const QStringList& names) {
+    QMap<QString, QByteArray> bytes;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString file = pics + QLatin1Char('/') + names[i];
+        const bool made = file.endsWith(QLatin1String(".gif"))
+                              ? testsupport::writeFile(file, testsupport::stripedGif(180, 120))
+                              : testsupport::makePicture(file, 160 + 20 * int(i), 120, QColor(40 * int(i), 90, 200));
+        EXPECT_TRUE(made) << file.toStdString();
+        bytes[names[i]] = testsupport::readFile(file);
+    }
+    return bytes;
 }
 
 }  // namespace
@@ -206,12 +243,7 @@ TEST_F(RenameCutShortTest, EachStepCutByKillOrSigtermIsFinishedAtTheNextStartAnd
 
         // The folder opened, and every original restored.
         FolderSettings();
-        notices.clear();
-        port.questions.clear();
-        RizadiInterface::MakeRestoreAll(framework::FolderItem(pics));
-        ASSERT_TRUE(WaitForJobs());
-        EXPECT_TRUE(port.questions.isEmpty()) << port.questions.value(0).message.toStdString();
-        EXPECT_EQ(notices, QStringList{QStringLiteral("Originals restored")});
+        ASSERT_NO_FATAL_FAILURE(RestoreSaysAllAreBack(pics));
         for (auto it = originals.cbegin(); it != originals.cend(); ++it)
             EXPECT_EQ(testsupport::readFile(pics + QLatin1Char('/') + it.key()), it.value()) << it.key().toStdString();
         EXPECT_FALSE(QFileInfo::exists(pics + QStringLiteral("/originals")));
@@ -229,15 +261,7 @@ TEST_F(RenameCutShortTest, EachStepCutByKillOrSigtermIsFinishedAtTheNextStartAnd
 // as a JPEG of another name), nothing is named foreign, and the restore
 // says it restored them all.
 TEST_F(RenameCutShortTest, BackupsMadeButNotYetNotedAreTheProgramsOwnAfterAKill) {
-    const auto resize = [](const QString& pics) { RizadiInterface::MakeResize(framework::FolderItem(pics)); };
-    const auto stamp = [](const QString& pics) {
-        RizadiFichiers::CopyrightString = QStringLiteral("(c) Ann");
-        RizadiInterface::MakeAddCopyright(framework::FolderItem(pics), QStringLiteral("(c) Ann"));
-    };
-    const auto site = [](const QString& pics) {
-        RizadiStrings::ResizeImagesWhileAll = true;
-        RizadiInterface::MakePages(framework::FolderItem(pics), false);
-    };
+    const auto resize = Resize, stamp = Stamp, site = Site;
     const struct Case {
         const char* what;
         std::function<void(const QString& pics)> job, next;
@@ -256,15 +280,7 @@ TEST_F(RenameCutShortTest, BackupsMadeButNotYetNotedAreTheProgramsOwnAfterAKill)
         const QString pics = tmp.path() + QStringLiteral("/Pics");
         const QString originals = pics + QStringLiteral("/originals");
         ASSERT_TRUE(QDir().mkpath(pics));
-        QMap<QString, QByteArray> bytes;
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            const QString file = pics + QLatin1Char('/') + names[i];
-            if (file.endsWith(QLatin1String(".gif")))
-                ASSERT_TRUE(testsupport::writeFile(file, testsupport::stripedGif(180, 120)));
-            else
-                ASSERT_TRUE(testsupport::makePicture(file, 160 + 20 * int(i), 120, QColor(40 * int(i), 90, 200)));
-            bytes[names[i]] = testsupport::readFile(file);
-        }
+        const QMap<QString, QByteArray> bytes = MakePictures(pics, names);
         FolderSettings();
         int notes = 0;
         const int status = JobInAChild(
@@ -291,12 +307,7 @@ TEST_F(RenameCutShortTest, BackupsMadeButNotYetNotedAreTheProgramsOwnAfterAKill)
         c.next(pics);
         ASSERT_TRUE(WaitForJobs());
         EXPECT_TRUE(port.questions.isEmpty()) << port.questions.value(0).explanation.toStdString();
-        notices.clear();
-        port.questions.clear();
-        RizadiInterface::MakeRestoreAll(framework::FolderItem(pics));
-        ASSERT_TRUE(WaitForJobs());
-        EXPECT_TRUE(port.questions.isEmpty()) << port.questions.value(0).explanation.toStdString();
-        EXPECT_EQ(notices, QStringList{QStringLiteral("Originals restored")});
+        ASSERT_NO_FATAL_FAILURE(RestoreSaysAllAreBack(pics));
         for (const QString& name : names)
             EXPECT_EQ(testsupport::readFile(pics + QLatin1Char('/') + name), bytes[name]) << name.toStdString();
         // The pictures alone: nothing the program wrote over them stays
@@ -324,15 +335,7 @@ TEST_F(RenameCutShortTest, BackupsMadeButNotYetNotedAreTheProgramsOwnAfterAKill)
 // originals folder goes, and the restore says it restored them all.
 TEST_F(RenameCutShortTest, AChainWithItsMiddleJobKilledStillRestoresEveryOriginal) {
     const std::function<void(const QString&)> jobs[] = {
-        [](const QString& pics) {
-            RizadiFichiers::CopyrightString = QStringLiteral("(c) Ann");
-            RizadiInterface::MakeAddCopyright(framework::FolderItem(pics), QStringLiteral("(c) Ann"));
-        },
-        [](const QString& pics) { RizadiInterface::MakeResize(framework::FolderItem(pics)); },
-        [](const QString& pics) {
-            RizadiStrings::ResizeImagesWhileAll = true;
-            RizadiInterface::MakePages(framework::FolderItem(pics), false);
-        },
+        Stamp, Resize, Site,
         [](const QString& pics) { RizadiInterface::MakeNames(framework::FolderItem(pics), QStringLiteral("ren")); },
     };
     const char* const codes[] = {"MKCP", "RSZI", "MKPG", "RIMG"};
@@ -354,15 +357,7 @@ TEST_F(RenameCutShortTest, AChainWithItsMiddleJobKilledStillRestoresEveryOrigina
             const QString pics = tmp.path() + QStringLiteral("/Pics");
             const QString originals = pics + QStringLiteral("/originals");
             ASSERT_TRUE(QDir().mkpath(pics));
-            QMap<QString, QByteArray> bytes;
-            for (qsizetype i = 0; i < names.size(); ++i) {
-                const QString file = pics + QLatin1Char('/') + names[i];
-                if (file.endsWith(QLatin1String(".gif")))
-                    ASSERT_TRUE(testsupport::writeFile(file, testsupport::stripedGif(180, 120)));
-                else
-                    ASSERT_TRUE(testsupport::makePicture(file, 160 + 20 * int(i), 120, QColor(40 * int(i), 90, 200)));
-                bytes[names[i]] = testsupport::readFile(file);
-            }
+            QMap<QString, QByteArray> bytes = MakePictures(pics, names);
             // Each resize smaller than the one before, so that each has
             // pictures to write.
             FolderSettings();
@@ -401,12 +396,7 @@ TEST_F(RenameCutShortTest, AChainWithItsMiddleJobKilledStillRestoresEveryOrigina
             jobs[chain[2]](pics);
             ASSERT_TRUE(WaitForJobs());
             EXPECT_TRUE(port.questions.isEmpty()) << port.questions.value(0).explanation.toStdString();
-            notices.clear();
-            port.questions.clear();
-            RizadiInterface::MakeRestoreAll(framework::FolderItem(pics));
-            ASSERT_TRUE(WaitForJobs());
-            EXPECT_TRUE(port.questions.isEmpty()) << port.questions.value(0).explanation.toStdString();
-            EXPECT_EQ(notices, QStringList{QStringLiteral("Originals restored")});
+            ASSERT_NO_FATAL_FAILURE(RestoreSaysAllAreBack(pics));
             // The pictures alone beside the site's own files and the rename's
             // descriptions; each original once, with its own ending.
             QStringList pictures = QDir(pics).entryList(QDir::Files | QDir::Hidden);
