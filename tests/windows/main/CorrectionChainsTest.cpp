@@ -3,6 +3,7 @@
 // chain ended by a restore: every original comes back byte for byte, nothing
 // the program wrote stays beside them, and the restore says so.
 #include "ProgramForWindows.h"
+#include "app/base/Menu.h"
 #include "controls/CvDblClk.h"
 #include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
@@ -45,6 +46,10 @@ class CorrectionChains : public ::testing::Test {
 protected:
     void SetUp() override {
         windowtests::StartProgram(&layer);
+        // What the drawer and the Window menu show, given back at the end.
+        if (framework::MenuItem* item = Menu::MenuWindowMenuNoneOpen()) windowItemText = item->Text();
+        drawerShown = RizadiStrings::ShowSettingsWindow;
+        if (framework::MenuItem* item = Menu::WindowFloatSettings()) drawerChecked = item->Checked();
         window = &DialogPrev::Get();
         window->show();
         windowtests::AnswerQuestions(&asked, &answers);
@@ -68,6 +73,9 @@ protected:
         RizadiFichiers::n = -1;
         delete DialogPrev::Existing();
         RizadiInterface::SetWindowPort(nullptr);
+        if (framework::MenuItem* item = Menu::MenuWindowMenuNoneOpen()) item->SetText(windowItemText);
+        if (framework::MenuItem* item = Menu::WindowFloatSettings()) item->SetChecked(drawerChecked);
+        RizadiStrings::ShowSettingsWindow = drawerShown;
     }
     static bool JobsDone() {
         return testsupport::waitUntil(
@@ -159,6 +167,8 @@ protected:
     }
 
     Layer layer;
+    QString windowItemText;
+    bool drawerShown = false, drawerChecked = false;
     DialogPrev* window = nullptr;
     QStringList asked, notices;
     QList<int> answers;
