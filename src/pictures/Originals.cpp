@@ -223,7 +223,9 @@ bool readEntry(const QByteArray& line, Entries& entries) {
     return true;
 }
 
-RecordText readRecord(const QString& originalsFolder) {
+// With `mentioning`, a record whose text does not hold it is taken for an
+// empty one, unread: none of its lines could be one that holds it.
+RecordText readRecord(const QString& originalsFolder, const QByteArray& mentioning = {}) {
     RecordText record;
     QByteArray bytes;
     if (!framework::ReadRegularFile(rewriteRecordPath(originalsFolder), framework::kMaxListBytes, &bytes, nullptr,
@@ -232,6 +234,7 @@ RecordText readRecord(const QString& originalsFolder) {
         if (errno != ENOENT) record.unreadable = recordRefusal(errno);
         return record;
     }
+    if (!mentioning.isEmpty() && !bytes.contains(mentioning)) return record;
     QList<QByteArray> lines = bytes.split('\n');
     const QByteArray last = lines.takeLast();  // after the last line end: empty, or a line cut short
     for (qsizetype n = 0; n < lines.size(); ++n) {
@@ -370,9 +373,10 @@ bool noteUnnotedCopy(const QString& picture, const QString& backup, bool* noted,
 // one it made. Empty when there is none, or the record cannot be read.
 QString writtenFromOriginal(const QString& picture, const QString& originalsFolder) {
     if (originalsFolder.isEmpty()) return {};
-    const RecordText record = readRecord(originalsFolder);
-    if (!record.unreadable.isEmpty()) return {};
     const QByteArray key = recordKey(QFileInfo(picture).fileName());
+    // (A written name ends the line that notes it.)
+    const RecordText record = readRecord(originalsFolder, ' ' + key + '\n');
+    if (!record.unreadable.isEmpty()) return {};
     QByteArray digest;
     QList<QByteArray> sources;
     for (auto it = record.entries.cbegin(); it != record.entries.cend(); ++it) {
