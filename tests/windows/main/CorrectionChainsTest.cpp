@@ -3,7 +3,6 @@
 // chain ended by a restore: every original comes back byte for byte, nothing
 // the program wrote stays beside them, and the restore says so.
 #include "ProgramForWindows.h"
-#include "app/base/Menu.h"
 #include "controls/CvDblClk.h"
 #include "document/DocumentFiles.h"
 #include "document/DocumentState.h"
@@ -33,6 +32,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -46,10 +46,7 @@ class CorrectionChains : public ::testing::Test {
 protected:
     void SetUp() override {
         windowtests::StartProgram(&layer);
-        // What the drawer and the Window menu show, given back at the end.
-        if (framework::MenuItem* item = Menu::MenuWindowMenuNoneOpen()) windowItemText = item->Text();
-        drawerShown = RizadiStrings::ShowSettingsWindow;
-        if (framework::MenuItem* item = Menu::WindowFloatSettings()) drawerChecked = item->Checked();
+        drawer.emplace();
         window = &DialogPrev::Get();
         window->show();
         windowtests::AnswerQuestions(&asked, &answers);
@@ -73,9 +70,7 @@ protected:
         RizadiFichiers::n = -1;
         delete DialogPrev::Existing();
         RizadiInterface::SetWindowPort(nullptr);
-        if (framework::MenuItem* item = Menu::MenuWindowMenuNoneOpen()) item->SetText(windowItemText);
-        if (framework::MenuItem* item = Menu::WindowFloatSettings()) item->SetChecked(drawerChecked);
-        RizadiStrings::ShowSettingsWindow = drawerShown;
+        if (drawer) drawer->GiveBack();
     }
     static bool JobsDone() {
         return testsupport::waitUntil(
@@ -167,8 +162,7 @@ protected:
     }
 
     Layer layer;
-    QString windowItemText;
-    bool drawerShown = false, drawerChecked = false;
+    std::optional<windowtests::DrawerAndWindowMenu> drawer;
     DialogPrev* window = nullptr;
     QStringList asked, notices;
     QList<int> answers;
