@@ -141,7 +141,7 @@ TEST_F(ChainsTest, EveryOriginalComesBackAfterAnyChainOfJobs) {
             const QByteArray code = Jobs()[size_t(j)].code;
             if (code == "MKCP" && !backedUp) inFolder.intersect({QStringLiteral("p0.jpg")});
             if (code == "RIMG") renamed.unite(inFolder);
-            backedUp = true;
+            backedUp = backedUp || code != "RIMG";
         }
         QMap<QString, QByteArray> pictures = Snapshot(pics);
         // The site's own files beside the pictures, and the rename's
