@@ -38,14 +38,20 @@ QString CutToFit(const QString& base, const QString& number, const QString& ext,
 struct Group {
     explicit Group(const QString& f) : folder(f), originals(renaming::OriginalsFolderFor(f)), record(originals) {
         journal.originalsFolder = originals;
+        // A record that could not take the new names would lose the
+        // originals it knows: then nothing of the folder is renamed.
+        if (!originals.isEmpty() && pictures::holdsMoreThanRecord(originals))
+            pictures::recordUsable(originals, &recordRefused);
     }
     QString folder;
     QString originals;  // where its pictures' backups are, when they go along
     pictures::RewriteRecord record;
+    QString recordRefused;  // why the originals folder's record cannot be used (empty: it can)
     std::vector<size_t> members;
     renaming::Journal journal;
     renaming::Plan plan;
     bool journalWritten = false;
+    bool takenBack = false;  // its moves were taken back, the record not following them
 };
 
 }  // namespace
@@ -80,7 +86,8 @@ QStringList ChangeNameImages::UnfinishedNotes(const renaming::Unfinished& unfini
                                          "is kept as %2 for you to look at.")
                             .arg(unfinished.refused, unfinished.keptAs));
     if (!unfinished.recordError.isEmpty())
-        notes << RecordNotCarriedText(unfinished.originalsFolder, unfinished.recordError);
+        notes << RecordNotCarriedText(unfinished.originalsFolder, unfinished.recordError, unfinished.takenBack,
+                                      unfinished.notTakenBack);
     if (!unfinished.descriptionsError.isEmpty())
         notes << DescriptionsNotCarriedText(unfinished.descriptionsError, unfinished.descriptionsLeft);
     return notes;
@@ -97,7 +104,19 @@ QString ChangeNameImages::DescriptionsNotCarriedText(const QString& error, const
         .arg(error, left.join(QStringLiteral(", ")));
 }
 
-QString ChangeNameImages::RecordNotCarriedText(const QString& originalsFolder, const QString& error) {
+QString ChangeNameImages::RecordNotCarriedText(const QString& originalsFolder, const QString& error, bool takenBack,
+                                               const QStringList& notTakenBack) {
+    if (takenBack && notTakenBack.isEmpty())
+        return texts::Localized("ChangeNameImages.RecordNotCarriedTakenBack",
+                                "The record of the pictures rewritten, in %1, could not follow their new names (%2), "
+                                "so every picture was given its old name back: nothing was renamed.")
+            .arg(originalsFolder, error);
+    if (takenBack)
+        return texts::Localized("ChangeNameImages.RecordNotCarriedNotAllTakenBack",
+                                "The record of the pictures rewritten, in %1, could not follow their new names (%2), "
+                                "so the pictures were given their old names back, but for these, whose originals a "
+                                "restore will leave in the originals folder: %3.")
+            .arg(originalsFolder, error, notTakenBack.join(QStringLiteral(", ")));
     // With no original in the folder there is nothing the record had to
     // take along: it is named all the same, as it was left.
     if (!pictures::holdsMoreThanRecord(originalsFolder))
@@ -196,7 +215,7 @@ void ChangeNameImages::Body() {
         // The picture's backup goes along, so that a restore finds it under
         // the picture's new name; a picture whose backup cannot be told to be
         // its own keeps its name with it: the two move together or not at all.
-        const bool examined = !group->originals.isEmpty();
+        const bool examined = !group->originals.isEmpty() && group->recordRefused.isEmpty();
         if (examined && group->record.isBackupOf(folder, w.oldName, &undecided[j]))
             entry.backup = renaming::Identity(group->originals + QLatin1Char('/') + w.oldName, &entry.backupDevice,
                                               &entry.backupInode);
@@ -213,6 +232,16 @@ void ChangeNameImages::Body() {
         for (size_t j : group.members) {
             own.push_back(wanted[j]);
             if (!undecided[j].isEmpty()) own.back().newName = own.back().oldName;  // it stays
+        }
+        if (!group.recordRefused.isEmpty()) {
+            // Checked before anything is renamed: nothing of the folder is,
+            // and nothing is written there.
+            for (size_t j : group.members) refusals[j] = renaming::Refusal::RecordRefused;
+            notes << texts::Localized("ChangeNameImages.RecordRefused",
+                                      "The originals folder's record %1 cannot be used (%2), so no picture of %3 "
+                                      "was renamed: the record could not follow them to their new names.")
+                         .arg(pictures::rewriteRecordPath(group.originals), group.recordRefused, group.folder);
+            continue;
         }
         const QString folder = group.folder, originals = group.originals;
         std::function<bool(const QString&)> inOriginals;
@@ -276,14 +305,17 @@ void ChangeNameImages::Body() {
         for (Group& group : groups) {
             if (!group.journalWritten) continue;
             notRenamed << renaming::SettleAside(group.folder, group.journal);
+            // The record first: a rename it cannot follow is taken back, and
+            // the descriptions stay as they are.
+            const renaming::RecordCarried record = renaming::CarryRecordOrTakeBack(group.folder, group.journal);
+            group.takenBack = record.takenBack;
+            if (!record.error.isEmpty())
+                notes << RecordNotCarriedText(group.originals, record.error, record.takenBack, record.notTakenBack);
             originalsLeft << renaming::BackupsLeftBehind(group.folder, group.journal);
             QString error;
-            if (!renaming::CarryDescriptions(group.folder, group.journal, &error))
+            if (!group.takenBack && !renaming::CarryDescriptions(group.folder, group.journal, &error))
                 notes << DescriptionsNotCarriedText(error,
                                                     renaming::DescriptionsLeftBehind(group.folder, group.journal));
-            error.clear();
-            if (!renaming::CarryRecord(group.folder, group.journal, &error))
-                notes << RecordNotCarriedText(group.originals, error);
             QFile::remove(renaming::JournalPath(group.folder));
             renaming::NoteRenameDone(group.folder);
         }
@@ -309,10 +341,12 @@ void ChangeNameImages::Body() {
 
     // Every file that did not get its new name is said, with why.
     for (const Group& group : groups) {
+        // (What the record refused, or took back, is said once for the folder.)
+        if (group.takenBack) continue;
         for (size_t k = 0; k < group.members.size(); ++k) {
             const size_t j = group.members[k];
             const renaming::Wanted& w = wanted[j];
-            if (w.newName == w.oldName ||
+            if (w.newName == w.oldName || refusals[j] == renaming::Refusal::RecordRefused ||
                 (refusals[j] == renaming::Refusal::None && renaming::AtNewName(group.folder, group.journal, k)))
                 continue;
             switch (refusals[j]) {
@@ -360,7 +394,8 @@ void ChangeNameImages::Body() {
         if (!notRenamed.isEmpty())
             report << FilesLeftText(texts::Localized("ChangeNameImages.NotRenamed", "These files were not renamed:"),
                                     notRenamed);
-        else if (!MyFiles.empty())
+        else if (std::any_of(groups.cbegin(), groups.cend(),
+                             [](const Group& g) { return g.recordRefused.isEmpty() && !g.takenBack; }))
             report << texts::Localized("ChangeNameImages.AllRenamed", "The pictures were renamed.");
         report << FilesLeftText(texts::Localized("ChangeNameImages.OriginalsLeft",
                                                  "These originals could not follow their pictures to their new names:"),

@@ -16,6 +16,12 @@
 // were not renamed are named in one report, and then no notice says that
 // every file was renamed. The descriptions file is written for the renames
 // that were done, also when the job stops early.
+//
+// The originals folder's record must follow the pictures it knows to their
+// new names: a record the program may not use (see pictures::recordUsable)
+// is checked before anything moves, and then nothing of the folder is
+// renamed; a record that cannot be written after the moves (a full disk)
+// has every move taken back, the descriptions left as they are.
 #include "jobs/BatchJob.h"
 #include "jobs/RenameJournal.h"
 
@@ -58,7 +64,11 @@ private:
     // The report's notes on a journal refused, or a record that could not
     // follow, when a rename cut short was finished.
     static QStringList UnfinishedNotes(const renaming::Unfinished& unfinished);
-    static QString RecordNotCarriedText(const QString& originalsFolder, const QString& error);
+    // The note on a record that could not follow the new names (`error`),
+    // and on the moves then taken back (`takenBack`), but for the files of
+    // `notTakenBack`.
+    static QString RecordNotCarriedText(const QString& originalsFolder, const QString& error, bool takenBack = false,
+                                        const QStringList& notTakenBack = {});
     // The note on a descriptions file that could not follow the new names
     // (`error`: the file and why), with the files whose descriptions stayed
     // under their old names.

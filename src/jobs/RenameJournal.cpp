@@ -105,6 +105,13 @@ QString PictureName(const QString& folder, const Journal& journal, size_t i) {
     return {};
 }
 
+// Whether a file of the journal still bears a private name.
+bool StillAside(const QString& folder, const Journal& journal) {
+    for (size_t i = 0; i < journal.files.size(); ++i)
+        if (IsPrivateName(PictureName(folder, journal, i))) return true;
+    return false;
+}
+
 // File `i`'s backup takes the name `name` in the originals folder; true when
 // it bears it afterwards, or has nothing to follow (no backup, or its backup
 // is no longer in the originals folder).
@@ -592,6 +599,33 @@ bool CarryRecord(const QString& folder, const Journal& journal, QString* error) 
     return pictures::carryRecord(journal.originalsFolder, folder, backups, renamed, error);
 }
 
+QStringList TakeBack(const QString& folder, const Journal& journal) {
+    for (size_t k = journal.moves.size(); k-- > 0;) {
+        const Move& m = journal.moves[k];
+        MoveFile(folder, journal, static_cast<size_t>(m.file), m.to, m.from);
+    }
+    QStringList stuck;
+    for (size_t i = 0; i < journal.files.size(); ++i) {
+        const Journal::File& f = journal.files[i];
+        const QString now = PictureName(folder, journal, i);
+        if (f.newName != f.oldName && !now.isEmpty() && now != f.oldName)
+            stuck << QStringLiteral("%1 (now %2)").arg(f.oldName, now);
+    }
+    return stuck;
+}
+
+RecordCarried CarryRecordOrTakeBack(const QString& folder, const Journal& journal) {
+    RecordCarried out;
+    if (CarryRecord(folder, journal, &out.error)) return out;
+    if (out.error.isEmpty()) out.error = QStringLiteral("?");
+    // With no original in the originals folder the record had nothing to
+    // take along.
+    if (!pictures::holdsMoreThanRecord(journal.originalsFolder)) return out;
+    out.notTakenBack = TakeBack(folder, journal);
+    out.takenBack = true;
+    return out;
+}
+
 bool AtNewName(const QString& folder, const Journal& journal, size_t i) {
     const Journal::File& f = journal.files[i];
     return IsFileAt(PathIn(folder, f.newName), f.device, f.inode);
@@ -697,15 +731,20 @@ Unfinished FinishInterruptedRename(const QString& folder) {
                                      .arg(f.oldName, f.newName, why[i]));
     }
     out.notRenamed << stranded;
-    out.originalsLeft = BackupsLeftBehind(folder, journal);
     out.originalsFolder = journal.originalsFolder;
-    if (!CarryDescriptions(folder, journal, &out.descriptionsError)) {
+    // The record first: a rename it cannot follow is taken back, and the
+    // descriptions stay as they are.
+    const RecordCarried record = CarryRecordOrTakeBack(folder, journal);
+    out.recordError = record.error;
+    out.takenBack = record.takenBack;
+    out.notTakenBack = record.notTakenBack;
+    if (out.takenBack) out.notRenamed.clear();
+    out.originalsLeft = BackupsLeftBehind(folder, journal);
+    if (!out.takenBack && !CarryDescriptions(folder, journal, &out.descriptionsError)) {
         if (out.descriptionsError.isEmpty()) out.descriptionsError = QStringLiteral("?");
         out.descriptionsLeft = DescriptionsLeftBehind(folder, journal);
     }
-    if (!CarryRecord(folder, journal, &out.recordError) && out.recordError.isEmpty())
-        out.recordError = QStringLiteral("?");
-    if (stranded.isEmpty()) {
+    if (!StillAside(folder, journal)) {
         QFile::remove(JournalPath(folder));
         NoteRenameDone(folder);
     }

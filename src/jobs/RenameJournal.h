@@ -53,7 +53,8 @@ enum class Refusal {
     NotMoved,         // the file system refused the rename (of the picture, or of its backup)
     Gone,             // the file was no longer there
     BackupNameTaken,  // the originals folder holds an item of its new name that stays
-    BackupUndecided   // whether it has its backup there cannot be told (it cannot be read)
+    BackupUndecided,  // whether it has its backup there cannot be told (it cannot be read)
+    RecordRefused     // the originals folder's record cannot be used: nothing of its folder is renamed
 };
 
 // One rename on disk.
@@ -178,6 +179,22 @@ QStringList BackupsLeftBehind(const QString& folder, const Journal& journal);
 // False with *error set when the record cannot be written.
 bool CarryRecord(const QString& folder, const Journal& journal, QString* error = nullptr);
 
+// Takes back the moves of the journal made so far, the last first, each
+// backup following its picture back to its old name. The files that could
+// not be given their old names back, each as "old (now name)".
+QStringList TakeBack(const QString& folder, const Journal& journal);
+
+// What became of the originals' record after the moves.
+struct RecordCarried {
+    QString error;            // why it could not follow the new names (empty: it did)
+    bool takenBack = false;   // so every move was taken back
+    QStringList notTakenBack;  // the files that could not be given their old names back
+};
+// The record after the moves (CarryRecord). When it cannot follow them
+// while the originals folder holds originals, every move is taken back
+// (TakeBack): the record knows each picture only under a name it bears.
+RecordCarried CarryRecordOrTakeBack(const QString& folder, const Journal& journal);
+
 // The descriptions file after the rename: each old name keeps its entry
 // (an empty one is added when it had none), and every file at its new name
 // gets its description there. False with *error set (what names the file,
@@ -204,6 +221,8 @@ struct Unfinished {
     QStringList notRenamed;     // files not put under their new names, each with why
     QStringList originalsLeft;  // originals that could not follow their pictures
     QString recordError;        // why the originals' record could not follow (empty: it did)
+    bool takenBack = false;     // so the moves were taken back (see CarryRecordOrTakeBack)
+    QStringList notTakenBack;   // the files that could not be given their old names back
     QString originalsFolder;    // where that record is
     QString descriptionsError;  // why the descriptions could not follow (empty: they did)
     QStringList descriptionsLeft;  // the files whose descriptions stayed under their old names
@@ -213,8 +232,10 @@ struct Unfinished {
 };
 
 // Finishes the rename cut short in `folder`, if its journal is there: every
-// move made, backups, the originals' record and descriptions carried, the
-// journal removed (kept while a file is still under a private name). A
+// move made, backups, the originals' record and descriptions carried (or,
+// when the record cannot follow, every move taken back and the descriptions
+// left as they are), the journal removed (kept while a file is still under
+// a private name). A
 // journal that is refused is set aside (SetJournalAside) and nothing of it
 // is done.
 Unfinished FinishInterruptedRename(const QString& folder);

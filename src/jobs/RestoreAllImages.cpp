@@ -117,14 +117,24 @@ void RestoreAllImages::Body() {
     // report. The originals folder may serve other
     // picture folders too: the checks are the same.
     const pictures::RewriteRecord record(working ? originals.AbsolutePath() : QString());
+    // A record the restore may not write (read only, a link, a second name,
+    // one too large) is left as it is, and no original is put back while
+    // the record could not tell what was taken from it.
+    QString recordRefused;
+    if (working) pictures::recordUsable(originals.AbsolutePath(), &recordRefused);
     const QString pictureFolder = MyImagesFolder.AbsolutePath();
     QSet<QString> handled, listed;
     // The originals that a record which cannot be read (in full) may know:
-    // they stay, and one line says why, naming the record.
-    QStringList notRestored, left, undecided;
+    // they stay, and one line says why, naming the record. So do all those
+    // of a record that cannot be used.
+    QStringList notRestored, left, undecided, held;
     const auto restore = [&](const QString& name) {
         if (handled.contains(name)) return;
         handled.insert(name);
+        if (!recordRefused.isEmpty()) {
+            held << name;
+            return;
+        }
         const pictures::RestorePlan plan = record.planRestore(pictureFolder, name);
         if (plan.check == pictures::RestoreCheck::RecordUnreadable) {
             undecided << name;
@@ -151,7 +161,7 @@ void RestoreAllImages::Body() {
     });
 
     if (working) {
-        pictures::tidyRewriteRecord(originals.AbsolutePath());
+        if (recordRefused.isEmpty()) pictures::tidyRewriteRecord(originals.AbsolutePath());
         // Every backup still there is named, with why it stayed: no notice
         // says all originals were restored while one is left.
         for (const QString& name : LeftInOriginals(originals.AbsolutePath()))
@@ -159,6 +169,14 @@ void RestoreAllImages::Body() {
         if (originals.Count() == 0) originals.Delete();
     }
     QStringList report{
+        held.isEmpty()
+            ? QString()
+            : texts::Localized("RestoreAllImages.RecordRefused",
+                               "The originals folder's record %1 cannot be used (%2): it is left as it is, and no "
+                               "original is put back until the record is a file of that folder the program may "
+                               "read and write. These stay in the originals folder, and their pictures as they "
+                               "are: %3.")
+                  .arg(record.path(), recordRefused, held.join(QStringLiteral(", "))),
         undecided.isEmpty()
             ? QString()
             : texts::Localized("RestoreAllImages.RecordUnread",

@@ -10,7 +10,10 @@
 // goes once that picture is back. Any other picture is left as it is with
 // its backup, and named in the report; so is every item left in the
 // originals folder (a backup whose picture was deleted, or is not among
-// those restored); then no success notice is posted.
+// those restored); then no success notice is posted. A record of the
+// originals folder that the program may not use (one it may not write, a
+// link, a second name, one too large) is left as it is, and nothing is put
+// back until it can be.
 //
 // The picture is replaced in one step (one rename, or a whole copy that
 // takes its name when the originals folder is on another disk), so a move

@@ -223,7 +223,9 @@ bool readEntry(const QByteArray& line, Entries& entries) {
     return true;
 }
 
-RecordText readRecord(const QString& originalsFolder) {
+// With `mentioning`, a record whose text does not hold it is taken for an
+// empty one, unread: none of its lines could be one that holds it.
+RecordText readRecord(const QString& originalsFolder, const QByteArray& mentioning = {}) {
     RecordText record;
     QByteArray bytes;
     if (!framework::ReadRegularFile(rewriteRecordPath(originalsFolder), framework::kMaxListBytes, &bytes, nullptr,
@@ -232,6 +234,7 @@ RecordText readRecord(const QString& originalsFolder) {
         if (errno != ENOENT) record.unreadable = recordRefusal(errno);
         return record;
     }
+    if (!mentioning.isEmpty() && !bytes.contains(mentioning)) return record;
     QList<QByteArray> lines = bytes.split('\n');
     const QByteArray last = lines.takeLast();  // after the last line end: empty, or a line cut short
     for (qsizetype n = 0; n < lines.size(); ++n) {
@@ -271,7 +274,8 @@ QByteArray recordLines(const QByteArray& key, const RewriteRecord::Entry& entry)
 int openRecordForAdding(const QString& originalsFolder, bool create, QString* error) {
     error->clear();
     const QString record = rewriteRecordPath(originalsFolder);
-    if (framework::WriteFaultInjected(record)) {
+    // (A disk too full for a line does not keep the record from opening.)
+    if (create && framework::WriteFaultInjected(record)) {
         *error = framework::SystemErrorText(ENOSPC);
         return -1;
     }
@@ -365,6 +369,40 @@ bool noteUnnotedCopy(const QString& picture, const QString& backup, bool* noted,
     if (!recordBackupMade(backup, error)) return false;
     *noted = true;
     return true;
+}
+
+// The original (by its name in `originalsFolder`) that the program wrote the
+// file at `picture` from under another name (the stamp's a.jpg from a.png,
+// or what it wrote over that file since): an entry of the record that knows
+// the file's bytes under the file's name, whose backup is there and is the
+// one it made. Empty when there is none, or the record cannot be read.
+QString writtenFromOriginal(const QString& picture, const QString& originalsFolder) {
+    if (originalsFolder.isEmpty()) return {};
+    const QByteArray key = recordKey(QFileInfo(picture).fileName());
+    // (A written name ends the line that notes it.)
+    const RecordText record = readRecord(originalsFolder, ' ' + key + '\n');
+    if (!record.unreadable.isEmpty()) return {};
+    QByteArray digest;
+    QList<QByteArray> sources;
+    for (auto it = record.entries.cbegin(); it != record.entries.cend(); ++it) {
+        const auto written = it->writtenAs.constFind(key);
+        if (it.key() == key || written == it->writtenAs.cend()) continue;
+        if (digest.isEmpty()) digest = digestOfFile(picture);
+        if (digest.isEmpty() || !written->contains(digest)) continue;
+        const std::optional<BackupStamp> stamp = stampOf(QDir(originalsFolder).filePath(nameOfKey(it.key())));
+        // (Records of earlier versions noted no backups.)
+        if (!stamp || (it->made && *it->made != *stamp)) continue;
+        sources << it.key();
+    }
+    if (sources.isEmpty()) return {};
+    std::sort(sources.begin(), sources.end());
+    return nameOfKey(sources.front());
+}
+
+// The name the record keeps what is written over `picture` under: its own,
+// or that of the original it was written from.
+QString originalName(const BackupOutcome& backup, const QString& picture) {
+    return backup.writtenFrom.isEmpty() ? QFileInfo(picture).fileName() : backup.writtenFrom;
 }
 
 }  // namespace
@@ -480,21 +518,31 @@ bool carryRecord(const QString& originalsFolder, const QString& pictureFolder, c
     for (auto it = moved.cbegin(); it != moved.cend(); ++it) entries.insert(it.key(), it.value());
     // A file written from a picture under another name is known by its name
     // and its bytes: the name follows when the file of the new name holds
-    // bytes we wrote under the old one.
+    // bytes we wrote under the old one, and with it all that was written
+    // under that name. (The files too may have traded names: every name
+    // that goes is taken out before any is put back.)
+    struct Carried {
+        RewriteRecord::Entry* entry;
+        QByteArray from, to;
+        QSet<QByteArray> digests;
+    };
+    std::vector<Carried> carried;
     for (const auto& [before, after] : pictures) {
         const QByteArray from = recordKey(before), to = recordKey(after);
         if (from == to) continue;
         QByteArray digest;
         for (RewriteRecord::Entry& entry : entries) {
-            const auto written = entry.writtenAs.find(from);
-            if (written == entry.writtenAs.end()) continue;
+            const auto written = entry.writtenAs.constFind(from);
+            if (written == entry.writtenAs.cend()) continue;
             if (digest.isEmpty()) digest = digestOfFile(QDir(pictureFolder).filePath(after));
             if (digest.isEmpty() || !written->contains(digest)) continue;
-            written->remove(digest);
-            if (written->isEmpty()) entry.writtenAs.erase(written);
-            entry.writtenAs[to].insert(digest);
-            changed = true;
+            carried.push_back({&entry, from, to, *written});
         }
+    }
+    for (const Carried& c : carried) c.entry->writtenAs.remove(c.from);
+    for (const Carried& c : carried) {
+        c.entry->writtenAs[c.to].unite(c.digests);
+        changed = true;
     }
     if (!changed) return true;
     // The lines it cannot read stay with it.
@@ -742,6 +790,14 @@ BackupOutcome copyOriginal(const QString& picture, const QString& originalsFolde
         out.result = BackupResult::AlreadyKept;
         return out;
     }
+    // A file the program wrote from another original is no original: that
+    // one's backup stands for it.
+    if (QString source = writtenFromOriginal(picture, originalsFolder); !source.isEmpty()) {
+        out.result = BackupResult::WrittenFrom;
+        out.backupPath = QDir(originalsFolder).filePath(source);
+        out.writtenFrom = std::move(source);
+        return out;
+    }
     std::shared_ptr<framework::AtomicFileWriter> copy = copyWhole(picture, out.backupPath, &out.error);
     if (!copy) return out;
     // On its way to the disk while the run goes on; named only when whole there.
@@ -859,7 +915,16 @@ JpegSave saveJpegWithBackup(const QString& picture, const QString& originalsFold
     };
     const ExportResult target = checkJpegTarget(picture);
     save.path = target.path;
-    if (!target.error.isEmpty()) return fail(JpegSaveFailure::NameTaken, target.error);
+    // A file of the JPEG's name that the program wrote from this picture's
+    // original (a.jpg from a.png, beside a.png resized) is its own to
+    // replace; any other is never replaced.
+    const bool replaceOwn = !target.error.isEmpty() && !noBackups && isRegularFile(target.path) &&
+                            [&] {
+                                const QString source = writtenFromOriginal(target.path, originalsFolder);
+                                return !source.isEmpty() && (source == QFileInfo(picture).fileName() ||
+                                                             source == writtenFromOriginal(picture, originalsFolder));
+                            }();
+    if (!target.error.isEmpty() && !replaceOwn) return fail(JpegSaveFailure::NameTaken, target.error);
     if (jpeg.isEmpty()) return fail(JpegSaveFailure::NotWritten, QStringLiteral("No JPEG data to write"));
     // The record cannot be used: one reason for every picture, its own.
     const auto recordFails = [&](const QString& why, bool removeBackup) {
@@ -887,10 +952,11 @@ JpegSave saveJpegWithBackup(const QString& picture, const QString& originalsFold
     if (hasBackup && save.backup.result == BackupResult::AlreadyKept &&
         !noteUnnotedCopy(picture, save.backup.backupPath, &noted, &error))
         return recordFails(error, false);
-    if (hasBackup && !recordRewrite(originalsFolder, QFileInfo(picture).fileName(), jpeg, &error,
+    if (hasBackup && !recordRewrite(originalsFolder, originalName(save.backup, picture), jpeg, &error,
                                     QFileInfo(target.path).fileName()))
         return recordFails(error, madeNow);
-    const ExportResult written = writeJpegBytes(picture, jpeg, creator);
+    const ExportResult written =
+        replaceOwn ? writeJpegBytes(target.path, jpeg, creator, true, true) : writeJpegBytes(picture, jpeg, creator);
     if (!written.written) {
         if (madeNow) QFile::remove(save.backup.backupPath);
         return fail(JpegSaveFailure::NotWritten, written.error);
@@ -1044,7 +1110,8 @@ void writeResizes(const std::vector<ResizePlan*>& plans, const QString& original
         if (hasOwnBackup(step) &&
             ((step.backup.result == BackupResult::AlreadyKept &&
               !noteUnnotedCopy(step.picture, step.backup.backupPath, &noted, &error)) ||
-             !recordRewrite(originalsFolder, QFileInfo(step.picture).fileName(), step.rewrite.jpeg, &error))) {
+             !recordRewrite(originalsFolder, originalName(step.backup, step.picture), step.rewrite.jpeg, &error,
+                            QFileInfo(step.picture).fileName()))) {
             markRecordRefused(*plan, error);
             continue;
         }

@@ -34,6 +34,8 @@ QString NoOriginalsFolderText(const QString& originalsFolder, const QString& err
 enum class BackupResult {
     Made,        // the picture was copied into the originals folder
     AlreadyKept, // a backup of that name is there already: left as it is
+    WrittenFrom, // the picture is a file the program wrote from another original
+                 // (writtenFrom), whose backup stands for it: none is made
     Off,         // backups are switched off
     Failed       // the copy could not be made: the picture must not be rewritten
 };
@@ -41,6 +43,9 @@ enum class BackupResult {
 struct BackupOutcome {
     BackupResult result = BackupResult::Failed;
     QString backupPath;
+    // With WrittenFrom: the name of the original (and of its backup) the
+    // picture was written from.
+    QString writtenFrom;
     QString error;
     // Set when what failed is the originals folder's record (it cannot be
     // read or written, or cannot tell whether the backup there is the
@@ -49,9 +54,11 @@ struct BackupOutcome {
 };
 
 // Copies `picture` into `originalsFolder` under its own name when no item of
-// that name is there yet. The copy is written under a temporary name and
-// then linked to its final name, so a backup is never half written and
-// never replaces anything.
+// that name is there yet, unless the picture is a file the program wrote
+// from another original (WrittenFrom): such a file is never taken for an
+// original. The copy is written under a temporary name and then linked to
+// its final name, so a backup is never half written and never replaces
+// anything.
 BackupOutcome backupOriginal(const QString& picture, const QString& originalsFolder, bool noBackups);
 
 // The same in two steps, so that many backups reach the disk together. A
@@ -88,6 +95,9 @@ std::vector<BackupOutcome> commitBackups(const std::vector<PendingBackup>& pendi
 //  - the digest (SHA-256) of every file we wrote over a backed-up picture,
 //    and of every JPEG file we wrote from it under another name (a.png
 //    stamped as a.jpg), so that our own work is told from another picture.
+//    Such a JPEG file stays the original's: written over again (resized,
+//    stamped, corrected), its new bytes are noted as written from that
+//    original, and it is never backed up as an original of its own.
 // A picture whose bytes equal its backup is the original itself. A picture
 // that is neither that nor what we wrote is another picture: it is never
 // rewritten over, and a restore leaves it as it is. A record lost or cut

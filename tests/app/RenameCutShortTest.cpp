@@ -30,6 +30,9 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <csignal>
 #include <functional>
 
@@ -81,6 +84,17 @@ protected:
         RizadiStrings::StartNumbering = 9;
     }
 
+    // A restore of `pics` that asks nothing and says it restored all.
+    void RestoreSaysAllAreBack(const QString& pics) {
+        notices.clear();
+        port.questions.clear();
+        RizadiInterface::MakeRestoreAll(framework::FolderItem(pics));
+        ASSERT_TRUE(WaitForJobs());
+        EXPECT_TRUE(port.questions.isEmpty()) << port.questions.value(0).message.toStdString() << ": "
+                                              << port.questions.value(0).explanation.toStdString();
+        EXPECT_EQ(notices, QStringList{QStringLiteral("Originals restored")});
+    }
+
     PrivateDataHome home;
     RecordingPort port;
     QStringList notices;
@@ -110,6 +124,32 @@ int JobInAChild(const std::function<void()>& arm, const std::function<void()>& j
     ::kill(child, SIGKILL);
     ::waitpid(child, &status, 0);
     return -1;
+}
+
+// The jobs that rewrite pictures, as asked for a folder.
+void Stamp(const QString& pics) {
+    RizadiFichiers::CopyrightString = QStringLiteral("(c) Ann");
+    RizadiInterface::MakeAddCopyright(framework::FolderItem(pics), QStringLiteral("(c) Ann"));
+}
+void Resize(const QString& pics) { RizadiInterface::MakeResize(framework::FolderItem(pics)); }
+void Site(const QString& pics) {
+    RizadiStrings::ResizeImagesWhileAll = true;
+    RizadiInterface::MakePages(framework::FolderItem(pics), false);
+}
+
+// Pictures of those names in `pics` (a GIF for ".gif"), each of its own
+// size and colour; their bytes by name.
+QMap<QString, QByteArray> MakePictures(const QString& pics, const QStringList& names) {
+    QMap<QString, QByteArray> bytes;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString file = pics + QLatin1Char('/') + names[i];
+        const bool made = file.endsWith(QLatin1String(".gif"))
+                              ? testsupport::writeFile(file, testsupport::stripedGif(180, 120))
+                              : testsupport::makePicture(file, 160 + 20 * int(i), 120, QColor(40 * int(i), 90, 200));
+        EXPECT_TRUE(made) << file.toStdString();
+        bytes[names[i]] = testsupport::readFile(file);
+    }
+    return bytes;
 }
 
 }  // namespace
@@ -203,12 +243,7 @@ TEST_F(RenameCutShortTest, EachStepCutByKillOrSigtermIsFinishedAtTheNextStartAnd
 
         // The folder opened, and every original restored.
         FolderSettings();
-        notices.clear();
-        port.questions.clear();
-        RizadiInterface::MakeRestoreAll(framework::FolderItem(pics));
-        ASSERT_TRUE(WaitForJobs());
-        EXPECT_TRUE(port.questions.isEmpty()) << port.questions.value(0).message.toStdString();
-        EXPECT_EQ(notices, QStringList{QStringLiteral("Originals restored")});
+        ASSERT_NO_FATAL_FAILURE(RestoreSaysAllAreBack(pics));
         for (auto it = originals.cbegin(); it != originals.cend(); ++it)
             EXPECT_EQ(testsupport::readFile(pics + QLatin1Char('/') + it.key()), it.value()) << it.key().toStdString();
         EXPECT_FALSE(QFileInfo::exists(pics + QStringLiteral("/originals")));
@@ -226,15 +261,7 @@ TEST_F(RenameCutShortTest, EachStepCutByKillOrSigtermIsFinishedAtTheNextStartAnd
 // as a JPEG of another name), nothing is named foreign, and the restore
 // says it restored them all.
 TEST_F(RenameCutShortTest, BackupsMadeButNotYetNotedAreTheProgramsOwnAfterAKill) {
-    const auto resize = [](const QString& pics) { RizadiInterface::MakeResize(framework::FolderItem(pics)); };
-    const auto stamp = [](const QString& pics) {
-        RizadiFichiers::CopyrightString = QStringLiteral("(c) Ann");
-        RizadiInterface::MakeAddCopyright(framework::FolderItem(pics), QStringLiteral("(c) Ann"));
-    };
-    const auto site = [](const QString& pics) {
-        RizadiStrings::ResizeImagesWhileAll = true;
-        RizadiInterface::MakePages(framework::FolderItem(pics), false);
-    };
+    const auto resize = Resize, stamp = Stamp, site = Site;
     const struct Case {
         const char* what;
         std::function<void(const QString& pics)> job, next;
@@ -253,15 +280,7 @@ TEST_F(RenameCutShortTest, BackupsMadeButNotYetNotedAreTheProgramsOwnAfterAKill)
         const QString pics = tmp.path() + QStringLiteral("/Pics");
         const QString originals = pics + QStringLiteral("/originals");
         ASSERT_TRUE(QDir().mkpath(pics));
-        QMap<QString, QByteArray> bytes;
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            const QString file = pics + QLatin1Char('/') + names[i];
-            if (file.endsWith(QLatin1String(".gif")))
-                ASSERT_TRUE(testsupport::writeFile(file, testsupport::stripedGif(180, 120)));
-            else
-                ASSERT_TRUE(testsupport::makePicture(file, 160 + 20 * int(i), 120, QColor(40 * int(i), 90, 200)));
-            bytes[names[i]] = testsupport::readFile(file);
-        }
+        const QMap<QString, QByteArray> bytes = MakePictures(pics, names);
         FolderSettings();
         int notes = 0;
         const int status = JobInAChild(
@@ -288,12 +307,7 @@ TEST_F(RenameCutShortTest, BackupsMadeButNotYetNotedAreTheProgramsOwnAfterAKill)
         c.next(pics);
         ASSERT_TRUE(WaitForJobs());
         EXPECT_TRUE(port.questions.isEmpty()) << port.questions.value(0).explanation.toStdString();
-        notices.clear();
-        port.questions.clear();
-        RizadiInterface::MakeRestoreAll(framework::FolderItem(pics));
-        ASSERT_TRUE(WaitForJobs());
-        EXPECT_TRUE(port.questions.isEmpty()) << port.questions.value(0).explanation.toStdString();
-        EXPECT_EQ(notices, QStringList{QStringLiteral("Originals restored")});
+        ASSERT_NO_FATAL_FAILURE(RestoreSaysAllAreBack(pics));
         for (const QString& name : names)
             EXPECT_EQ(testsupport::readFile(pics + QLatin1Char('/') + name), bytes[name]) << name.toStdString();
         // The pictures alone: nothing the program wrote over them stays
@@ -308,4 +322,102 @@ TEST_F(RenameCutShortTest, BackupsMadeButNotYetNotedAreTheProgramsOwnAfterAKill)
                                                           .join(' ').toStdString();
         port.questions.clear();
     }
+}
+
+// Chains of three jobs (the stamp, the resize, the site, the rename: every
+// order of three of them, and the stamp, the resize or the site run twice),
+// the middle one killed by kill -9 part way (the resizes, stamp and site
+// after three or eight of their writes in the folder or its originals, the
+// rename after one or four of its moves); then the next start, the last
+// job, and a
+// restore: every original is back byte for byte (under a new name where a
+// rename took it along), nothing the program wrote stays beside them, the
+// originals folder goes, and the restore says it restored them all.
+TEST_F(RenameCutShortTest, AChainWithItsMiddleJobKilledStillRestoresEveryOriginal) {
+    const std::function<void(const QString&)> jobs[] = {
+        Stamp, Resize, Site,
+        [](const QString& pics) { RizadiInterface::MakeNames(framework::FolderItem(pics), QStringLiteral("ren")); },
+    };
+    const char* const codes[] = {"MKCP", "RSZI", "MKPG", "RIMG"};
+    constexpr int kRename = 3;
+    std::vector<std::array<int, 3>> chains;
+    for (int a = 0; a < 4; ++a)
+        for (int b = 0; b < 4; ++b)
+            for (int c = 0; c < 4; ++c)
+                if (a != b && b != c && a != c) chains.push_back({a, b, c});
+    chains.push_back({2, 0, 2});
+    chains.push_back({1, 0, 1});
+    chains.push_back({0, 3, 0});
+    const QStringList names{"p0.jpg", "p1.jpeg", "p2.png", "p3.gif"};
+    for (const auto& chain : chains)
+        for (const int cut : {3, 8}) {
+            SCOPED_TRACE(testing::Message() << codes[chain[0]] << " -> " << codes[chain[1]] << " (killed at " << cut
+                                            << ") -> " << codes[chain[2]]);
+            QTemporaryDir tmp;
+            const QString pics = tmp.path() + QStringLiteral("/Pics");
+            const QString originals = pics + QStringLiteral("/originals");
+            ASSERT_TRUE(QDir().mkpath(pics));
+            QMap<QString, QByteArray> bytes = MakePictures(pics, names);
+            // Each resize smaller than the one before, so that each has
+            // pictures to write.
+            FolderSettings();
+            RizadiStrings::TailleAll = 120;
+            jobs[chain[0]](pics);
+            ASSERT_TRUE(WaitForJobs());
+            RizadiStrings::TailleAll = 80;
+            std::atomic<int> writes{0};
+            const int status = JobInAChild(
+                [&] {
+                    if (chain[1] == kRename) {
+                        ChangeNameImages::StopForTesting = [cut](int made) {
+                            return made == cut / 2 && (KillNine(), true);
+                        };
+                        return;
+                    }
+                    // The kill comes at the third write into the folder or its
+                    // originals folder (not the site's own pages), or at the
+                    // site's index page, written last, when there are fewer.
+                    framework::SetAtomicWriteFaultForTesting([&](const QString& target) {
+                        const QString in = QFileInfo(target).absolutePath();
+                        if (target == pics + QStringLiteral("/index.html") ||
+                            ((in == pics || in == originals) && !target.endsWith(QLatin1String(".html")) &&
+                             ++writes == cut))
+                            KillNine();
+                        return false;
+                    });
+                },
+                [&] { jobs[chain[1]](pics); });
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+            // The next start, the last job, then the restore.
+            App::Instance().Event_Open();
+            FolderSettings();
+            port.questions.clear();
+            jobs[chain[2]](pics);
+            ASSERT_TRUE(WaitForJobs());
+            EXPECT_TRUE(port.questions.isEmpty()) << port.questions.value(0).explanation.toStdString();
+            ASSERT_NO_FATAL_FAILURE(RestoreSaysAllAreBack(pics));
+            // The pictures alone beside the site's own files and the rename's
+            // descriptions; each original once, with its own ending.
+            QStringList pictures = QDir(pics).entryList(QDir::Files | QDir::Hidden);
+            pictures.removeIf([](const QString& name) {
+                return name.endsWith(QLatin1String(".html")) || name == QLatin1String("descriptions.plist");
+            });
+            EXPECT_EQ(pictures.size(), names.size()) << pictures.join(QStringLiteral(", ")).toStdString();
+            for (const QString& name : names) {
+                const QString ending = QLatin1Char('.') + QFileInfo(name).suffix();
+                const auto back = std::find_if(pictures.cbegin(), pictures.cend(), [&](const QString& p) {
+                    return testsupport::readFile(pics + QLatin1Char('/') + p) == bytes[name];
+                });
+                if (back == pictures.cend()) {
+                    ADD_FAILURE() << name.toStdString() << " is not back";
+                    continue;
+                }
+                EXPECT_TRUE(*back == name || (back->startsWith(QLatin1String("ren")) && back->endsWith(ending)))
+                    << name.toStdString() << " is back as " << back->toStdString();
+            }
+            EXPECT_FALSE(QFileInfo::exists(originals))
+                << QDir(originals).entryList(QDir::AllEntries | QDir::Hidden).join(' ').toStdString();
+            port.questions.clear();
+        }
 }

@@ -432,10 +432,11 @@ TEST_F(CopyrightJobTest, ASecondRunKeepsTheFirstOriginals)
     Stamp();
     EXPECT_EQ(read("originals/a.jpg"), a);
     EXPECT_EQ(read("originals/b.png"), b);
-    // b.jpg, once stamped, found no backup of its name: it is kept now.
-    EXPECT_EQ(read("originals/b.jpg"), onceB);
+    // b.jpg, written from b.png, is no original of its own: b.png's backup
+    // stands for it, and it is stamped again.
+    EXPECT_FALSE(exists("originals/b.jpg"));
     EXPECT_TRUE(exists("a.jpg"));
-    EXPECT_TRUE(exists("b.jpg"));
+    EXPECT_NE(read("b.jpg"), onceB);
     EXPECT_EQ(notices.size(), 2);
 }
 

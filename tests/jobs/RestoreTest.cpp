@@ -1012,12 +1012,12 @@ TEST_F(RecordTest, ARecordThatIsNoRegularFileIsLeftAsItIsAndNamedByEveryJob) {
             EXPECT_FALSE(Reports().contains(QStringLiteral("not a backup this program made"))) << Reports().toStdString();
             EXPECT_FALSE(Reports().contains(QStringLiteral("another picture"))) << Reports().toStdString();
             EXPECT_FALSE(Reports().contains(QStringLiteral("could not be written again"))) << Reports().toStdString();
-            // The pictures with backups as they were, under their names
-            // (a picture and its backup move together or not at all); no
-            // backup made for the one without.
+            // The pictures as they were, under their names (a rename the
+            // record cannot follow renames nothing, not even a picture
+            // without a backup); no backup made for the one without.
             EXPECT_EQ(read("a.png"), a);
             EXPECT_EQ(read("b.jpg"), b);
-            EXPECT_EQ(read(QByteArray(job.what) == "a rename" ? "P03.jpg" : "d.jpg"), d);
+            EXPECT_EQ(read("d.jpg"), d);
             EXPECT_EQ(QDir(path("originals")).entryList(QDir::Files), (QStringList{"a.png", "b.jpg"}));
 
             // The record back as it was: every original comes back.

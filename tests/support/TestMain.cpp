@@ -111,6 +111,12 @@ int main(int argc, char** argv) {
     }
     const pid_t busPid = startPrivateSessionBus();
     setenv("USER", getenv("USER") ? getenv("USER") : "tester", 1);
+    // The tests that cut a job short by kill -9 run it in a fork of the test
+    // program. With GLib's event loops, another thread (the bus connection's)
+    // may hold the lock of GLib's own allocator at that instant, and the
+    // fork's first new thread then waits for it for ever; Qt's own event
+    // loop, which takes nothing of GLib, forks whole.
+    setenv("QT_NO_GLIB", "1", 0);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quillary");

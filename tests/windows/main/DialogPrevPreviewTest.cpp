@@ -43,6 +43,7 @@
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <functional>
+#include <optional>
 
 #include <functional>
 #include <utility>
@@ -61,9 +62,7 @@ protected:
         windowtests::StartProgram(&layer);
         RizadiInterface::DialogPrevLeft = RizadiInterface::DialogPrevTop = 0;
         RizadiInterface::DialogPrevWidth = 0;
-        if (framework::MenuItem* item = Menu::MenuWindowMenuNoneOpen()) windowItemText = item->Text();
-        drawerShown = RizadiStrings::ShowSettingsWindow;
-        if (framework::MenuItem* item = Menu::WindowFloatSettings()) drawerChecked = item->Checked();
+        drawer.emplace();
         window = &DialogPrev::Get();
         window->show();
         windowtests::AnswerQuestions(&asked, &answers);
@@ -89,16 +88,9 @@ protected:
         RizadiFichiers::n = -1;
         delete DialogPrev::Existing();
         RizadiInterface::SetWindowPort(nullptr);
-        // The menu bar is the application's: the Window menu's item gets its
-        // text back for the tests that follow.
-        // The document reset shows the drawer on the window when it was
-        // shown; the window is gone, and the drawer with it.
-        if (framework::MenuItem* item = Menu::MenuWindowMenuNoneOpen()) item->SetText(windowItemText);
-        if (framework::MenuItem* item = Menu::WindowFloatSettings()) item->SetChecked(drawerChecked);
-        RizadiStrings::ShowSettingsWindow = drawerShown;
+        if (drawer) drawer->GiveBack();
     }
-    QString windowItemText;
-    bool drawerShown = false, drawerChecked = false;
+    std::optional<windowtests::DrawerAndWindowMenu> drawer;
 
     QString path(const QString& name) const { return folder.path() + "/" + name; }
 

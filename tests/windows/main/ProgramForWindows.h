@@ -1,8 +1,10 @@
 #pragma once
 // The program as the main window's tests start and leave it.
 #include "app/App.h"
+#include "app/base/Menu.h"
 #include "app/base/RizadiInterface.h"
 #include "framework/Thread.h"
+#include "settings/RizadiStrings.h"
 #include "settings/SelectedFolder.h"
 #include "support/TestSupport.h"
 #include "windows/main/DialogPrev.h"
@@ -47,6 +49,28 @@ inline void AnswerQuestions(QStringList* asked, QList<int>* answers) {
         return answers->isEmpty() ? 1 : answers->takeFirst();
     };
 }
+
+// What the settings drawer and the Window menu show, taken when a test
+// starts and given back when it ends: the menu bar is the application's, and
+// the document reset shows the drawer on the window when it was shown (the
+// window gone, the drawer goes with it).
+class DrawerAndWindowMenu {
+public:
+    DrawerAndWindowMenu() {
+        if (framework::MenuItem* item = Menu::MenuWindowMenuNoneOpen()) windowItemText_ = item->Text();
+        shown_ = RizadiStrings::ShowSettingsWindow;
+        if (framework::MenuItem* item = Menu::WindowFloatSettings()) checked_ = item->Checked();
+    }
+    void GiveBack() const {
+        if (framework::MenuItem* item = Menu::MenuWindowMenuNoneOpen()) item->SetText(windowItemText_);
+        if (framework::MenuItem* item = Menu::WindowFloatSettings()) item->SetChecked(checked_);
+        RizadiStrings::ShowSettingsWindow = shown_;
+    }
+
+private:
+    QString windowItemText_;
+    bool shown_ = false, checked_ = false;
+};
 
 // The jobs ended, the main window closed and the port taken away, as a test
 // that started with the main window leaves the program.
