@@ -115,7 +115,10 @@ int main(int argc, char** argv) {
     // program. With GLib's event loops, another thread (the bus connection's)
     // may hold the lock of GLib's own allocator at that instant, and the
     // fork's first new thread then waits for it for ever; Qt's own event
-    // loop, which takes nothing of GLib, forks whole.
+    // loop, which takes nothing of GLib, forks whole. The program itself,
+    // started by a test, keeps GLib's loop as users run it
+    // (testsupport::ProgramEnvironment).
+    testsupport::KeepGLibForPrograms(getenv("QT_NO_GLIB") == nullptr);
     setenv("QT_NO_GLIB", "1", 0);
 
     QApplication app(argc, argv);

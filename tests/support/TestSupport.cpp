@@ -302,4 +302,16 @@ bool ranWherePermissionsBind() {
     return true;
 }
 
+namespace {
+bool keepGLibForPrograms = false;
+}  // namespace
+
+void KeepGLibForPrograms(bool keep) { keepGLibForPrograms = keep; }
+
+QProcessEnvironment ProgramEnvironment() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (keepGLibForPrograms) environment.remove(QStringLiteral("QT_NO_GLIB"));
+    return environment;
+}
+
 }  // namespace testsupport

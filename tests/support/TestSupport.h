@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMap>
 #include <QPair>
+#include <QProcessEnvironment>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,15 @@
 #include <functional>
 
 namespace testsupport {
+
+// The environment of this test program for the real program a test starts:
+// without what the test program set for itself alone (Qt's own event loop in
+// place of GLib's, which its forks need), so that the program runs as it
+// runs for users.
+QProcessEnvironment ProgramEnvironment();
+// Called once by the tests' main: whether ProgramEnvironment takes away the
+// event loop's setting (it does unless the tests were started with it).
+void KeepGLibForPrograms(bool keep);
 
 // Root of the source tree (for resources/ and hand-written golden files).
 QString sourceDir();

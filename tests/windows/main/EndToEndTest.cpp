@@ -97,7 +97,7 @@ protected:
     // `oneCore`: the program may run on one processor only (as on a machine
     // with one core), so its thread pool has a single thread.
     void StartProgram(const QStringList& arguments = {}, bool oneCore = false) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = testsupport::ProgramEnvironment();
         env.insert("HOME", root.path() + "/home");
         env.insert("XDG_DATA_HOME", root.path() + "/home/.local/share");
         env.insert("XDG_CONFIG_HOME", root.path() + "/home/.config");
