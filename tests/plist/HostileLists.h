@@ -49,6 +49,30 @@ inline QByteArray EntityReferences(int length, int references) {
     return ListWithDocumentType("<!ENTITY e \"" + QByteArray(length, 'a') + "\">", QByteArray("&e;").repeated(references));
 }
 
+// A list whose string refers `references` times to the entity "a", whose
+// value "&#38;e;" is a character reference that makes it, once declared, a
+// reference to "e", an entity of `length` characters: "a.jpg" would expand
+// to length x references, though "a" is seven characters long as written.
+inline QByteArray EntityThroughCharacterReference(int length, int references) {
+    return ListWithDocumentType("<!ENTITY e \"" + QByteArray(length, 'a') + "\"><!ENTITY a \"&#38;e;\">",
+                                QByteArray("&a;").repeated(references));
+}
+
+// A list whose top dictionary holds "a.jpg" = "Sunset", then on line 7 the
+// dictionary "d" that refers `references` times to the entity
+// "a", whose value "&#38;e;" makes it a reference to "e": a key carrying
+// `attributes` attributes and its string, which the XML reader would read
+// at each reference.
+inline QByteArray MarkupEntityThroughCharacterReference(int attributes, int references) {
+    QByteArray key = "<key";
+    for (int i = 0; i < attributes; ++i) key += " a" + QByteArray::number(i) + "='1'";
+    key += ">k</key><string>v</string>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist [<!ENTITY e \"" + key +
+           "\"><!ENTITY a \"&#38;e;\">]>\n<plist version=\"1.0\">\n<dict>\n<key>a.jpg</key>\n<string>Sunset</string>\n"
+           "<key>d</key><dict>" +
+           QByteArray("&a;").repeated(references) + "</dict>\n</dict>\n</plist>\n";
+}
+
 // `count` attributes in a start tag of `element` ("<string a0=\"\" ...>").
 inline QByteArray StartTagWithAttributes(const QByteArray& element, int count) {
     QByteArray tag = "<" + element;

@@ -3,6 +3,7 @@
 // by code, which are written, searched and freed without recursion.
 #include "plist/plistFile.h"
 #include "plist/plistFiles.h"
+#include "plist/plistXmlReader.h"
 
 #include "HostileLists.h"
 #include "PlistTestUtil.h"
@@ -301,6 +302,73 @@ TEST(PlistLimits, ListsThatWouldCostTheReaderDearlyAreRefusedBeforeItReadsThem) 
     }
 }
 
+// An entity's value is measured as the XML reader makes it: a character
+// reference in it stands for its character, so that "&#38;e;" refers to
+// "e" wherever the entity is used, and markup (an element, through an
+// entity or spelled "&#60;") is no text of a list. Such lists are refused
+// before the XML reader expands anything, in bounded memory, named with
+// their line; so is one whose texts and attributes come to more than the
+// bound some other way (an attribute's default given to every element),
+// once the reader has handed that much over. The file is left as it was.
+TEST(PlistLimits, EntitiesAreMeasuredAsTheXmlReaderExpandsThem) {
+    using plisttest::ListWithDocumentType;
+    const QString expands =
+        QStringLiteral("the references to the entity \"a\" expand the list to more than 1048576 characters");
+    const QString markup = QStringLiteral("the entity \"%1\" stands for markup, which no property list needs");
+    QByteArray defaults = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist [<!ATTLIST string a CDATA \"" +
+                          QByteArray(300000, 'x') + "\">]>\n<plist version=\"1.0\">\n<dict>\n";
+    for (int i = 0; i < 8; ++i) defaults += "<key>k" + QByteArray::number(i) + "</key>\n<string>v</string>\n";
+    defaults += "</dict>\n</plist>\n";
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+        int line;
+        QString reason;
+    } cases[] = {
+        {"2,000 references through a character reference", plisttest::EntityThroughCharacterReference(4000, 2000),
+         6, expands},
+        {"10,000 references through a character reference",
+         plisttest::EntityThroughCharacterReference(4000, 10000), 6, expands},
+        {"30,000 references through a character reference",
+         plisttest::EntityThroughCharacterReference(4000, 30000), 6, expands},
+        {"1,000 references to markup of 440 attributes", plisttest::MarkupEntityThroughCharacterReference(440, 1000),
+         7, markup.arg("a")},
+        {"16,000 references to markup of 440 attributes",
+         plisttest::MarkupEntityThroughCharacterReference(440, 16000), 7, markup.arg("a")},
+        {"64,000 references to markup of 440 attributes",
+         plisttest::MarkupEntityThroughCharacterReference(440, 64000), 7, markup.arg("a")},
+        {"an element in an entity", ListWithDocumentType("<!ENTITY e \"<string>x</string>\">", "&e;"), 6,
+         markup.arg("e")},
+        {"an element spelled with character references",
+         ListWithDocumentType("<!ENTITY e \"&#60;string>x&#x3C;/string>\">", "&e;"), 6, markup.arg("e")},
+        {"a comment in an entity of an entity",
+         ListWithDocumentType("<!ENTITY c \"<!-- x -->\"><!ENTITY e \"a&c;b\">", "&e;"), 6, markup.arg("e")},
+        // 300,000 characters given to each of eight strings: the fifth
+        // passes four times the list's length.
+        {"the default of an attribute given to every string", defaults, 14,
+         QStringLiteral("the texts and attributes it holds come to more than %1 characters")
+             .arg(plistFiles::MostExpansion(defaults.size()))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const plisttest::ListOnDisk list(c.bytes);
+        ASSERT_TRUE(list.written);
+        const int refused = testsupport::inBoundedMemory([&] {
+            plist file(list.path);
+            return file.State() == plist::LoadState::Unreadable && file.root->count() == 0 ? 0 : 1;
+        });
+        EXPECT_EQ(refused, 0) << "1: read; -1: the reader threw or ended by a signal";
+        if (refused != 0) continue;
+        plist file(list.path);
+        const QString why = QStringLiteral("line %1: %2").arg(c.line).arg(c.reason);
+        EXPECT_TRUE(file.LoadReport().contains(QStringLiteral("\"") + list.path + QStringLiteral("\" could not be read")))
+            << file.LoadReport().toStdString();
+        EXPECT_TRUE(file.LoadReport().contains(why)) << file.LoadReport().toStdString();
+        EXPECT_EQ(plistFiles::CheckList(c.bytes), why);
+        EXPECT_EQ(testsupport::readFile(list.path), c.bytes) << "loading changes nothing";
+    }
+}
+
 // Within those bounds a list reads whole: entities that expand it up to a
 // megabyte of text, or four times its size, elements carrying the
 // attributes XML lets them carry, and the attribute the document type of
@@ -319,6 +387,10 @@ TEST(PlistLimits, ListsWithinTheBoundsAreReadWhole) {
                               QByteArray("&e;").repeated(260)),
          1040000},
         {"an entity of entities", ListWithDocumentType("<!ENTITY k \"kk\"><!ENTITY e \"&k;&k;x\">", "&e;&e;"), 10},
+        {"an entity named through a character reference",
+         ListWithDocumentType("<!ENTITY k \"kk\"><!ENTITY e \"&#38;k;&#x26;k;&#38;#38;\">", "&e;&e;"), 10},
+        {"an entity of 5,000 characters used once",
+         ListWithDocumentType("<!ENTITY e \"" + QByteArray(5000, 'a') + "\">", "&e;"), 5000},
         {"xml:space on a string, three attributes on <plist>",
          ListWithDocumentType("", "Sunset", "<plist version=\"1.0\" xml:space=\"default\" xml:lang=\"en\">")
              .replace("<string>", "<string xml:space=\"preserve\">"),
