@@ -4,6 +4,7 @@
 #include "app/base/Menu.h"
 #include "app/base/RizadiErreurs.h"
 #include "framework/Failure.h"
+#include "framework/Thread.h"
 #include "plist/plistFiles.h"
 #include "settings/Settings.h"
 #include "settings/SettingsHooks.h"
@@ -330,7 +331,12 @@ void OpenPrefs(const framework::FolderItem& file)
     framework::FolderItem folder = pref.Parent();
     if (!folder.IsNil() && !folder.Directory())
         folder.CreateAsFolder();
-    prefs = PreferencesList(pref.AbsolutePath());
+    {
+        // A large file takes a while to read, with the event loop waiting:
+        // SIGTERM ends the program meanwhile, before anything is written.
+        const framework::TerminableWork mayEnd;
+        prefs = PreferencesList(pref.AbsolutePath());
+    }
     PrefsLoadFailed = false;
     startAfresh = false;
     damage.clear();

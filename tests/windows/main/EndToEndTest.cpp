@@ -6,6 +6,7 @@
 #include "plist/plistFile.h"
 #include "plist/plistFiles.h"
 
+#include "plist/HostileLists.h"
 #include "support/HtmlCheck.h"
 #include "support/TestSupport.h"
 
@@ -1371,6 +1372,115 @@ TEST_F(EndToEnd, BadPreferencesNeitherHoldTheStartNorAreWrittenBackBad) {
             EXPECT_FALSE(errors.contains("(RDPREF)")) << errors.toStdString();
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Lists whose entities stand for far more than they show: a value named
+// through a character reference ("&#38;e;" refers to "e", an entity of
+// 4,000 characters) and markup of 440 attributes named the same way, at
+// three sizes each. As a folder's descriptions asked for a site, and as the
+// preferences at the start, each is refused and named with its line, the
+// file left byte for byte (the preferences kept aside as they were), the
+// bus answers, and SIGTERM ends the program.
+TEST_F(EndToEnd, ListsWhoseEntitiesStandForFarMoreAreRefusedAndTheProgramAnswers) {
+    const QString expands = QStringLiteral("line 6: the references to the entity \"a\" expand the list to more than");
+    const QString markup = QStringLiteral("line 7: the entity \"a\" stands for markup, which no property list needs");
+    struct List {
+        const char* label;
+        QByteArray bytes;
+        QString reason;
+    } lists[] = {
+        {"2,000 references", plisttest::EntityThroughCharacterReference(4000, 2000), expands},
+        {"10,000 references", plisttest::EntityThroughCharacterReference(4000, 10000), expands},
+        {"30,000 references", plisttest::EntityThroughCharacterReference(4000, 30000), expands},
+        {"1,000 references to markup", plisttest::MarkupEntityThroughCharacterReference(440, 1000), markup},
+        {"16,000 references to markup", plisttest::MarkupEntityThroughCharacterReference(440, 16000), markup},
+        {"64,000 references to markup", plisttest::MarkupEntityThroughCharacterReference(440, 64000), markup},
+    };
+    const QString tervane = root.path() + "/home/.local/share/Tervane";
+    const QString prefs = tervane + "/com.tervane.quillary.plist";
+    const QString kept = tervane + "/com.tervane.quillary (damaged).plist";
+    const QString descriptions = pics + "/descriptions.plist";
+    const auto answersAndEnds = [&] {
+        const QDBusMessage probe = Send("XXXX", "YYYY", {});
+        EXPECT_EQ(probe.type(), QDBusMessage::ErrorMessage);
+        EXPECT_TRUE(probe.errorMessage().contains("not understood")) << probe.errorMessage().toStdString();
+        program.terminate();
+        EXPECT_TRUE(program.waitForFinished(testsupport::kPatienceMs)) << "still running after SIGTERM";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << Ended();
+        EXPECT_EQ(program.exitCode(), 0);
+    };
+    for (const List& list : lists) {
+        SCOPED_TRACE(list.label);
+        {
+            SCOPED_TRACE("as the descriptions");
+            ASSERT_TRUE(testsupport::writeFile(descriptions, list.bytes));
+            StartProgram();
+            const QDBusMessage reply = SendWhenReady("QuLa", "MKPG", {{"----", pics}});
+            ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+            QString errors;
+            ASSERT_TRUE(testsupport::waitUntil([&] {
+                errors += Output();
+                return errors.contains("(MKALHT)") || program.state() == QProcess::NotRunning;
+            }));
+            ASSERT_EQ(program.state(), QProcess::Running) << Ended() << errors.toStdString();
+            EXPECT_TRUE(errors.contains(descriptions)) << errors.toStdString();
+            EXPECT_TRUE(errors.contains(list.reason)) << errors.toStdString();
+            answersAndEnds();
+            EXPECT_EQ(testsupport::readFile(descriptions), list.bytes);
+            ASSERT_TRUE(QFile::remove(descriptions));
+        }
+        {
+            SCOPED_TRACE("as the preferences");
+            ASSERT_TRUE(QDir().mkpath(tervane));
+            QFile::remove(kept);
+            ASSERT_TRUE(testsupport::writeFile(prefs, list.bytes));
+            StartProgram();
+            const QDBusMessage reply = SendWhenReady("aevt", "rapp", {});
+            ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString() << Ended();
+            answersAndEnds();
+            const QString errors = Output();
+            EXPECT_TRUE(errors.contains("(RDPREF)")) << errors.toStdString();
+            EXPECT_TRUE(errors.contains(list.reason)) << errors.toStdString();
+            EXPECT_EQ(testsupport::readFile(kept), list.bytes);
+        }
+    }
+}
+
+// SIGTERM while a large preferences file (some 20 MB, of 300,000 entries)
+// is read at the start, the event loop waiting: the program ends then,
+// before it writes anything, and the file stays as it was.
+TEST_F(EndToEnd, SigtermWhileTheLargePreferencesAreReadEndsTheProgramAndLeavesThemAsTheyWere) {
+    const QString tervane = root.path() + "/home/.local/share/Tervane";
+    const QString prefs = tervane + "/com.tervane.quillary.plist";
+    ASSERT_TRUE(QDir().mkpath(tervane));
+    QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>";
+    for (int i = 0; i < 300000; ++i)
+        bytes += "<key>k" + QByteArray::number(i) + "</key><string>a value of the large list</string>";
+    bytes += "</dict></plist>";
+    ASSERT_TRUE(testsupport::writeFile(prefs, bytes));
+    StartProgram();
+    // The program's handler of SIGTERM is in place just before the
+    // preferences are read (its status lists the signals it catches).
+    const auto catchesSigterm = [&] {
+        const QByteArray status = testsupport::readFile(QStringLiteral("/proc/%1/status").arg(program.processId()));
+        const qsizetype at = status.indexOf("SigCgt:");
+        if (at < 0) return false;
+        bool ok = false;
+        const quint64 caught = status.mid(at + 7, status.indexOf('\n', at) - at - 7).trimmed().toULongLong(&ok, 16);
+        return ok && (caught & (quint64(1) << (SIGTERM - 1))) != 0;
+    };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return program.state() == QProcess::NotRunning || catchesSigterm(); }));
+    ASSERT_EQ(program.state(), QProcess::Running) << Ended();
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(testsupport::kPatienceMs)) << "still running after SIGTERM";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << Ended();
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(testsupport::readFile(prefs) == bytes) << "the preferences were written";
+    EXPECT_EQ(QDir(tervane).entryList(QDir::Files | QDir::Hidden), QStringList{"com.tervane.quillary.plist"});
 }
 
 }  // namespace
