@@ -69,6 +69,7 @@ plist::plist(const QString& file) : plist(file, file) {}
 plist::plist(const QString& file, const ReadOptions& options)
     : options_(options), owner_(std::make_shared<plistOwner>()) {
     owner_->file = this;
+    owner_->keysIgnoreCase = options.keysIgnoreCase;
     Load(file, file);
 }
 

@@ -47,6 +47,9 @@
 
 struct plistOwner {
     plist* file = nullptr;
+    // The keys of the file's dictionaries are compared without regard to
+    // letter case (plist::ReadOptions::keysIgnoreCase).
+    bool keysIgnoreCase = false;
 };
 
 class plist {
@@ -61,6 +64,11 @@ public:
         // The longest text of a key or a value, in characters; a list
         // holding a longer one is damaged. 0: no bound.
         qsizetype longestText = 0;
+        // Keys are compared exactly, as every reader of property lists
+        // compares them: "a.jpg" and "A.jpg" are two files, two keys. With
+        // this set, letter case is ignored (for keys the program itself
+        // names, never a file's name).
+        bool keysIgnoreCase = false;
     };
     // Reads `file` and saves back to it.
     explicit plist(const QString& file);

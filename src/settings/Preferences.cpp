@@ -97,12 +97,14 @@ QString SaveProblemText(const QString& why)
 constexpr int kRecentEntries = 10;
 
 // The preferences' list over `path`: no text longer than a preference
-// holds, and of a damaged file what can be read of it.
+// holds, of a damaged file what can be read of it, and keys that the
+// program names, compared without regard to letter case.
 std::unique_ptr<plist> PreferencesList(const QString& path)
 {
     plist::ReadOptions options;
     options.salvage = true;
     options.longestText = F::kMaxPreferenceText;
+    options.keysIgnoreCase = true;
     auto list = std::make_unique<plist>(path, options);
     list->validOnly = true;
     return list;

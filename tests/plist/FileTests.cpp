@@ -41,6 +41,65 @@ TEST(PlistFile, MissingFileGivesDefaultsAndSavesACompleteFile) {
     EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("new.plist")});
 }
 
+// Keys are compared exactly, as every reader of property lists compares
+// them: "a.jpg" and "A.jpg" are two files of a folder, and two entries of
+// its descriptions, XML or binary, read and saved. A list read with keys
+// that ignore letter case (the preferences) takes them for one key, given
+// twice: it holds what was given last, under the spelling given first.
+TEST(PlistFile, KeysAreComparedExactlyUnlessTheListIgnoresLetterCase) {
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                           "\t<key>a.jpg</key>\n\t<string>Sunset one</string>\n"
+                           "\t<key>A.jpg</key>\n\t<string>Sunset TWO upper</string>\n"
+                           "\t<key>Album</key>\n\t<dict>\n\t\t<key>x</key>\n\t\t<true/>\n\t</dict>\n"
+                           "</dict>\n</plist>\n";
+    plist_t node = nullptr;
+    plist_from_xml(xml.constData(), uint32_t(xml.size()), &node);
+    ASSERT_TRUE(node);
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &bytes, &length);
+    plist_free(node);
+    ASSERT_TRUE(bytes);
+    const QByteArray binary(bytes, qsizetype(length));
+    plist_to_bin_free(bytes);
+
+    for (const QByteArray& form : {xml, binary}) {
+        SCOPED_TRACE(form.startsWith("bplist") ? "binary" : "XML");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("descriptions.plist"));
+        ASSERT_TRUE(testsupport::writeFile(path, form));
+        {
+            plist list(path);
+            ASSERT_EQ(list.State(), plist::LoadState::Read) << list.LoadReport().toStdString();
+            EXPECT_EQ(list.root->count(), 3);
+            EXPECT_EQ(list.root->GetString(QStringLiteral("a.jpg")), QStringLiteral("Sunset one"));
+            EXPECT_EQ(list.root->GetString(QStringLiteral("A.jpg")), QStringLiteral("Sunset TWO upper"));
+            EXPECT_FALSE(list.root->FindChild(QStringLiteral("album")));
+            list.root->SetString(QStringLiteral("B.jpg"), QStringLiteral("Harbour"));
+            list.root->SetString(QStringLiteral("b.jpg"), QStringLiteral("Boats"));
+            list.Save();
+            ASSERT_FALSE(list.error) << list.errorMessage.toStdString();
+        }
+        plist again(path);
+        ASSERT_EQ(again.State(), plist::LoadState::Read) << again.LoadReport().toStdString();
+        EXPECT_EQ(again.root->count(), 5);
+        for (const auto& [key, text] : {std::pair{"a.jpg", "Sunset one"}, std::pair{"A.jpg", "Sunset TWO upper"},
+                                        std::pair{"B.jpg", "Harbour"}, std::pair{"b.jpg", "Boats"}})
+            EXPECT_EQ(again.root->GetString(QString::fromLatin1(key)), QString::fromLatin1(text)) << key;
+
+        ASSERT_TRUE(testsupport::writeFile(path, form));
+        plist::ReadOptions ignoring;
+        ignoring.keysIgnoreCase = true;
+        plist list(path, ignoring);
+        ASSERT_EQ(list.State(), plist::LoadState::Read) << list.LoadReport().toStdString();
+        EXPECT_EQ(list.root->count(), 2);
+        EXPECT_EQ(list.root->types.Key(0), QStringLiteral("a.jpg"));
+        EXPECT_EQ(list.root->GetString(QStringLiteral("A.JPG")), QStringLiteral("Sunset TWO upper"));
+        ASSERT_TRUE(list.root->FindChild(QStringLiteral("album")));
+        EXPECT_TRUE(list.root->FindChild(QStringLiteral("album"))->GetBoolean(QStringLiteral("X"), false));
+    }
+}
+
 TEST(PlistFile, AlternativeIsReadAndTheFirstFileIsWritten) {
     QTemporaryDir dir;
     const QString first = dir.filePath(QStringLiteral("first.plist"));

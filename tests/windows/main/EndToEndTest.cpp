@@ -1484,3 +1484,55 @@ TEST_F(EndToEnd, SigtermWhileTheLargePreferencesAreReadEndsTheProgramAndLeavesTh
 }
 
 }  // namespace
+
+namespace {
+
+// "a.jpg" and "A.jpg" are two pictures on Linux, and the descriptions list
+// (as plistlib writes it) holds one description for each: the site shows
+// each picture's own, and a rename carries each to its picture's new name,
+// the old entries kept.
+TEST_F(EndToEnd, DescriptionsOfNamesThatDifferInLetterCaseStayApartThroughASiteAndARename) {
+    const QString photos = root.path() + "/photos";
+    ASSERT_TRUE(testsupport::makePhotograph(photos + "/a.jpg", 640, 480, 71));
+    ASSERT_TRUE(testsupport::makePhotograph(photos + "/A.jpg", 480, 640, 72));
+    ASSERT_TRUE(testsupport::writeFile(
+        photos + "/descriptions.plist",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">\n<dict>\n"
+        "\t<key>A.jpg</key>\n\t<string>Sunset TWO upper</string>\n\t<key>a.jpg</key>\n\t<string>Sunset one</string>\n"
+        "</dict>\n</plist>\n"));
+    StartProgram();
+    QString errors;
+    AskAndAwaitNotice("MKPG", {{"----", photos}}, "Make all completed", 1, errors);
+    // The page of each picture (the one that shows it) holds its description.
+    const auto pageShowing = [&](const char* picture) {
+        QByteArray page;
+        for (const QString& name : QDir(photos + "/html").entryList({"*.html"}, QDir::Files)) {
+            const QByteArray bytes = testsupport::readFile(photos + "/html/" + name);
+            if (bytes.contains(QByteArray("SRC=\"../") + picture + "\"")) page = bytes;
+        }
+        return page;
+    };
+    const QByteArray pageOfSmall = pageShowing("a.jpg"), pageOfCapital = pageShowing("A.jpg");
+    EXPECT_TRUE(pageOfSmall.contains("Sunset one")) << pageOfSmall.toStdString();
+    EXPECT_FALSE(pageOfSmall.contains("Sunset TWO upper")) << pageOfSmall.toStdString();
+    EXPECT_TRUE(pageOfCapital.contains("Sunset TWO upper")) << pageOfCapital.toStdString();
+    EXPECT_FALSE(pageOfCapital.contains("Sunset one")) << pageOfCapital.toStdString();
+
+    AskAndAwaitNotice("RIMG", {{"----", photos}, {"NAME", "pic"}}, "Images renamed", 1, errors);
+    EXPECT_FALSE(errors.contains("An error")) << errors.toStdString();
+    const QStringList renamed = QDir(photos).entryList({"pic*.jpg"}, QDir::Files);
+    ASSERT_EQ(renamed.size(), 2) << QDir(photos).entryList(QDir::Files).join(' ').toStdString();
+    plist list(photos + "/descriptions.plist");
+    ASSERT_EQ(list.State(), plist::LoadState::Read) << list.LoadReport().toStdString();
+    // "a.jpg" is the landscape one, "A.jpg" the portrait.
+    for (const QString& name : renamed) {
+        const QSize size = QImageReader(photos + "/" + name).size();
+        EXPECT_EQ(list.root->GetString(name), size.width() > size.height() ? "Sunset one" : "Sunset TWO upper")
+            << name.toStdString();
+    }
+    EXPECT_EQ(list.root->GetString("a.jpg"), "Sunset one");
+    EXPECT_EQ(list.root->GetString("A.jpg"), "Sunset TWO upper");
+}
+
+}  // namespace
