@@ -166,6 +166,9 @@ private:
     // bound of the options; false, with an empty tree, when it takes nothing
     // (no line "<dict>", or nested too deep).
     bool Salvage(const QString& text);
+    // Whether a key or a value of the tree is longer than `bound`
+    // characters; with `drop`, every such entry is taken out of its node.
+    bool TextsPast(qsizetype bound, bool drop);
     // A fresh empty tree under the default head, and the error: `message`
     // in `errorMessage`, `reason` (the message when empty) in LoadReport().
     void FailedLoad(LoadState state, const QString& message, const QString& reason = QString());

@@ -2,6 +2,7 @@
 // atomic saves and binary lists.
 #include "plist/plistFile.h"
 
+#include "HostileLists.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,42 @@ TEST(PlistFile, KeysAreComparedExactlyUnlessTheListIgnoresLetterCase) {
         EXPECT_EQ(list.root->GetString(QStringLiteral("A.JPG")), QStringLiteral("Sunset TWO upper"));
         ASSERT_TRUE(list.root->FindChild(QStringLiteral("album")));
         EXPECT_TRUE(list.root->FindChild(QStringLiteral("album"))->GetBoolean(QStringLiteral("X"), false));
+    }
+}
+
+// A binary date of the year 1 (libplist writes its year without the zeros
+// in front) is read as a date, and a save, binary like the list read,
+// writes it back as it was; the years 999 and 2024 likewise.
+TEST(PlistFile, BinaryDatesOfEveryYearAreReadAndSavedBack) {
+    struct Case {
+        double seconds;  // from 2001-01-01
+        const char* text;
+    } cases[] = {{-63113904000.0, "0001-01-01T00:00:00Z"},
+                 {-31620067200.0, "0999-01-01T00:00:00Z"},
+                 {735868800.0, "2024-04-27T00:00:00Z"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        plisttest::BinaryList binary;
+        const int date = binary.Date(c.seconds);
+        const int key = binary.String("taken");
+        const QByteArray bytes = binary.Bytes(binary.Dict({{key, date}}));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("descriptions.plist"));
+        ASSERT_TRUE(testsupport::writeFile(path, bytes));
+        {
+            plist list(path);
+            ASSERT_EQ(list.State(), plist::LoadState::Read) << list.LoadReport().toStdString();
+            EXPECT_EQ(list.root->GetType(QStringLiteral("taken")), QStringLiteral("date"));
+            EXPECT_EQ(list.root->GetValue(QStringLiteral("taken")), QString::fromLatin1(c.text));
+            list.root->SetString(QStringLiteral("a.jpg"), QStringLiteral("Sunset"));
+            list.Save();
+            ASSERT_FALSE(list.error) << list.errorMessage.toStdString();
+        }
+        EXPECT_TRUE(testsupport::readFile(path).startsWith("bplist"));
+        plist again(path);
+        ASSERT_EQ(again.State(), plist::LoadState::Read) << again.LoadReport().toStdString();
+        EXPECT_EQ(again.root->GetValue(QStringLiteral("taken")), QString::fromLatin1(c.text));
+        EXPECT_EQ(again.root->GetString(QStringLiteral("a.jpg")), QStringLiteral("Sunset"));
     }
 }
 

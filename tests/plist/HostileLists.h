@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -93,6 +94,12 @@ public:
         for (const QChar c : text) units += Number(c.unicode(), 2);
         return Add(Head(0x60, quint64(text.size())), units, {});
     }
+    // A date, in seconds from 2001-01-01 00:00:00 UTC.
+    int Date(double seconds) {
+        quint64 bits = 0;
+        std::memcpy(&bits, &seconds, sizeof bits);
+        return Add(QByteArray(1, char(0x33)), Number(bits, 8), {});
+    }
     int Array(const std::vector<int>& elements) { return Add(Head(0xA0, elements.size()), {}, elements); }
     int Dict(const std::vector<std::pair<int, int>>& entries) {
         std::vector<int> refs;
@@ -141,8 +148,9 @@ private:
     static QByteArray Head(int type, quint64 length) {
         if (length < 15) return QByteArray(1, char(type | int(length)));
         QByteArray out(1, char(type | 0x0F));
-        out += char(0x11);  // a two-byte integer
-        out += Number(length, 2);
+        const bool wide = length > 0xFFFF;
+        out += char(wide ? 0x12 : 0x11);  // an integer of four bytes, or of two
+        out += Number(length, wide ? 4 : 2);
         return out;
     }
     int Add(const QByteArray& head, const QByteArray& raw, const std::vector<int>& refs) {

@@ -206,6 +206,14 @@ TEST(PlistLimits, BinaryListsAreMeasuredBeforeTheyAreExpanded) {
          "A text holds a NUL character"},
         {"an ASCII text holding a NUL character",
          withValue([](BinaryList& l) { return l.String(QByteArray("a\0b", 3)); }), "A text holds a NUL character"},
+        // Judged by the XML they hold: 14 MB, and 65 MB once each "&" is
+        // written "&amp;".
+        {"a text of 14 MB", withValue([](BinaryList& l) { return l.String(QByteArray(14 << 20, 'a')); }), nullptr},
+        {"a text of 13 MB of \"&\"", withValue([](BinaryList& l) { return l.String(QByteArray(13 << 20, '&')); }),
+         "Too large once converted (more than 64 MB of XML)"},
+        {"a date after the year 9999",
+         withValue([](BinaryList& l) { return l.Date(254000000000.0); }),
+         "A date before the year 1 or after 9999, which no XML list can hold"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -222,6 +230,10 @@ TEST(PlistLimits, BinaryListsAreMeasuredBeforeTheyAreExpanded) {
             continue;
         }
         ASSERT_EQ(file.State(), plist::LoadState::Read) << file.errorMessage.toStdString();
+        if (file.root->GetType(QStringLiteral("k")) == QLatin1String("string")) {
+            EXPECT_EQ(file.root->GetString(QStringLiteral("k")), QString(14 << 20, u'a'));
+            continue;
+        }
         ASSERT_TRUE(file.root->FindChild(QStringLiteral("k")));
         if (c.bytes == plisttest::DoublingBinaryList(10)) {
             EXPECT_EQ(Leaves(file.root->FindChild(QStringLiteral("k"))), 1024);

@@ -13,6 +13,7 @@
 
 #include "SettingsFixture.h"
 #include "framework/FolderItem.h"
+#include "plist/HostileLists.h"
 #include "plist/plistFile.h"
 #include "plist/plistFiles.h"
 #include "settings/Preferences.h"
@@ -394,6 +395,16 @@ INSTANTIATE_TEST_SUITE_P(
                                 ">k</key><string>v</string>\"><!ENTITY a \"&#38;e;\">]>\n<plist version=\"1.0\">\n"
                                 "<dict>\n<key>brows</key>\n<string>opera</string>\n<key>d</key>\n<dict>" +
                                 QByteArray("&a;").repeated(16000) + "</dict>\n" + kTail;
+                     },
+                     "opera", "opera"},
+        // A binary list holding a text longer than a preference holds,
+        // damaged as the same list in XML is.
+        DamagedPrefs{"a binary list holding a text longer than a preference holds",
+                     [] {
+                         plisttest::BinaryList list;
+                         const int brows = list.String("brows"), opera = list.String("opera");
+                         const int big = list.String("big"), text = list.String(QByteArray((1 << 20) + 1, 'a'));
+                         return list.Bytes(list.Dict({{brows, opera}, {big, text}}));
                      },
                      "opera", "opera"},
         DamagedPrefs{"an entity whose text is in another file",
