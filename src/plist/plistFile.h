@@ -104,7 +104,10 @@ public:
     // Writes the head lines, the tree and the closing "</dict>" and "</plist>"
     // lines to `savePath` (in binary form for a list read from a binary file).
     // A list cut short or damaged is not written: `error` is set, with
-    // LoadReport() as the message. With `validOnly` set, what is written is always a property
+    // LoadReport() as the message. Nor is one that the reader would refuse
+    // for its size (larger than framework::kMaxListBytes, or binary and
+    // standing for more XML than plistFiles::CheckBinaryExpansion allows):
+    // `error` is set, the message naming the file, which is left as it was. With `validOnly` set, what is written is always a property
     // list that plistFiles::CheckList accepts, in UTF-8 unless the head kept
     // declares another encoding, under the head kept or, when that makes no
     // list, the head of a new file; `error` is set and nothing is written if

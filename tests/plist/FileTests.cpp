@@ -137,6 +137,38 @@ TEST(PlistFile, BinaryDatesOfEveryYearAreReadAndSavedBack) {
     }
 }
 
+// A list that a save would make larger than the reader reads (64 MB of
+// XML, whether the file is XML or binary: a binary list holds each text
+// once, however often it is named) is not written: the error names the
+// file, which is left as it was.
+TEST(PlistFile, ASaveThatWouldPassWhatTheReaderReadsLeavesTheFileAsItWas) {
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                           "\t<key>a.jpg</key>\n\t<string>Sunset</string>\n</dict>\n</plist>\n";
+    plisttest::BinaryList list;
+    const int key = list.String("a.jpg"), text = list.String("Sunset");
+    const QByteArray binary = list.Bytes(list.Dict({{key, text}}));
+    // Each "&" is written "&amp;".
+    const QString ampersands(7 << 20, u'&');
+    for (const QByteArray& form : {xml, binary}) {
+        SCOPED_TRACE(form.startsWith("bplist") ? "binary" : "XML");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("descriptions.plist"));
+        ASSERT_TRUE(testsupport::writeFile(path, form));
+        plist file(path);
+        ASSERT_EQ(file.State(), plist::LoadState::Read) << file.LoadReport().toStdString();
+        // A long description, and the same under the new name a rename
+        // gives the picture, beside it: 70 MB of XML.
+        file.root->SetString(QStringLiteral("a.jpg"), ampersands);
+        file.root->SetString(QStringLiteral("pic00.jpg"), ampersands);
+        file.Save();
+        EXPECT_TRUE(file.error);
+        EXPECT_TRUE(file.errorMessage.startsWith(QStringLiteral("\"") + path + QStringLiteral("\" is left as it was")))
+            << file.errorMessage.toStdString();
+        EXPECT_EQ(testsupport::readFile(path), form);
+        EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("descriptions.plist")});
+    }
+}
+
 TEST(PlistFile, AlternativeIsReadAndTheFirstFileIsWritten) {
     QTemporaryDir dir;
     const QString first = dir.filePath(QStringLiteral("first.plist"));
@@ -477,6 +509,8 @@ TEST(PlistFile, BinaryListIsReadAndWrittenBackInBinaryForm) {
 
     root->SetInteger(QStringLiteral("Count"), 43);
     root->SetString(QStringLiteral("Added"), QStringLiteral("a < b"));
+    // Given to libplist as character data: "]]>" ends such a section.
+    root->SetString(QStringLiteral("Tom & Jerry <1>.jpg"), QStringLiteral("x ]]> y &amp; z"));
     file.Save(true);
     EXPECT_FALSE(file.error);
     EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("binary.plist")});
@@ -499,6 +533,11 @@ TEST(PlistFile, BinaryListIsReadAndWrittenBackInBinaryForm) {
     ASSERT_NE(title, nullptr);
     EXPECT_STREQ(title, "Caf\xc3\xa9 & <friends>");
     free(title);
+    char* tom = nullptr;
+    plist_get_string_val(plist_dict_get_item(back, "Tom & Jerry <1>.jpg"), &tom);
+    ASSERT_NE(tom, nullptr);
+    EXPECT_STREQ(tom, "x ]]> y &amp; z");
+    free(tom);
     plist_free(back);
 }
 

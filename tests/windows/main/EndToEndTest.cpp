@@ -1535,4 +1535,35 @@ TEST_F(EndToEnd, DescriptionsOfNamesThatDifferInLetterCaseStayApartThroughASiteA
     EXPECT_EQ(list.root->GetString("A.jpg"), "Sunset TWO upper");
 }
 
+// A rename whose descriptions list would grow past what the program reads
+// (a description of 35 MB, given again under the picture's new name: 70 MB) leaves the list as it was, and says so, naming the descriptions
+// that stay under their old names; no notice says the rename went well.
+TEST_F(EndToEnd, ARenameThatWouldMakeTheDescriptionsTooLargeToReadLeavesThemAsTheyWere) {
+    const QString photos = root.path() + "/photos";
+    ASSERT_TRUE(testsupport::makePhotograph(photos + "/a.jpg", 64, 48, 81));
+    ASSERT_TRUE(testsupport::makePhotograph(photos + "/b.jpg", 64, 48, 82));
+    const QByteArray descriptions = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                                    "\t<key>a.jpg</key>\n\t<string>" + QByteArray(35 << 20, 'x') +
+                                    "</string>\n\t<key>b.jpg</key>\n\t<string>Harbour</string>\n</dict>\n</plist>\n";
+    ASSERT_TRUE(testsupport::writeFile(photos + "/descriptions.plist", descriptions));
+    StartProgram();
+    const QDBusMessage reply = SendWhenReady("QuLa", "RIMG", {{"----", photos}, {"NAME", "pic"}});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    QString errors;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        errors += Output();
+        return errors.contains("An error") || NoticesNamed(notices, "Images renamed") > 0 ||
+               program.state() == QProcess::NotRunning;
+    }));
+    ASSERT_EQ(program.state(), QProcess::Running) << Ended() << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("\"%1/descriptions.plist\" is left as it was").arg(photos)))
+        << errors.left(2000).toStdString();
+    EXPECT_TRUE(errors.contains("a.jpg (now pic00.jpg)")) << errors.left(2000).toStdString();
+    EXPECT_EQ(QDir(photos).entryList({"*.jpg"}, QDir::Files), (QStringList{"pic00.jpg", "pic01.jpg"}));
+    EXPECT_TRUE(testsupport::readFile(photos + "/descriptions.plist") == descriptions);
+    // The notice would follow the report; a moment for it.
+    testsupport::waitUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_EQ(NoticesNamed(notices, "Images renamed"), 0);
+}
+
 }  // namespace
