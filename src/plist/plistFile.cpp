@@ -122,51 +122,12 @@ void plist::Load(const QString& file, const QString& alternative) {
             FailedLoad(LoadState::Unreadable, why);
             return;
         }
-        ReadLineForm(text, absolute);
+        // Read as a list in XML is: a key may hold a line break (so may a
+        // file's name), which the line reader would cut.
+        ReadXml(text.toUtf8(), absolute);
         return;
     }
     ReadXml(bytes, absolute);
-}
-
-bool plist::TextsPast(qsizetype bound, bool drop) {
-    bool found = false;
-    std::vector<plistDict*> pending{root.get()};
-    while (!pending.empty()) {
-        plistDict* node = pending.back();
-        pending.pop_back();
-        for (qsizetype i = node->types.Count() - 1; i >= 0; --i) {
-            const QString key = node->types.Key(int(i));
-            if (key.size() <= bound && node->values.Value(key).size() <= bound) continue;
-            if (!drop) return true;
-            found = true;
-            node->Remove(key);
-        }
-        for (const plistDictPtr& child : node->children) pending.push_back(child.get());
-    }
-    return found;
-}
-
-void plist::ReadLineForm(const QString& text, const QString& absolute) {
-    plistDict::ReadEnd end = plistDict::ReadEnd::Closed;
-    if (!ReadText(text, QStringLiteral("root"), end)) {
-        FailedLoad(LoadState::Unreadable, QStringLiteral("Not a plist file"));
-        return;
-    }
-    if (end == plistDict::ReadEnd::TooDeep) {
-        FailedLoad(LoadState::Unreadable, plistFiles::TooDeepText());
-        return;
-    }
-    // A text past the bound damages a binary list as it does one in XML.
-    if (options_.longestText > 0 && TextsPast(options_.longestText, false)) {
-        FailedLoad(LoadState::Unreadable, QStringLiteral("a text longer than %1 characters").arg(options_.longestText));
-        if (options_.salvage && Salvage(text)) state_ = LoadState::Damaged;
-        return;
-    }
-    if (end == plistDict::ReadEnd::CutShort) {
-        state_ = LoadState::CutShort;
-        error = true;
-        errorMessage = absolute + QStringLiteral(" is incomplete");
-    }
 }
 
 // Builds the tree of a list from what the strict reader hands on, as the
@@ -347,7 +308,18 @@ bool plist::Salvage(const QString& text) {
         NewRoot();
         return false;
     }
-    if (options_.longestText > 0) TextsPast(options_.longestText, true);
+    if (options_.longestText <= 0) return true;
+    std::vector<plistDict*> pending{root.get()};
+    while (!pending.empty()) {
+        plistDict* node = pending.back();
+        pending.pop_back();
+        for (qsizetype i = node->types.Count() - 1; i >= 0; --i) {
+            const QString key = node->types.Key(int(i));
+            if (key.size() > options_.longestText || node->values.Value(key).size() > options_.longestText)
+                node->Remove(key);
+        }
+        for (const plistDictPtr& child : node->children) pending.push_back(child.get());
+    }
     return true;
 }
 

@@ -21,8 +21,8 @@
 // the program writes on a line of its own (inside a <plist> element). The
 // tree is the one the line reader makes of the writer's lines: a value's
 // line breaks are CR, without the indent of its lines. Binary lists are
-// converted to XML in the writer's line form and read by the line reader,
-// as they always were.
+// converted to XML and read by the same strict reader, so that a key may
+// hold a line break (as a file's name may), which the line reader cuts.
 //
 // A list cut short (it ends before its closing lines) keeps the entries read
 // up to the cut, and remembers it: every save of it is refused, so that what
@@ -107,7 +107,8 @@ public:
     // LoadReport() as the message. Nor is one that the reader would refuse
     // for its size (larger than framework::kMaxListBytes, or binary and
     // standing for more XML than plistFiles::CheckBinaryExpansion allows):
-    // `error` is set, the message naming the file, which is left as it was. With `validOnly` set, what is written is always a property
+    // `error` is set, the message naming the file, which is left as it was.
+    // With `validOnly` set, what is written is always a property
     // list that plistFiles::CheckList accepts, in UTF-8 unless the head kept
     // declares another encoding, under the head kept or, when that makes no
     // list, the head of a new file; `error` is set and nothing is written if
@@ -161,17 +162,12 @@ private:
     bool ReadStructure(plistDict* node, const QString& text, const QString& mode);
     // The line reader over `text`: false when it holds no line "<dict>".
     bool ReadText(const QString& text, const QString& nodeName, plistDict::ReadEnd& end);
-    // A binary list's XML through the line reader.
-    void ReadLineForm(const QString& text, const QString& absolute);
     // An XML list through the strict reader.
     void ReadXml(const QByteArray& bytes, const QString& absolute);
     // What the line reader takes of a damaged list, less the texts past the
     // bound of the options; false, with an empty tree, when it takes nothing
     // (no line "<dict>", or nested too deep).
     bool Salvage(const QString& text);
-    // Whether a key or a value of the tree is longer than `bound`
-    // characters; with `drop`, every such entry is taken out of its node.
-    bool TextsPast(qsizetype bound, bool drop);
     // A fresh empty tree under the default head, and the error: `message`
     // in `errorMessage`, `reason` (the message when empty) in LoadReport().
     void FailedLoad(LoadState state, const QString& message, const QString& reason = QString());

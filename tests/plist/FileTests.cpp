@@ -541,6 +541,29 @@ TEST(PlistFile, BinaryListIsReadAndWrittenBackInBinaryForm) {
     plist_free(back);
 }
 
+// A key of a binary list may hold a line break, as a file's name may: it is
+// read and saved back whole, beside the text of two lines it names.
+TEST(PlistFile, ABinaryKeyHoldingALineBreakIsReadAndSavedBack) {
+    plisttest::BinaryList binary;
+    const int key = binary.String("a\nb.jpg"), text = binary.String("first\nsecond");
+    const int other = binary.String("c.jpg"), sunset = binary.String("Sunset");
+    const QByteArray bytes = binary.Bytes(binary.Dict({{key, text}, {other, sunset}}));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("descriptions.plist"));
+    ASSERT_TRUE(testsupport::writeFile(path, bytes));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "as written by another program" : "as saved");
+        plist list(path);
+        ASSERT_EQ(list.State(), plist::LoadState::Read) << list.LoadReport().toStdString();
+        EXPECT_EQ(list.root->count(), 2);
+        EXPECT_EQ(list.root->GetString(QStringLiteral("a\nb.jpg")), QStringLiteral("first\rsecond"));
+        EXPECT_EQ(list.root->GetString(QStringLiteral("c.jpg")), QStringLiteral("Sunset"));
+        list.Save();
+        ASSERT_FALSE(list.error) << list.errorMessage.toStdString();
+        EXPECT_TRUE(testsupport::readFile(path).startsWith("bplist"));
+    }
+}
+
 TEST(PlistFile, BinaryListWhoseTopIsNotADictionary) {
     plist_t top = plist_new_array();
     plist_array_append_item(top, plist_new_string("x"));
