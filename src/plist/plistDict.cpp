@@ -558,15 +558,17 @@ bool plistDict::XmlCanHold(const QString& text) {
     return all;
 }
 
-QString plistDict::XmlText(const QString& text) {
-    if (XmlCanHold(text)) return BracketsToCode(text);
+QString plistDict::XmlHeld(const QString& text) {
+    if (XmlCanHold(text)) return text;
     QString kept;
     kept.reserve(text.size());
     ForEachCharacter(text, [&](qsizetype at, qsizetype length, bool held) {
         if (held) kept += text.mid(at, length);
     });
-    return BracketsToCode(kept);
+    return kept;
 }
+
+QString plistDict::XmlText(const QString& text) { return BracketsToCode(XmlHeld(text)); }
 
 namespace {
 

@@ -104,6 +104,8 @@ public:
     // character but tab, line feed and carriage return, no unpaired
     // surrogate, neither U+FFFE nor U+FFFF).
     static bool XmlCanHold(const QString& text);
+    // `text` without the characters XML cannot hold.
+    static QString XmlHeld(const QString& text);
     // `text` without the characters XML cannot hold, escaped as BracketsToCode
     // does: what the writer puts between tags.
     static QString XmlText(const QString& text);

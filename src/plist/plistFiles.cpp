@@ -356,12 +356,14 @@ namespace {
 // years 1 to 999 take their four digits in `mended`; false for a date that
 // XML cannot hold at all (a year before 1 or after 9999, or none).
 bool WithFourDigitYears(const char* text, qsizetype length, QByteArray& mended) {
-    const QByteArray tag = "<date>";
+    const QByteArray tag = "<date";
     mended.clear();
     qsizetype copied = 0;
     for (qsizetype at = QByteArrayView(text, length).indexOf(tag); at >= 0;
          at = QByteArrayView(text, length).indexOf(tag, at + 1)) {
-        const qsizetype year = at + tag.size();
+        // libplist writes a date it cannot make a text of as "<date/>".
+        if (at + tag.size() >= length || text[at + tag.size()] != '>') return false;
+        const qsizetype year = at + tag.size() + 1;
         qsizetype end = year;
         while (end < length && text[end] >= '0' && text[end] <= '9') ++end;
         const qsizetype digits = end - year;
@@ -399,7 +401,9 @@ bool BinaryToXml(const QByteArray& binary, QString& xml, QString* whyNot) {
     const bool dated = WithFourDigitYears(text, static_cast<qsizetype>(length), mended);
     plist_to_xml_free(text);
     if (!dated) return refuse(QStringLiteral("A date before the year 1 or after 9999, which no XML list can hold"));
-    xml = QString::fromUtf8(mended);
+    // A binary list may hold characters that no XML holds (control
+    // characters, U+FFFF): they are left out, as the writer leaves them out.
+    xml = plistDict::XmlHeld(QString::fromUtf8(mended));
     return true;
 }
 

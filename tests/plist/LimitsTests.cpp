@@ -194,6 +194,7 @@ TEST(PlistLimits, BinaryListsAreMeasuredBeforeTheyAreExpanded) {
         const char* label;
         QByteArray bytes;
         const char* refusal;  // nullptr: read
+        QString text = {};    // of "k", when it is a string
     } cases[] = {
         {"1024 strings named through 10 levels", plisttest::DoublingBinaryList(10), nullptr},
         {"2^40 strings named through 40 levels", plisttest::DoublingBinaryList(40),
@@ -208,11 +209,18 @@ TEST(PlistLimits, BinaryListsAreMeasuredBeforeTheyAreExpanded) {
          withValue([](BinaryList& l) { return l.String(QByteArray("a\0b", 3)); }), "A text holds a NUL character"},
         // Judged by the XML they hold: 14 MB, and 65 MB once each "&" is
         // written "&amp;".
-        {"a text of 14 MB", withValue([](BinaryList& l) { return l.String(QByteArray(14 << 20, 'a')); }), nullptr},
+        {"a text of 14 MB", withValue([](BinaryList& l) { return l.String(QByteArray(14 << 20, 'a')); }), nullptr,
+         QString(14 << 20, u'a')},
+        // Read without the characters no XML holds, as the writer writes it.
+        {"a text holding a control character and U+FFFF",
+         withValue([](BinaryList& l) { return l.Text16(QStringLiteral("Sun\x01set \uFFFF\u00e9t\u00e9")); }), nullptr,
+         QStringLiteral("Sunset \u00e9t\u00e9")},
         {"a text of 13 MB of \"&\"", withValue([](BinaryList& l) { return l.String(QByteArray(13 << 20, '&')); }),
          "Too large once converted (more than 64 MB of XML)"},
         {"a date after the year 9999",
          withValue([](BinaryList& l) { return l.Date(254000000000.0); }),
+         "A date before the year 1 or after 9999, which no XML list can hold"},
+        {"a date of 10^300 seconds", withValue([](BinaryList& l) { return l.Date(1e300); }),
          "A date before the year 1 or after 9999, which no XML list can hold"},
     };
     for (const Case& c : cases) {
@@ -230,8 +238,8 @@ TEST(PlistLimits, BinaryListsAreMeasuredBeforeTheyAreExpanded) {
             continue;
         }
         ASSERT_EQ(file.State(), plist::LoadState::Read) << file.errorMessage.toStdString();
-        if (file.root->GetType(QStringLiteral("k")) == QLatin1String("string")) {
-            EXPECT_EQ(file.root->GetString(QStringLiteral("k")), QString(14 << 20, u'a'));
+        if (!c.text.isNull()) {
+            EXPECT_EQ(file.root->GetString(QStringLiteral("k")), c.text);
             continue;
         }
         ASSERT_TRUE(file.root->FindChild(QStringLiteral("k")));
