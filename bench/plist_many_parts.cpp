@@ -9,17 +9,26 @@
 //   - short references: one text of `count` references to an entity of one
 //     character, read whole;
 //   - long references: one text of `count` references to an entity of 4,000
-//     characters, refused before anything is expanded;
+//     characters (more for a small count, so that they pass the bound),
+//     refused before anything is expanded;
+//   - references through "&#38;": the same through an entity whose value
+//     "&#38;e;" makes it a reference to that one, refused likewise;
+//   - markup in an entity: `count` references to an entity standing for a
+//     key of 440 attributes and its string, refused likewise;
 //   - attributes: one <string> of `count` attributes, refused before the
 //     XML reader takes them;
+//   - ampersands, binary, written: a binary list of one text of 20 x `count`
+//     "&", read and written back binary;
 //   - in a job: the dictionaries read by a job, and the longest time the
 //     event loop waited meanwhile (milliseconds);
 // then each one's ratio between the two counts (goal: at most five).
 //
 //   bench_plist_many_parts [small=10000] [large=40000] [runs=3]
+// (counts below 16 are taken as 16, above 500,000 as 500,000)
 #include "framework/Thread.h"
 #include "plist/plistFile.h"
 #include "plist/plistFiles.h"
+#include "plist/plistXmlReader.h"
 
 #include "BenchSupport.h"
 
@@ -27,6 +36,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <plist/plist.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -53,10 +65,41 @@ QByteArray KeysGivenAgain(int count) {
     return out + kTail;
 }
 
-QByteArray References(int count, int entityLength) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist [<!ENTITY e \"" +
-           QByteArray(entityLength, 'a') + "\">]>\n<plist version=\"1.0\">\n<dict>\n<key>a.jpg</key>\n<string>" +
-           QByteArray("&e;").repeated(count) + "</string>\n" + kTail;
+// `count` references in one text to "e", an entity of `entityLength`
+// characters, or to "a", whose value "&#38;e;" refers to "e".
+QByteArray References(int count, int entityLength, bool throughCharacterReference = false) {
+    const QByteArray declarations = "<!ENTITY e \"" + QByteArray(entityLength, 'a') + "\">" +
+                                    (throughCharacterReference ? "<!ENTITY a \"&#38;e;\">" : "");
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist [" + declarations +
+           "]>\n<plist version=\"1.0\">\n<dict>\n<key>a.jpg</key>\n<string>" +
+           QByteArray(throughCharacterReference ? "&a;" : "&e;").repeated(count) + "</string>\n" + kTail;
+}
+
+// The length of an entity whose `count` references pass the bound of what
+// they may expand to: 4,000 characters, or more for a small count.
+int LongEntity(int count) {
+    return int(std::max<qint64>(4000, plistFiles::kExpansionFloor / count + 1000));
+}
+
+QByteArray MarkupInAnEntity(int count) {
+    QByteArray key = "<key";
+    for (int i = 0; i < 440; ++i) key += " a" + QByteArray::number(i) + "='1'";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist [<!ENTITY e \"" + key +
+           ">k</key><string>v</string>\">]>\n<plist version=\"1.0\">\n<dict>\n<key>d</key>\n<dict>" +
+           QByteArray("&e;").repeated(count) + "</dict>\n" + kTail;
+}
+
+// A binary list of one text of `length` "&" (written "&amp;" in XML).
+QByteArray BinaryAmpersands(int length) {
+    plist_t top = plist_new_dict();
+    plist_dict_set_item(top, "a.jpg", plist_new_string(QByteArray(length, '&').constData()));
+    char* bytes = nullptr;
+    uint32_t size = 0;
+    plist_to_bin(top, &bytes, &size);
+    plist_free(top);
+    QByteArray out(bytes, qsizetype(size));
+    plist_to_bin_free(bytes);
+    return out;
 }
 
 QByteArray Attributes(int count) {
@@ -98,10 +141,14 @@ private:
     QString path_;
 };
 
-constexpr int kRows = 8;
-const char* const kRowNames[kRows] = {"dictionaries, XML", "dictionaries, binary", "dictionaries, written",
-                                      "keys given again",  "short references",     "long references",
-                                      "attributes",        "dictionaries, in a job"};
+constexpr int kRows = 11;
+const char* const kRowNames[kRows] = {"dictionaries, XML",           "dictionaries, binary",
+                                      "dictionaries, written",       "keys given again",
+                                      "short references",            "long references",
+                                      "references through &#38;",    "markup in an entity",
+                                      "attributes",                  "ampersands, binary, written",
+                                      "dictionaries, in a job"};
+constexpr int kInAJob = kRows - 1;
 
 struct Run {
     double seconds[kRows] = {};
@@ -126,8 +173,24 @@ bool Measure(int count, const QString& folder, Run& r) {
     }
     ok = ok && Load(path, KeysGivenAgain(count), true, count / 2, r.seconds[3]);
     ok = ok && Load(path, References(count, 1), true, 1, r.seconds[4]);
-    ok = ok && Load(path, References(count, 4000), false, -1, r.seconds[5]);
-    ok = ok && Load(path, Attributes(count), false, -1, r.seconds[6]);
+    ok = ok && Load(path, References(count, LongEntity(count)), false, -1, r.seconds[5]);
+    ok = ok && Load(path, References(count, LongEntity(count), true), false, -1, r.seconds[6]);
+    ok = ok && Load(path, MarkupInAnEntity(count), false, -1, r.seconds[7]);
+    ok = ok && Load(path, Attributes(count), false, -1, r.seconds[8]);
+    if (ok) {
+        const QByteArray ampersands = BinaryAmpersands(20 * count);
+        QFile::remove(path);
+        QFile f(path);
+        ok = f.open(QIODevice::WriteOnly) && f.write(ampersands) == ampersands.size();
+        f.close();
+        r.seconds[9] = bench::seconds([&] {
+            plist list(path);
+            ok = ok && list.State() == plist::LoadState::Read && list.root->GetString(QStringLiteral("a.jpg")).size() == 20 * count;
+            list.Save();
+            ok = ok && !list.error;
+        });
+        ok = ok && QFile(path).size() < 2 * ampersands.size() && QFile(path).size() >= 20 * count;
+    }
     if (!ok) return false;
 
     {
@@ -138,7 +201,7 @@ bool Measure(int count, const QString& folder, Run& r) {
     auto job = std::make_shared<ReadJob>(path);
     bench::StallWatch stalls;
     stalls.start();
-    r.seconds[7] = bench::seconds([&] {
+    r.seconds[kInAJob] = bench::seconds([&] {
         job->Run();
         bench::waitForJobs();
     });
@@ -153,8 +216,10 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     bench::usePrivateHome(home);
     QCoreApplication app(argc, argv);
-    const int small = bench::countArgument(argc, argv, 1, 10000, 16);
-    const int large = bench::countArgument(argc, argv, 2, 40000, 16);
+    // Within 500,000 parts every list stays within the 64 MB a list may be.
+    constexpr int kMostParts = 500000;
+    const int small = std::min(kMostParts, bench::countArgument(argc, argv, 1, 10000, 16));
+    const int large = std::min(kMostParts, bench::countArgument(argc, argv, 2, 40000, 16));
     const int runs = bench::countArgument(argc, argv, 3, 3, 1);
 
     QTemporaryDir work;

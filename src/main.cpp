@@ -9,6 +9,7 @@
 #include "app/base/RizadiInterface.h"
 #include "framework/AppleEvent.h"
 #include "framework/TemporaryFiles.h"
+#include "framework/Thread.h"
 #include "platform/BusAppleEvents.h"
 #include "windows/main/DialogPrev.h"
 #include "windows/main/QuillaryApplication.h"
@@ -59,11 +60,25 @@ int HandToRunningProgram(const QStringList& items) {
 // answer: the program ends within seconds without a question, once the
 // picture work under way has finished its files. The question about saving
 // belongs to the session manager's request before logging out.
+// Work on the main thread that keeps the event loop from running (the
+// preferences being read at the start) ends on SIGTERM too, at its next
+// time slice (framework::TerminableWork).
 int g_signalPipe[2] = {-1, -1};
 
 void OnQuitSignal(int signal) {
+    if (signal == SIGTERM) framework::TerminableWork::NoteSignal();
     const char byte = signal == SIGTERM ? 'T' : 'I';
     [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[0], &byte, 1);
+}
+
+// The end on SIGTERM: whatever loop is running (a dialog's included),
+// nothing of the program runs after this.
+[[noreturn]] void EndAsTheSystemAsks() {
+    const int code = App::Instance().Terminate();
+    // Work still running may not start a file of its own after this.
+    framework::RemoveUnfinishedTemporaryFiles(/*stop=*/true);
+    std::fflush(nullptr);
+    ::_exit(code);
 }
 
 void WatchQuitSignals() {
@@ -72,21 +87,14 @@ void WatchQuitSignals() {
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
         char byte = 0;
         [[maybe_unused]] const ssize_t read = ::read(g_signalPipe[1], &byte, 1);
-        if (byte == 'T') {
-            // Whatever loop is running (a dialog's included), nothing of
-            // the program runs after this.
-            const int code = App::Instance().Terminate();
-            // Work still running may not start a file of its own after this.
-            framework::RemoveUnfinishedTemporaryFiles(/*stop=*/true);
-            std::fflush(nullptr);
-            ::_exit(code);
-        }
+        if (byte == 'T') EndAsTheSystemAsks();
         static bool refusedOnce = false;
         if (refusedOnce)
             App::Instance().Quit(0);
         else
             refusedOnce = !App::Instance().QuitRequested();
     });
+    framework::TerminableWork::SetEnd(&EndAsTheSystemAsks);
     struct sigaction action {};
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);

@@ -405,7 +405,9 @@ int App::Terminate() {
     // waiting to be put in place together) and every file they were writing
     // are removed, not left as litter.
     framework::RemoveUnfinishedTemporaryFiles();
-    RunGuarded([this] { Event_Close(); });
+    // Preferences not read yet (the end came while they were being read)
+    // are not written: the file keeps what it holds.
+    if (preferencesRead_) RunGuarded([this] { Event_Close(); });
     framework::RemoveUnfinishedTemporaryFiles();
     return 0;
 }

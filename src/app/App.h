@@ -131,8 +131,8 @@ public:
     // it was). The window port is removed, so reports go to standard error;
     // picture work not yet begun is dropped and work under way finishes the
     // file it writes; copies kept aside for a later step (backups waiting to
-    // be put in place) are removed; the preferences are written as at every
-    // quit. Answers
+    // be put in place) are removed; the preferences, once read, are written
+    // as at every quit. Answers
     // the exit code; the caller then ends the process at once.
     int Terminate();
     // The session manager's request before the user's session ends: when the

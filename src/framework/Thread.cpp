@@ -11,6 +11,7 @@
 #include <boost/context/preallocated.hpp>
 #include <boost/context/protected_fixedsize_stack.hpp>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -344,8 +345,34 @@ void Thread::Yield() {
     if (t->killed_) throw ThreadKilled{};
 }
 
-TimeSlices::TimeSlices(int milliseconds) : milliseconds_(milliseconds), inJob_(Thread::Current() != nullptr) {
+namespace {
+std::atomic<bool> g_terminationSignalled{false};
+std::atomic<void (*)()> g_end{nullptr};
+int g_terminableWork = 0;  // open on the main thread
+}  // namespace
+
+TerminableWork::TerminableWork() {
+    if (Scheduler::onGuiThread()) ++g_terminableWork;
+}
+
+TerminableWork::~TerminableWork() {
+    if (Scheduler::onGuiThread()) --g_terminableWork;
+}
+
+void TerminableWork::NoteSignal() { g_terminationSignalled.store(true, std::memory_order_relaxed); }
+
+void TerminableWork::SetEnd(void (*end)()) { g_end.store(end); }
+
+TimeSlices::TimeSlices(int milliseconds)
+    : milliseconds_(milliseconds),
+      inJob_(Thread::Current() != nullptr),
+      terminable_(!inJob_ && g_terminableWork > 0 && Scheduler::onGuiThread()) {
     if (inJob_) clock_.start();
+}
+
+void TimeSlices::EndIfSignalled() {
+    if (!g_terminationSignalled.load(std::memory_order_relaxed)) return;
+    if (void (*end)() = g_end.load()) end();
 }
 
 Thread* Thread::Current() { return Scheduler::onGuiThread() ? Scheduler::instance().current : nullptr; }

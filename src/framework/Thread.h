@@ -100,24 +100,48 @@ private:
     bool killed_ = false;
 };
 
+// Work on the main thread outside a job, which keeps the event loop from
+// answering SIGTERM while it runs, and which the program may drop without
+// losing anything (reading the preferences at the start, before anything is
+// written): while one lives, the work's TimeSlices end the program at their
+// next Pass() once SIGTERM has come, the way the program ends on it.
+class TerminableWork {
+public:
+    TerminableWork();
+    ~TerminableWork();
+    TerminableWork(const TerminableWork&) = delete;
+    TerminableWork& operator=(const TerminableWork&) = delete;
+    // Notes the signal; safe in a signal handler.
+    static void NoteSignal();
+    // How the program ends on SIGTERM (it does not return).
+    static void SetEnd(void (*end)());
+};
+
 // A long piece of work done by a job on its own stack (reading a large
 // file, say) that gives the event loop a turn every `milliseconds` of it:
 // Pass(), called often, yields once that long has gone by since the last
 // turn, so that the interface, the bus and the signals are answered
-// meanwhile. Outside a job Pass() does nothing. Like Yield, Pass() throws
-// ThreadKilled in a killed job.
+// meanwhile. Outside a job Pass() does nothing, but end the program on
+// SIGTERM inside a TerminableWork. Like Yield, Pass() throws ThreadKilled in
+// a killed job.
 class TimeSlices {
 public:
     explicit TimeSlices(int milliseconds = 20);
     void Pass() {
-        if (!inJob_ || !clock_.hasExpired(milliseconds_)) return;
+        if (!inJob_) {
+            if (terminable_) EndIfSignalled();
+            return;
+        }
+        if (!clock_.hasExpired(milliseconds_)) return;
         Thread::Yield();
         clock_.restart();
     }
 
 private:
+    static void EndIfSignalled();
     int milliseconds_;
     bool inJob_;
+    bool terminable_;  // made inside a TerminableWork, on the main thread
     QElapsedTimer clock_;
 };
 

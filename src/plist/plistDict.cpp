@@ -166,6 +166,10 @@ void plistDict::SetError(bool failed, const QString& message) const {
 void plistDict::Attach(plistDict* parentNode, const std::shared_ptr<plistOwner>& owner) {
     parent = parentNode;
     owner_ = owner;
+    const bool ignoreCase = owner && owner->keysIgnoreCase;
+    values.IgnoreCase(ignoreCase);
+    types.IgnoreCase(ignoreCase);
+    searched.IgnoreCase(ignoreCase);
 }
 
 plistDictPtr plistDict::NewChild(const QString& key, bool array) {
@@ -187,7 +191,7 @@ void plistDict::Detach(int childPosition) {
 
 void plistDict::DetachAll(const QString& key) {
     for (qsizetype c = childrenNames.size() - 1; c >= 0; --c)
-        if (plistText::Same(childrenNames.at(c), key)) Detach(static_cast<int>(c));
+        if (types.SameKey(childrenNames.at(c), key)) Detach(static_cast<int>(c));
 }
 
 void plistReadNodes::Replace(plistDict& node, const QString& key, bool container) {
@@ -197,7 +201,7 @@ void plistReadNodes::Replace(plistDict& node, const QString& key, bool container
     }
     // A key not given before holds nothing.
     if (!node.types.HasKey(key)) return;
-    const QString folded = key.toCaseFolded();
+    const QString folded = node.types.Fold(key);
     // The text stays until the next one replaces it or Compact() drops it.
     if (container && node.values.HasKey(key)) stale_.insert(folded);
     if (!fresh_) {
@@ -214,11 +218,11 @@ void plistReadNodes::Replace(plistDict& node, const QString& key, bool container
 }
 
 void plistReadNodes::Made(const plistDict& node, const QString& key) {
-    if (fresh_) made_.insert(key.toCaseFolded(), qsizetype(node.children.size()) - 1);
+    if (fresh_) made_.insert(node.types.Fold(key), qsizetype(node.children.size()) - 1);
 }
 
 void plistReadNodes::SetText(plistDict& node, const QString& key, const QString& text) {
-    if (!stale_.isEmpty()) stale_.remove(key.toCaseFolded());
+    if (!stale_.isEmpty()) stale_.remove(node.types.Fold(key));
     node.values.SetValue(key, text);
 }
 
@@ -226,8 +230,9 @@ void plistReadNodes::Compact(plistDict& node) {
     made_.clear();
     if (!stale_.isEmpty()) {
         plistTable<QString> kept;
+        kept.IgnoreCase(node.values.IgnoresCase());
         for (const QString& key : node.values.Keys())
-            if (!stale_.contains(key.toCaseFolded())) kept.SetValue(key, node.values.Value(key));
+            if (!stale_.contains(node.types.Fold(key))) kept.SetValue(key, node.values.Value(key));
         node.values = std::move(kept);
         stale_.clear();
     }
@@ -249,7 +254,7 @@ void plistReadNodes::Compact(plistDict& node) {
 
 plistDictPtr plistDict::FindChild(const QString& key) const {
     for (qsizetype i = 0; i < childrenNames.size(); ++i) {
-        if (plistText::Same(childrenNames.at(i), key)) return children.at(static_cast<size_t>(i));
+        if (types.SameKey(childrenNames.at(i), key)) return children.at(static_cast<size_t>(i));
     }
     return nullptr;
 }
@@ -553,15 +558,17 @@ bool plistDict::XmlCanHold(const QString& text) {
     return all;
 }
 
-QString plistDict::XmlText(const QString& text) {
-    if (XmlCanHold(text)) return BracketsToCode(text);
+QString plistDict::XmlHeld(const QString& text) {
+    if (XmlCanHold(text)) return text;
     QString kept;
     kept.reserve(text.size());
     ForEachCharacter(text, [&](qsizetype at, qsizetype length, bool held) {
         if (held) kept += text.mid(at, length);
     });
-    return BracketsToCode(kept);
+    return kept;
 }
+
+QString plistDict::XmlText(const QString& text) { return BracketsToCode(XmlHeld(text)); }
 
 namespace {
 
@@ -691,10 +698,10 @@ void plistDict::WriteLines(plistLineOutput& stream, int level, bool searchMarks)
         // entry without a node is an empty container.
         if (!f.indexed) {
             for (qsizetype c = 0; c < node.childrenNames.size(); ++c)
-                f.nodesOf[node.childrenNames.at(c).toCaseFolded()].push_back(c);
+                f.nodesOf[node.types.Fold(node.childrenNames.at(c))].push_back(c);
             f.indexed = true;
         }
-        const auto nodes = f.nodesOf.constFind(key.toCaseFolded());
+        const auto nodes = f.nodesOf.constFind(node.types.Fold(key));
         if (nodes == f.nodesOf.cend() || f.child >= qsizetype(nodes->size()) || (f.wroteNode && !node.isArray)) {
             if (!f.wroteNode) stream.WriteLine(indent + QStringLiteral("<") + element + QStringLiteral("/>"));
             f.child = -1;

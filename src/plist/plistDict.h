@@ -5,7 +5,8 @@
 // "real", "boolean", "date", "data", "dict", "array") and either a value text
 // or, for "dict" and "array", a child node. Array nodes key their elements by
 // position as decimal text ("0", "1", ...). All content is text; the typed
-// operations convert. Keys are compared without regard to letter case.
+// operations convert. Keys are compared exactly, unless the owning file is
+// read with plist::ReadOptions::keysIgnoreCase: then letter case is ignored.
 //
 // Operations never throw on bad keys or types: they record the outcome in the
 // owning plist's `error` / `errorMessage` (SetError) and give a neutral result
@@ -103,6 +104,8 @@ public:
     // character but tab, line feed and carriage return, no unpaired
     // surrogate, neither U+FFFE nor U+FFFF).
     static bool XmlCanHold(const QString& text);
+    // `text` without the characters XML cannot hold.
+    static QString XmlHeld(const QString& text);
     // `text` without the characters XML cannot hold, escaped as BracketsToCode
     // does: what the writer puts between tags.
     static QString XmlText(const QString& text);
@@ -275,8 +278,8 @@ public:
     void Compact(plistDict& node);
 
 private:
-    QHash<QString, qsizetype> made_;  // the folded key, and its node's position
-    QSet<QString> stale_;             // folded keys whose text belongs to an entry replaced since
+    QHash<QString, qsizetype> made_;  // the key (as the node's table looks it up), and its node's position
+    QSet<QString> stale_;             // such keys whose text belongs to an entry replaced since
     bool dropped_ = false;
     bool begun_ = false;
     // The dictionary held no node when the reader began (as it always does

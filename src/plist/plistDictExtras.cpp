@@ -177,7 +177,7 @@ bool plistDict::MoveEntry(const QString& key, plistDict* destination, bool remov
     }
     const QString target = newName.isEmpty() ? key : newName;
     // A dictionary entry moved onto itself: nothing to do, and nothing to lose.
-    if (destination == this && !isArray && plistText::Same(target, key)) return true;
+    if (destination == this && !isArray && types.SameKey(target, key)) return true;
 
     const QString type = types.Value(key);
     bool arrived = true;

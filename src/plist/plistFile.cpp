@@ -6,6 +6,7 @@
 #include "plist/plistXmlReader.h"
 
 #include "framework/AtomicFile.h"
+#include "framework/RegularFiles.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -69,6 +70,7 @@ plist::plist(const QString& file) : plist(file, file) {}
 plist::plist(const QString& file, const ReadOptions& options)
     : options_(options), owner_(std::make_shared<plistOwner>()) {
     owner_->file = this;
+    owner_->keysIgnoreCase = options.keysIgnoreCase;
     Load(file, file);
 }
 
@@ -120,27 +122,12 @@ void plist::Load(const QString& file, const QString& alternative) {
             FailedLoad(LoadState::Unreadable, why);
             return;
         }
-        ReadLineForm(text, absolute);
+        // Read as a list in XML is: a key may hold a line break (so may a
+        // file's name), which the line reader would cut.
+        ReadXml(text.toUtf8(), absolute);
         return;
     }
     ReadXml(bytes, absolute);
-}
-
-void plist::ReadLineForm(const QString& text, const QString& absolute) {
-    plistDict::ReadEnd end = plistDict::ReadEnd::Closed;
-    if (!ReadText(text, QStringLiteral("root"), end)) {
-        FailedLoad(LoadState::Unreadable, QStringLiteral("Not a plist file"));
-        return;
-    }
-    if (end == plistDict::ReadEnd::TooDeep) {
-        FailedLoad(LoadState::Unreadable, plistFiles::TooDeepText());
-        return;
-    }
-    if (end == plistDict::ReadEnd::CutShort) {
-        state_ = LoadState::CutShort;
-        error = true;
-        errorMessage = absolute + QStringLiteral(" is incomplete");
-    }
 }
 
 // Builds the tree of a list from what the strict reader hands on, as the
@@ -366,6 +353,41 @@ bool plist::ReadText(const QString& text, const QString& nodeName, plistDict::Re
     return true;
 }
 
+namespace {
+
+// The writer's lines with every key and string that holds an entity
+// ("&amp;", "&lt;", "&gt;") given as a CDATA section instead, for libplist
+// to convert: it takes an entity out of a text by moving the rest of the
+// text along, so that a text of a million "&" took it a minute; a CDATA
+// section it takes as it stands.
+QString TextsAsCharacterData(const QString& lines) {
+    const QStringView all(lines);
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype at = all.indexOf(u'<'); at >= 0; at = all.indexOf(u'<', at + 1)) {
+        const QStringView rest = all.mid(at);
+        const qsizetype open = rest.startsWith(u"<string>") ? 8 : rest.startsWith(u"<key>") ? 5 : 0;
+        if (open == 0) continue;
+        // The writer escapes every "<" of a text: the next one begins its end tag.
+        const qsizetype from = at + open, to = all.indexOf(u'<', from);
+        if (to < 0) break;
+        const QStringView text = all.mid(from, to - from);
+        at = to;
+        if (!text.contains(u'&')) continue;
+        if (out.isEmpty()) out.reserve(lines.size());
+        out += all.mid(copied, from - copied);
+        out += QStringLiteral("<![CDATA[");
+        out += plistDict::CodeToBrackets(text.toString()).replace(QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>"));
+        out += QStringLiteral("]]>");
+        copied = to;
+    }
+    if (copied == 0) return lines;
+    out += all.mid(copied);
+    return out;
+}
+
+}  // namespace
+
 void plist::Save(bool cleanup) {
     if (state_ == LoadState::CutShort || state_ == LoadState::Damaged) {
         error = true;
@@ -411,7 +433,27 @@ void plist::Save(bool cleanup) {
         QByteArray binary;
         // When the text cannot be converted the list is written as XML: any
         // reader of property lists reads it, and nothing is lost.
-        if (plistFiles::XmlToBinary(bytes, binary)) bytes = binary;
+        if (plistFiles::XmlToBinary((DefaultHeaders().join(u'\n') + u'\n' + TextsAsCharacterData(body.text)).toUtf8(),
+                                    binary))
+            bytes = binary;
+    }
+    // Nothing is written that the reader would refuse: a list grown past
+    // what it reads (a rename keeps the old names' entries beside the new)
+    // leaves the file as it was.
+    QString refused;
+    if (bytes.size() > framework::kMaxListBytes)
+        refused = QStringLiteral("\"%1\" is left as it was: written, it would be %2 MB, more than the %3 MB the program "
+                                 "reads of a list")
+                      .arg(savePath)
+                      .arg(double(bytes.size()) / (1 << 20), 0, 'f', 1)
+                      .arg(framework::kMaxListBytes >> 20);
+    else if (const QString binary = bytes.startsWith("bplist") ? plistFiles::CheckBinaryExpansion(bytes) : QString();
+             !binary.isEmpty())
+        refused = QStringLiteral("\"%1\" is left as it was: written, it would not be read back (%2)").arg(savePath, binary);
+    if (!refused.isEmpty()) {
+        error = true;
+        errorMessage = refused;
+        return;
     }
     QString why;
     if (!framework::WriteFileAtomically(savePath, bytes, &why)) {

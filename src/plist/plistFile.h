@@ -21,8 +21,8 @@
 // the program writes on a line of its own (inside a <plist> element). The
 // tree is the one the line reader makes of the writer's lines: a value's
 // line breaks are CR, without the indent of its lines. Binary lists are
-// converted to XML in the writer's line form and read by the line reader,
-// as they always were.
+// converted to XML and read by the same strict reader, so that a key may
+// hold a line break (as a file's name may), which the line reader cuts.
 //
 // A list cut short (it ends before its closing lines) keeps the entries read
 // up to the cut, and remembers it: every save of it is refused, so that what
@@ -47,6 +47,9 @@
 
 struct plistOwner {
     plist* file = nullptr;
+    // The keys of the file's dictionaries are compared without regard to
+    // letter case (plist::ReadOptions::keysIgnoreCase).
+    bool keysIgnoreCase = false;
 };
 
 class plist {
@@ -61,6 +64,11 @@ public:
         // The longest text of a key or a value, in characters; a list
         // holding a longer one is damaged. 0: no bound.
         qsizetype longestText = 0;
+        // Keys are compared exactly, as every reader of property lists
+        // compares them: "a.jpg" and "A.jpg" are two files, two keys. With
+        // this set, letter case is ignored (for keys the program itself
+        // names, never a file's name).
+        bool keysIgnoreCase = false;
     };
     // Reads `file` and saves back to it.
     explicit plist(const QString& file);
@@ -96,7 +104,11 @@ public:
     // Writes the head lines, the tree and the closing "</dict>" and "</plist>"
     // lines to `savePath` (in binary form for a list read from a binary file).
     // A list cut short or damaged is not written: `error` is set, with
-    // LoadReport() as the message. With `validOnly` set, what is written is always a property
+    // LoadReport() as the message. Nor is one that the reader would refuse
+    // for its size (larger than framework::kMaxListBytes, or binary and
+    // standing for more XML than plistFiles::CheckBinaryExpansion allows):
+    // `error` is set, the message naming the file, which is left as it was.
+    // With `validOnly` set, what is written is always a property
     // list that plistFiles::CheckList accepts, in UTF-8 unless the head kept
     // declares another encoding, under the head kept or, when that makes no
     // list, the head of a new file; `error` is set and nothing is written if
@@ -150,8 +162,6 @@ private:
     bool ReadStructure(plistDict* node, const QString& text, const QString& mode);
     // The line reader over `text`: false when it holds no line "<dict>".
     bool ReadText(const QString& text, const QString& nodeName, plistDict::ReadEnd& end);
-    // A binary list's XML through the line reader.
-    void ReadLineForm(const QString& text, const QString& absolute);
     // An XML list through the strict reader.
     void ReadXml(const QByteArray& bytes, const QString& absolute);
     // What the line reader takes of a damaged list, less the texts past the

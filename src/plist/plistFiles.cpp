@@ -184,6 +184,26 @@ public:
 
     quint64 Reference(const Object& o, quint64 i) const { return Number(o.payload + qint64(i * refSize_), refSize_); }
 
+    // The bytes of a text object in the XML of the list: in UTF-8, with
+    // "&", "<" and ">" written as entities.
+    quint64 XmlTextBytes(const Object& o) const {
+        quint64 bytes = 0;
+        auto escaped = [](quint64 unit) -> quint64 {
+            if (unit == '&') return 5;
+            return unit == '<' || unit == '>' ? 4 : 1;
+        };
+        if (o.type == 0x50) {
+            for (quint64 i = 0; i < o.length; ++i) bytes += escaped(quint64(Byte(o.payload + qint64(i))));
+            return bytes;
+        }
+        for (quint64 i = 0; i < o.length; ++i) {
+            const quint64 unit = Number(o.payload + qint64(2 * i), 2);
+            // A pair of surrogates makes four bytes, two a unit.
+            bytes += unit < 0x80 ? escaped(unit) : unit < 0x800 || (unit >= 0xD800 && unit < 0xE000) ? 2 : 3;
+        }
+        return bytes;
+    }
+
 private:
     int Byte(qint64 at) const { return static_cast<uint8_t>(b_.at(at)); }
     quint64 Number(qint64 at, int width) const {
@@ -212,21 +232,22 @@ struct Expansion {
 constexpr quint64 kSaturated = quint64(1) << 62;
 quint64 Add(quint64 a, quint64 b) { return std::min(kSaturated, a + std::min(b, kSaturated)); }
 
-Expansion OfValue(const BinaryTable::Object& o) {
-    // Text: at most five bytes a character ("&amp;"), a UTF-16 unit at most
-    // three in UTF-8. Data: base64 in lines of at most some 70 characters.
-    constexpr quint64 tags = 32;
+// The XML of a value, at no indent: a text as it is written, data in
+// base64 lines of 68 characters between its tags, anything else within 40
+// bytes.
+Expansion OfValue(const BinaryTable& table, const BinaryTable::Object& o) {
+    constexpr quint64 tags = 18;  // "<string></string>" and a line end
     switch (o.type) {
     case 0x50:
     case 0x60:
-        return {tags + 5 * o.length, 1, 0};
+        return {tags + table.XmlTextBytes(o), 1, 0};
     case 0x40: {
         const quint64 encoded = (o.length + 2) / 3 * 4;
-        const quint64 lines = 2 + encoded / 64 + 1;
-        return {tags + encoded + 2 * lines, lines, 0};
+        const quint64 lines = (encoded + 67) / 68 + 1;
+        return {16 + encoded + lines, lines + 2, 0};
     }
     default:
-        return {64, 1, 0};
+        return {40, 1, 0};
     }
 }
 
@@ -299,7 +320,7 @@ QString CheckBinaryExpansion(const QByteArray& binary, const BinaryRules& rules)
             if (!table.Read(ref, o)) return kNotAList;
             if (o.children == 0 && !isContainer(o)) {
                 if (const QString problem = textProblem(ref, o, key); !problem.isEmpty()) return problem;
-                done[ref] = OfValue(o);
+                done[ref] = OfValue(table, o);
                 state[ref] = kDone;
                 addInto(step.below, done[ref]);
                 continue;
@@ -311,7 +332,7 @@ QString CheckBinaryExpansion(const QByteArray& binary, const BinaryRules& rules)
         }
         // Every reference followed: the container's own lines around them.
         Expansion e;
-        e.bytes = Add(32, step.below.bytes);
+        e.bytes = Add(17, step.below.bytes);
         e.lines = Add(2, step.below.lines);
         e.height = step.below.height + 1;
         if (e.bytes > quint64(kMaxExpandedBytes)) return tooLarge;
@@ -327,6 +348,38 @@ QString CheckBinaryExpansion(const QByteArray& binary, const BinaryRules& rules)
     if (Add(whole.bytes, 512) > quint64(kMaxExpandedBytes)) return tooLarge;
     return QString();
 }
+
+namespace {
+
+// libplist writes the year of a date as it is, without leading zeros: the
+// year 1 comes out "1-01-01T00:00:00Z", which is no date of a list. The
+// years 1 to 999 take their four digits in `mended`; false for a date that
+// XML cannot hold at all (a year before 1 or after 9999, or none).
+bool WithFourDigitYears(const char* text, qsizetype length, QByteArray& mended) {
+    const QByteArray tag = "<date";
+    mended.clear();
+    qsizetype copied = 0;
+    for (qsizetype at = QByteArrayView(text, length).indexOf(tag); at >= 0;
+         at = QByteArrayView(text, length).indexOf(tag, at + 1)) {
+        // libplist writes a date it cannot make a text of as "<date/>".
+        if (at + tag.size() >= length || text[at + tag.size()] != '>') return false;
+        const qsizetype year = at + tag.size() + 1;
+        qsizetype end = year;
+        while (end < length && text[end] >= '0' && text[end] <= '9') ++end;
+        const qsizetype digits = end - year;
+        if (digits == 4) continue;
+        if (digits == 0 || digits > 4 || end >= length || text[end] != '-' ||
+            QByteArrayView(text + year, digits).toInt() == 0)
+            return false;
+        mended.append(text + copied, year - copied);
+        mended.append(4 - digits, '0');
+        copied = year;
+    }
+    mended.append(text + copied, length - copied);
+    return true;
+}
+
+}  // namespace
 
 bool BinaryToXml(const QByteArray& binary, QString& xml, QString* whyNot) {
     auto refuse = [whyNot](const QString& why) {
@@ -344,8 +397,13 @@ bool BinaryToXml(const QByteArray& binary, QString& xml, QString* whyNot) {
     if (isDict) plist_to_xml(node, &text, &length);
     plist_free(node);
     if (!text) return refuse(kNotAList);
-    xml = QString::fromUtf8(text, static_cast<qsizetype>(length));
+    QByteArray mended;
+    const bool dated = WithFourDigitYears(text, static_cast<qsizetype>(length), mended);
     plist_to_xml_free(text);
+    if (!dated) return refuse(QStringLiteral("A date before the year 1 or after 9999, which no XML list can hold"));
+    // A binary list may hold characters that no XML holds (control
+    // characters, U+FFFF): they are left out, as the writer leaves them out.
+    xml = plistDict::XmlHeld(QString::fromUtf8(mended));
     return true;
 }
 

@@ -46,15 +46,20 @@ struct BinaryRules {
 // Why a binary list must not be converted: the empty text when it may be.
 // Walks the object table once (each object's expanded size is worked out
 // once and reused), so it costs no more than the file's own size: refuses
-// a list whose XML would pass kMaxExpandedBytes, whose containers nest more
+// a list whose XML would pass kMaxExpandedBytes (the most an XML list may
+// be: measured by what the list holds, each text as it is written in UTF-8
+// with its entities, data in base64, every other value and tag within a few
+// bytes, each object as often as it is named), whose containers nest more
 // than plistDict::kMaxDepth levels deep, whose table is damaged or names an
 // object inside itself ("Not a plist file"), or a text holding a NUL
 // character that the rules do not let through (an ASCII text or a key
 // never: libplist reads the one only up to the NUL, and aborts on the other).
 QString CheckBinaryExpansion(const QByteArray& binary, const BinaryRules& rules = {});
-// A binary property list as the XML text of the same list; false, with the
-// reason in `whyNot`, when CheckBinaryExpansion refuses it or the bytes are
-// not a binary list whose top level is a dictionary ("Not a plist file").
+// A binary property list as the XML text of the same list, each date with
+// its year in four digits (the year 1 as "0001"); false, with the reason in
+// `whyNot`, when CheckBinaryExpansion refuses it, when the bytes are not a
+// binary list whose top level is a dictionary ("Not a plist file"), or when
+// a date lies before the year 1 or after 9999, which no XML list holds.
 bool BinaryToXml(const QByteArray& binary, QString& xml, QString* whyNot = nullptr);
 // XML property-list text as a binary list; false when it cannot be parsed.
 bool XmlToBinary(const QByteArray& xml, QByteArray& binary);

@@ -1,7 +1,8 @@
 #pragma once
-// The key table of a property-list node: texts to values, keys compared
-// without regard to letter case, enumerated in the order in which they were
-// first stored. A key keeps the spelling it was first stored with.
+// The key table of a property-list node: texts to values, enumerated in the
+// order in which they were first stored. Keys are compared exactly, or, when
+// the table is set to, without regard to letter case: a key then keeps the
+// spelling it was first stored with.
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -52,9 +53,27 @@ public:
         order_.clear();
     }
 
-private:
-    static QString Fold(const QString& key) { return key.toCaseFolded(); }
+    // Whether letter case is ignored when keys are compared; the keys held
+    // are compared again the new way (the first of those that become one
+    // keeps its place and its value).
+    bool IgnoresCase() const { return ignoreCase_; }
+    void IgnoreCase(bool ignore) {
+        if (ignore == ignoreCase_) return;
+        plistTable rebuilt;
+        rebuilt.ignoreCase_ = ignore;
+        for (const QString& key : order_)
+            if (!rebuilt.HasKey(key)) rebuilt.SetValue(key, Value(key));
+        *this = std::move(rebuilt);
+    }
+    // Whether two keys are the same key here, and the form a key is looked
+    // up by.
+    bool SameKey(const QString& a, const QString& b) const {
+        return ignoreCase_ ? a.compare(b, Qt::CaseInsensitive) == 0 : a == b;
+    }
+    QString Fold(const QString& key) const { return ignoreCase_ ? key.toCaseFolded() : key; }
 
+private:
     QHash<QString, V> map_;
     QStringList order_;
+    bool ignoreCase_ = false;
 };

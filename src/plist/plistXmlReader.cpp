@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace plistFiles {
@@ -61,13 +62,65 @@ qsizetype ReferenceEnd(QStringView text, qsizetype at, qsizetype stop) {
     return i < stop && text[i] == u';' ? i : -1;
 }
 
+// Where the character reference "&#NN;" or "&#xHH;" that starts at `at`
+// ends (at its ";"), with the character it stands for in `code`; -1 when no
+// reference to a character that XML holds starts there before `stop`.
+qsizetype CharacterReferenceEnd(QStringView text, qsizetype at, qsizetype stop, char32_t& code) {
+    qsizetype i = at + 1;
+    if (i + 1 >= stop || text[i] != u'#') return -1;
+    ++i;
+    const bool hex = text[i] == u'x';
+    if (hex) ++i;
+    const qsizetype digits = i;
+    code = 0;
+    for (; i < stop && code <= 0x10FFFF; ++i) {
+        const char16_t c = text[i].unicode();
+        int digit = -1;
+        if (c >= u'0' && c <= u'9') digit = c - u'0';
+        else if (hex && c >= u'a' && c <= u'f') digit = c - u'a' + 10;
+        else if (hex && c >= u'A' && c <= u'F') digit = c - u'A' + 10;
+        if (digit < 0) break;
+        code = code * (hex ? 16 : 10) + char32_t(digit);
+    }
+    if (i == digits || i >= stop || text[i] != u';') return -1;
+    const bool held = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+                      (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+    return held ? i : -1;
+}
+
+// The replacement text of an entity whose value is `literal`, as XML makes
+// it when the entity is declared: every character reference in it stands
+// for its character ("&#38;e;" is a reference to the entity "e"); the
+// references to entities stay, to be read where the entity is used.
+QString ReplacementText(QStringView literal) {
+    if (!literal.contains(u"&#")) return literal.toString();
+    QString text;
+    text.reserve(literal.size());
+    for (qsizetype i = 0; i < literal.size(); ++i) {
+        char32_t code = 0;
+        const qsizetype end = literal[i] == u'&' ? CharacterReferenceEnd(literal, i, literal.size(), code) : -1;
+        if (end < 0) {
+            text += literal[i];
+            continue;
+        }
+        if (QChar::requiresSurrogates(code)) {
+            text += QChar(QChar::highSurrogate(code));
+            text += QChar(QChar::lowSurrogate(code));
+        } else {
+            text += QChar(char16_t(code));
+        }
+        i = end;
+    }
+    return text;
+}
+
 // What the document type declaration that starts at `at` ("<!DOCTYPE")
 // declares, as far as a property list is concerned.
 struct DocumentType {
     qsizetype end = 0;  // past its ">" (the end of the text when it has none)
-    // The general entities it declares, each with its text as declared
-    // (the first declaration of a name holds); a null text for an entity
-    // whose text is elsewhere.
+    // The general entities it declares, each with its replacement text (the
+    // first declaration of a name holds); a null text for an entity whose
+    // text is elsewhere.
     QHash<QString, QString> entities;
     // The first thing declared that no property list holds, and where.
     QString fault;
@@ -133,7 +186,7 @@ DocumentType ReadDocumentType(QStringView text, qsizetype at) {
                 const qsizetype close = text.indexOf(text[n], n + 1);
                 if (close < 0) return type;
                 if (!name.isEmpty() && !type.entities.contains(name))
-                    type.entities.insert(name, text.mid(n + 1, close - n - 1).toString());
+                    type.entities.insert(name, ReplacementText(text.mid(n + 1, close - n - 1)));
                 i = close;
                 continue;
             }
@@ -167,12 +220,20 @@ DocumentType ReadDocumentType(QStringView text, qsizetype at) {
     return type;
 }
 
-// The length of each entity's text with the references in it expanded, in
-// characters, at most `most` + 1 (which an entity that refers to itself, at
-// any depth, stands for: it expands without end). Each text is looked
+// What an entity stands for where it is used: the length of its
+// replacement text with the references in it expanded, in characters, at
+// most `most` + 1 (which an entity that refers to itself, at any depth,
+// stands for: it expands without end), and whether markup stands in it or
+// in the text of an entity it refers to.
+struct EntityText {
+    qint64 length = 0;
+    bool markup = false;
+};
+
+// What each entity stands for (see EntityText). Each text is looked
 // through once, however often it is referred to.
-QHash<QString, qint64> EntityLengths(const QHash<QString, QString>& entities, qint64 most) {
-    QHash<QString, qint64> lengths;
+QHash<QString, EntityText> MeasureEntities(const QHash<QString, QString>& entities, qint64 most) {
+    QHash<QString, EntityText> measured;
     QSet<QString> open;
     const qint64 endless = most + 1;
     // A length grown by `by` characters (fewer when negative); one that
@@ -184,23 +245,28 @@ QHash<QString, qint64> EntityLengths(const QHash<QString, QString>& entities, qi
         QString name;
         QStringView text;
         qsizetype next;    // where to look for the next reference
-        qint64 length;     // the text's length, the references found so far expanded
+        EntityText found;  // the text's length, the references found so far expanded
         qsizetype source;  // the length of the reference that led here
     };
+    auto start = [](const QString& name, const QString& text, qsizetype source) {
+        return Step{name, text, 0, {text.size(), text.contains(u'<')}, source};
+    };
     for (auto entity = entities.cbegin(); entity != entities.cend(); ++entity) {
-        if (lengths.contains(entity.key())) continue;
-        std::vector<Step> path{{entity.key(), entity.value(), 0, entity.value().size(), 0}};
+        if (measured.contains(entity.key())) continue;
+        std::vector<Step> path{start(entity.key(), entity.value(), 0)};
         open.insert(entity.key());
         while (!path.empty()) {
             Step& step = path.back();
             const qsizetype amp = step.text.indexOf(u'&', step.next);
             if (amp < 0) {
-                const qint64 length = std::min(step.length, endless);
+                const EntityText found{std::min(step.found.length, endless), step.found.markup};
                 const qsizetype source = step.source;
-                lengths.insert(step.name, length);
+                measured.insert(step.name, found);
                 open.remove(step.name);
                 path.pop_back();
-                if (!path.empty()) path.back().length = grow(path.back().length, length - source);
+                if (path.empty()) continue;
+                path.back().found.length = grow(path.back().found.length, found.length - source);
+                path.back().found.markup = path.back().found.markup || found.markup;
                 continue;
             }
             const qsizetype semi = ReferenceEnd(step.text, amp, step.text.size());
@@ -209,16 +275,17 @@ QHash<QString, qint64> EntityLengths(const QHash<QString, QString>& entities, qi
             const QString name = step.text.mid(amp + 1, semi - amp - 1).toString();
             const qsizetype source = semi + 1 - amp;
             if (open.contains(name)) {
-                step.length = endless;
-            } else if (const auto known = lengths.constFind(name); known != lengths.cend()) {
-                step.length = grow(step.length, *known - source);
+                step.found.length = endless;
+            } else if (const auto known = measured.constFind(name); known != measured.cend()) {
+                step.found.length = grow(step.found.length, known->length - source);
+                step.found.markup = step.found.markup || known->markup;
             } else if (const auto declared = entities.constFind(name); declared != entities.cend()) {
                 open.insert(name);
-                path.push_back({name, *declared, 0, declared->size(), source});  // `step` is not used past this point
+                path.push_back(start(name, *declared, source));  // `step` is not used past this point
             }
         }
     }
-    return lengths;
+    return measured;
 }
 
 // One pass over the markup of an XML text: comments, CDATA sections and
@@ -251,18 +318,41 @@ void WalkMarkup(QStringView t, Content content, Tag tag) {
     }
 }
 
+// What the XML reader has handed over of a list so far, its texts and its
+// attributes, in characters, and the most it may: the last guard of the
+// bound that ScreenXmlText keeps, whatever the screen let through.
+struct Delivered {
+    qint64 most = 0;
+    qint64 characters = 0;
+    // False once the characters pass the most.
+    bool Add(qint64 count) {
+        characters += count;
+        return characters <= most;
+    }
+    QString Fault() const {
+        return QStringLiteral("the texts and attributes it holds come to more than %1 characters").arg(most);
+    }
+};
+
 // The text of the element whose start tag was just read, up to its end tag,
 // as readElementText() gives it (comments and processing instructions
 // left out), except that what it passes over is a fault here: an element
 // inside it, or a reference to an entity that nothing the reader sees
-// declares (the reader leaves it out). False with the fault in `fault`, or
-// with the reader's own error.
-bool ElementText(QXmlStreamReader& xml, QString& text, QString& fault, framework::TimeSlices& slices) {
+// declares (the reader leaves it out). False with the fault in `fault` (and
+// `tooLarge` set when the text passes what may be `delivered`), or with the
+// reader's own error.
+bool ElementText(QXmlStreamReader& xml, QString& text, QString& fault, bool& tooLarge, Delivered& delivered,
+                 framework::TimeSlices& slices) {
     text.clear();
     while (!xml.atEnd()) {
         slices.Pass();
         switch (xml.readNext()) {
         case QXmlStreamReader::Characters:
+            if (!delivered.Add(xml.text().size())) {
+                fault = delivered.Fault();
+                tooLarge = true;
+                return false;
+            }
             text += xml.text();
             break;
         case QXmlStreamReader::EndElement:
@@ -296,20 +386,26 @@ XmlScreening ScreenXmlText(QStringView t) {
         out.fault = kind;
     };
     const qint64 most = MostExpansion(t.size());
-    QHash<QString, qint64> lengths;  // of the entities declared
-    qint64 expanded = t.size();      // the text with the references read so far expanded
+    QHash<QString, EntityText> entities;  // what the entities declared stand for
+    qint64 expanded = t.size();           // the text with the references read so far expanded
     // Adds the expansion of the references between `from` and `to`; false
-    // once the text has grown past the most.
+    // once the text has grown past the most, or at a reference to markup.
     auto expand = [&](qsizetype from, qsizetype to) {
-        if (lengths.isEmpty()) return true;
+        if (entities.isEmpty()) return true;
         const QStringView part = t.mid(from, to - from);
         for (qsizetype a = part.indexOf(u'&'); a >= 0; a = part.indexOf(u'&', a + 1)) {
             const qsizetype semi = ReferenceEnd(part, a, part.size());
             if (semi < 0) continue;
             const QString name = part.mid(a + 1, semi - a - 1).toString();
-            const auto length = lengths.constFind(name);
-            if (length == lengths.cend()) continue;
-            expanded += *length - (semi + 1 - a);
+            const auto entity = entities.constFind(name);
+            if (entity == entities.cend()) continue;
+            if (entity->markup) {
+                fault(from + a,
+                      QStringLiteral("the entity \"%1\" stands for markup, which no property list needs")
+                          .arg(name.left(40)));
+                return false;
+            }
+            expanded += entity->length - (semi + 1 - a);
             if (expanded > most) {
                 fault(from + a,
                       QStringLiteral("the references to the entity \"%1\" expand the list to more than %2 characters")
@@ -330,7 +426,7 @@ XmlScreening ScreenXmlText(QStringView t) {
                 fault(type.faultAt, type.fault);
                 return -1;
             }
-            lengths = EntityLengths(type.entities, most);
+            entities = MeasureEntities(type.entities, most);
             return type.end;
         }
         if (rest.size() < 2 || !NameStart(rest[1])) return lt + 1;
@@ -386,6 +482,12 @@ XmlOutcome ReadXmlList(QXmlStreamReader& xml, QStringView text, const XmlRules& 
         return out;
     }
     framework::TimeSlices slices;
+    // Qt's reader refuses an entity that expands past its own bound of a
+    // few thousand characters; the screen bounds what the entities expand
+    // to, and the reader keeps to the same bound.
+    Delivered delivered;
+    delivered.most = MostExpansion(text.size());
+    xml.setEntityExpansionLimit(int(std::min<qint64>(delivered.most, std::numeric_limits<int>::max())));
     bool failed = false;
     auto fail = [&](const QString& reason, Fault fault = Fault::NotAList, qint64 linesBefore = 0) {
         if (failed) return;
@@ -431,6 +533,10 @@ XmlOutcome ReadXmlList(QXmlStreamReader& xml, QStringView text, const XmlRules& 
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::Invalid) break;
         if (token == QXmlStreamReader::Characters) {
+            if (!delivered.Add(xml.text().size())) {
+                fail(delivered.Fault(), Fault::TooLarge);
+                break;
+            }
             // Named by the line where the text begins.
             if (!xml.isWhitespace()) {
                 const QStringView text = xml.text();
@@ -457,6 +563,13 @@ XmlOutcome ReadXmlList(QXmlStreamReader& xml, QStringView text, const XmlRules& 
         }
         // The head, the document type, comments, processing instructions.
         if (token != QXmlStreamReader::StartElement) continue;
+        qint64 attributes = 0;
+        for (const QXmlStreamAttribute& attribute : xml.attributes())
+            attributes += attribute.qualifiedName().size() + attribute.value().size();
+        if (!delivered.Add(attributes)) {
+            fail(delivered.Fault(), Fault::TooLarge);
+            break;
+        }
 
         const QStringView name = xml.qualifiedName();
         if (open.empty()) {
@@ -495,8 +608,9 @@ XmlOutcome ReadXmlList(QXmlStreamReader& xml, QStringView text, const XmlRules& 
             if (isKey) {
                 reading = QStringLiteral("<key>");
                 QString key, fault;
-                if (!ElementText(xml, key, fault, slices)) {
-                    if (!fault.isEmpty()) fail(fault + where());
+                bool tooLarge = false;
+                if (!ElementText(xml, key, fault, tooLarge, delivered, slices)) {
+                    if (!fault.isEmpty()) fail(fault + where(), tooLarge ? Fault::TooLarge : Fault::NotAList);
                     break;
                 }
                 if (tooLong(key)) break;
@@ -518,8 +632,9 @@ XmlOutcome ReadXmlList(QXmlStreamReader& xml, QStringView text, const XmlRules& 
             continue;
         }
         QString text, fault;
-        if (!ElementText(xml, text, fault, slices)) {
-            if (!fault.isEmpty()) fail(fault + where());
+        bool tooLarge = false;
+        if (!ElementText(xml, text, fault, tooLarge, delivered, slices)) {
+            if (!fault.isEmpty()) fail(fault + where(), tooLarge ? Fault::TooLarge : Fault::NotAList);
             break;
         }
         if (tooLong(text)) break;

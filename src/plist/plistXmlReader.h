@@ -60,7 +60,8 @@ struct XmlOutcome {
         NotAList,  // not XML, or XML that is no property list
         TooDeep,   // containers nested more than plistDict::kMaxDepth levels
         TooLong,   // a key or a value longer than the rules allow
-        TooLarge,  // references to entities that expand the text past kMostExpansion
+        TooLarge,  // references to entities that expand the text past MostExpansion(), or texts and
+                   // attributes handed over by the XML reader that come to more
     };
     Fault fault = Fault::None;
     // Where the top dictionary's start tag begins in the text, in
@@ -86,12 +87,16 @@ qsizetype MostExpansion(qsizetype textLength);
 // attributes than kMostAttributes, attributes declared in the document
 // type beyond that number (the XML reader looks through every declaration
 // at each element) or with a reference in their default, references to
-// entities that would expand the text past MostExpansion (counted from the
-// entities' declarations, nothing expanded), and an entity whose text is
-// elsewhere (SYSTEM or PUBLIC: a list that names something outside itself
-// is not read whole) or a parameter entity, which may declare others out
-// of sight. `reason` is empty when none is found; `at` is where the fault
-// is in the text, in characters.
+// entities that would expand the text past MostExpansion or that stand for
+// markup (an element, a comment: no property list needs one), and an
+// entity whose text is elsewhere (SYSTEM or PUBLIC: a list that names
+// something outside itself is not read whole) or a parameter entity, which
+// may declare others out of sight. Each entity is measured by its
+// replacement text as XML makes it, nothing expanded: the character
+// references of its value stand for their characters ("&#38;e;" is a
+// reference to "e"), and the references in it count with what their
+// entities stand for. `reason` is empty when none is found; `at` is where
+// the fault is in the text, in characters.
 struct XmlScreening {
     QString reason;
     qsizetype at = -1;
@@ -103,7 +108,10 @@ XmlScreening ScreenXmlText(QStringView text);
 // `text` is the list's text as decoded (what `xml` reads, or the same list
 // in characters when `xml` reads its bytes): ScreenXmlText sees it first,
 // and a fault it finds makes the list damaged, named by its line, before
-// the XML reader reads anything.
+// the XML reader reads anything. An entity may expand to MostExpansion()
+// characters (the XML reader's own bound is raised to it), and reading
+// stops, the list too large, once the texts and attributes the XML reader
+// hands over come to more, whatever let them through.
 XmlOutcome ReadXmlList(QXmlStreamReader& xml, QStringView text, const XmlRules& rules, ListSink* sink = nullptr);
 
 // The text with every "&" in the content of a <key> or <string> element

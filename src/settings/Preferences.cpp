@@ -4,6 +4,7 @@
 #include "app/base/Menu.h"
 #include "app/base/RizadiErreurs.h"
 #include "framework/Failure.h"
+#include "framework/Thread.h"
 #include "plist/plistFiles.h"
 #include "settings/Settings.h"
 #include "settings/SettingsHooks.h"
@@ -96,12 +97,14 @@ QString SaveProblemText(const QString& why)
 constexpr int kRecentEntries = 10;
 
 // The preferences' list over `path`: no text longer than a preference
-// holds, and of a damaged file what can be read of it.
+// holds, of a damaged file what can be read of it, and keys that the
+// program names, compared without regard to letter case.
 std::unique_ptr<plist> PreferencesList(const QString& path)
 {
     plist::ReadOptions options;
     options.salvage = true;
     options.longestText = F::kMaxPreferenceText;
+    options.keysIgnoreCase = true;
     auto list = std::make_unique<plist>(path, options);
     list->validOnly = true;
     return list;
@@ -330,7 +333,12 @@ void OpenPrefs(const framework::FolderItem& file)
     framework::FolderItem folder = pref.Parent();
     if (!folder.IsNil() && !folder.Directory())
         folder.CreateAsFolder();
-    prefs = PreferencesList(pref.AbsolutePath());
+    {
+        // A large file takes a while to read, with the event loop waiting:
+        // SIGTERM ends the program meanwhile, before anything is written.
+        const framework::TerminableWork mayEnd;
+        prefs = PreferencesList(pref.AbsolutePath());
+    }
     PrefsLoadFailed = false;
     startAfresh = false;
     damage.clear();

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -384,6 +385,46 @@ TEST(Thread, ALongLoopPassingItsTimeSlicesLetsTheEventLoopRun) {
     while (clock.elapsed() < 20) outside.Pass();
     EXPECT_FALSE(ran) << "outside a job nothing yields";
     ASSERT_TRUE(waitUntil([&] { return ran; }));
+}
+
+// Outside a job, work on the main thread inside a TerminableWork (reading
+// the preferences, with the event loop waiting) ends the program at its
+// next slice once SIGTERM was noted; nothing else ends there. Each case runs
+// in a child process, which the end quits with its own code.
+TEST(Thread, TerminableWorkEndsAtItsNextSliceOnceSigtermCame) {
+    constexpr int kEnded = 7;
+    framework::TerminableWork::SetEnd([] { ::_exit(kEnded); });
+    struct Case {
+        const char* label;
+        bool signalled;
+        bool scope;
+        bool otherThread;
+        int exit;
+    } cases[] = {
+        {"signalled, in the work", true, true, false, kEnded},
+        {"signalled, outside any such work", true, false, false, 0},
+        {"signalled, in the work, slices of another thread", true, true, true, 0},
+        {"not signalled, in the work", false, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(testsupport::inBoundedMemory([&c] {
+                      std::optional<framework::TerminableWork> work;
+                      if (c.scope) work.emplace();
+                      if (c.signalled) framework::TerminableWork::NoteSignal();
+                      auto pass = [] {
+                          framework::TimeSlices slices(0);
+                          for (int i = 0; i < 3; ++i) slices.Pass();
+                      };
+                      if (c.otherThread)
+                          std::thread(pass).join();
+                      else
+                          pass();
+                      return 0;
+                  }),
+                  c.exit);
+    }
+    framework::TerminableWork::SetEnd(nullptr);
 }
 
 TEST(Thread, SuspendAndResume) {

@@ -1,10 +1,12 @@
-// libFuzzer harness: the file object's reading of an XML list on any bytes,
-// as a descriptions file is read. Checked beyond the sanitizers:
+// libFuzzer harness: the file object's reading of a list on any bytes, XML
+// or binary, as a descriptions file is read. Checked beyond the sanitizers:
 //   - every property list that plistFiles::CheckList accepts is read whole,
 //     and the mending of bare "&" leaves its text as it is (when it has no
 //     document type, which may leave a reference to an entity undeclared);
-//   - what is not read whole says why, with the file and the line (or that
-//     it is cut short);
+//   - what is read of an XML list, its keys and texts, comes to no more
+//     characters than its entities may expand it to (MostExpansion);
+//   - what is not read whole says why, with the file and, for XML, the line
+//     (or that it is cut short);
 //   - a property list read whole is saved as one (what is read whole though
 //     it is none, such as a file of an older version, one byte a character
 //     or with a bare "&", is saved under its own head and need not be), and
@@ -24,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -32,6 +35,22 @@ QString input, saved;
 void Fail(const char* what, const QByteArray& detail) {
     std::fprintf(stderr, "READER FUZZ: %s\n%s\n", what, detail.left(3000).constData());
     std::abort();
+}
+
+// The characters of the keys and texts of a tree.
+qint64 HeldText(const plistDict& root) {
+    qint64 held = 0;
+    std::vector<const plistDict*> pending{&root};
+    while (!pending.empty()) {
+        const plistDict* node = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < node->count(); ++i) {
+            const QString key = node->types.Key(i);
+            held += key.size() + node->values.Value(key).size();
+            if (const plistDictPtr below = node->FindChild(key)) pending.push_back(below.get());
+        }
+    }
+    return held;
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -51,7 +70,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    if (bytes.startsWith("bplist")) return 0;  // binary lists: the line reader's
+    const bool binary = bytes.startsWith("bplist");
     {
         QFile f(input);
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) Fail("cannot write the input", {});
@@ -59,16 +78,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool valid = plistFiles::CheckList(bytes).isEmpty();
     plist list(input);
     if (valid && list.State() != plist::LoadState::Read) Fail("a property list was not read", bytes);
-    const QString text = plistFiles::DecodeText(bytes).text;
+    const QString text = binary ? QString() : plistFiles::DecodeText(bytes).text;
     if (valid && !text.contains(QStringLiteral("<!DOCTYPE")) && plistFiles::EscapeBareAmpersands(text) != text)
         Fail("a property list was mended", bytes);
     if (list.State() != plist::LoadState::Read) {
         const QString report = list.LoadReport();
         const bool cutShort = list.State() == plist::LoadState::CutShort;
-        if (!report.contains(input) || !report.contains(cutShort ? QStringLiteral("cut short") : QStringLiteral("line ")))
-            Fail("a refusal does not say where", report.toUtf8());
+        const QString where = cutShort ? QStringLiteral("cut short") : binary ? QString() : QStringLiteral("line ");
+        if (!report.contains(input) || !report.contains(where)) Fail("a refusal does not say where", report.toUtf8());
         return 0;
     }
+    // (The bound is the reader's: of the text with its bare "&" mended.)
+    if (!binary && HeldText(*list.root) > plistFiles::MostExpansion(plistFiles::EscapeBareAmpersands(text).size()))
+        Fail("what was read is longer than the list may expand to", bytes);
     QFile::remove(saved);
     list.savePath = saved;
     list.Save();

@@ -2,6 +2,7 @@
 // atomic saves and binary lists.
 #include "plist/plistFile.h"
 
+#include "HostileLists.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,133 @@ TEST(PlistFile, MissingFileGivesDefaultsAndSavesACompleteFile) {
     file.Save();
     EXPECT_EQ(testsupport::readFile(path), testsupport::readFile(Golden("default_empty.plist")));
     EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("new.plist")});
+}
+
+// Keys are compared exactly, as every reader of property lists compares
+// them: "a.jpg" and "A.jpg" are two files of a folder, and two entries of
+// its descriptions, XML or binary, read and saved. A list read with keys
+// that ignore letter case (the preferences) takes them for one key, given
+// twice: it holds what was given last, under the spelling given first.
+TEST(PlistFile, KeysAreComparedExactlyUnlessTheListIgnoresLetterCase) {
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                           "\t<key>a.jpg</key>\n\t<string>Sunset one</string>\n"
+                           "\t<key>A.jpg</key>\n\t<string>Sunset TWO upper</string>\n"
+                           "\t<key>Album</key>\n\t<dict>\n\t\t<key>x</key>\n\t\t<true/>\n\t</dict>\n"
+                           "</dict>\n</plist>\n";
+    plist_t node = nullptr;
+    plist_from_xml(xml.constData(), uint32_t(xml.size()), &node);
+    ASSERT_TRUE(node);
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &bytes, &length);
+    plist_free(node);
+    ASSERT_TRUE(bytes);
+    const QByteArray binary(bytes, qsizetype(length));
+    plist_to_bin_free(bytes);
+
+    for (const QByteArray& form : {xml, binary}) {
+        SCOPED_TRACE(form.startsWith("bplist") ? "binary" : "XML");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("descriptions.plist"));
+        ASSERT_TRUE(testsupport::writeFile(path, form));
+        {
+            plist list(path);
+            ASSERT_EQ(list.State(), plist::LoadState::Read) << list.LoadReport().toStdString();
+            EXPECT_EQ(list.root->count(), 3);
+            EXPECT_EQ(list.root->GetString(QStringLiteral("a.jpg")), QStringLiteral("Sunset one"));
+            EXPECT_EQ(list.root->GetString(QStringLiteral("A.jpg")), QStringLiteral("Sunset TWO upper"));
+            EXPECT_FALSE(list.root->FindChild(QStringLiteral("album")));
+            list.root->SetString(QStringLiteral("B.jpg"), QStringLiteral("Harbour"));
+            list.root->SetString(QStringLiteral("b.jpg"), QStringLiteral("Boats"));
+            list.Save();
+            ASSERT_FALSE(list.error) << list.errorMessage.toStdString();
+        }
+        plist again(path);
+        ASSERT_EQ(again.State(), plist::LoadState::Read) << again.LoadReport().toStdString();
+        EXPECT_EQ(again.root->count(), 5);
+        for (const auto& [key, text] : {std::pair{"a.jpg", "Sunset one"}, std::pair{"A.jpg", "Sunset TWO upper"},
+                                        std::pair{"B.jpg", "Harbour"}, std::pair{"b.jpg", "Boats"}})
+            EXPECT_EQ(again.root->GetString(QString::fromLatin1(key)), QString::fromLatin1(text)) << key;
+
+        ASSERT_TRUE(testsupport::writeFile(path, form));
+        plist::ReadOptions ignoring;
+        ignoring.keysIgnoreCase = true;
+        plist list(path, ignoring);
+        ASSERT_EQ(list.State(), plist::LoadState::Read) << list.LoadReport().toStdString();
+        EXPECT_EQ(list.root->count(), 2);
+        EXPECT_EQ(list.root->types.Key(0), QStringLiteral("a.jpg"));
+        EXPECT_EQ(list.root->GetString(QStringLiteral("A.JPG")), QStringLiteral("Sunset TWO upper"));
+        ASSERT_TRUE(list.root->FindChild(QStringLiteral("album")));
+        EXPECT_TRUE(list.root->FindChild(QStringLiteral("album"))->GetBoolean(QStringLiteral("X"), false));
+    }
+}
+
+// A binary date of the year 1 (libplist writes its year without the zeros
+// in front) is read as a date, and a save, binary like the list read,
+// writes it back as it was; the years 999 and 2024 likewise.
+TEST(PlistFile, BinaryDatesOfEveryYearAreReadAndSavedBack) {
+    struct Case {
+        double seconds;  // from 2001-01-01
+        const char* text;
+    } cases[] = {{-63113904000.0, "0001-01-01T00:00:00Z"},
+                 {-31620067200.0, "0999-01-01T00:00:00Z"},
+                 {735868800.0, "2024-04-27T00:00:00Z"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        plisttest::BinaryList binary;
+        const int date = binary.Date(c.seconds);
+        const int key = binary.String("taken");
+        const QByteArray bytes = binary.Bytes(binary.Dict({{key, date}}));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("descriptions.plist"));
+        ASSERT_TRUE(testsupport::writeFile(path, bytes));
+        {
+            plist list(path);
+            ASSERT_EQ(list.State(), plist::LoadState::Read) << list.LoadReport().toStdString();
+            EXPECT_EQ(list.root->GetType(QStringLiteral("taken")), QStringLiteral("date"));
+            EXPECT_EQ(list.root->GetValue(QStringLiteral("taken")), QString::fromLatin1(c.text));
+            list.root->SetString(QStringLiteral("a.jpg"), QStringLiteral("Sunset"));
+            list.Save();
+            ASSERT_FALSE(list.error) << list.errorMessage.toStdString();
+        }
+        EXPECT_TRUE(testsupport::readFile(path).startsWith("bplist"));
+        plist again(path);
+        ASSERT_EQ(again.State(), plist::LoadState::Read) << again.LoadReport().toStdString();
+        EXPECT_EQ(again.root->GetValue(QStringLiteral("taken")), QString::fromLatin1(c.text));
+        EXPECT_EQ(again.root->GetString(QStringLiteral("a.jpg")), QStringLiteral("Sunset"));
+    }
+}
+
+// A list that a save would make larger than the reader reads (64 MB of
+// XML, whether the file is XML or binary: a binary list holds each text
+// once, however often it is named) is not written: the error names the
+// file, which is left as it was.
+TEST(PlistFile, ASaveThatWouldPassWhatTheReaderReadsLeavesTheFileAsItWas) {
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                           "\t<key>a.jpg</key>\n\t<string>Sunset</string>\n</dict>\n</plist>\n";
+    plisttest::BinaryList list;
+    const int key = list.String("a.jpg"), text = list.String("Sunset");
+    const QByteArray binary = list.Bytes(list.Dict({{key, text}}));
+    // Each "&" is written "&amp;".
+    const QString ampersands(7 << 20, u'&');
+    for (const QByteArray& form : {xml, binary}) {
+        SCOPED_TRACE(form.startsWith("bplist") ? "binary" : "XML");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("descriptions.plist"));
+        ASSERT_TRUE(testsupport::writeFile(path, form));
+        plist file(path);
+        ASSERT_EQ(file.State(), plist::LoadState::Read) << file.LoadReport().toStdString();
+        // A long description, and the same under the new name a rename
+        // gives the picture, beside it: 70 MB of XML.
+        file.root->SetString(QStringLiteral("a.jpg"), ampersands);
+        file.root->SetString(QStringLiteral("pic00.jpg"), ampersands);
+        file.Save();
+        EXPECT_TRUE(file.error);
+        EXPECT_TRUE(file.errorMessage.startsWith(QStringLiteral("\"") + path + QStringLiteral("\" is left as it was")))
+            << file.errorMessage.toStdString();
+        EXPECT_EQ(testsupport::readFile(path), form);
+        EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("descriptions.plist")});
+    }
 }
 
 TEST(PlistFile, AlternativeIsReadAndTheFirstFileIsWritten) {
@@ -381,6 +509,8 @@ TEST(PlistFile, BinaryListIsReadAndWrittenBackInBinaryForm) {
 
     root->SetInteger(QStringLiteral("Count"), 43);
     root->SetString(QStringLiteral("Added"), QStringLiteral("a < b"));
+    // Given to libplist as character data: "]]>" ends such a section.
+    root->SetString(QStringLiteral("Tom & Jerry <1>.jpg"), QStringLiteral("x ]]> y &amp; z"));
     file.Save(true);
     EXPECT_FALSE(file.error);
     EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("binary.plist")});
@@ -403,7 +533,35 @@ TEST(PlistFile, BinaryListIsReadAndWrittenBackInBinaryForm) {
     ASSERT_NE(title, nullptr);
     EXPECT_STREQ(title, "Caf\xc3\xa9 & <friends>");
     free(title);
+    char* tom = nullptr;
+    plist_get_string_val(plist_dict_get_item(back, "Tom & Jerry <1>.jpg"), &tom);
+    ASSERT_NE(tom, nullptr);
+    EXPECT_STREQ(tom, "x ]]> y &amp; z");
+    free(tom);
     plist_free(back);
+}
+
+// A key of a binary list may hold a line break, as a file's name may: it is
+// read and saved back whole, beside the text of two lines it names.
+TEST(PlistFile, ABinaryKeyHoldingALineBreakIsReadAndSavedBack) {
+    plisttest::BinaryList binary;
+    const int key = binary.String("a\nb.jpg"), text = binary.String("first\nsecond");
+    const int other = binary.String("c.jpg"), sunset = binary.String("Sunset");
+    const QByteArray bytes = binary.Bytes(binary.Dict({{key, text}, {other, sunset}}));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("descriptions.plist"));
+    ASSERT_TRUE(testsupport::writeFile(path, bytes));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "as written by another program" : "as saved");
+        plist list(path);
+        ASSERT_EQ(list.State(), plist::LoadState::Read) << list.LoadReport().toStdString();
+        EXPECT_EQ(list.root->count(), 2);
+        EXPECT_EQ(list.root->GetString(QStringLiteral("a\nb.jpg")), QStringLiteral("first\rsecond"));
+        EXPECT_EQ(list.root->GetString(QStringLiteral("c.jpg")), QStringLiteral("Sunset"));
+        list.Save();
+        ASSERT_FALSE(list.error) << list.errorMessage.toStdString();
+        EXPECT_TRUE(testsupport::readFile(path).startsWith("bplist"));
+    }
 }
 
 TEST(PlistFile, BinaryListWhoseTopIsNotADictionary) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,30 @@ inline QByteArray EntityReferences(int length, int references) {
     return ListWithDocumentType("<!ENTITY e \"" + QByteArray(length, 'a') + "\">", QByteArray("&e;").repeated(references));
 }
 
+// A list whose string refers `references` times to the entity "a", whose
+// value "&#38;e;" is a character reference that makes it, once declared, a
+// reference to "e", an entity of `length` characters: "a.jpg" would expand
+// to length x references, though "a" is seven characters long as written.
+inline QByteArray EntityThroughCharacterReference(int length, int references) {
+    return ListWithDocumentType("<!ENTITY e \"" + QByteArray(length, 'a') + "\"><!ENTITY a \"&#38;e;\">",
+                                QByteArray("&a;").repeated(references));
+}
+
+// A list whose top dictionary holds "a.jpg" = "Sunset", then on line 7 the
+// dictionary "d" that refers `references` times to the entity
+// "a", whose value "&#38;e;" makes it a reference to "e": a key carrying
+// `attributes` attributes and its string, which the XML reader would read
+// at each reference.
+inline QByteArray MarkupEntityThroughCharacterReference(int attributes, int references) {
+    QByteArray key = "<key";
+    for (int i = 0; i < attributes; ++i) key += " a" + QByteArray::number(i) + "='1'";
+    key += ">k</key><string>v</string>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist [<!ENTITY e \"" + key +
+           "\"><!ENTITY a \"&#38;e;\">]>\n<plist version=\"1.0\">\n<dict>\n<key>a.jpg</key>\n<string>Sunset</string>\n"
+           "<key>d</key><dict>" +
+           QByteArray("&a;").repeated(references) + "</dict>\n</dict>\n</plist>\n";
+}
+
 // `count` attributes in a start tag of `element` ("<string a0=\"\" ...>").
 inline QByteArray StartTagWithAttributes(const QByteArray& element, int count) {
     QByteArray tag = "<" + element;
@@ -68,6 +93,12 @@ public:
         QByteArray units;
         for (const QChar c : text) units += Number(c.unicode(), 2);
         return Add(Head(0x60, quint64(text.size())), units, {});
+    }
+    // A date, in seconds from 2001-01-01 00:00:00 UTC.
+    int Date(double seconds) {
+        quint64 bits = 0;
+        std::memcpy(&bits, &seconds, sizeof bits);
+        return Add(QByteArray(1, char(0x33)), Number(bits, 8), {});
     }
     int Array(const std::vector<int>& elements) { return Add(Head(0xA0, elements.size()), {}, elements); }
     int Dict(const std::vector<std::pair<int, int>>& entries) {
@@ -117,8 +148,9 @@ private:
     static QByteArray Head(int type, quint64 length) {
         if (length < 15) return QByteArray(1, char(type | int(length)));
         QByteArray out(1, char(type | 0x0F));
-        out += char(0x11);  // a two-byte integer
-        out += Number(length, 2);
+        const bool wide = length > 0xFFFF;
+        out += char(wide ? 0x12 : 0x11);  // an integer of four bytes, or of two
+        out += Number(length, wide ? 4 : 2);
         return out;
     }
     int Add(const QByteArray& head, const QByteArray& raw, const std::vector<int>& refs) {

@@ -3,6 +3,7 @@
 // by code, which are written, searched and freed without recursion.
 #include "plist/plistFile.h"
 #include "plist/plistFiles.h"
+#include "plist/plistXmlReader.h"
 
 #include "HostileLists.h"
 #include "PlistTestUtil.h"
@@ -193,6 +194,7 @@ TEST(PlistLimits, BinaryListsAreMeasuredBeforeTheyAreExpanded) {
         const char* label;
         QByteArray bytes;
         const char* refusal;  // nullptr: read
+        QString text = {};    // of "k", when it is a string
     } cases[] = {
         {"1024 strings named through 10 levels", plisttest::DoublingBinaryList(10), nullptr},
         {"2^40 strings named through 40 levels", plisttest::DoublingBinaryList(40),
@@ -205,6 +207,21 @@ TEST(PlistLimits, BinaryListsAreMeasuredBeforeTheyAreExpanded) {
          "A text holds a NUL character"},
         {"an ASCII text holding a NUL character",
          withValue([](BinaryList& l) { return l.String(QByteArray("a\0b", 3)); }), "A text holds a NUL character"},
+        // Judged by the XML they hold: 14 MB, and 65 MB once each "&" is
+        // written "&amp;".
+        {"a text of 14 MB", withValue([](BinaryList& l) { return l.String(QByteArray(14 << 20, 'a')); }), nullptr,
+         QString(14 << 20, u'a')},
+        // Read without the characters no XML holds, as the writer writes it.
+        {"a text holding a control character and U+FFFF",
+         withValue([](BinaryList& l) { return l.Text16(QStringLiteral("Sun\x01set \uFFFF\u00e9t\u00e9")); }), nullptr,
+         QStringLiteral("Sunset \u00e9t\u00e9")},
+        {"a text of 13 MB of \"&\"", withValue([](BinaryList& l) { return l.String(QByteArray(13 << 20, '&')); }),
+         "Too large once converted (more than 64 MB of XML)"},
+        {"a date after the year 9999",
+         withValue([](BinaryList& l) { return l.Date(254000000000.0); }),
+         "A date before the year 1 or after 9999, which no XML list can hold"},
+        {"a date of 10^300 seconds", withValue([](BinaryList& l) { return l.Date(1e300); }),
+         "A date before the year 1 or after 9999, which no XML list can hold"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -221,6 +238,10 @@ TEST(PlistLimits, BinaryListsAreMeasuredBeforeTheyAreExpanded) {
             continue;
         }
         ASSERT_EQ(file.State(), plist::LoadState::Read) << file.errorMessage.toStdString();
+        if (!c.text.isNull()) {
+            EXPECT_EQ(file.root->GetString(QStringLiteral("k")), c.text);
+            continue;
+        }
         ASSERT_TRUE(file.root->FindChild(QStringLiteral("k")));
         if (c.bytes == plisttest::DoublingBinaryList(10)) {
             EXPECT_EQ(Leaves(file.root->FindChild(QStringLiteral("k"))), 1024);
@@ -301,6 +322,73 @@ TEST(PlistLimits, ListsThatWouldCostTheReaderDearlyAreRefusedBeforeItReadsThem) 
     }
 }
 
+// An entity's value is measured as the XML reader makes it: a character
+// reference in it stands for its character, so that "&#38;e;" refers to
+// "e" wherever the entity is used, and markup (an element, through an
+// entity or spelled "&#60;") is no text of a list. Such lists are refused
+// before the XML reader expands anything, in bounded memory, named with
+// their line; so is one whose texts and attributes come to more than the
+// bound some other way (an attribute's default given to every element),
+// once the reader has handed that much over. The file is left as it was.
+TEST(PlistLimits, EntitiesAreMeasuredAsTheXmlReaderExpandsThem) {
+    using plisttest::ListWithDocumentType;
+    const QString expands =
+        QStringLiteral("the references to the entity \"a\" expand the list to more than 1048576 characters");
+    const QString markup = QStringLiteral("the entity \"%1\" stands for markup, which no property list needs");
+    QByteArray defaults = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist [<!ATTLIST string a CDATA \"" +
+                          QByteArray(300000, 'x') + "\">]>\n<plist version=\"1.0\">\n<dict>\n";
+    for (int i = 0; i < 8; ++i) defaults += "<key>k" + QByteArray::number(i) + "</key>\n<string>v</string>\n";
+    defaults += "</dict>\n</plist>\n";
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+        int line;
+        QString reason;
+    } cases[] = {
+        {"2,000 references through a character reference", plisttest::EntityThroughCharacterReference(4000, 2000),
+         6, expands},
+        {"10,000 references through a character reference",
+         plisttest::EntityThroughCharacterReference(4000, 10000), 6, expands},
+        {"30,000 references through a character reference",
+         plisttest::EntityThroughCharacterReference(4000, 30000), 6, expands},
+        {"1,000 references to markup of 440 attributes", plisttest::MarkupEntityThroughCharacterReference(440, 1000),
+         7, markup.arg("a")},
+        {"16,000 references to markup of 440 attributes",
+         plisttest::MarkupEntityThroughCharacterReference(440, 16000), 7, markup.arg("a")},
+        {"64,000 references to markup of 440 attributes",
+         plisttest::MarkupEntityThroughCharacterReference(440, 64000), 7, markup.arg("a")},
+        {"an element in an entity", ListWithDocumentType("<!ENTITY e \"<string>x</string>\">", "&e;"), 6,
+         markup.arg("e")},
+        {"an element spelled with character references",
+         ListWithDocumentType("<!ENTITY e \"&#60;string>x&#x3C;/string>\">", "&e;"), 6, markup.arg("e")},
+        {"a comment in an entity of an entity",
+         ListWithDocumentType("<!ENTITY c \"<!-- x -->\"><!ENTITY e \"a&c;b\">", "&e;"), 6, markup.arg("e")},
+        // 300,000 characters given to each of eight strings: the fifth
+        // passes four times the list's length.
+        {"the default of an attribute given to every string", defaults, 14,
+         QStringLiteral("the texts and attributes it holds come to more than %1 characters")
+             .arg(plistFiles::MostExpansion(defaults.size()))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const plisttest::ListOnDisk list(c.bytes);
+        ASSERT_TRUE(list.written);
+        const int refused = testsupport::inBoundedMemory([&] {
+            plist file(list.path);
+            return file.State() == plist::LoadState::Unreadable && file.root->count() == 0 ? 0 : 1;
+        });
+        EXPECT_EQ(refused, 0) << "1: read; -1: the reader threw or ended by a signal";
+        if (refused != 0) continue;
+        plist file(list.path);
+        const QString why = QStringLiteral("line %1: %2").arg(c.line).arg(c.reason);
+        EXPECT_TRUE(file.LoadReport().contains(QStringLiteral("\"") + list.path + QStringLiteral("\" could not be read")))
+            << file.LoadReport().toStdString();
+        EXPECT_TRUE(file.LoadReport().contains(why)) << file.LoadReport().toStdString();
+        EXPECT_EQ(plistFiles::CheckList(c.bytes), why);
+        EXPECT_EQ(testsupport::readFile(list.path), c.bytes) << "loading changes nothing";
+    }
+}
+
 // Within those bounds a list reads whole: entities that expand it up to a
 // megabyte of text, or four times its size, elements carrying the
 // attributes XML lets them carry, and the attribute the document type of
@@ -319,6 +407,10 @@ TEST(PlistLimits, ListsWithinTheBoundsAreReadWhole) {
                               QByteArray("&e;").repeated(260)),
          1040000},
         {"an entity of entities", ListWithDocumentType("<!ENTITY k \"kk\"><!ENTITY e \"&k;&k;x\">", "&e;&e;"), 10},
+        {"an entity named through a character reference",
+         ListWithDocumentType("<!ENTITY k \"kk\"><!ENTITY e \"&#38;k;&#x26;k;&#38;#38;\">", "&e;&e;"), 10},
+        {"an entity of 5,000 characters used once",
+         ListWithDocumentType("<!ENTITY e \"" + QByteArray(5000, 'a') + "\">", "&e;"), 5000},
         {"xml:space on a string, three attributes on <plist>",
          ListWithDocumentType("", "Sunset", "<plist version=\"1.0\" xml:space=\"default\" xml:lang=\"en\">")
              .replace("<string>", "<string xml:space=\"preserve\">"),

@@ -29,8 +29,8 @@ TEST_F(NodeTest, ChildCreatesOnceAndReturnsTheSameNode) {
     EXPECT_EQ(root->GetType(QStringLiteral("a")), QStringLiteral("dict"));
     EXPECT_EQ(root->count(), 1);
     EXPECT_EQ(root->child(QStringLiteral("a")), a);
-    EXPECT_EQ(root->child(QStringLiteral("A")), a) << "keys ignore letter case";
-    EXPECT_EQ(root->count(), 1);
+    EXPECT_NE(root->child(QStringLiteral("A")), a) << "keys are compared exactly";
+    EXPECT_EQ(root->count(), 2);
 }
 
 TEST_F(NodeTest, ChildOnAPlainValueLeavesTheEntryAlone) {
@@ -306,7 +306,7 @@ TEST_F(NodeTest, RemovingFromAnArrayWithGapsAlwaysShortensIt) {
 TEST_F(NodeTest, RemoveByKeyTakesTheChildAlong) {
     auto d = root->child(QStringLiteral("d"));
     root->SetString(QStringLiteral("s"), QStringLiteral("v"));
-    root->Remove(QStringLiteral("D"));
+    root->Remove(QStringLiteral("d"));
     EXPECT_EQ(root->count(), 1);
     EXPECT_EQ(root->FindChild(QStringLiteral("d")), nullptr);
     EXPECT_EQ(d->parent, nullptr);

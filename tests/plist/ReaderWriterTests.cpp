@@ -207,7 +207,7 @@ TEST(PlistReader, ARepeatedKeyLeavesOneEntryOfTheKindReadLast) {
         {"dict then array", {"<key>L</key>", "<dict>", "<key>a</key>", "<string>b</string>", "</dict>", "<key>L</key>",
                              "<array/>", "</dict>"}, "array", true},
         {"dict then string", {"<key>L</key>", "<dict>", "<key>a</key>", "<string>b</string>", "</dict>",
-                              "<key>l</key>", "<string>x</string>", "</dict>"}, "string", false},
+                              "<key>L</key>", "<string>x</string>", "</dict>"}, "string", false},
         {"array then dict", {"<key>L</key>", "<array>", "<string>b</string>", "</array>", "<key>L</key>", "<dict>",
                              "<key>a</key>", "<true/>", "</dict>", "</dict>"}, "dict", false},
         {"dict then boolean", {"<key>L</key>", "<dict>", "<key>a</key>", "<true/>", "</dict>", "<key>L</key>",

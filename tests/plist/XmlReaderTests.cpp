@@ -294,8 +294,11 @@ TEST(PlistFile, ADamagedListReadLenientlyGivesWhatTheLineReaderTakes) {
 // (the XML reader, the line reader of binary lists and of the program's
 // lines) gives each key the value given last, in the place where the key
 // was first given, with no node or text of an earlier value left under it;
-// the writer puts the tree out as it is.
-TEST(PlistFile, ManyEntriesGivenAgainFarApartHoldWhatWasGivenLast) {
+// the writer puts the tree out as it is. So it is in a list whose keys
+// ignore letter case, with each key given again in capitals.
+void ReadEntriesGivenAgainFarApart(bool ignoreCase) {
+    plist::ReadOptions options;
+    options.keysIgnoreCase = ignoreCase;
     constexpr int kKeys = 3000;
     const auto key = [](int i) { return QStringLiteral("p%1.jpg").arg(i, 4, 10, QLatin1Char('0')); };
     // The values given in turn: first every key, then all but every fourth
@@ -315,7 +318,7 @@ TEST(PlistFile, ManyEntriesGivenAgainFarApartHoldWhatWasGivenLast) {
     QByteArray body;
     for (int i = 0; i < kKeys; ++i) body += "<key>" + key(i).toUtf8() + "</key>" + first(i) + "\n";
     for (int i = 0; i < kKeys; ++i)
-        if (i % 4 != 3) body += "<key>" + key(i).toUpper().toUtf8() + "</key>" + second(i) + "\n";
+        if (i % 4 != 3) body += "<key>" + (ignoreCase ? key(i).toUpper() : key(i)).toUtf8() + "</key>" + second(i) + "\n";
     for (int i = 0; i < kKeys; i += 5) body += "<key>" + key(i).toUtf8() + "</key><string>u" + QByteArray::number(i) +
                                                "</string>\n";
     const QByteArray xml = plisttest::XmlHead() + body + "</dict>\n</plist>\n";
@@ -353,13 +356,13 @@ TEST(PlistFile, ManyEntriesGivenAgainFarApartHoldWhatWasGivenLast) {
                                    root->GetType(key(i)) == QLatin1String("array");
             EXPECT_EQ(root->values.HasKey(key(i)), !container);
             EXPECT_EQ(bool(root->FindChild(key(i))), container);
-            if (HasFailure()) return;
+            if (::testing::Test::HasFailure()) return;
         }
     };
     {
         SCOPED_TRACE("XML");
         const plisttest::ListOnDisk list(xml);
-        plist file(list.path);
+        plist file(list.path, options);
         ASSERT_EQ(file.State(), plist::LoadState::Read) << file.LoadReport().toStdString();
         check(file.root);
     }
@@ -369,7 +372,11 @@ TEST(PlistFile, ManyEntriesGivenAgainFarApartHoldWhatWasGivenLast) {
         for (const QByteArray& line : body.split('\n'))
             if (!line.isEmpty()) lines << QString::fromUtf8(line).replace(QStringLiteral("><"), QStringLiteral(">\n<")).split(u'\n');
         lines << QStringLiteral("</dict>");
-        check(plisttest::Read(lines));
+        QTemporaryDir dir;
+        plist file(dir.filePath(QStringLiteral("absent.plist")), options);
+        plisttest::Lines in(lines);
+        file.root->Load(&in, QStringLiteral("root"), false, nullptr, &file, true);
+        check(file.root);
     }
     {
         // A binary list holds each key once: the list as written, converted.
@@ -378,10 +385,17 @@ TEST(PlistFile, ManyEntriesGivenAgainFarApartHoldWhatWasGivenLast) {
         ASSERT_TRUE(plistFiles::XmlToBinary(plisttest::XmlHead() + expected.join(u'\n').toUtf8() + "\n</dict>\n</plist>\n",
                                             binary));
         const plisttest::ListOnDisk list(binary);
-        plist file(list.path);
+        plist file(list.path, options);
         ASSERT_EQ(file.State(), plist::LoadState::Read) << file.LoadReport().toStdString();
         EXPECT_EQ(plisttest::Written(*file.root, 1).size(), expected.size());
         check(file.root);
+    }
+}
+
+TEST(PlistFile, ManyEntriesGivenAgainFarApartHoldWhatWasGivenLast) {
+    for (const bool ignoreCase : {false, true}) {
+        SCOPED_TRACE(ignoreCase ? "keys ignoring letter case" : "keys compared exactly");
+        ReadEntriesGivenAgainFarApart(ignoreCase);
     }
 }
 

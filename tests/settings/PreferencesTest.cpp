@@ -13,6 +13,7 @@
 
 #include "SettingsFixture.h"
 #include "framework/FolderItem.h"
+#include "plist/HostileLists.h"
 #include "plist/plistFile.h"
 #include "plist/plistFiles.h"
 #include "settings/Preferences.h"
@@ -375,6 +376,37 @@ INSTANTIATE_TEST_SUITE_P(
                          return bytes + kTail;
                      },
                      nullptr, nullptr},
+        // An entity named through a character reference ("&#38;e;" is a
+        // reference to "e"), expanding the file 300 times over.
+        DamagedPrefs{"entities named through a character reference",
+                     [] {
+                         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist [<!ENTITY e \"" +
+                                QByteArray(4000, 'a') + "\"><!ENTITY a \"&#38;e;\">]>\n<plist version=\"1.0\">\n<dict>\n" +
+                                "<key>brows</key>\n<string>opera</string>\n<key>x</key>\n<string>" +
+                                QByteArray("&a;").repeated(10000) + "</string>\n" + kTail;
+                     },
+                     nullptr, nullptr},
+        // Markup (a key of 440 attributes) in an entity named that way.
+        DamagedPrefs{"markup in an entity named through a character reference",
+                     [] {
+                         QByteArray key = "<key";
+                         for (int i = 0; i < 440; ++i) key += " a" + QByteArray::number(i) + "='1'";
+                         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist [<!ENTITY e \"" + key +
+                                ">k</key><string>v</string>\"><!ENTITY a \"&#38;e;\">]>\n<plist version=\"1.0\">\n"
+                                "<dict>\n<key>brows</key>\n<string>opera</string>\n<key>d</key>\n<dict>" +
+                                QByteArray("&a;").repeated(16000) + "</dict>\n" + kTail;
+                     },
+                     "opera", "opera"},
+        // A binary list holding a text longer than a preference holds,
+        // damaged as the same list in XML is.
+        DamagedPrefs{"a binary list holding a text longer than a preference holds",
+                     [] {
+                         plisttest::BinaryList list;
+                         const int brows = list.String("brows"), opera = list.String("opera");
+                         const int big = list.String("big"), text = list.String(QByteArray((1 << 20) + 1, 'a'));
+                         return list.Bytes(list.Dict({{brows, opera}, {big, text}}));
+                     },
+                     "opera", "opera"},
         DamagedPrefs{"an entity whose text is in another file",
                      [] {
                          QByteArray bytes = kHead + "<key>brows</key>\n<string>fire&x;fox</string>\n" + kTail;

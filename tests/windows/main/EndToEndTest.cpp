@@ -6,6 +6,7 @@
 #include "plist/plistFile.h"
 #include "plist/plistFiles.h"
 
+#include "plist/HostileLists.h"
 #include "support/HtmlCheck.h"
 #include "support/TestSupport.h"
 
@@ -1371,6 +1372,198 @@ TEST_F(EndToEnd, BadPreferencesNeitherHoldTheStartNorAreWrittenBackBad) {
             EXPECT_FALSE(errors.contains("(RDPREF)")) << errors.toStdString();
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Lists whose entities stand for far more than they show: a value named
+// through a character reference ("&#38;e;" refers to "e", an entity of
+// 4,000 characters) and markup of 440 attributes named the same way, at
+// three sizes each. As a folder's descriptions asked for a site, and as the
+// preferences at the start, each is refused and named with its line, the
+// file left byte for byte (the preferences kept aside as they were), the
+// bus answers, and SIGTERM ends the program.
+TEST_F(EndToEnd, ListsWhoseEntitiesStandForFarMoreAreRefusedAndTheProgramAnswers) {
+    const QString expands = QStringLiteral("line 6: the references to the entity \"a\" expand the list to more than");
+    const QString markup = QStringLiteral("line 7: the entity \"a\" stands for markup, which no property list needs");
+    struct List {
+        const char* label;
+        QByteArray bytes;
+        QString reason;
+    } lists[] = {
+        {"2,000 references", plisttest::EntityThroughCharacterReference(4000, 2000), expands},
+        {"10,000 references", plisttest::EntityThroughCharacterReference(4000, 10000), expands},
+        {"30,000 references", plisttest::EntityThroughCharacterReference(4000, 30000), expands},
+        {"1,000 references to markup", plisttest::MarkupEntityThroughCharacterReference(440, 1000), markup},
+        {"16,000 references to markup", plisttest::MarkupEntityThroughCharacterReference(440, 16000), markup},
+        {"64,000 references to markup", plisttest::MarkupEntityThroughCharacterReference(440, 64000), markup},
+    };
+    const QString tervane = root.path() + "/home/.local/share/Tervane";
+    const QString prefs = tervane + "/com.tervane.quillary.plist";
+    const QString kept = tervane + "/com.tervane.quillary (damaged).plist";
+    const QString descriptions = pics + "/descriptions.plist";
+    const auto answersAndEnds = [&] {
+        const QDBusMessage probe = Send("XXXX", "YYYY", {});
+        EXPECT_EQ(probe.type(), QDBusMessage::ErrorMessage);
+        EXPECT_TRUE(probe.errorMessage().contains("not understood")) << probe.errorMessage().toStdString();
+        program.terminate();
+        EXPECT_TRUE(program.waitForFinished(testsupport::kPatienceMs)) << "still running after SIGTERM";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << Ended();
+        EXPECT_EQ(program.exitCode(), 0);
+    };
+    for (const List& list : lists) {
+        SCOPED_TRACE(list.label);
+        {
+            SCOPED_TRACE("as the descriptions");
+            ASSERT_TRUE(testsupport::writeFile(descriptions, list.bytes));
+            StartProgram();
+            const QDBusMessage reply = SendWhenReady("QuLa", "MKPG", {{"----", pics}});
+            ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+            QString errors;
+            ASSERT_TRUE(testsupport::waitUntil([&] {
+                errors += Output();
+                return errors.contains("(MKALHT)") || program.state() == QProcess::NotRunning;
+            }));
+            ASSERT_EQ(program.state(), QProcess::Running) << Ended() << errors.toStdString();
+            EXPECT_TRUE(errors.contains(descriptions)) << errors.toStdString();
+            EXPECT_TRUE(errors.contains(list.reason)) << errors.toStdString();
+            answersAndEnds();
+            EXPECT_EQ(testsupport::readFile(descriptions), list.bytes);
+            ASSERT_TRUE(QFile::remove(descriptions));
+        }
+        {
+            SCOPED_TRACE("as the preferences");
+            ASSERT_TRUE(QDir().mkpath(tervane));
+            QFile::remove(kept);
+            ASSERT_TRUE(testsupport::writeFile(prefs, list.bytes));
+            StartProgram();
+            const QDBusMessage reply = SendWhenReady("aevt", "rapp", {});
+            ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString() << Ended();
+            answersAndEnds();
+            const QString errors = Output();
+            EXPECT_TRUE(errors.contains("(RDPREF)")) << errors.toStdString();
+            EXPECT_TRUE(errors.contains(list.reason)) << errors.toStdString();
+            EXPECT_EQ(testsupport::readFile(kept), list.bytes);
+        }
+    }
+}
+
+// SIGTERM while a large preferences file (some 20 MB, of 300,000 entries)
+// is read at the start, the event loop waiting: the program ends then,
+// before it writes anything, and the file stays as it was.
+TEST_F(EndToEnd, SigtermWhileTheLargePreferencesAreReadEndsTheProgramAndLeavesThemAsTheyWere) {
+    const QString tervane = root.path() + "/home/.local/share/Tervane";
+    const QString prefs = tervane + "/com.tervane.quillary.plist";
+    ASSERT_TRUE(QDir().mkpath(tervane));
+    QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>";
+    for (int i = 0; i < 300000; ++i)
+        bytes += "<key>k" + QByteArray::number(i) + "</key><string>a value of the large list</string>";
+    bytes += "</dict></plist>";
+    ASSERT_TRUE(testsupport::writeFile(prefs, bytes));
+    StartProgram();
+    // The program's handler of SIGTERM is in place just before the
+    // preferences are read (its status lists the signals it catches).
+    const auto catchesSigterm = [&] {
+        const QByteArray status = testsupport::readFile(QStringLiteral("/proc/%1/status").arg(program.processId()));
+        const qsizetype at = status.indexOf("SigCgt:");
+        if (at < 0) return false;
+        bool ok = false;
+        const quint64 caught = status.mid(at + 7, status.indexOf('\n', at) - at - 7).trimmed().toULongLong(&ok, 16);
+        return ok && (caught & (quint64(1) << (SIGTERM - 1))) != 0;
+    };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return program.state() == QProcess::NotRunning || catchesSigterm(); }));
+    ASSERT_EQ(program.state(), QProcess::Running) << Ended();
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(testsupport::kPatienceMs)) << "still running after SIGTERM";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << Ended();
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(testsupport::readFile(prefs) == bytes) << "the preferences were written";
+    EXPECT_EQ(QDir(tervane).entryList(QDir::Files | QDir::Hidden), QStringList{"com.tervane.quillary.plist"});
+}
+
+}  // namespace
+
+namespace {
+
+// "a.jpg" and "A.jpg" are two pictures on Linux, and the descriptions list
+// (as plistlib writes it) holds one description for each: the site shows
+// each picture's own, and a rename carries each to its picture's new name,
+// the old entries kept.
+TEST_F(EndToEnd, DescriptionsOfNamesThatDifferInLetterCaseStayApartThroughASiteAndARename) {
+    const QString photos = root.path() + "/photos";
+    ASSERT_TRUE(testsupport::makePhotograph(photos + "/a.jpg", 640, 480, 71));
+    ASSERT_TRUE(testsupport::makePhotograph(photos + "/A.jpg", 480, 640, 72));
+    ASSERT_TRUE(testsupport::writeFile(
+        photos + "/descriptions.plist",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">\n<dict>\n"
+        "\t<key>A.jpg</key>\n\t<string>Sunset TWO upper</string>\n\t<key>a.jpg</key>\n\t<string>Sunset one</string>\n"
+        "</dict>\n</plist>\n"));
+    StartProgram();
+    QString errors;
+    AskAndAwaitNotice("MKPG", {{"----", photos}}, "Make all completed", 1, errors);
+    // The page of each picture (the one that shows it) holds its description.
+    const auto pageShowing = [&](const char* picture) {
+        QByteArray page;
+        for (const QString& name : QDir(photos + "/html").entryList({"*.html"}, QDir::Files)) {
+            const QByteArray bytes = testsupport::readFile(photos + "/html/" + name);
+            if (bytes.contains(QByteArray("SRC=\"../") + picture + "\"")) page = bytes;
+        }
+        return page;
+    };
+    const QByteArray pageOfSmall = pageShowing("a.jpg"), pageOfCapital = pageShowing("A.jpg");
+    EXPECT_TRUE(pageOfSmall.contains("Sunset one")) << pageOfSmall.toStdString();
+    EXPECT_FALSE(pageOfSmall.contains("Sunset TWO upper")) << pageOfSmall.toStdString();
+    EXPECT_TRUE(pageOfCapital.contains("Sunset TWO upper")) << pageOfCapital.toStdString();
+    EXPECT_FALSE(pageOfCapital.contains("Sunset one")) << pageOfCapital.toStdString();
+
+    AskAndAwaitNotice("RIMG", {{"----", photos}, {"NAME", "pic"}}, "Images renamed", 1, errors);
+    EXPECT_FALSE(errors.contains("An error")) << errors.toStdString();
+    const QStringList renamed = QDir(photos).entryList({"pic*.jpg"}, QDir::Files);
+    ASSERT_EQ(renamed.size(), 2) << QDir(photos).entryList(QDir::Files).join(' ').toStdString();
+    plist list(photos + "/descriptions.plist");
+    ASSERT_EQ(list.State(), plist::LoadState::Read) << list.LoadReport().toStdString();
+    // "a.jpg" is the landscape one, "A.jpg" the portrait.
+    for (const QString& name : renamed) {
+        const QSize size = QImageReader(photos + "/" + name).size();
+        EXPECT_EQ(list.root->GetString(name), size.width() > size.height() ? "Sunset one" : "Sunset TWO upper")
+            << name.toStdString();
+    }
+    EXPECT_EQ(list.root->GetString("a.jpg"), "Sunset one");
+    EXPECT_EQ(list.root->GetString("A.jpg"), "Sunset TWO upper");
+}
+
+// A rename whose descriptions list would grow past what the program reads
+// (a description of 35 MB, given again under the picture's new name: 70 MB) leaves the list as it was, and says so, naming the descriptions
+// that stay under their old names; no notice says the rename went well.
+TEST_F(EndToEnd, ARenameThatWouldMakeTheDescriptionsTooLargeToReadLeavesThemAsTheyWere) {
+    const QString photos = root.path() + "/photos";
+    ASSERT_TRUE(testsupport::makePhotograph(photos + "/a.jpg", 64, 48, 81));
+    ASSERT_TRUE(testsupport::makePhotograph(photos + "/b.jpg", 64, 48, 82));
+    const QByteArray descriptions = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                                    "\t<key>a.jpg</key>\n\t<string>" + QByteArray(35 << 20, 'x') +
+                                    "</string>\n\t<key>b.jpg</key>\n\t<string>Harbour</string>\n</dict>\n</plist>\n";
+    ASSERT_TRUE(testsupport::writeFile(photos + "/descriptions.plist", descriptions));
+    StartProgram();
+    const QDBusMessage reply = SendWhenReady("QuLa", "RIMG", {{"----", photos}, {"NAME", "pic"}});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    QString errors;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        errors += Output();
+        return errors.contains("An error") || NoticesNamed(notices, "Images renamed") > 0 ||
+               program.state() == QProcess::NotRunning;
+    }));
+    ASSERT_EQ(program.state(), QProcess::Running) << Ended() << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("\"%1/descriptions.plist\" is left as it was").arg(photos)))
+        << errors.left(2000).toStdString();
+    EXPECT_TRUE(errors.contains("a.jpg (now pic00.jpg)")) << errors.left(2000).toStdString();
+    EXPECT_EQ(QDir(photos).entryList({"*.jpg"}, QDir::Files), (QStringList{"pic00.jpg", "pic01.jpg"}));
+    EXPECT_TRUE(testsupport::readFile(photos + "/descriptions.plist") == descriptions);
+    // The notice would follow the report; a moment for it.
+    testsupport::waitUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_EQ(NoticesNamed(notices, "Images renamed"), 0);
 }
 
 }  // namespace
