@@ -23,6 +23,7 @@
 #include "jobs/BatchJob.h"
 #include "jobs/FolderJobs.h"
 #include "jobs/JobLaunchers.h"
+#include "pictures/PictureWork.h"
 #include "settings/RizadiFichiersSettings.h"
 #include "settings/RizadiStrings.h"
 #include "settings/Settings.h"
@@ -101,6 +102,24 @@ protected:
         ASSERT_TRUE(WaitForJobs());
         EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join('\n').toStdString();
         EXPECT_EQ(notices, QStringList{QStringLiteral("Originals restored")});
+    }
+
+    // Sixteen JPEGs cut in half, the four first in the folder large and the
+    // others small, so that the pool is done with the small ones first: the
+    // lines a report gives them, in the folder's order.
+    QStringList MakeCutPicturesThatFinishOutOfOrder() const
+    {
+        QStringList lines;
+        for (int i = 0; i < 16; ++i) {
+            const QString name = QStringLiteral("cut%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+            const int side = i < 4 ? 2400 : 160;
+            EXPECT_TRUE(testsupport::makePhotograph(path(name), side, side * 3 / 4, quint32(i + 1)));
+            QByteArray bytes = read(name);
+            bytes.truncate(bytes.size() / 2);
+            EXPECT_TRUE(write(name, bytes));
+            lines << pictures::damagedLine(name);
+        }
+        return lines;
     }
 
     QString path(const QString& rel) const { return pics + QLatin1Char('/') + rel; }

@@ -193,16 +193,8 @@ TEST_F(MakeMiniTest, JobWithoutFolderEndsWithTheNilReport)
 // folder, so that the small ones after them are done before them.
 TEST_F(MakeMiniTest, TheReportNamesThePicturesInTheFoldersOrder)
 {
-    QStringList expected{QStringLiteral("These thumbnails show only part of their picture:")};
-    for (int i = 0; i < 16; ++i) {
-        const QString name = QStringLiteral("cut%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
-        const int side = i < 4 ? 2400 : 160;
-        ASSERT_TRUE(testsupport::makePhotograph(path(name), side, side * 3 / 4, quint32(i + 1)));
-        QByteArray bytes = read(name);
-        bytes.truncate(bytes.size() / 2);
-        ASSERT_TRUE(write(name, bytes));
-        expected << pictures::damagedLine(name);
-    }
+    const QStringList expected =
+        QStringList{QStringLiteral("These thumbnails show only part of their picture:")} + MakeCutPicturesThatFinishOutOfOrder();
     RizadiInterface::MakeThumbs(folder());
     ASSERT_TRUE(WaitForJobs());
     ASSERT_EQ(port.reports.size(), 1) << port.reports.join('\n').toStdString();

@@ -109,16 +109,8 @@ TEST_F(ResizeRunTest, APictureWhoseBackupFailsStaysWholeAndTheOthersGoOn)
 // that the small ones after them are done before them.
 TEST_F(ResizeRunTest, TheReportNamesThePicturesInTheFoldersOrder)
 {
-    QStringList expected{QStringLiteral("These pictures were not resized and are as they were:")};
-    for (int i = 0; i < 16; ++i) {
-        const QString name = QStringLiteral("cut%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
-        const int side = i < 4 ? 2400 : 160;
-        ASSERT_TRUE(testsupport::makePhotograph(path(name), side, side * 3 / 4, quint32(i + 1)));
-        QByteArray bytes = read(name);
-        bytes.truncate(bytes.size() / 2);
-        ASSERT_TRUE(write(name, bytes));
-        expected << pictures::damagedLine(name);
-    }
+    const QStringList expected =
+        QStringList{QStringLiteral("These pictures were not resized and are as they were:")} + MakeCutPicturesThatFinishOutOfOrder();
     RizadiInterface::MakeResize(folder());
     ASSERT_TRUE(WaitForJobs());
     ASSERT_EQ(port.reports.size(), 1) << port.reports.join('\n').toStdString();
