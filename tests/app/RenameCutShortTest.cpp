@@ -106,7 +106,7 @@ int JobInAChild(const std::function<void()>& arm, const std::function<void()>& j
     // The child has this thread alone: the pools' threads are ended first,
     // so that none is missing there (the end on SIGTERM waits for them).
     for (QThreadPool* pool : {QThreadPool::globalInstance(), framework::FileSystemPool()}) pool->waitForDone();
-    const pid_t child = ::fork();
+    const pid_t child = testsupport::forkOnceThePoolsThreadsAreGone();
     if (child == 0) {
         // The bus connection's thread is not in the child: the notices
         // reach the observer alone.

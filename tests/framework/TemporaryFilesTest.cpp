@@ -121,7 +121,7 @@ TEST(TemporaryFiles, OnlyTheLeftoversOfEndedProgramsAreRemoved) {
 TEST(TemporaryFiles, TheOrderlyEndRemovesEveryUnfinishedItemAndThenMakesNoneAnyMore) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const pid_t child = ::fork();
+    const pid_t child = testsupport::forkOnceThePoolsThreadsAreGone();
     ASSERT_GE(child, 0);
     if (child == 0) {
         const QString path = dir.path() + '/';

@@ -262,7 +262,7 @@ TEST_F(PreferencesTest, OpenDocumentRereadGoesBackToTheWrittenValues)
 // child ended with: work's result (0..253), or -1 when it was ended or threw.
 int WithinSeconds(unsigned seconds, const std::function<int()>& work)
 {
-    const pid_t child = ::fork();
+    const pid_t child = testsupport::forkOnceThePoolsThreadsAreGone();
     if (child < 0)
         return -1;
     if (child == 0) {

@@ -194,8 +194,19 @@ qint64 endedProcessId() {
     return child;
 }
 
+pid_t forkOnceThePoolsThreadsAreGone() {
+    const auto poolThreadsLeft = [] {
+        for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (readFile(QStringLiteral("/proc/self/task/%1/comm").arg(task)).trimmed() == "Thread (pooled)")
+                return true;
+        return false;
+    };
+    for (const QDeadlineTimer bound(kPatience); poolThreadsLeft() && !bound.hasExpired();) QThread::msleep(1);
+    return ::fork();
+}
+
 int inBoundedMemory(const std::function<int()>& work) {
-    const pid_t child = ::fork();
+    const pid_t child = forkOnceThePoolsThreadsAreGone();
     if (child < 0) return -1;
     if (child == 0) {
 #if !defined(__SANITIZE_ADDRESS__)

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <functional>
 
@@ -98,6 +100,13 @@ bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds time
 // The id of a process that has ended (a child that ended at once): what a
 // program killed earlier leaves in the names of its temporary files.
 qint64 endedProcessId();
+// fork() for a child that goes on running this program's code: it comes
+// once every thread of Qt's pools that was let go (QThreadPool::waitForDone)
+// has ended in full. Such a thread lives on for a moment after its pool lets
+// it go, handing its allocator's caches back under the allocator's locks;
+// a fork in that moment leaves the child's first allocation of that size
+// waiting for ever on a lock no thread of the child holds.
+pid_t forkOnceThePoolsThreadsAreGone();
 
 // Runs `work` in a child process whose address space is limited to half a
 // gigabyte beyond what it holds already, so that a reader that asks for far
