@@ -198,6 +198,21 @@ QString MakeCopyright::SaveReason(const FolderItem& file, const pictures::JpegSa
     return {};
 }
 
+void MakeCopyright::FollowWrittenFile(const FolderItem& picture, const QString& written)
+{
+    // The JPEG file written from a picture of another name (a.jpg from
+    // a.png, which went into the originals folder) stands for it now, as
+    // after a saved correction: the document's item is that file, so the
+    // list shows it and the next job finds it.
+    const QString path = picture.AbsolutePath();
+    if (written == path)
+        return;
+    for (const MyImageItemRef& item : RizadiFichiers::MyImageFiles) {
+        if (item && item->Chemin.AbsolutePath() == path)
+            item->Chemin = FolderItem(written);
+    }
+}
+
 void MakeCopyright::Body()
 {
     if (MyImagesFolder.IsNil())
@@ -209,6 +224,8 @@ void MakeCopyright::Body()
         originals = ResolveOriginals(MyImagesFolder);
 
     const std::vector<FolderItem> files = BuildFileList();
+    // The pictures of the folder open in the window are the document's.
+    const bool openFolder = IsSelectedFolder();
     std::vector<QString> reasons(files.size());
     // The stamped pictures are put in place one after another, in list order
     // (a.png becomes a.jpg: the folder changes as it always did), each with
@@ -230,6 +247,7 @@ void MakeCopyright::Body()
         queued.pop_front();
         framework::detail::AwaitFuture(QFuture<void>(oldest.done));
         const pictures::JpegSave save = oldest.done.result();
+        if (save.written && openFolder) FollowWrittenFile(oldest.file, save.path);
         if (save.failure != pictures::JpegSaveFailure::RecordRefused ||
             !recordFaults.add(oldest.file.Name(), save.backup))
             reasons[oldest.index] = SaveReason(oldest.file, save);

@@ -72,6 +72,9 @@ private:
     // The report's line for a save that left the file as it was; empty when
     // it was saved.
     static QString SaveReason(const framework::FolderItem& file, const pictures::JpegSave& save);
+    // The document's items of `picture` become the JPEG file `written`
+    // from it.
+    static void FollowWrittenFile(const framework::FolderItem& picture, const QString& written);
     // A report line: `text` (localized under `key`) with the file's name
     // for %1 and, in the second form, `detail` for %2.
     static QString Reason(const char* key, const char* text, const framework::FolderItem& file);

@@ -109,57 +109,73 @@ protected:
 
 }  // namespace
 
+// The chains run on a folder of no document, and on the folder open in the
+// window, whose jobs take the document's pictures: there each picture the
+// document holds is in the folder after every job (the stamp's JPEG file
+// written from a.png stands for it), so the next job finds it.
 TEST_F(ChainsTest, EveryOriginalComesBackAfterAnyChainOfJobs) {
-    for (const std::vector<int>& chain : Chains()) {
-        QStringList codes;
-        for (int j : chain) codes << QLatin1String(Jobs()[size_t(j)].code);
-        SCOPED_TRACE(codes.join(QStringLiteral(" -> ")).toStdString());
-        ASSERT_NO_FATAL_FAILURE(FreshFolder());
-        for (int j : chain) {
-            const Job& job = Jobs()[size_t(j)];
+    for (const bool open : {false, true}) {
+        for (const std::vector<int>& chain : Chains()) {
+            QStringList codes;
+            for (int j : chain) codes << QLatin1String(Jobs()[size_t(j)].code);
+            SCOPED_TRACE(codes.join(QStringLiteral(" -> ")).toStdString() + (open ? " (the folder open)" : ""));
+            ASSERT_NO_FATAL_FAILURE(FreshFolder());
+            if (open) MakeDocument(QStringList(originals.keyBegin(), originals.keyEnd()), {});
+            for (int j : chain) {
+                const Job& job = Jobs()[size_t(j)];
+                port.reports.clear();
+                notices.clear();
+                job.run(folder());
+                ASSERT_TRUE(WaitForJobs());
+                EXPECT_TRUE(port.reports.isEmpty()) << job.code << ": " << Reports().toStdString();
+                for (const QString& notice : job.notices)
+                    EXPECT_TRUE(notices.contains(notice)) << job.code << ": " << notices.join(',').toStdString();
+                if (open) {
+                    for (const MyImageItemRef& item : RizadiFichiers::MyImageFiles)
+                        EXPECT_TRUE(item->Chemin.Exists())
+                            << job.code << ": " << item->Chemin.AbsolutePath().toStdString();
+                }
+            }
             port.reports.clear();
             notices.clear();
-            job.run(folder());
+            RizadiInterface::MakeRestoreAll(folder());
             ASSERT_TRUE(WaitForJobs());
-            EXPECT_TRUE(port.reports.isEmpty()) << job.code << ": " << Reports().toStdString();
-            for (const QString& notice : job.notices)
-                EXPECT_TRUE(notices.contains(notice)) << job.code << ": " << notices.join(',').toStdString();
-        }
-        port.reports.clear();
-        notices.clear();
-        RizadiInterface::MakeRestoreAll(folder());
-        ASSERT_TRUE(WaitForJobs());
-        EXPECT_TRUE(port.reports.isEmpty()) << Reports().toStdString();
-        EXPECT_EQ(notices, QStringList{QStringLiteral("Originals restored")});
+            EXPECT_TRUE(port.reports.isEmpty()) << Reports().toStdString();
+            // (The open folder is read again after the restore.)
+            notices.removeAll(QStringLiteral("Folder read"));
+            EXPECT_EQ(notices, QStringList{QStringLiteral("Originals restored")});
 
-        // Which originals a rename took along: those still in the folder
-        // under their own names then (the stamp moves an original it keeps
-        // first, of another name than its JPEG file, out of the folder).
-        bool backedUp = false;
-        QSet<QString> renamed, inFolder(originals.keyBegin(), originals.keyEnd());
-        for (int j : chain) {
-            const QByteArray code = Jobs()[size_t(j)].code;
-            if (code == "MKCP" && !backedUp) inFolder.intersect({QStringLiteral("p0.jpg")});
-            if (code == "RIMG") renamed.unite(inFolder);
-            backedUp = backedUp || code != "RIMG";
-        }
-        QMap<QString, QByteArray> pictures = Snapshot(pics);
-        // The site's own files beside the pictures, and the rename's
-        // descriptions, are not the restore's to take away.
-        for (const QString site : {"index.html", "html", "mini", "files", "descriptions.plist"})
-            for (const QString& key : pictures.keys())
-                if (key == site || key.startsWith(site + QLatin1Char('/'))) pictures.remove(key);
-        EXPECT_FALSE(exists("originals"));
-        EXPECT_EQ(pictures.size(), originals.size()) << QStringList(pictures.keys()).join(", ").toStdString();
-        for (auto it = originals.cbegin(); it != originals.cend(); ++it) {
-            const QString ext = QFileInfo(it.key()).suffix();
-            const QString back = pictures.key(it.value());
-            EXPECT_FALSE(back.isEmpty()) << it.key().toStdString() << " is not back";
-            if (renamed.contains(it.key()))
-                EXPECT_TRUE(QRegularExpression(QStringLiteral("^ren0[1-9]\\.") + ext + '$').match(back).hasMatch())
-                    << it.key().toStdString() << " is back as " << back.toStdString();
-            else
-                EXPECT_EQ(back, it.key());
+            // Which originals a rename took along: those still in the folder
+            // under their own names then (the stamp moves an original it keeps
+            // first, of another name than its JPEG file, out of the folder; in
+            // the open folder, that JPEG file is the document's picture
+            // whatever the stamp kept).
+            bool backedUp = false;
+            QSet<QString> renamed, inFolder(originals.keyBegin(), originals.keyEnd());
+            for (int j : chain) {
+                const QByteArray code = Jobs()[size_t(j)].code;
+                if (code == "MKCP" && (open || !backedUp)) inFolder.intersect({QStringLiteral("p0.jpg")});
+                if (code == "RIMG") renamed.unite(inFolder);
+                backedUp = backedUp || code != "RIMG";
+            }
+            QMap<QString, QByteArray> pictures = Snapshot(pics);
+            // The site's own files beside the pictures, and the rename's
+            // descriptions, are not the restore's to take away.
+            for (const QString site : {"index.html", "html", "mini", "files", "descriptions.plist"})
+                for (const QString& key : pictures.keys())
+                    if (key == site || key.startsWith(site + QLatin1Char('/'))) pictures.remove(key);
+            EXPECT_FALSE(exists("originals"));
+            EXPECT_EQ(pictures.size(), originals.size()) << QStringList(pictures.keys()).join(", ").toStdString();
+            for (auto it = originals.cbegin(); it != originals.cend(); ++it) {
+                const QString ext = QFileInfo(it.key()).suffix();
+                const QString back = pictures.key(it.value());
+                EXPECT_FALSE(back.isEmpty()) << it.key().toStdString() << " is not back";
+                if (renamed.contains(it.key()))
+                    EXPECT_TRUE(QRegularExpression(QStringLiteral("^ren0[1-9]\\.") + ext + '$').match(back).hasMatch())
+                        << it.key().toStdString() << " is back as " << back.toStdString();
+                else
+                    EXPECT_EQ(back, it.key());
+            }
         }
     }
 }
