@@ -18,6 +18,13 @@ namespace {
 
 QString Golden(const char* name) { return testsupport::testDataPath(QStringLiteral("plist/data/") + QLatin1String(name)); }
 
+// A descriptions list holding `bytes`, written into `dir`; empty when it
+// could not be written.
+QString WrittenList(const QTemporaryDir& dir, const QByteArray& bytes) {
+    const QString path = dir.filePath(QStringLiteral("descriptions.plist"));
+    return testsupport::writeFile(path, bytes) ? path : QString();
+}
+
 QStringList Entries(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
@@ -67,8 +74,8 @@ TEST(PlistFile, KeysAreComparedExactlyUnlessTheListIgnoresLetterCase) {
     for (const QByteArray& form : {xml, binary}) {
         SCOPED_TRACE(form.startsWith("bplist") ? "binary" : "XML");
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("descriptions.plist"));
-        ASSERT_TRUE(testsupport::writeFile(path, form));
+        const QString path = WrittenList(dir, form);
+        ASSERT_FALSE(path.isEmpty());
         {
             plist list(path);
             ASSERT_EQ(list.State(), plist::LoadState::Read) << list.LoadReport().toStdString();
@@ -118,8 +125,8 @@ TEST(PlistFile, BinaryDatesOfEveryYearAreReadAndSavedBack) {
         const int key = binary.String("taken");
         const QByteArray bytes = binary.Bytes(binary.Dict({{key, date}}));
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("descriptions.plist"));
-        ASSERT_TRUE(testsupport::writeFile(path, bytes));
+        const QString path = WrittenList(dir, bytes);
+        ASSERT_FALSE(path.isEmpty());
         {
             plist list(path);
             ASSERT_EQ(list.State(), plist::LoadState::Read) << list.LoadReport().toStdString();
@@ -152,8 +159,8 @@ TEST(PlistFile, ASaveThatWouldPassWhatTheReaderReadsLeavesTheFileAsItWas) {
     for (const QByteArray& form : {xml, binary}) {
         SCOPED_TRACE(form.startsWith("bplist") ? "binary" : "XML");
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("descriptions.plist"));
-        ASSERT_TRUE(testsupport::writeFile(path, form));
+        const QString path = WrittenList(dir, form);
+        ASSERT_FALSE(path.isEmpty());
         plist file(path);
         ASSERT_EQ(file.State(), plist::LoadState::Read) << file.LoadReport().toStdString();
         // A long description, and the same under the new name a rename
@@ -284,8 +291,8 @@ TEST(PlistFile, AListCutShortKeepsWhatWasReadAndIsNeverSaved) {
         SCOPED_TRACE(c.kept);
         const QByteArray bytes = QList<QByteArray>(lines.mid(0, c.kept)).join('\n') + '\n';
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("descriptions.plist"));
-        ASSERT_TRUE(testsupport::writeFile(path, bytes));
+        const QString path = WrittenList(dir, bytes);
+        ASSERT_FALSE(path.isEmpty());
         plist file(path);
         EXPECT_EQ(file.State(), plist::LoadState::CutShort);
         EXPECT_TRUE(file.error);
@@ -304,16 +311,16 @@ TEST(PlistFile, AListCutShortKeepsWhatWasReadAndIsNeverSaved) {
     // Cut inside the head: not a list at all.
     for (int kept = 0; kept < 4; ++kept) {
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("descriptions.plist"));
-        ASSERT_TRUE(testsupport::writeFile(path, QList<QByteArray>(lines.mid(0, kept)).join('\n')));
+        const QString path = WrittenList(dir, QList<QByteArray>(lines.mid(0, kept)).join('\n'));
+        ASSERT_FALSE(path.isEmpty());
         plist file(path);
         EXPECT_EQ(file.State(), plist::LoadState::Unreadable) << kept;
         EXPECT_EQ(file.errorMessage, QStringLiteral("Not a plist file")) << kept;
     }
     // The whole list, with CR line ends and trailing blanks, is complete.
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("descriptions.plist"));
-    ASSERT_TRUE(testsupport::writeFile(path, lines.join('\r') + "\r\r  "));
+    const QString path = WrittenList(dir, lines.join('\r') + "\r\r  ");
+    ASSERT_FALSE(path.isEmpty());
     plist file(path);
     EXPECT_EQ(file.State(), plist::LoadState::Read);
     EXPECT_FALSE(file.error) << file.errorMessage.toStdString();
@@ -549,8 +556,8 @@ TEST(PlistFile, ABinaryKeyHoldingALineBreakIsReadAndSavedBack) {
     const int other = binary.String("c.jpg"), sunset = binary.String("Sunset");
     const QByteArray bytes = binary.Bytes(binary.Dict({{key, text}, {other, sunset}}));
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("descriptions.plist"));
-    ASSERT_TRUE(testsupport::writeFile(path, bytes));
+    const QString path = WrittenList(dir, bytes);
+    ASSERT_FALSE(path.isEmpty());
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "as written by another program" : "as saved");
         plist list(path);

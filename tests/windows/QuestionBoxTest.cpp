@@ -50,6 +50,14 @@ QString Explained(const QMessageBox& box) {
     return text ? text->toPlainText() : QStringLiteral("<no explanation>");
 }
 
+// The window a report is shown over, on the screen.
+void ShowParent(QWidget& parent) {
+    parent.setWindowTitle("Trip");
+    parent.resize(400, 300);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent, testsupport::kPatienceMs));
+}
+
 TEST(QuestionBox, TextsAreShownAsTheyStand) {
     struct Case {
         const char* what;
@@ -171,10 +179,7 @@ QString DeepPath() {
 // shows it whole in a text area that scrolls, its first lines at the top.
 TEST(QuestionBox, AReportOfAnyLengthFitsTheScreen) {
     QWidget parent;
-    parent.setWindowTitle("Trip");
-    parent.resize(400, 300);
-    parent.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent, testsupport::kPatienceMs));
+    ASSERT_NO_FATAL_FAILURE(ShowParent(parent));
     const QString longName = QString("IMG_%1.JPG").arg(QString("7").repeated(3000));
     struct Case {
         const char* what;
@@ -348,10 +353,7 @@ TEST(QuestionBox, AScreenReaderReadsTheWholeReport) {
 // answered steps aside from the last still shown.
 TEST(QuestionBox, ReportsShownTogetherStandEachAStepAside) {
     QWidget parent;
-    parent.setWindowTitle("Trip");
-    parent.resize(400, 300);
-    parent.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent, testsupport::kPatienceMs));
+    ASSERT_NO_FATAL_FAILURE(ShowParent(parent));
     for (const int count : {3, 400}) {
         SCOPED_TRACE(count);
         const QString explanation = ReportOf(count, Damaged);
