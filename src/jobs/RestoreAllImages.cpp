@@ -127,7 +127,7 @@ void RestoreAllImages::Body() {
     // The originals that a record which cannot be read (in full) may know:
     // they stay, and one line says why, naming the record. So do all those
     // of a record that cannot be used.
-    QStringList notRestored, left, undecided, held;
+    QStringList notRestored, left, undecided, held, lost;
     const auto restore = [&](const QString& name) {
         if (handled.contains(name)) return;
         handled.insert(name);
@@ -157,6 +157,17 @@ void RestoreAllImages::Body() {
     ScanFiles([&](const FolderItem& file) {
         listed.insert(file.Name());
         if (!working) return;
+        // Originals the record knows this picture was made from, whose
+        // backups are gone from the originals folder: they cannot come back.
+        if (recordRefused.isEmpty())
+            for (const QString& name : record.missingBackupsFor(pictureFolder, file.Name()))
+                if (!handled.contains(name)) {
+                    handled.insert(name);
+                    lost << texts::Localized("RestoreAllImages.BackupGone",
+                                             "%1: its backup is no longer in the originals folder, so it cannot "
+                                             "come back; %2, written from it, stays as it is.")
+                                .arg(name, file.Name());
+                }
         for (const QString& name : record.backupsFor(file.Name())) restore(name);
     });
 
@@ -186,7 +197,7 @@ void RestoreAllImages::Body() {
                   .arg(record.path(), record.unread(), undecided.join(QStringLiteral(", "))),
         FilesLeftText(texts::Localized("RestoreAllImages.NotRestored",
                                        "These pictures could not be restored and are as they were:"),
-                      notRestored),
+                      notRestored + lost),
         FilesLeftText(texts::Localized("RestoreAllImages.Left", "These files stay in the originals folder %1:")
                           .arg(originals.AbsolutePath()),
                       left)};

@@ -609,6 +609,22 @@ QStringList RewriteRecord::backupsFor(const QString& name) const {
     return names;
 }
 
+QStringList RewriteRecord::missingBackupsFor(const QString& pictureFolder, const QString& name) const {
+    QStringList names;
+    const QString picture = QDir(pictureFolder).filePath(name);
+    if (!isRegularFile(picture)) return names;
+    const auto entry = data_->entries.constFind(recordKey(name));
+    if (entry != data_->entries.cend() && !entry->inPlace.isEmpty() && !isThere(QDir(folder_).filePath(name)) &&
+        entry->inPlace.contains(digestOfFile(picture)))
+        names << name;
+    for (const QByteArray& source : data_->sources.value(recordKey(name))) {
+        const QString sourceName = nameOfKey(source);
+        if (!isThere(QDir(folder_).filePath(sourceName)) && !isThere(QDir(pictureFolder).filePath(sourceName)))
+            names << sourceName;
+    }
+    return names;
+}
+
 RewriteRecord::Match RewriteRecord::match(const QString& pictureFolder, const QString& name) const {
     Match m;
     const QString backup = QDir(folder_).filePath(name);

@@ -180,6 +180,11 @@ public:
     // own backup when there is one, then those of the pictures that we wrote
     // as a file of that name (a.png for a.jpg).
     QStringList backupsFor(const QString& name) const;
+    // The originals the record knows the picture named `name` (in
+    // `pictureFolder`) was written from whose backups are no longer in the
+    // originals folder: its own, when the picture is a rewrite of ours, and
+    // those of the pictures we wrote as a file of that name.
+    QStringList missingBackupsFor(const QString& pictureFolder, const QString& name) const;
     // Whether and how the backup named `name` can take its place in
     // `pictureFolder`.
     RestorePlan planRestore(const QString& pictureFolder, const QString& name) const;

@@ -406,6 +406,34 @@ TEST_F(CopyrightRestoreTest, AMadeFileChangedSinceKeepsItsOriginalAside) {
     EXPECT_TRUE(port.reports.isEmpty()) << port.reports.join(QLatin1Char('\n')).toStdString();
 }
 
+// A backup taken out of the originals folder by hand, of a picture stamped
+// in place (b.jpg) or written as a JPEG file of another name (c.png as
+// c.jpg): that original cannot come back, the restore names it and leaves
+// the stamped file, and no notice says every original was restored.
+TEST_F(CopyrightRestoreTest, ABackupGoneFromTheOriginalsFolderIsNamedAndNoSuccessIsSaid) {
+    for (const char* gone : {"b.jpg", "c.png"}) {
+        SCOPED_TRACE(gone);
+        const auto before = Snapshot(pics);
+        Stamp();
+        const QString made = QString::fromLatin1(gone).replace(QStringLiteral(".png"), QStringLiteral(".jpg"));
+        const QByteArray stamped = read(made);
+        ASSERT_TRUE(QFile::remove(path(QStringLiteral("originals/") + QString::fromLatin1(gone))));
+        port.reports.clear();
+        notices.clear();
+        Restore();
+        EXPECT_EQ(read(made), stamped);
+        EXPECT_EQ(read("d.gif"), before["d.gif"]);
+        ASSERT_EQ(port.reports.size(), 1);
+        EXPECT_TRUE(port.reports[0].contains(QString::fromLatin1(gone) +
+                                             QStringLiteral(": its backup is no longer in the originals folder")))
+            << port.reports[0].toStdString();
+        EXPECT_FALSE(notices.contains(QStringLiteral("Originals restored"))) << notices.join(',').toStdString();
+        for (auto it = before.cbegin(); it != before.cend(); ++it) ASSERT_TRUE(write(it.key(), it.value()));
+        QDir(path("originals")).removeRecursively();
+        for (const char* file : {"c.jpg", "d.jpg"}) QFile::remove(path(QString::fromLatin1(file)));
+    }
+}
+
 // Stamped, then renamed: the pictures stamped in place come back under
 // their new names; a JPEG file made from a picture of another name (c.jpg
 // from c.png) is still known for ours under its new name, so the picture it
