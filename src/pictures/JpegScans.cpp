@@ -1,5 +1,6 @@
 #include "pictures/JpegScans.h"
 
+#include "pictures/JpegBytes.h"
 #include "pictures/PictureWork.h"
 
 #include <QIODevice>
@@ -12,40 +13,11 @@ namespace pictures {
 
 namespace {
 
-// The data's bytes, read ahead in pieces.
-class Bytes {
-public:
-    explicit Bytes(QIODevice& device) : device_(device) {}
-    // The next byte, or -1 at the end of the data.
-    int next() {
-        if (at_ == end_) {
-            end_ = device_.read(buffer_.data(), qint64(buffer_.size()));
-            at_ = 0;
-            if (end_ <= 0) {
-                end_ = 0;
-                return -1;
-            }
-        }
-        return static_cast<unsigned char>(buffer_[size_t(at_++)]);
-    }
-    bool skip(qint64 count) {
-        for (; count > 0; --count)
-            if (next() < 0) return false;
-        return true;
-    }
-
-private:
-    QIODevice& device_;
-    std::array<char, 64 * 1024> buffer_{};
-    qint64 at_ = 0;
-    qint64 end_ = 0;
-};
-
 // The bits of one entropy-coded segment, first bit first: its bytes up to
 // the next marker, a stuffed 0xFF 0x00 read as 0xFF.
 class Bits {
 public:
-    explicit Bits(Bytes& in) : in_(in) {}
+    explicit Bits(ByteReader& in) : in_(in) {}
 
     // A new segment (after a restart marker): the bits of the last one are let go.
     void restart() {
@@ -129,7 +101,7 @@ private:
         oneValue_ = oneValue_ && b == first_;
     }
 
-    Bytes& in_;
+    ByteReader& in_;
     quint64 buffer_ = 0;
     int count_ = 0;
     int marker_ = -1;
@@ -378,7 +350,7 @@ int divUp(qint64 a, qint64 b) { return int((a + b - 1) / b); }
 }  // namespace
 
 bool jpegDataLeftUnread(QIODevice& device, int scanLimit) {
-    Bytes in(device);
+    ByteReader in(device);
     if (in.next() != 0xFF || in.next() != 0xD8) return false;
     std::array<Huffman, 8> tables;  // DC 0..3, then AC 0..3
     std::array<std::array<int, 64>, 4> quantization{};
