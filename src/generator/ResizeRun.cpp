@@ -58,14 +58,14 @@ void ResizePictures(const QStringList& pictures, const QString& originalsFolder,
     // the next pictures are made; the run waits for them all at its end.
     std::vector<Plan> batch;
     qint64 batchBytes = 0;
-    std::vector<QFuture<std::vector<Plan>>> writing;
+    std::vector<QFuture<void>> writing;
     size_t oldest = 0;  // of the batches that may still be at work
     const auto putInPlaceAndWrite = [&] {
         if (batch.empty())
             return;
         // A few batches at a time: their new versions wait in memory.
         for (; writing.size() - oldest >= kBatchesAtOnce; ++oldest)
-            framework::detail::AwaitFuture(QFuture<void>(writing[oldest]));
+            framework::detail::AwaitFuture(writing[oldest]);
         writing.push_back(
             QtConcurrent::run(framework::FileSystemPool(), [batch, originalsFolder, settings, thumbnails] {
                 std::vector<pictures::ResizePlan*> each;
@@ -79,23 +79,18 @@ void ResizePictures(const QStringList& pictures, const QString& originalsFolder,
                     if (step.rewritten() && thumbnail != thumbnails.constEnd())
                         pictures::carryThumbnailOrigin(*thumbnail, step.picture, step.read, step.written);
                 }
-                return batch;
             }));
         batch.clear();
         batchBytes = 0;
     };
-    // Each picture's place in the list: the pool finishes them in any order,
-    // and the report names them in the list's.
-    QHash<const pictures::ResizePlan*, qsizetype> placeOf;
+    // The pool finishes the pictures in any order; each plan handed over
+    // goes back to its place in `plans`, so the report names them in the
+    // list's.
     const auto waitForWrites = [&] {
-        std::vector<Plan> done(static_cast<size_t>(count));
-        for (QFuture<std::vector<Plan>>& batchDone : writing) {
-            framework::detail::AwaitFuture(QFuture<void>(batchDone));
-            for (const Plan& plan : batchDone.result())
-                done[static_cast<size_t>(placeOf.value(plan.get()))] = plan;
-        }
+        for (QFuture<void>& batchDone : writing)
+            framework::detail::AwaitFuture(batchDone);
         writing.clear();
-        for (const Plan& plan : done)
+        for (const Plan& plan : plans)
             if (plan)
                 leftAlone.add(plan->step);
     };
@@ -117,7 +112,7 @@ void ResizePictures(const QStringList& pictures, const QString& originalsFolder,
             },
             [&](qsizetype i, qsizetype position, Plan* plan) {
                 RizadiInterface::FixValueProgress(static_cast<int>(count + position));
-                placeOf.insert(plan->get(), i);
+                plans[static_cast<size_t>(i)] = *plan;
                 batchBytes += (*plan)->step.rewrite.jpeg.size();
                 batch.push_back(*plan);
                 if (batch.size() >= kBatchPictures || batchBytes >= kBatchBytes)
@@ -126,7 +121,7 @@ void ResizePictures(const QStringList& pictures, const QString& originalsFolder,
         putInPlaceAndWrite();
     } catch (...) {
         // What was handed over is finished before the failure goes on.
-        for (QFuture<std::vector<Plan>>& done : writing)
+        for (QFuture<void>& done : writing)
             done.waitForFinished();
         throw;
     }
