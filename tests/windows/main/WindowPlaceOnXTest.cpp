@@ -437,6 +437,27 @@ protected:
             },
             testsupport::kPatience, kLookEvery);
     }
+    // Starts the program on `screen` of `size` (a window manager on it, no
+    // panel, a screen reader listening), asks it over the bus for the job
+    // `event` on `folder`, and waits for its report, as the reader and the
+    // screen have it.
+    void AskForAReport(XScreen& screen, ScreenReader& reader, const char* event, const QString& folder,
+                       std::optional<ScreenReader::Object>& alert, std::optional<XScreen::Window>& shown,
+                       QSize size = {1366, 768}) {
+        const QString started = screen.Start(root.path(), /*windowManager=*/true, /*panel=*/0, size);
+        ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+        const QString listening = reader.Start(screen.Display());
+        ASSERT_TRUE(listening.isEmpty()) << listening.toStdString();
+        WritePreferences();
+        Start(screen);
+        ASSERT_TRUE(WaitForWindow(screen, true, [](const auto&) { return true; }))
+            << NotShown(screen, "no main window");
+        Barrier();
+        ASSERT_NO_FATAL_FAILURE(Ask(event, folder));
+        WaitForReport(screen, reader, alert, shown);
+        ASSERT_TRUE(alert) << NotShown(screen, "no report");
+        ASSERT_TRUE(shown) << "the report is not on the screen where it says it is";
+    }
     // Asks the program over the bus for the job `event` on `folder`.
     void Ask(const char* event, const QString& folder) {
         QDBusMessage call = QDBusMessage::createMethodCall("com.tervane.quillary", "/AppleEvents",
@@ -548,24 +569,10 @@ TEST_F(WindowPlaceOnX, AReportOfFourHundredPicturesCutShortStandsWholeOnTheScree
         ASSERT_TRUE(testsupport::writeFile(pictures + "/" + names.last(), photograph.left(photograph.size() / 2)));
     }
     XScreen screen;
-    const QString started = screen.Start(root.path(), /*windowManager=*/true, /*panel=*/0);
-    ASSERT_TRUE(started.isEmpty()) << started.toStdString();
     ScreenReader reader;
-    const QString listening = reader.Start(screen.Display());
-    ASSERT_TRUE(listening.isEmpty()) << listening.toStdString();
-    WritePreferences();
-    Start(screen);
-    ASSERT_TRUE(WaitForWindow(screen, true, [](const auto&) { return true; }))
-        << NotShown(screen, "no main window");
-    Barrier();
-
-    Ask("MKTS", pictures);
-
     std::optional<ScreenReader::Object> alert;
     std::optional<XScreen::Window> shown;
-    WaitForReport(screen, reader, alert, shown);
-    ASSERT_TRUE(alert) << NotShown(screen, "no report");
-    ASSERT_TRUE(shown) << "the report is not on the screen where it says it is";
+    ASSERT_NO_FATAL_FAILURE(AskForAReport(screen, reader, "MKTS", pictures, alert, shown));
     const QRect whole(0, 0, 1366, 768);
     const QRect outer = shown->Outer();
     EXPECT_TRUE(whole.contains(outer)) << "the report with its frame: " << outer.width() << "x" << outer.height()
@@ -640,23 +647,10 @@ TEST_F(WindowPlaceOnX, AReportShowsALongNameOrADeepPathWholeOnTheScreen) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         XScreen screen;
-        const QString started = screen.Start(root.path(), /*windowManager=*/true, /*panel=*/0, c.size);
-        ASSERT_TRUE(started.isEmpty()) << started.toStdString();
         ScreenReader reader;
-        const QString listening = reader.Start(screen.Display());
-        ASSERT_TRUE(listening.isEmpty()) << listening.toStdString();
-        WritePreferences();
-        Start(screen);
-        ASSERT_TRUE(WaitForWindow(screen, true, [](const auto&) { return true; }))
-            << NotShown(screen, "no main window");
-        Barrier();
-        Ask(c.event, c.folder);
-
         std::optional<ScreenReader::Object> alert;
         std::optional<XScreen::Window> shown;
-        WaitForReport(screen, reader, alert, shown);
-        ASSERT_TRUE(alert) << NotShown(screen, "no report");
-        ASSERT_TRUE(shown) << "the report is not on the screen where it says it is";
+        ASSERT_NO_FATAL_FAILURE(AskForAReport(screen, reader, c.event, c.folder, alert, shown, c.size));
         const QRect outer = shown->Outer();
         EXPECT_TRUE(QRect(QPoint(0, 0), c.size).contains(outer))
             << "the report with its frame: " << outer.width() << "x" << outer.height() << " at " << outer.x() << ","
