@@ -36,6 +36,11 @@ namespace {
 
 QString ProgramPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/quillary"); }
 
+// Where a window stands, as a test's record gives it: "x,y widthxheight".
+std::string Placed(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
 // How often a wait looks at the screen's windows again: each look runs X
 // tools, which a loaded machine need not start fifty times a second.
 constexpr std::chrono::milliseconds kLookEvery{250};
@@ -495,14 +500,8 @@ TEST_F(WindowPlaceOnX, OnALaptopBesideAPanelTheWindowOpensOnTheScreenAndItsSmall
     const auto window = WaitForWindow(screen, true, [&](const auto& w) { return area.contains(w.Outer()); });
     ASSERT_TRUE(window) << NotShown(screen, "no main window");
     const QRect outer = window->Outer();
-    EXPECT_TRUE(area.contains(outer)) << "frame at " << outer.x() << "," << outer.y() << " " << outer.width() << "x"
-                                      << outer.height();
-    RecordProperty("first start, frame", QStringLiteral("%1,%2 %3x%4")
-                                             .arg(outer.x())
-                                             .arg(outer.y())
-                                             .arg(outer.width())
-                                             .arg(outer.height())
-                                             .toStdString());
+    EXPECT_TRUE(area.contains(outer)) << "frame at " << Placed(outer);
+    RecordProperty("first start, frame", Placed(outer));
     // Its smallest size with its frame fits beside the panel.
     ASSERT_FALSE(window->minimum.isEmpty());
     const QSize smallest = window->minimum.grownBy(window->frame);
@@ -584,12 +583,7 @@ TEST_F(WindowPlaceOnX, AReportOfFourHundredPicturesCutShortStandsWholeOnTheScree
     const QRect button = reader.Extents(*ok);
     EXPECT_TRUE(shown->client.contains(button) && whole.contains(button))
         << "OK at " << button.x() << "," << button.y();
-    RecordProperty("report with frame", QStringLiteral("%1,%2 %3x%4")
-                                            .arg(outer.x())
-                                            .arg(outer.y())
-                                            .arg(outer.width())
-                                            .arg(outer.height())
-                                            .toStdString());
+    RecordProperty("report with frame", Placed(outer));
 
     // Every name, in what the reader reads of the alert and in its text.
     const std::optional<ScreenReader::Object> text = reader.Find(*alert, ScreenReader::kText);
@@ -655,12 +649,7 @@ TEST_F(WindowPlaceOnX, AReportShowsALongNameOrADeepPathWholeOnTheScreen) {
         EXPECT_TRUE(QRect(QPoint(0, 0), c.size).contains(outer))
             << "the report with its frame: " << outer.width() << "x" << outer.height() << " at " << outer.x() << ","
             << outer.y();
-        RecordProperty(std::string("report with frame, ") + c.what, QStringLiteral("%1,%2 %3x%4")
-                                                                          .arg(outer.x())
-                                                                          .arg(outer.y())
-                                                                          .arg(outer.width())
-                                                                          .arg(outer.height())
-                                                                          .toStdString());
+        RecordProperty(std::string("report with frame, ") + c.what, Placed(outer));
         const std::optional<ScreenReader::Object> text = reader.Find(*alert, ScreenReader::kText);
         ASSERT_TRUE(text) << "no text in the report";
         const QString read = reader.Text(*text);
@@ -668,15 +657,12 @@ TEST_F(WindowPlaceOnX, AReportShowsALongNameOrADeepPathWholeOnTheScreen) {
         ASSERT_GE(first, 0) << "the report reads: " << read.left(300).toStdString();
         const QRect area = reader.Extents(*text);
         EXPECT_TRUE(shown->client.contains(area))
-            << "the text at " << area.x() << "," << area.y() << " " << area.width() << "x" << area.height()
-            << ", the report at " << shown->client.x() << "," << shown->client.y() << " " << shown->client.width()
-            << "x" << shown->client.height();
+            << "the text at " << Placed(area) << ", the report at " << Placed(shown->client);
         for (const int at : {first, first + int(c.whole.size()) - 1}) {
             const QRect drawn = reader.CharacterExtents(*text, at);
             EXPECT_TRUE(!drawn.isEmpty() && area.contains(drawn))
-                << "the character " << at - first + 1 << " of " << c.whole.size() << " is drawn at " << drawn.x()
-                << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height() << ", the text stands at "
-                << area.x() << "," << area.y() << " " << area.width() << "x" << area.height();
+                << "the character " << at - first + 1 << " of " << c.whole.size() << " is drawn at "
+                << Placed(drawn) << ", the text stands at " << Placed(area);
         }
         // OK, pressed as a screen reader presses it, answers it.
         const std::optional<ScreenReader::Object> ok = reader.Find(*alert, ScreenReader::kPushButton);
@@ -817,8 +803,7 @@ TEST_F(FirstStartOnX, TheHtmlPreviewOpensWholeOnTheScreen) {
     ASSERT_TRUE(preview) << NotShown(screen, "no preview");
     ASSERT_NE(preview->id, main->id) << "no preview window";
     const QRect outer = preview->Outer();
-    EXPECT_TRUE(area.contains(outer)) << "frame at " << outer.x() << "," << outer.y() << " " << outer.width() << "x"
-                                      << outer.height();
+    EXPECT_TRUE(area.contains(outer)) << "frame at " << Placed(outer);
     EXPECT_EQ(preview->client.size(), QSize(300, 300));
 }
 
